@@ -1,0 +1,35 @@
+# Warnings and sanitizers shared by every target of the project.
+add_library(quellix_warnings INTERFACE)
+target_compile_options(quellix_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(QUELLIX_WERROR)
+  target_compile_options(quellix_warnings INTERFACE -Werror)
+endif()
+if(QUELLIX_SANITIZE)
+  target_compile_options(quellix_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined
+                         # GCC 12 reports false "maybe uninitialized" warnings in library code under ASan.
+                         -Wno-maybe-uninitialized)
+  target_link_options(quellix_warnings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds one GoogleTest executable from all *_test.cpp files of a folder and registers it
+# once per time zone given, so that code depending on the local zone is exercised twice.
+function(quellix_add_test_folder name folder)
+  cmake_parse_arguments(ARG "" "" "LIBS;ZONES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp ${folder}/*_fixture.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main quellix_warnings)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(NOT ARG_ZONES)
+    set(ARG_ZONES "Asia/Kathmandu")
+  endif()
+  foreach(zone IN LISTS ARG_ZONES)
+    string(REPLACE "/" "_" tag ${zone})
+    add_test(NAME ${name}.${tag} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.${tag} PROPERTIES ENVIRONMENT "TZ=${zone};QT_QPA_PLATFORM=offscreen"
+                         TIMEOUT 900)
+  endforeach()
+endfunction()
