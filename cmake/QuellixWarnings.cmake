@@ -16,7 +16,7 @@ endif()
 # once per time zone given, so that code depending on the local zone is exercised twice.
 function(quellix_add_test_folder name folder)
   cmake_parse_arguments(ARG "" "" "LIBS;ZONES" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp ${folder}/*_fixture.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp ${folder}/*_fixture.cpp ${folder}/fixtures/*.cpp)
   if(NOT sources)
     return()
   endif()

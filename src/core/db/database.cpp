@@ -1,0 +1,670 @@
+#include "core/db/database.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "core/db/errors.h"
+#include "core/db/sql_builder.h"
+#include "core/util/case_fold.h"
+
+namespace quellix::db {
+
+struct Database::Watcher {
+  CollectionInfo* collection = nullptr;
+  std::optional<QuerySpec> query;  // none: the whole collection
+  std::function<void()> onChange;
+  bool alive = true;
+};
+
+struct Database::Registry {
+  std::vector<std::shared_ptr<Watcher>> watchers;
+};
+
+// Hands out a cached prepared statement and resets it when the lease ends, so a statement
+// never keeps a read open or holds on to bound values.
+class Database::StatementLease {
+ public:
+  StatementLease(sqlite3_stmt* stmt, bool owned) : stmt_(stmt), statement_(stmt), owned_(owned) {}
+  ~StatementLease() {
+    if (owned_) {
+      sqlite3_finalize(stmt_);
+      return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  StatementLease(const StatementLease&) = delete;
+  StatementLease& operator=(const StatementLease&) = delete;
+  Statement& operator*() { return statement_; }
+  Statement* operator->() { return &statement_; }
+  int step() { return sqlite3_step(stmt_); }
+
+ private:
+  sqlite3_stmt* stmt_;
+  Statement statement_;
+  bool owned_;
+};
+
+namespace {
+
+void foldFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const std::string folded = foldCase(std::string_view(text, static_cast<size_t>(bytes)));
+  sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+const char* sqlType(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::real: return "REAL";
+    case FieldKind::text:
+    case FieldKind::textList:
+    case FieldKind::enumByName: return "TEXT";
+    default: return "INTEGER";
+  }
+}
+
+std::string fieldList(const SchemaBase& schema, const std::string& prefix) {
+  std::string out;
+  for (const FieldDef& f : schema.fields()) out += ", " + prefix + quoteIdentifier(f.name);
+  return out;
+}
+
+std::string placeholders(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
+  return out;
+}
+
+}  // namespace
+
+Database::Database(std::string path, Scheduler* scheduler, DatabaseOptions options)
+    : path_(std::move(path)), scheduler_(scheduler), options_(options), registry_(std::make_shared<Registry>()) {}
+
+std::unique_ptr<Database> Database::open(const std::string& path,
+                                         std::vector<std::shared_ptr<const SchemaBase>> collections,
+                                         Scheduler* scheduler, DatabaseOptions options) {
+  std::unique_ptr<Database> db(new Database(path, scheduler, options));
+  const int flags = options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  const int rc = sqlite3_open_v2(path.c_str(), &db->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db->db_ ? sqlite3_errmsg(db->db_) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db->db_);
+    db->db_ = nullptr;
+    throw StorageError("The database could not be opened: " + message);
+  }
+  sqlite3_extended_result_codes(db->db_, 1);
+  sqlite3_create_function_v2(db->db_, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                             foldFunction, nullptr, nullptr, nullptr);
+  db->exec("PRAGMA busy_timeout = 5000");
+  if (!options.readOnly) {
+    db->exec("PRAGMA journal_mode = WAL");
+    db->exec("PRAGMA synchronous = NORMAL");
+    if (options.maxSizeBytes > 0) {
+      int64_t pageSize = 4096;
+      {
+        auto lease = db->statement("PRAGMA page_size");
+        if (lease.step() == SQLITE_ROW) pageSize = lease->getInt(0);
+      }
+      db->exec("PRAGMA max_page_count = " + std::to_string(std::max<int64_t>(1, options.maxSizeBytes / pageSize)));
+    }
+  }
+  for (auto& schema : collections) {
+    auto info = std::make_unique<CollectionInfo>(CollectionInfo{schema, schema->recordType(), {}, {}, {}, {}, {}});
+    db->prepareCollection(*info);
+    db->byType_[info->type] = info.get();
+    db->collections_.push_back(std::move(info));
+  }
+  if (!options.readOnly) db->createSchema();
+  return db;
+}
+
+Database::~Database() { close(); }
+
+void Database::close() {
+  if (db_ == nullptr) return;
+  if (depth_ > 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    depth_ = 0;
+    touched_.clear();
+  }
+  for (auto& w : registry_->watchers) w->alive = false;
+  registry_->watchers.clear();
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+CollectionInfo& Database::info(std::type_index type) {
+  auto it = byType_.find(type);
+  if (it == byType_.end()) throw std::logic_error("collection not opened in this database");
+  return *it->second;
+}
+
+CollectionInfo& Database::infoByName(std::string_view name) {
+  for (auto& c : collections_)
+    if (c->schema->name() == name) return *c;
+  throw std::logic_error("collection not opened in this database: " + std::string(name));
+}
+
+void Database::exec(const std::string& sql) {
+  if (db_ == nullptr) throw StorageError("The database is closed.");
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    if (depth_ > 0) poisoned_ = true;
+    throw StorageError("The database could not run a command: " + message);
+  }
+}
+
+Database::StatementLease Database::statement(const std::string& sql) {
+  if (db_ == nullptr) throw StorageError("The database is closed.");
+  auto prepare = [&](unsigned flags) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), flags, &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc, "prepare");
+    return stmt;
+  };
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) {
+    it = statements_.emplace(sql, prepare(SQLITE_PREPARE_PERSISTENT)).first;
+  } else if (sqlite3_stmt_busy(it->second)) {
+    // The cached statement is in use further up the stack (a read inside a read): use a private one.
+    return StatementLease(prepare(0), true);
+  }
+  return StatementLease(it->second, false);
+}
+
+void Database::fail(int code, const std::string& context) {
+  const std::string message = sqlite3_errmsg(db_);
+  if (depth_ > 0) poisoned_ = true;
+  if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+    throw UniqueConstraintError("Another record already has the same unique key (" + message + ").");
+  }
+  if ((code & 0xFF) == SQLITE_FULL) throw StorageError("The database is full: " + message);
+  throw StorageError("The database failed (" + context + "): " + message);
+}
+
+void Database::requireWrite(const char* operation) const {
+  if (options_.readOnly) throw std::logic_error(std::string(operation) + " on a read-only database");
+  if (depth_ == 0) throw std::logic_error(std::string(operation) + " outside a write transaction");
+}
+
+void Database::prepareCollection(CollectionInfo& c) {
+  const SchemaBase& s = *c.schema;
+  const std::string table = quoteIdentifier(s.name());
+  c.selectColumns = "t.id" + fieldList(s, "t.");
+  std::string names;
+  for (size_t i = 0; i < s.fields().size(); ++i) names += (i ? ", " : "") + quoteIdentifier(s.fields()[i].name);
+  c.insertSql = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders(s.fields().size()) + ")";
+  if (s.fields().empty()) c.insertSql = "INSERT INTO " + table + " DEFAULT VALUES";
+  std::string updates;
+  for (size_t i = 0; i < s.fields().size(); ++i) {
+    const std::string q = quoteIdentifier(s.fields()[i].name);
+    updates += (i ? ", " : "") + q + " = excluded." + q;
+  }
+  c.upsertSql = "INSERT INTO " + table + " (id" + fieldList(s, "") + ") VALUES (" +
+                placeholders(s.fields().size() + 1) + ") ON CONFLICT(id) DO " +
+                (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
+  for (const ChildListDef& child : s.children()) {
+    const std::string childTable = quoteIdentifier(childTableName(s, child));
+    c.childInsertSql.push_back("INSERT INTO " + childTable + " (_parent, _pos" + fieldList(*child.schema, "") +
+                               ") VALUES (" + placeholders(child.schema->fields().size() + 2) + ")");
+    std::string columns;
+    for (size_t i = 0; i < child.schema->fields().size(); ++i)
+      columns += (i ? ", " : "") + quoteIdentifier(child.schema->fields()[i].name);
+    if (columns.empty()) columns = "_pos";
+    c.childSelectSql.push_back("SELECT " + columns + " FROM " + childTable + " WHERE _parent = ? ORDER BY _pos");
+  }
+}
+
+void Database::createSchema() {
+  auto addMissingColumns = [this](const std::string& table, const SchemaBase& schema) {
+    std::set<std::string> existing;
+    {
+      auto lease = statement("PRAGMA table_info(" + quoteIdentifier(table) + ")");
+      while (lease.step() == SQLITE_ROW) existing.insert(std::string(lease->getText(1)));
+    }
+    for (const FieldDef& f : schema.fields()) {
+      if (existing.count(f.name) == 0)
+        exec("ALTER TABLE " + quoteIdentifier(table) + " ADD COLUMN " + quoteIdentifier(f.name) + " " + sqlType(f.kind));
+    }
+  };
+  auto createIndexes = [this](const std::string& table, const SchemaBase& schema) {
+    for (const IndexDef& index : schema.indexes()) {
+      std::string columns;
+      for (const IndexField& f : index.fields) {
+        const FieldDef& field = schema.field(f.field);
+        const std::string q = quoteIdentifier(field.name);
+        columns += columns.empty() ? "" : ", ";
+        columns += (!f.caseSensitive && field.kind == FieldKind::text) ? "fold(" + q + ")" : q;
+      }
+      exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+           quoteIdentifier(table + "_" + index.name) + " ON " + quoteIdentifier(table) + " (" + columns + ")");
+    }
+  };
+
+  exec("BEGIN IMMEDIATE");
+  try {
+    for (auto& c : collections_) {
+      const SchemaBase& s = *c->schema;
+      exec("CREATE TABLE IF NOT EXISTS " + quoteIdentifier(s.name()) + " (id INTEGER PRIMARY KEY AUTOINCREMENT)");
+      addMissingColumns(s.name(), s);
+      createIndexes(s.name(), s);
+      for (const ChildListDef& child : s.children()) {
+        const std::string table = childTableName(s, child);
+        exec("CREATE TABLE IF NOT EXISTS " + quoteIdentifier(table) + " (_parent INTEGER, _pos INTEGER)");
+        addMissingColumns(table, *child.schema);
+        exec("CREATE INDEX IF NOT EXISTS " + quoteIdentifier(table + "__parent") + " ON " + quoteIdentifier(table) +
+             " (_parent, _pos)");
+        createIndexes(table, *child.schema);
+      }
+    }
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+// ---- transactions ----
+
+void Database::begin() {
+  if (options_.readOnly) throw std::logic_error("write transaction on a read-only database");
+  if (depth_++ > 0) return;
+  poisoned_ = false;
+  touched_.clear();
+  const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    depth_ = 0;
+    fail(rc, "begin");
+  }
+}
+
+void Database::commitOutermost() {
+  if (poisoned_) {
+    rollbackOutermost();
+    throw Error("The changes were not saved because a step of them failed.");
+  }
+  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
+    rollbackOutermost();
+    throw StorageError("The changes could not be saved: " + message);
+  }
+  depth_ = 0;
+  auto touched = std::move(touched_);
+  touched_.clear();
+  notifyAfterCommit(std::move(touched));
+}
+
+void Database::rollbackOutermost() {
+  if (db_ != nullptr) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  depth_ = 0;
+  poisoned_ = false;
+  touched_.clear();
+}
+
+WriteTxn::WriteTxn(Database& db) : db_(db) { db_.begin(); }
+
+WriteTxn::~WriteTxn() {
+  if (done_) return;
+  if (db_.depth_ == 1) {
+    db_.rollbackOutermost();
+  } else if (db_.depth_ > 1) {
+    --db_.depth_;
+    db_.poisoned_ = true;
+  }
+}
+
+void WriteTxn::commit() {
+  if (done_) return;
+  done_ = true;
+  if (db_.depth_ > 1) {
+    --db_.depth_;
+    return;
+  }
+  db_.commitOutermost();
+}
+
+// ---- watchers ----
+
+Subscription Database::watchCollection(const CollectionInfo& collection, std::function<void()> onChange) {
+  auto watcher = std::make_shared<Watcher>();
+  watcher->collection = const_cast<CollectionInfo*>(&collection);
+  watcher->onChange = std::move(onChange);
+  registry_->watchers.push_back(watcher);
+  std::weak_ptr<Registry> registry = registry_;
+  std::weak_ptr<Watcher> weak = watcher;
+  return Subscription([registry, weak] {
+    auto w = weak.lock();
+    if (!w) return;
+    w->alive = false;
+    if (auto r = registry.lock()) std::erase(r->watchers, w);
+  });
+}
+
+Subscription Database::watchQuery(const CollectionInfo& collection, QuerySpec query, std::function<void()> onChange,
+                                  bool fireImmediately) {
+  query.sorts.clear();
+  query.offset.reset();
+  query.limit.reset();
+  Subscription subscription = watchCollection(collection, std::move(onChange));
+  auto& watcher = registry_->watchers.back();
+  watcher->query = std::move(query);
+  if (fireImmediately) {
+    std::weak_ptr<Watcher> weak = watcher;
+    auto deliver = [weak] {
+      if (auto w = weak.lock(); w && w->alive) w->onChange();
+    };
+    if (scheduler_ != nullptr) {
+      scheduler_->post(deliver);
+    } else {
+      deliver();
+    }
+  }
+  return subscription;
+}
+
+namespace {
+bool isUnfiltered(const QuerySpec& q) {
+  return q.where.op == Condition::Op::allOf && q.where.children.empty();
+}
+}  // namespace
+
+void Database::touch(CollectionInfo& c, int64_t id, bool existing) {
+  Touched& t = touched_[&c];
+  t.ids.push_back(id);
+  if (!existing) return;
+  // A change can move a record out of a watched query; remember which queries it was in.
+  for (auto& w : registry_->watchers) {
+    if (w->collection != &c || !w->query || isUnfiltered(*w->query)) continue;
+    if (std::find(t.preMatched.begin(), t.preMatched.end(), w) != t.preMatched.end()) continue;
+    SqlBuilder b;
+    b.sql = "SELECT 1 FROM " + quoteIdentifier(c.schema->name()) + " t WHERE t.id = ? AND ";
+    b.params.push_back(id);
+    b.where(*c.schema, w->query->where, "t", c.schema->name());
+    auto lease = statement(b.sql);
+    bindParams(*lease, b.params);
+    if (lease.step() == SQLITE_ROW) t.preMatched.push_back(w);
+  }
+}
+
+void Database::notifyAfterCommit(std::map<CollectionInfo*, Touched> touched) {
+  std::vector<std::shared_ptr<Watcher>> due;
+  for (auto& [collection, t] : touched) {
+    std::vector<int64_t> ids = t.ids;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (auto& w : registry_->watchers) {
+      if (w->collection != collection) continue;
+      bool fire = !w->query || t.cleared || isUnfiltered(*w->query) ||
+                  std::find(t.preMatched.begin(), t.preMatched.end(), w) != t.preMatched.end();
+      for (size_t start = 0; !fire && start < ids.size(); start += 500) {
+        const size_t end = std::min(ids.size(), start + 500);
+        SqlBuilder b;
+        b.sql = "SELECT 1 FROM " + quoteIdentifier(collection->schema->name()) + " t WHERE t.id IN (" +
+                placeholders(end - start) + ") AND ";
+        for (size_t i = start; i < end; ++i) b.params.push_back(ids[i]);
+        b.where(*collection->schema, w->query->where, "t", collection->schema->name());
+        b.sql += " LIMIT 1";
+        auto lease = statement(b.sql);
+        bindParams(*lease, b.params);
+        fire = lease.step() == SQLITE_ROW;
+      }
+      if (fire) due.push_back(w);
+    }
+  }
+  for (auto& w : due) {
+    std::weak_ptr<Watcher> weak = w;
+    auto deliver = [weak] {
+      if (auto live = weak.lock(); live && live->alive) live->onChange();
+    };
+    if (scheduler_ != nullptr) {
+      scheduler_->post(deliver);
+    } else {
+      deliver();
+    }
+  }
+}
+
+// ---- records ----
+
+void Database::writeChildren(CollectionInfo& c, int64_t id, const void* record, bool replace) {
+  const SchemaBase& s = *c.schema;
+  for (size_t k = 0; k < s.children().size(); ++k) {
+    const ChildListDef& child = s.children()[k];
+    if (replace) {
+      auto lease = statement("DELETE FROM " + quoteIdentifier(childTableName(s, child)) + " WHERE _parent = ?");
+      lease->bindInt(1, id);
+      if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "delete embedded rows");
+    }
+    const size_t n = child.size(record);
+    if (n == 0) continue;
+    auto lease = statement(c.childInsertSql[k]);
+    for (size_t i = 0; i < n; ++i) {
+      const void* element = child.at(record, i);
+      lease->bindInt(1, id);
+      lease->bindInt(2, static_cast<int64_t>(i));
+      const auto& fields = child.schema->fields();
+      for (size_t f = 0; f < fields.size(); ++f) fields[f].bind(*lease, static_cast<int>(f) + 3, element);
+      if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "store embedded rows");
+      sqlite3_reset(lease->raw());
+    }
+  }
+}
+
+void Database::readChildren(CollectionInfo& c, int64_t id, void* record) {
+  const SchemaBase& s = *c.schema;
+  for (size_t k = 0; k < s.children().size(); ++k) {
+    const ChildListDef& child = s.children()[k];
+    child.clear(record);
+    auto lease = statement(c.childSelectSql[k]);
+    lease->bindInt(1, id);
+    const auto& fields = child.schema->fields();
+    int rc;
+    while ((rc = lease.step()) == SQLITE_ROW) {
+      void* element = child.append(record);
+      for (size_t f = 0; f < fields.size(); ++f) fields[f].read(*lease, static_cast<int>(f), element);
+    }
+    if (rc != SQLITE_DONE) fail(rc, "read embedded rows");
+  }
+}
+
+void Database::putRecord(CollectionInfo& c, void* record) {
+  requireWrite("put");
+  const SchemaBase& s = *c.schema;
+  const int64_t id = s.getId(record);
+  const auto& fields = s.fields();
+  if (id == kAutoIncrement) {
+    int64_t newId;
+    {
+      auto lease = statement(c.insertSql);
+      for (size_t f = 0; f < fields.size(); ++f) fields[f].bind(*lease, static_cast<int>(f) + 1, record);
+      if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "insert");
+      newId = sqlite3_last_insert_rowid(db_);
+    }
+    s.setId(record, newId);
+    writeChildren(c, newId, record, false);
+    touch(c, newId, false);
+    return;
+  }
+  touch(c, id, true);
+  {
+    auto lease = statement(c.upsertSql);
+    lease->bindInt(1, id);
+    for (size_t f = 0; f < fields.size(); ++f) fields[f].bind(*lease, static_cast<int>(f) + 2, record);
+    if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "store");
+  }
+  writeChildren(c, id, record, true);
+}
+
+namespace {
+void readRow(const SchemaBase& s, Statement& stmt, void* record) {
+  s.setId(record, stmt.getInt(0));
+  const auto& fields = s.fields();
+  for (size_t f = 0; f < fields.size(); ++f) fields[f].read(stmt, static_cast<int>(f) + 1, record);
+}
+}  // namespace
+
+bool Database::readRecord(CollectionInfo& c, int64_t id, void* record) {
+  {
+    auto lease = statement("SELECT " + c.selectColumns + " FROM " + quoteIdentifier(c.schema->name()) +
+                           " t WHERE t.id = ?");
+    lease->bindInt(1, id);
+    const int rc = lease.step();
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) fail(rc, "read");
+    readRow(*c.schema, *lease, record);
+  }
+  readChildren(c, id, record);
+  return true;
+}
+
+void Database::select(CollectionInfo& c, const QuerySpec& query, const std::function<void*()>& newRecord) {
+  SqlBuilder b;
+  b.sql = "SELECT " + c.selectColumns + " FROM " + quoteIdentifier(c.schema->name()) + " t WHERE ";
+  b.where(*c.schema, query.where, "t", c.schema->name());
+  b.orderBy(*c.schema, query.sorts, "t");
+  if (query.limit || query.offset) {
+    b.sql += " LIMIT ? OFFSET ?";
+    b.params.push_back(query.limit.value_or(-1));
+    b.params.push_back(query.offset.value_or(0));
+  }
+  auto lease = statement(b.sql);
+  bindParams(*lease, b.params);
+  const bool hasChildren = !c.schema->children().empty();
+  int rc;
+  while ((rc = lease.step()) == SQLITE_ROW) {
+    void* record = newRecord();
+    readRow(*c.schema, *lease, record);
+    if (hasChildren) readChildren(c, lease->getInt(0), record);
+  }
+  if (rc != SQLITE_DONE) fail(rc, "query");
+}
+
+std::vector<int64_t> Database::selectIds(CollectionInfo& c, const QuerySpec& query) {
+  SqlBuilder b;
+  b.sql = "SELECT t.id FROM " + quoteIdentifier(c.schema->name()) + " t WHERE ";
+  b.where(*c.schema, query.where, "t", c.schema->name());
+  b.orderBy(*c.schema, query.sorts, "t");
+  if (query.limit || query.offset) {
+    b.sql += " LIMIT ? OFFSET ?";
+    b.params.push_back(query.limit.value_or(-1));
+    b.params.push_back(query.offset.value_or(0));
+  }
+  auto lease = statement(b.sql);
+  bindParams(*lease, b.params);
+  std::vector<int64_t> ids;
+  int rc;
+  while ((rc = lease.step()) == SQLITE_ROW) ids.push_back(lease->getInt(0));
+  if (rc != SQLITE_DONE) fail(rc, "query");
+  return ids;
+}
+
+int64_t Database::count(CollectionInfo& c, const QuerySpec& query) {
+  SqlBuilder b;
+  const std::string table = quoteIdentifier(c.schema->name());
+  if (query.limit || query.offset) {
+    b.sql = "SELECT count(*) FROM (SELECT t.id FROM " + table + " t WHERE ";
+    b.where(*c.schema, query.where, "t", c.schema->name());
+    b.sql += " LIMIT ? OFFSET ?)";
+    b.params.push_back(query.limit.value_or(-1));
+    b.params.push_back(query.offset.value_or(0));
+  } else {
+    b.sql = "SELECT count(*) FROM " + table + " t WHERE ";
+    b.where(*c.schema, query.where, "t", c.schema->name());
+  }
+  auto lease = statement(b.sql);
+  bindParams(*lease, b.params);
+  if (const int rc = lease.step(); rc != SQLITE_ROW) fail(rc, "count");
+  return lease->getInt(0);
+}
+
+bool Database::deleteRecord(CollectionInfo& c, int64_t id) {
+  requireWrite("delete");
+  touch(c, id, true);
+  for (const ChildListDef& child : c.schema->children()) {
+    auto lease = statement("DELETE FROM " + quoteIdentifier(childTableName(*c.schema, child)) + " WHERE _parent = ?");
+    lease->bindInt(1, id);
+    if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "delete embedded rows");
+  }
+  auto lease = statement("DELETE FROM " + quoteIdentifier(c.schema->name()) + " WHERE id = ?");
+  lease->bindInt(1, id);
+  if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "delete");
+  return sqlite3_changes(db_) > 0;
+}
+
+void Database::clear(CollectionInfo& c) {
+  requireWrite("clear");
+  for (const ChildListDef& child : c.schema->children()) exec("DELETE FROM " + quoteIdentifier(childTableName(*c.schema, child)));
+  exec("DELETE FROM " + quoteIdentifier(c.schema->name()));
+  touched_[&c].cleared = true;
+}
+
+bool Database::lookupUnique(CollectionInfo& c, std::string_view indexName, const std::vector<Value>& values,
+                            void* record) {
+  const SchemaBase& s = *c.schema;
+  const IndexDef* index = nullptr;
+  for (const IndexDef& i : s.indexes())
+    if (i.name == indexName) index = &i;
+  if (index == nullptr || index->fields.size() != values.size())
+    throw std::logic_error("no index " + std::string(indexName) + " with " + std::to_string(values.size()) + " fields");
+  QuerySpec q;
+  for (size_t i = 0; i < values.size(); ++i) {
+    Condition cond;
+    cond.op = Condition::Op::equalTo;
+    cond.field = index->fields[i].field;
+    cond.caseSensitive = index->fields[i].caseSensitive;
+    cond.value = values[i];
+    q.where.children.push_back(std::move(cond));
+  }
+  q.limit = 1;
+  bool found = false;
+  select(c, q, [&]() -> void* {
+    found = true;
+    return record;
+  });
+  return found;
+}
+
+Json Database::readProperty(CollectionInfo& c, int64_t id, int position) {
+  const SchemaBase& s = *c.schema;
+  const int fieldCount = static_cast<int>(s.fields().size());
+  const int total = fieldCount + static_cast<int>(s.children().size());
+  if (position < 0 || position >= total) throw Error("Unknown property with id " + std::to_string(position));
+  if (position < fieldCount) {
+    const FieldDef& field = s.fields()[static_cast<size_t>(position)];
+    auto lease = statement("SELECT " + quoteIdentifier(field.name) + " FROM " + quoteIdentifier(s.name()) +
+                           " WHERE id = ?");
+    lease->bindInt(1, id);
+    const int rc = lease.step();
+    if (rc == SQLITE_DONE) return Json(nullptr);
+    if (rc != SQLITE_ROW) fail(rc, "read property");
+    // Read into a scratch record of the right type through the record's own factory.
+    auto scratch = s.newRecord();
+    field.read(*lease, 0, scratch.get());
+    return field.toJson(scratch.get());
+  }
+  auto scratch = s.newRecord();
+  if (!readRecord(c, id, scratch.get())) return Json(nullptr);
+  const ChildListDef& child = s.children()[static_cast<size_t>(position - fieldCount)];
+  Json out = Json::array();
+  for (size_t i = 0; i < child.size(scratch.get()); ++i) {
+    const void* element = child.at(scratch.get(), i);
+    Json item = Json::object();
+    for (const FieldDef& f : child.schema->fields()) item[f.name] = f.toJson(element);
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+}  // namespace quellix::db

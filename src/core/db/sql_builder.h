@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/db/query_spec.h"
+#include "core/db/schema.h"
+#include "core/db/statement.h"
+
+namespace quellix::db {
+
+// Tolerance for comparing stored doubles.
+inline constexpr double kDoubleTolerance = 0.00001;
+
+using SqlParam = std::variant<std::monostate, int64_t, double, std::string>;
+
+std::string quoteIdentifier(std::string_view name);
+std::string childTableName(const SchemaBase& parent, const ChildListDef& child);
+
+// Turns a condition tree into SQL over the table aliased `alias`. Column names come only from the
+// schema; every value becomes a parameter.
+class SqlBuilder {
+ public:
+  void where(const SchemaBase& schema, const Condition& condition, const std::string& alias, const std::string& parentTable);
+  void orderBy(const SchemaBase& schema, const std::vector<Sort>& sorts, const std::string& alias);
+
+  std::string sql;
+  std::vector<SqlParam> params;
+
+ private:
+  void comparison(const SchemaBase& schema, const Condition& c, const std::string& alias);
+  SqlParam param(const FieldDef& field, const Value& value, bool fold);
+};
+
+void bindParams(Statement& statement, const std::vector<SqlParam>& params, int firstIndex = 1);
+
+}  // namespace quellix::db
