@@ -1,0 +1,115 @@
+#include "core/crypto/aes_gcm.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include "core/crypto/random.h"
+#include "core/util/error.h"
+
+namespace quellix::crypto {
+
+namespace {
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// EVP counts lengths in int; large inputs go through in slices.
+constexpr size_t kSlice = INT_MAX / 2;
+
+[[noreturn]] void libraryFailure() { throw Error("The cryptography library failed to encrypt or decrypt."); }
+
+CipherContext start(ByteView key, ByteView nonce, bool encrypt) {
+  if (key.size() != kAesKeySize) throw Error("The encryption key must be 32 bytes long.");
+  if (nonce.size() != kGcmNonceSize) throw Error("The encryption nonce must be 12 bytes long.");
+  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx) libraryFailure();
+  // GCM's default nonce length is 12 bytes, so no length control is needed.
+  const int ok = encrypt ? EVP_EncryptInit_ex2(ctx.get(), EVP_aes_256_gcm(), key.data(), nonce.data(), nullptr)
+                         : EVP_DecryptInit_ex2(ctx.get(), EVP_aes_256_gcm(), key.data(), nonce.data(), nullptr);
+  if (ok != 1) libraryFailure();
+  return ctx;
+}
+
+void feedAssociatedData(EVP_CIPHER_CTX* ctx, ByteView data, bool encrypt) {
+  for (size_t at = 0; at < data.size(); at += kSlice) {
+    const int n = static_cast<int>(std::min(kSlice, data.size() - at));
+    int outLength = 0;
+    const int ok = encrypt ? EVP_EncryptUpdate(ctx, nullptr, &outLength, data.data() + at, n)
+                           : EVP_DecryptUpdate(ctx, nullptr, &outLength, data.data() + at, n);
+    if (ok != 1) libraryFailure();
+  }
+}
+
+// Runs the cipher over `input` into `output` (same length; GCM is a stream mode).
+void transform(EVP_CIPHER_CTX* ctx, ByteView input, Bytes& output, bool encrypt) {
+  output.resize(input.size());
+  for (size_t at = 0; at < input.size(); at += kSlice) {
+    const int n = static_cast<int>(std::min(kSlice, input.size() - at));
+    int outLength = 0;
+    const int ok = encrypt ? EVP_EncryptUpdate(ctx, output.data() + at, &outLength, input.data() + at, n)
+                           : EVP_DecryptUpdate(ctx, output.data() + at, &outLength, input.data() + at, n);
+    if (ok != 1 || outLength != n) libraryFailure();
+  }
+}
+
+}  // namespace
+
+GcmSealed aesGcmEncrypt(ByteView key, ByteView nonce, ByteView plaintext, ByteView associatedData) {
+  CipherContext ctx = start(key, nonce, true);
+  feedAssociatedData(ctx.get(), associatedData, true);
+  GcmSealed sealed;
+  transform(ctx.get(), plaintext, sealed.ciphertext, true);
+  uint8_t tail[16];
+  int tailLength = 0;
+  if (EVP_EncryptFinal_ex(ctx.get(), tail, &tailLength) != 1 || tailLength != 0) libraryFailure();
+  sealed.tag.resize(kGcmTagSize);
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagSize), sealed.tag.data()) != 1) {
+    libraryFailure();
+  }
+  return sealed;
+}
+
+Bytes aesGcmDecrypt(ByteView key, ByteView nonce, ByteView ciphertext, ByteView tag, ByteView associatedData) {
+  if (tag.size() != kGcmTagSize) throw Error("The encryption tag must be 16 bytes long.");
+  CipherContext ctx = start(key, nonce, false);
+  feedAssociatedData(ctx.get(), associatedData, false);
+  Bytes plaintext;
+  transform(ctx.get(), ciphertext, plaintext, false);
+  Bytes expected(tag.begin(), tag.end());
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kGcmTagSize), expected.data()) != 1) {
+    libraryFailure();
+  }
+  uint8_t tail[16];
+  int tailLength = 0;
+  if (EVP_DecryptFinal_ex(ctx.get(), tail, &tailLength) != 1) {
+    // Unauthenticated plaintext must not linger or leave this function.
+    OPENSSL_cleanse(plaintext.data(), plaintext.size());
+    throw Error("The encrypted data could not be decrypted: the key is wrong or the data was altered.");
+  }
+  return plaintext;
+}
+
+Bytes aesGcmSeal(ByteView key, ByteView plaintext, ByteView associatedData) {
+  const Bytes nonce = randomBytes(kGcmNonceSize);
+  GcmSealed sealed = aesGcmEncrypt(key, nonce, plaintext, associatedData);
+  Bytes out;
+  out.reserve(nonce.size() + sealed.ciphertext.size() + sealed.tag.size());
+  out.insert(out.end(), nonce.begin(), nonce.end());
+  out.insert(out.end(), sealed.ciphertext.begin(), sealed.ciphertext.end());
+  out.insert(out.end(), sealed.tag.begin(), sealed.tag.end());
+  return out;
+}
+
+Bytes aesGcmOpen(ByteView key, ByteView sealed, ByteView associatedData) {
+  if (sealed.size() < kGcmNonceSize + kGcmTagSize) {
+    throw Error("The encrypted data is too short to hold its nonce and tag.");
+  }
+  const ByteView nonce = sealed.first(kGcmNonceSize);
+  const ByteView tag = sealed.last(kGcmTagSize);
+  const ByteView ciphertext = sealed.subspan(kGcmNonceSize, sealed.size() - kGcmNonceSize - kGcmTagSize);
+  return aesGcmDecrypt(key, nonce, ciphertext, tag, associatedData);
+}
+
+}  // namespace quellix::crypto

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+#include "core/crypto/bytes.h"
+
+namespace quellix::crypto {
+
+inline constexpr size_t kAesKeySize = 32;
+inline constexpr size_t kGcmNonceSize = 12;
+inline constexpr size_t kGcmTagSize = 16;
+
+struct GcmSealed {
+  Bytes ciphertext;  // as long as the plaintext
+  Bytes tag;         // kGcmTagSize bytes
+};
+
+// AES-256-GCM with a caller-chosen nonce, for formats that carry their own nonce and for
+// known-answer tests. A nonce must never be used twice under one key.
+GcmSealed aesGcmEncrypt(ByteView key, ByteView nonce, ByteView plaintext, ByteView associatedData = {});
+// Throws quellix::Error when the tag does not match (wrong key, nonce, data or associated data);
+// no plaintext is returned in that case.
+Bytes aesGcmDecrypt(ByteView key, ByteView nonce, ByteView ciphertext, ByteView tag,
+                    ByteView associatedData = {});
+
+// Encrypts under a fresh random nonce and returns nonce || ciphertext || tag.
+Bytes aesGcmSeal(ByteView key, ByteView plaintext, ByteView associatedData = {});
+// Reverses aesGcmSeal. Throws quellix::Error when the data is shorter than a nonce and a tag,
+// or when the tag does not match.
+Bytes aesGcmOpen(ByteView key, ByteView sealed, ByteView associatedData = {});
+
+}  // namespace quellix::crypto
