@@ -13,7 +13,7 @@ bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 bool isKnownLetter(char c) {
   switch (c) {
-    case 'y': case 'M': case 'L': case 'd': case 'E': case 'c': case 'a':
+    case 'y': case 'M': case 'L': case 'Q': case 'q': case 'd': case 'E': case 'c': case 'a':
     case 'h': case 'H': case 'k': case 'K': case 'm': case 's': case 'S':
       return true;
     default:
@@ -114,6 +114,19 @@ std::string NepaliDateFormat::format(const NepaliDateTime& date) const {
           out += narrow(bsMonthName(date.month));
         }
         break;
+      case 'Q':
+      case 'q': {
+        const int quarter = (date.month - 1) / 3 + 1;
+        static constexpr const char* kOrdinals[] = {"1st", "2nd", "3rd", "4th"};
+        if (n <= 2) {
+          appendPadded(out, quarter, n);
+        } else if (n == 3) {
+          out += "Q" + std::to_string(quarter);
+        } else if (quarter >= 1 && quarter <= 4) {
+          out += std::string(kOrdinals[quarter - 1]) + " quarter";
+        }
+        break;
+      }
       case 'd':
         appendPadded(out, date.day, n);
         break;

@@ -9,7 +9,7 @@
 namespace quellix {
 
 // Formats BS date-times with the common date-pattern letters and English names:
-// y (yy: two digits), M/L (MM padded, MMM three-letter month, MMMM full name), d, E/c (up to
+// y (yy: two digits), M/L (MM padded, MMM three-letter month, MMMM full name), Q (QQQ: "Q1"), d, E/c (up to
 // three: "Sun", four: "Sunday"), a, h, H, k, K, m, s, S; text in single quotes is copied, ''
 // is a quote. Any other ASCII letter makes the pattern unreadable: the constructor throws
 // quellix::Error.

@@ -32,6 +32,7 @@ TEST(NepaliDateFormatTest, FormatsThePatternLetters) {
       {"''yy", "'81"},
       {"'it''s' d", "it's 5"},
       {"yyyy-MM-dd HH:mm", "2081-01-05 14:07"},
+      {"QQQ y", "Q1 2081"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NepaliDateFormat(c.pattern).format(date), c.expected) << c.pattern;
@@ -62,7 +63,7 @@ TEST(NepaliDateFormatTest, MonthNamesAndDistinctAbbreviations) {
 }
 
 TEST(NepaliDateFormatTest, UnreadablePatternsFail) {
-  for (const char* pattern : {"dd JJ yyyy", "'open", "Q yyyy", "zzzz"}) {
+  for (const char* pattern : {"dd JJ yyyy", "'open", "G yyyy", "zzzz"}) {
     EXPECT_THROW(NepaliDateFormat{pattern}, Error) << pattern;
   }
   try {
