@@ -1,0 +1,171 @@
+#include "backend/backend_server.h"
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "backend/iso_time.h"
+#include "backend/routes.h"
+#include "backend/server_context.h"
+#include "backend/server_crypto.h"
+
+namespace quellix::standin {
+
+namespace {
+
+constexpr size_t kMaxBodyBytes = 200u * 1024 * 1024;
+constexpr size_t kMinSecretLength = 32;
+
+thread_local std::chrono::steady_clock::time_point tRequestStart;
+
+// "2025-01-31T17:05:09.120Z": log lines line up with a fixed-width time.
+std::string logTime(int64_t micros) {
+  std::string text = formatTimestampZ(micros / 1'000'000 * 1'000'000);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(micros / 1000 % 1000));
+  return text.substr(0, text.size() - 1) + fraction + "Z";
+}
+
+std::string readTrimmed(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("could not read " + file.string());
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text;
+}
+
+// Writes a new file with the given mode; never replaces an existing one.
+void writeNewFile(const std::filesystem::path& file, const std::string& text, mode_t mode) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) throw std::runtime_error("could not create " + file.string());
+  std::string line = text + "\n";
+  bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  ok = ::fsync(fd) == 0 && ok;
+  ::close(fd);
+  if (!ok) throw std::runtime_error("could not write " + file.string());
+}
+
+// The signing secret: generated at first start, readable by its owner only.
+std::string loadSecret(const std::filesystem::path& dir, const BackendServer::Options& options) {
+  std::filesystem::path file = dir / "jwt_secret";
+  if (!std::filesystem::exists(file)) writeNewFile(file, toHex(randomBytes(32)), 0600);
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+    ::chmod(file.c_str(), 0600);
+    if (options.log) options.log("warning: " + file.string() + " was readable by others; it is now private");
+  }
+  std::string secret = readTrimmed(file);
+  if (secret.size() < kMinSecretLength) throw std::runtime_error(file.string() + " holds no usable secret");
+  return secret;
+}
+
+std::string generatedAnonKey(const std::string& secret) {
+  TokenSigner signer(secret);
+  auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return signer.sign(Json{{"iss", "quellix-backend"}, {"role", "anon"}, {"iat", now.count()}});
+}
+
+std::unique_ptr<ServerContext> makeContext(BackendServer::Options options) {
+  std::string statePath;
+  std::string secret;
+  std::string anonKey = options.anonKey;
+  if (options.dataDir.empty()) {
+    secret = toHex(randomBytes(32));
+    if (anonKey.empty()) anonKey = generatedAnonKey(secret);
+  } else {
+    std::filesystem::create_directories(options.dataDir);
+    std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    statePath = (options.dataDir / "backend.sqlite3").string();
+    secret = loadSecret(options.dataDir, options);
+    if (anonKey.empty()) {
+      // The public key is no secret: it is written where scripts and the program can read it.
+      std::filesystem::path file = options.dataDir / "anon_key";
+      if (!std::filesystem::exists(file)) writeNewFile(file, generatedAnonKey(secret), 0644);
+      anonKey = readTrimmed(file);
+      if (anonKey.empty()) throw std::runtime_error(file.string() + " is empty");
+    }
+  }
+  return std::make_unique<ServerContext>(std::move(options), statePath, std::move(secret), std::move(anonKey));
+}
+
+}  // namespace
+
+BackendServer::BackendServer(Options options) : context_(makeContext(std::move(options))) {}
+
+BackendServer::~BackendServer() { stop(); }
+
+int BackendServer::start(int port) {
+  if (http_) throw std::runtime_error("the server is already running");
+  auto http = std::make_unique<httplib::Server>();
+  ServerContext* ctx = context_.get();
+  http->set_payload_max_length(kMaxBodyBytes);
+  http->set_keep_alive_timeout(5);
+  http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    tRequestStart = std::chrono::steady_clock::now();
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  // The path only: queries may carry one-time link tokens and codes.
+  http->set_logger([ctx](const httplib::Request& request, const httplib::Response& response) {
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                         tRequestStart);
+    ctx->log(logTime(ctx->nowMicros()) + " " + request.method + " " + request.path + " " +
+             std::to_string(response.status) + " " + std::to_string(elapsed.count()) + " ms");
+  });
+  http->set_exception_handler([ctx](const httplib::Request& request, httplib::Response& response,
+                                    std::exception_ptr error) {
+    std::string what = "unknown error";
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    ctx->log("error: " + request.method + " " + request.path + " failed: " + what);
+    sendJson(response, 500, {{"message", "Internal server error"}});
+  });
+  installAuthRoutes(*http, *ctx);
+  installRestRoutes(*http, *ctx);
+  installStorageRoutes(*http, *ctx);
+  installFunctionRoutes(*http, *ctx);
+  installPageRoutes(*http, *ctx);
+
+  int bound = port;
+  if (port == 0) {
+    bound = http->bind_to_any_port("127.0.0.1");
+    if (bound <= 0) throw std::runtime_error("could not bind 127.0.0.1 to a free port");
+  } else if (!http->bind_to_port("127.0.0.1", port)) {
+    throw std::runtime_error("could not bind 127.0.0.1:" + std::to_string(port) + " (is it in use?)");
+  }
+  port_ = bound;
+  context_->baseUrl = "http://127.0.0.1:" + std::to_string(bound);
+  httplib::Server* raw = http.get();
+  thread_ = std::thread([raw] { raw->listen_after_bind(); });
+  // stop() is only heard once the accept loop runs.
+  while (!raw->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  http_ = std::move(http);
+  return bound;
+}
+
+void BackendServer::stop() {
+  if (!http_) return;
+  http_->stop();
+  if (thread_.joinable()) thread_.join();
+  http_.reset();
+}
+
+std::string BackendServer::url() const { return context_->baseUrl; }
+
+const std::string& BackendServer::anonKey() const { return context_->anonKey; }
+
+std::vector<SentMail> BackendServer::sentMails() const { return context_->mails(); }
+
+}  // namespace quellix::standin

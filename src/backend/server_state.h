@@ -1,0 +1,81 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "backend/server_records.h"
+#include "backend/sqlite_db.h"
+
+namespace quellix::standin {
+
+// Everything the stand-in remembers, in one SQLite database ("" or ":memory:" keeps it in
+// memory). Every method is safe from any thread; `transaction` makes a group of calls
+// atomic and isolated from other requests.
+class ServerState {
+ public:
+  explicit ServerState(const std::string& path);
+
+  template <class F>
+  auto transaction(F&& work) {
+    std::lock_guard lock(mutex_);
+    db_.exec("BEGIN IMMEDIATE");
+    try {
+      if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        db_.exec("COMMIT");
+      } else {
+        auto result = work();
+        db_.exec("COMMIT");
+        return result;
+      }
+    } catch (...) {
+      db_.exec("ROLLBACK");
+      throw;
+    }
+  }
+
+  // Users.
+  std::optional<UserRecord> userByEmail(const std::string& email);
+  std::optional<UserRecord> userById(const std::string& id);
+  void putUser(const UserRecord& user);
+
+  // Sessions and their refresh tokens.
+  void createSession(const std::string& sessionId, const std::string& userId, int64_t now);
+  bool sessionExists(const std::string& sessionId);
+  void deleteSession(const std::string& sessionId);
+  // Every session of the user, or every one but `except`.
+  void deleteSessionsOfUser(const std::string& userId, const std::string& except = {});
+  void addRefreshToken(const RefreshTokenRecord& token, int64_t now);
+  std::optional<RefreshTokenRecord> refreshToken(const std::string& tokenHash);
+  void revokeRefreshToken(const std::string& tokenHash);
+
+  // PKCE flows and e-mailed links.
+  void putFlowState(const FlowStateRecord& flow);
+  std::optional<FlowStateRecord> flowState(const std::string& id);
+  std::optional<FlowStateRecord> flowStateByCode(const std::string& codeHash);
+  void deleteFlowState(const std::string& id);
+  // Replaces the user's earlier links of the same type.
+  void putEmailToken(const EmailTokenRecord& token);
+  std::optional<EmailTokenRecord> emailToken(const std::string& tokenHash);
+  void deleteEmailToken(const std::string& tokenHash);
+
+  // Table rows, keyed by table and unique key.
+  std::vector<StoredRow> rows(const std::string& table, const std::string& ownerId);
+  std::optional<StoredRow> row(const std::string& table, const std::string& key);
+  // Inserts or replaces the row of that key; a new row gets the next insertion number.
+  void putRow(const std::string& table, const std::string& key, const std::string& ownerId, const Json& data);
+  void deleteRow(const std::string& table, const std::string& key);
+
+  // Storage objects.
+  std::vector<StoredObject> objects(const std::string& bucket, const std::string& ownerId);
+  std::optional<StoredObject> object(const std::string& bucket, const std::string& path, bool withData);
+  void putObject(const StoredObject& object);
+  void deleteObject(const std::string& bucket, const std::string& path);
+
+ private:
+  std::recursive_mutex mutex_;
+  SqliteDb db_;
+};
+
+}  // namespace quellix::standin
