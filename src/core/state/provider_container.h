@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "core/state/detail/provider_core.h"
@@ -53,8 +54,8 @@ class ProviderContainer {
   // the subscription ends. Listening builds the provider and keeps it eagerly rebuilt. A failed
   // plain provider does not call its listeners.
   template <class V>
-  Subscription listen(const ProviderListenable<V>& provider, std::function<void(const V&)> listener,
-                      bool fireImmediately = false) {
+  Subscription listen(const ProviderListenable<V>& provider,
+                      std::type_identity_t<std::function<void(const V&)>> listener, bool fireImmediately = false) {
     auto& element = static_cast<detail::TypedElement<V>&>(core_->element(provider.key(), provider.definition()));
     {
       detail::ContainerCore::Operation operation(*core_);

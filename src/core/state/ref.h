@@ -54,6 +54,7 @@ class Ref {
   void invalidate(const ProviderBase& provider);
   void invalidate(const FamilyBase& family);
   // Marks this provider stale: a listened provider rebuilds at once, others on their next read.
+  // Not for use inside the build itself, where a listened provider would rebuild forever.
   void invalidateSelf();
 
   // Runs when this build is discarded: on invalidation, before a rebuild, or when the

@@ -46,7 +46,7 @@ TEST(ChangeSourceTest, InvalidatesOnChangeAndUnsubscribesWhenDiscarded) {
   std::vector<int> seen;
   {
     ProviderContainer container;
-    Subscription s = container.listen<int>(productCount, [&](const int& n) { seen.push_back(n); });
+    Subscription s = container.listen(productCount, [&](const int& n) { seen.push_back(n); });
     EXPECT_EQ(products.watcherCount(), 1u);
     rows = 4;
     products.commit();
@@ -75,7 +75,7 @@ TEST(DebounceTest, ABurstOfChangesRecomputesOnceAfterTheQuietPeriod) {
   });
   ProviderContainer container({overrideWithValue(schedulerProvider, std::shared_ptr<Scheduler>(scheduler))});
   std::vector<int> seen;
-  Subscription s = container.listen<int>(dashboard, [&](const int& n) { seen.push_back(n); }, true);
+  Subscription s = container.listen(dashboard, [&](const int& n) { seen.push_back(n); }, true);
 
   invoices.commit();
   scheduler->advance(milliseconds(300));
@@ -127,7 +127,7 @@ TEST(AsyncProviderTest, BackgroundWorkLoadsThenDeliversKeepingThePreviousValue) 
   });
   ProviderContainer container({overrideWithValue(schedulerProvider, std::shared_ptr<Scheduler>(scheduler))});
   std::vector<std::string> seen;
-  Subscription s = container.listen<AsyncValue<int>>(report, [&](const AsyncValue<int>& v) {
+  Subscription s = container.listen(report, [&](const AsyncValue<int>& v) {
     seen.push_back(v.isLoading() ? "loading" : v.hasError() ? v.errorMessage() : std::to_string(v.value()));
   });
   EXPECT_TRUE(container.read(report).isLoading());
@@ -163,7 +163,7 @@ TEST(AsyncProviderTest, AResultArrivingAfterARebuildIsDropped) {
   container.invalidate(slow);
   container.read(slow);  // starts a second run; the first is now stale
   std::vector<int> delivered;
-  Subscription s = container.listen<AsyncValue<int>>(slow, [&](const AsyncValue<int>& v) {
+  Subscription s = container.listen(slow, [&](const AsyncValue<int>& v) {
     if (!v.isLoading()) delivered.push_back(v.value());
   });
   scheduler->runPending();
@@ -204,8 +204,8 @@ TEST(ProviderContainerTest, AFailingListenerDoesNotStopTheOthers) {
   const auto value = StateProvider<int>("value", [](Ref&) { return 0; });
   ProviderContainer container;
   int calls = 0;
-  Subscription a = container.listen<int>(value, [](const int&) { throw Error("listener broke"); });
-  Subscription b = container.listen<int>(value, [&](const int&) { ++calls; });
+  Subscription a = container.listen(value, [](const int&) { throw Error("listener broke"); });
+  Subscription b = container.listen(value, [&](const int&) { ++calls; });
   container.notifier(value).setState(1);
   EXPECT_EQ(calls, 1);
 }

@@ -39,7 +39,7 @@ const auto basketCountProvider =
 TEST(NotifierTest, SetStateNotifiesListenersAndRebuildsWatchers) {
   ProviderContainer container;
   std::vector<size_t> counts;
-  Subscription s = container.listen<size_t>(basketCountProvider, [&](const size_t& n) { counts.push_back(n); });
+  Subscription s = container.listen(basketCountProvider, [&](const size_t& n) { counts.push_back(n); });
   BasketNotifier& basket = container.notifier(basketProvider);
   basket.add("rice");
   basket.add("lentils");
@@ -121,7 +121,7 @@ TEST(OverrideTest, ValueSuppliedAtStartUpAndChangeNotificationsRebuildWatchers) 
   EXPECT_EQ(container.read(folderProvider), "database/unauthenticated");
   EXPECT_EQ(service->listenerCount(), 1u);
   std::vector<std::string> seen;
-  Subscription s = container.listen<std::string>(folderProvider, [&](const std::string& f) { seen.push_back(f); });
+  Subscription s = container.listen(folderProvider, [&](const std::string& f) { seen.push_back(f); });
   service->open("user-7");
   EXPECT_EQ(seen, (std::vector<std::string>{"database/user-7"}));
   EXPECT_EQ(container.read(serviceProvider), service) << "the service itself is kept";
@@ -153,6 +153,38 @@ TEST(OverrideTest, FamilyMembersCanBeOverridden) {
   ProviderContainer container({overrideWithValue(square(3), 0)});
   EXPECT_EQ(container.read(square(3)), 0);
   EXPECT_EQ(container.read(square(4)), 16);
+}
+
+class CounterNotifier : public Notifier<int> {
+ public:
+  explicit CounterNotifier(int start) : start_(start) {}
+  void increment() { setState(state() + 1); }
+
+ protected:
+  int build(Ref&) override { return start_; }
+
+ private:
+  int start_;
+};
+
+TEST(FamilyKindsTest, NotifierAndAsyncFamiliesKeepOneValuePerParameter) {
+  int made = 0;
+  const auto counters = NotifierProviderFamily<CounterNotifier, int>("counters", [&](const int& start) {
+    ++made;
+    return std::make_unique<CounterNotifier>(start);
+  });
+  const auto doubled = AsyncProviderFamily<int, int>(
+      "doubled", [&](AsyncRef<int>& ref, const int& start) { return ref.watch(counters(start)) * 2; });
+  ProviderContainer container;
+  container.notifier(counters(10)).increment();
+  container.notifier(counters(10)).increment();
+  EXPECT_EQ(container.read(counters(10)), 12);
+  EXPECT_EQ(container.read(counters(20)), 20);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(container.read(doubled(10)).value(), 24);
+  container.notifier(counters(10)).increment();
+  EXPECT_EQ(container.read(doubled(10)).value(), 26);
+  EXPECT_EQ(container.read(doubled(20)).value(), 40);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(ProviderContainerTest, ListenedDependantsRebuildEagerlyAndNotifyOnce) {
   const auto sum = Provider<int>("sum", [&](Ref& ref) { return ref.watch(source) + ref.watch(derived); });
   ProviderContainer container;
   std::vector<int> seen;
-  Subscription subscription = container.listen<int>(sum, [&](const int& v) { seen.push_back(v); });
+  Subscription subscription = container.listen(sum, [&](const int& v) { seen.push_back(v); });
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(container.listenerCount(sum), 1u);
 
@@ -139,8 +139,8 @@ TEST(ProviderContainerTest, ListenFiresImmediatelyWhenAskedAndCountsListeners) {
   ProviderContainer container;
   std::vector<std::string> first, second;
   {
-    Subscription a = container.listen<std::string>(name, [&](const std::string& v) { first.push_back(v); }, true);
-    Subscription b = container.listen<std::string>(name, [&](const std::string& v) { second.push_back(v); });
+    Subscription a = container.listen(name, [&](const std::string& v) { first.push_back(v); }, true);
+    Subscription b = container.listen(name, [&](const std::string& v) { second.push_back(v); });
     EXPECT_EQ(container.listenerCount(name), 2u);
     container.notifier(name).setState("Bikash");
     EXPECT_EQ(first, (std::vector<std::string>{"Asha", "Bikash"}));
@@ -156,8 +156,8 @@ TEST(ProviderContainerTest, AListenerMayCancelAnotherDuringNotification) {
   ProviderContainer container;
   int secondCalls = 0;
   Subscription second;
-  Subscription first = container.listen<int>(count, [&](const int&) { second.cancel(); });
-  second = container.listen<int>(count, [&](const int&) { ++secondCalls; });
+  Subscription first = container.listen(count, [&](const int&) { second.cancel(); });
+  second = container.listen(count, [&](const int&) { ++secondCalls; });
   container.notifier(count).setState(1);
   EXPECT_EQ(secondCalls, 0);
   EXPECT_EQ(container.listenerCount(count), 1u);
@@ -223,7 +223,7 @@ TEST(ProviderContainerTest, AThrowingBuilderFailsReadsAndWatchersUntilRebuilt) {
   EXPECT_EQ(failed.errorMessage(), "The database is not open.");
 
   int calls = 0;
-  Subscription s = container.listen<int>(dependant, [&](const int&) { ++calls; }, true);
+  Subscription s = container.listen(dependant, [&](const int&) { ++calls; }, true);
   EXPECT_EQ(calls, 0) << "a failed provider does not call its listeners";
 
   fail = false;
