@@ -1,14 +1,15 @@
 # Warnings and sanitizers shared by every target of the project.
 add_library(quellix_warnings INTERFACE)
-target_compile_options(quellix_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(quellix_warnings INTERFACE -Wall -Wextra -Wpedantic
+  # GCC 12 reports false positives from these two inside the standard library (std::variant,
+  # std::string, std::regex) at higher optimisation levels and under sanitizers.
+  -Wno-maybe-uninitialized -Wno-restrict)
 if(QUELLIX_WERROR)
   target_compile_options(quellix_warnings INTERFACE -Werror)
 endif()
 if(QUELLIX_SANITIZE)
   target_compile_options(quellix_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                         -fno-sanitize-recover=undefined
-                         # GCC 12 reports false "maybe uninitialized" warnings in library code under ASan.
-                         -Wno-maybe-uninitialized)
+                         -fno-sanitize-recover=undefined)
   target_link_options(quellix_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 

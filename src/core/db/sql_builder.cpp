@@ -132,10 +132,12 @@ void SqlBuilder::where(const SchemaBase& schema, const Condition& c, const std::
       return;
     }
     case Condition::Op::element: {
+      // An uncorrelated subquery: SQLite evaluates it once, through the element table's own
+      // indexes, instead of once per parent record.
       const ChildListDef& child = schema.child(c.field);
       const std::string childAlias = alias + "_" + child.name;
-      sql += "EXISTS (SELECT 1 FROM " + quoteIdentifier(childTableName(schema, child)) + " " + childAlias + " WHERE " +
-             childAlias + "._parent = " + alias + ".id AND ";
+      sql += alias + ".id IN (SELECT " + childAlias + "._parent FROM " + quoteIdentifier(childTableName(schema, child)) +
+             " " + childAlias + " WHERE ";
       if (c.children.empty()) {
         sql += "1";
       } else {

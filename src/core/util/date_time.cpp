@@ -56,7 +56,15 @@ DateTime DateTime::local(int year, int month, int day, int hour, int minute, int
   tm.tm_min = minute;
   tm.tm_sec = second;
   tm.tm_isdst = -1;
-  const std::time_t seconds = std::mktime(&tm);
+  std::time_t seconds = std::mktime(&tm);
+  // A wall-clock time that the zone skipped (Kathmandu's 00:00-00:15 on 1986-01-01) comes back
+  // from mktime before the gap; move it forward by the gap instead, as a clock would.
+  const int64_t wanted = utcSecondsFromFields(year, month, day, hour, minute, second);
+  std::tm got{};
+  localtime_r(&seconds, &got);
+  const int64_t gotWall =
+      utcSecondsFromFields(got.tm_year + 1900, got.tm_mon + 1, got.tm_mday, got.tm_hour, got.tm_min, got.tm_sec);
+  if (gotWall < wanted) seconds += static_cast<std::time_t>(wanted - gotWall);
   const int64_t sub = static_cast<int64_t>(millisecond) * 1000 + microsecond;
   return DateTime(static_cast<int64_t>(seconds) * kMicrosPerSecond + sub, false);
 }

@@ -44,6 +44,15 @@ TEST(DateTimeTest, UtcTextReadAsLocal) {
   }
 }
 
+TEST(DateTimeTest, SkippedWallClockTimesMoveForward) {
+  const DateTime midnight = DateTime::local(1986, 1, 1);
+  EXPECT_EQ(midnight.year(), 1986);
+  if (inKathmandu()) {
+    EXPECT_EQ(midnight.toIso8601(), "1986-01-01T00:15:00.000");
+  }
+  EXPECT_EQ(DateTime::local(1986, 1, 1, 12).toIso8601(), "1986-01-01T12:00:00.000");
+}
+
 TEST(DateTimeTest, OffsetsDenoteTheirInstant) {
   const DateTime a = DateTime::parse("2024-06-01T12:00:00+05:45");
   const DateTime b = DateTime::parse("2024-06-01T06:15:00Z");
