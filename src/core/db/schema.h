@@ -304,6 +304,8 @@ class Schema final : public SchemaBase {
  public:
   explicit Schema(std::string name) : SchemaBase(std::move(name)) {}
 
+  using SchemaBase::field;
+
   template <typename M>
   Schema& field(std::string name, M T::*member) {
     fields_.push_back(detail::makeField<T, M, false>(std::move(name), member));
