@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,12 @@ int BackendServer::start(int port) {
   auto http = std::make_unique<httplib::Server>();
   ServerContext* ctx = context_.get();
   http->set_payload_max_length(kMaxBodyBytes);
+  // The library's default also sets SO_REUSEPORT, which would let a second stand-in bind the
+  // same port and silently share its requests with a different state.
+  http->set_socket_options([](int socket) {
+    int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http->set_keep_alive_timeout(5);
   http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     tRequestStart = std::chrono::steady_clock::now();

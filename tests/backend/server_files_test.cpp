@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "backend/backend_server.h"
+#include "core/backend/auth_error.h"
+#include "core/backend/backend_client.h"
+#include "support/temp_dir.h"
+
+namespace quellix::testing {
+namespace {
+
+standin::BackendServer::Options optionsFor(const std::filesystem::path& dir) {
+  standin::BackendServer::Options options;
+  options.dataDir = dir;
+  options.dev = true;
+  options.passwordIterations = 1000;
+  return options;
+}
+
+BackendConfig configFor(const std::string& url, const std::string& key) {
+  BackendConfig config;
+  config.url = url;
+  config.anonKey = key;
+  return config;
+}
+
+TEST(ServerFilesTest, SecretIsPrivateKeyIsReadableAndAccountsSurviveARestart) {
+  TempDir dir;
+  std::string key;
+  {
+    standin::BackendServer server(optionsFor(dir.path()));
+    server.start(0);
+    key = server.anonKey();
+    BackendClient client(configFor(server.url(), key));
+    client.auth().signUp("owner@example.com", "secret1");
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "jwt_secret").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::ifstream keyFile(dir / "anon_key");
+  std::string written;
+  std::getline(keyFile, written);
+  EXPECT_EQ(written, key);
+
+  standin::BackendServer again(optionsFor(dir.path()));
+  again.start(0);
+  EXPECT_EQ(again.anonKey(), key);
+  BackendClient client(configFor(again.url(), key));
+  try {
+    client.auth().signInWithPassword("owner@example.com", "secret1");
+    FAIL() << "an unconfirmed account signed in";
+  } catch (const AuthError& error) {
+    EXPECT_EQ(std::string(error.what()), "Email not confirmed");  // known after the restart
+  }
+}
+
+TEST(ServerFilesTest, AGivenPublicKeyIsTheOnlyOneAccepted) {
+  TempDir dir;
+  auto options = optionsFor(dir.path());
+  options.anonKey = "my-own-key";
+  standin::BackendServer server(options);
+  server.start(0);
+  EXPECT_EQ(server.anonKey(), "my-own-key");
+  EXPECT_FALSE(std::filesystem::exists(dir / "anon_key"));
+  BackendClient wrong(configFor(server.url(), "guessed"));
+  EXPECT_THROW(wrong.auth().signUp("owner@example.com", "secret1"), AuthError);
+  BackendClient right(configFor(server.url(), "my-own-key"));
+  EXPECT_NO_THROW(right.auth().signUp("owner@example.com", "secret1"));
+}
+
+TEST(ServerFilesTest, ABusyPortIsAClearError) {
+  standin::BackendServer first(optionsFor({}));
+  int port = first.start(0);
+  standin::BackendServer second(optionsFor({}));
+  EXPECT_THROW(second.start(port), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace quellix::testing

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "backend/backend_server.h"
+#include "core/backend/backend_client.h"
+#include "core/backend/curl_transport.h"
+
+namespace quellix::testing {
+
+// A clock both the stand-in and the clients read, so a test can move time for both.
+class SharedClock final : public Clock {
+ public:
+  explicit SharedClock(std::atomic<int64_t>& micros) : micros_(micros) {}
+  DateTime now() const override { return DateTime::fromMicrosecondsSinceEpoch(micros_.load()); }
+
+ private:
+  std::atomic<int64_t>& micros_;
+};
+
+// The stand-in running in-process on a free port (state in memory, development page on),
+// with helpers that play the user's mailbox and browser.
+class StandInTest : public ::testing::Test {
+ protected:
+  static constexpr char kRedirect[] = "http://127.0.0.1:8585/";
+
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<BackendClient> newClient();
+  // The newest link of that type mailed to the address, from the development page.
+  std::string mailedLink(const std::string& email, const std::string& type);
+  // Opens a link like a browser that does not follow the redirect; returns its target.
+  std::string open(const std::string& link);
+  // The "code" parameter of the redirect target of a mailed link.
+  std::string codeFromMail(const std::string& email, const std::string& type);
+  // A confirmed account, signed in on a new client.
+  std::unique_ptr<BackendClient> signedUpUser(const std::string& email, const std::string& password = "secret1");
+  // A raw call with any bearer token, for what the client would never send.
+  HttpResponse raw(const std::string& method, const std::string& path, const std::string& bearer,
+                   const std::string& body = {});
+  void advanceSeconds(int64_t seconds) { now_ += seconds * 1'000'000; }
+
+  std::atomic<int64_t> now_{1'735'689'600'000'000};  // 2025-01-01T00:00:00Z
+  std::shared_ptr<SharedClock> clock_;
+  std::unique_ptr<standin::BackendServer> server_;
+  CurlTransport http_;
+};
+
+}  // namespace quellix::testing
