@@ -319,6 +319,20 @@ class Schema final : public SchemaBase {
     return *this;
   }
 
+  // A required field whose missing or unrecognised stored value reads as `fallback` rather than
+  // by the general rule (for enumerations, where the first value would be the wrong default).
+  template <typename M>
+  Schema& fieldWithFallback(std::string name, M T::*member, M fallback) {
+    static_assert(!detail::IsOptional<M>::value, "an optional field reads a missing value as no value");
+    using Traits = typename detail::TraitsFor<M, false>::type;
+    FieldDef f = detail::makeField<T, M, false>(std::move(name), member);
+    f.read = [member, fallback](const Statement& s, int c, void* r) {
+      static_cast<T*>(r)->*member = detail::readOptional<Traits, M>(s, c).value_or(fallback);
+    };
+    fields_.push_back(std::move(f));
+    return *this;
+  }
+
   Schema& index(std::string name, std::vector<IndexField> fields, bool unique = false) {
     indexes_.push_back(IndexDef{std::move(name), std::move(fields), unique});
     return *this;

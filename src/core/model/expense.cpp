@@ -1,0 +1,62 @@
+#include "core/model/expense.h"
+
+#include "core/db/json_form.h"
+
+namespace quellix {
+
+std::shared_ptr<const db::Schema<Expense>> Expense::schema() {
+  static const auto schema = [] {
+    auto s = std::make_shared<db::Schema<Expense>>("Expense");
+    s->field("orgId", &Expense::orgId)
+        .field("expenseNumber", &Expense::expenseNumber)
+        .field("date", &Expense::date)
+        .field("amount", &Expense::amount)
+        .field("expenseLedgerId", &Expense::expenseLedgerId)
+        .field("paymentLedgerId", &Expense::paymentLedgerId)
+        .field("taxAmount", &Expense::taxAmount)
+        .field("payeeName", &Expense::payeeName)
+        .field("referenceNumber", &Expense::referenceNumber)
+        .field("notes", &Expense::notes)
+        .field("journalEntryId", &Expense::journalEntryId)
+        .field("isCancelled", &Expense::isCancelled)
+        .field("createdAt", &Expense::createdAt)
+        .field("updatedAt", &Expense::updatedAt);
+    s->index("orgId", {{"orgId", db::IndexKind::hash}});
+    s->index("expenseNumber_orgId", {{"expenseNumber", db::IndexKind::hash}, {"orgId", db::IndexKind::hash}}, true);
+    s->index("date", {{"date", db::IndexKind::value}});
+    return s;
+  }();
+  return schema;
+}
+
+namespace {
+
+const db::JsonForm<Expense>& jsonForm() {
+  static const auto form = [] {
+    db::JsonForm<Expense> f(Expense::schema(), "Expense", true);
+    f.required("orgId")
+        .required("expenseNumber")
+        .required("date")
+        .withDefault("amount", 0)
+        .required("expenseLedgerId")
+        .required("paymentLedgerId")
+        .withDefault("taxAmount", 0)
+        .optional("payeeName")
+        .optional("referenceNumber")
+        .optional("notes")
+        .optional("journalEntryId")
+        .withDefault("isCancelled", false)
+        .required("createdAt")
+        .required("updatedAt");
+    return f;
+  }();
+  return form;
+}
+
+}  // namespace
+
+Json Expense::toJson() const { return jsonForm().toJson(*this); }
+
+Expense Expense::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+
+}  // namespace quellix
