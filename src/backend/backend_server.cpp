@@ -82,10 +82,17 @@ std::unique_ptr<ServerContext> makeContext(BackendServer::Options options) {
     secret = toHex(randomBytes(32));
     if (anonKey.empty()) anonKey = generatedAnonKey(secret);
   } else {
-    std::filesystem::create_directories(options.dataDir);
-    std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    // A folder made here is private; an existing one is the user's choice and keeps its mode.
+    if (std::filesystem::create_directories(options.dataDir)) {
+      std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace);
+    }
     statePath = (options.dataDir / "backend.sqlite3").string();
+    // Password hashes and backups live in the state file: it is made readable by its owner
+    // only, and SQLite gives its journal files the same mode.
+    int fd = ::open(statePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("could not open " + statePath);
+    ::close(fd);
     secret = loadSecret(options.dataDir, options);
     if (anonKey.empty()) {
       // The public key is no secret: it is written where scripts and the program can read it.

@@ -39,6 +39,8 @@ TEST(ServerFilesTest, SecretIsPrivateKeyIsReadableAndAccountsSurviveARestart) {
   struct stat info {};
   ASSERT_EQ(::stat((dir / "jwt_secret").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat((dir / "backend.sqlite3").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   std::ifstream keyFile(dir / "anon_key");
   std::string written;
   std::getline(keyFile, written);

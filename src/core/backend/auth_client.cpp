@@ -213,13 +213,24 @@ Session AuthClient::refreshWith(const std::string& refreshToken) {
 }
 
 Session AuthClient::refreshSession() {
-  std::lock_guard refreshLock(refreshMutex_);
-  std::optional<Session> current = currentSession();
-  if (!current) throw notSignedIn();
-  return refreshHolding(*current);
+  PendingEvent pending;
+  try {
+    Session session;
+    {
+      std::lock_guard refreshLock(refreshMutex_);
+      std::optional<Session> current = currentSession();
+      if (!current) throw notSignedIn();
+      session = refreshHolding(*current, pending);
+    }
+    if (pending) notify(pending->first, pending->second);
+    return session;
+  } catch (...) {
+    if (pending) notify(pending->first, pending->second);
+    throw;
+  }
 }
 
-Session AuthClient::refreshHolding(const Session& current) {
+Session AuthClient::refreshHolding(const Session& current, PendingEvent& pending) {
   Session refreshed;
   try {
     refreshed = refreshWith(current.refreshToken);
@@ -232,7 +243,7 @@ Session AuthClient::refreshHolding(const Session& current) {
       }
       if (stillCurrent) {
         storeSession(std::nullopt);
-        notify(AuthChangeEvent::signedOut, std::nullopt);
+        pending.emplace(AuthChangeEvent::signedOut, std::nullopt);
       }
     }
     throw;
@@ -244,7 +255,7 @@ Session AuthClient::refreshHolding(const Session& current) {
     if (session_->refreshToken != current.refreshToken) return *session_;
   }
   storeSession(refreshed);
-  notify(AuthChangeEvent::tokenRefreshed, refreshed);
+  pending.emplace(AuthChangeEvent::tokenRefreshed, refreshed);
   return refreshed;
 }
 
@@ -256,11 +267,22 @@ std::optional<Session> AuthClient::freshSession() {
   };
   std::optional<Session> current = currentSession();
   if (!current || !needsRefresh(*current)) return current;
-  std::lock_guard refreshLock(refreshMutex_);
-  // Another caller may have refreshed it while this one waited.
-  current = currentSession();
-  if (!current || !needsRefresh(*current)) return current;
-  return refreshHolding(*current);
+  // Listeners hear the outcome after the lock is released, so they may call the client.
+  PendingEvent pending;
+  try {
+    std::optional<Session> result;
+    {
+      std::lock_guard refreshLock(refreshMutex_);
+      // Another caller may have refreshed it while this one waited.
+      current = currentSession();
+      result = !current || !needsRefresh(*current) ? current : refreshHolding(*current, pending);
+    }
+    if (pending) notify(pending->first, pending->second);
+    return result;
+  } catch (...) {
+    if (pending) notify(pending->first, pending->second);
+    throw;
+  }
 }
 
 std::string AuthClient::accessTokenForCall() {

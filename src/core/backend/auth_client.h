@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/backend/auth_change_event.h"
 #include "core/backend/auth_storage.h"
@@ -95,8 +96,9 @@ class AuthClient {
   void storeSession(const std::optional<Session>& session);
   void notify(AuthChangeEvent event, const std::optional<Session>& session);
   Session refreshWith(const std::string& refreshToken);
-  // Requires refreshMutex_.
-  Session refreshHolding(const Session& current);
+  using PendingEvent = std::optional<std::pair<AuthChangeEvent, std::optional<Session>>>;
+  // Requires refreshMutex_; leaves the event to report, once the lock is released, in `pending`.
+  Session refreshHolding(const Session& current, PendingEvent& pending);
 
   const BackendHttp& http_;
   std::shared_ptr<AuthStorage> storage_;

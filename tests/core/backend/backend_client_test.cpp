@@ -243,6 +243,30 @@ TEST(BackendClientTest, ExpiredSessionIsRefreshedOnceEvenWhenManyThreadsNeedItAt
   EXPECT_NE(storage->read("session").value_or("").find("new-refresh"), std::string::npos);
 }
 
+TEST(BackendClientTest, ListenersMayCallTheClientWhileBeingToldOfARefresh) {
+  auto clock = std::make_shared<FakeClock>(DateTime::utc(2025, 1, 1));
+  const int64_t now = clock->now().microsecondsSinceEpoch() / 1'000'000;
+  auto storage = std::make_shared<MemoryAuthStorage>();
+  storage->write("session", sessionJson("a0", "r0", now - 1).dump());
+  int refreshes = 0;
+  auto transport = std::make_shared<ScriptedTransport>();
+  transport->answer = [&](const HttpRequest&) {
+    ++refreshes;
+    return reply(200, sessionJson("a" + std::to_string(refreshes), "r" + std::to_string(refreshes), now + 3600));
+  };
+  BackendClient client(configFor("http://backend.test"), transport, storage, clock);
+  bool nested = false;
+  Subscription subscription = client.auth().onAuthStateChange([&](AuthChangeEvent event, const auto&) {
+    if (event == AuthChangeEvent::tokenRefreshed && !nested) {
+      nested = true;
+      client.auth().refreshSession();
+    }
+  });
+  EXPECT_EQ(client.auth().accessTokenForCall(), "a1");
+  EXPECT_EQ(refreshes, 2);
+  EXPECT_EQ(client.auth().currentSession()->accessToken, "a2");
+}
+
 TEST(BackendClientTest, RefreshRefusedByTheServerSignsOut) {
   auto clock = std::make_shared<FakeClock>(DateTime::utc(2025, 1, 1));
   const int64_t now = clock->now().microsecondsSinceEpoch() / 1'000'000;
