@@ -1,0 +1,64 @@
+#include "core/model/customer.h"
+
+#include "core/db/json_form.h"
+
+namespace quellix {
+
+std::shared_ptr<const db::Schema<Customer>> Customer::schema() {
+  static const auto schema = [] {
+    auto s = std::make_shared<db::Schema<Customer>>("Customer");
+    s->field("orgId", &Customer::orgId)
+        .field("name", &Customer::name)
+        .field("phone", &Customer::phone)
+        .field("email", &Customer::email)
+        .field("address", &Customer::address)
+        .field("taxId", &Customer::taxId)
+        .field("contactPerson", &Customer::contactPerson)
+        .field("ledgerId", &Customer::ledgerId)
+        .field("openingBalance", &Customer::openingBalance)
+        .field("currentBalance", &Customer::currentBalance)
+        .field("creditLimit", &Customer::creditLimit)
+        .field("paymentTermsDays", &Customer::paymentTermsDays)
+        .field("isActive", &Customer::isActive)
+        .field("createdAt", &Customer::createdAt)
+        .field("updatedAt", &Customer::updatedAt)
+        .field("notes", &Customer::notes);
+    s->index("orgId", {{"orgId", db::IndexKind::hash}});
+    return s;
+  }();
+  return schema;
+}
+
+namespace {
+
+const db::JsonForm<Customer>& jsonForm() {
+  static const auto form = [] {
+    db::JsonForm<Customer> f(Customer::schema(), "Customer", true);
+    f.required("orgId")
+        .required("name")
+        .optional("phone")
+        .optional("email")
+        .optional("address")
+        .optional("taxId")
+        .optional("contactPerson")
+        .optional("ledgerId")
+        .withDefault("openingBalance", 0)
+        .withDefault("currentBalance", 0)
+        .withDefault("creditLimit", 0)
+        .withDefault("paymentTermsDays", 0)
+        .withDefault("isActive", true)
+        .required("createdAt")
+        .required("updatedAt")
+        .optional("notes");
+    return f;
+  }();
+  return form;
+}
+
+}  // namespace
+
+Json Customer::toJson() const { return jsonForm().toJson(*this); }
+
+Customer Customer::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+
+}  // namespace quellix
