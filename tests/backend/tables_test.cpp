@@ -42,6 +42,12 @@ TEST_F(TablesTest, UpsertOnConflictInsertsOnceThenMergesIntoTheSameRow) {
     EXPECT_EQ(error.code(), "23505");
   }
   EXPECT_EQ(client->rest().select("notes")[0]["content"], "Buy lentils");
+
+  // A batch holding one clash is refused whole: its new row is not kept either.
+  EXPECT_THROW(client->rest().insert("notes", Json::array({note("n-2", me, "2025-01-02T00:00:00Z"),
+                                                            note("n-1", me, "2025-01-02T00:00:00Z")})),
+               BackendError);
+  EXPECT_EQ(client->rest().select("notes").size(), 1u);
 }
 
 TEST_F(TablesTest, GreaterThanComparesInstantsNotText) {
