@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
     std::cout << line << std::endl;
   };
 
+  // A caller that hangs up mid-reply must not end the server.
+  signal(SIGPIPE, SIG_IGN);
   // Signals are taken by sigwait below, never by the serving threads.
   sigset_t signals;
   sigemptyset(&signals);
