@@ -71,18 +71,25 @@ bool pkceChallenge(const Json& body, httplib::Response& response, std::string& c
 
 class AuthRoutes {
  public:
-  explicit AuthRoutes(ServerContext& context)
-      : ctx_(context), dummyHash_(context.hasher.hash(randomToken(16))) {}
+  explicit AuthRoutes(ServerContext& context) : ctx_(context), dummyHash_(context.hasher.hash(randomToken(16))) {}
 
   void install(httplib::Server& http) {
-    http.Post("/auth/v1/signup", [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::signUp); });
-    http.Post("/auth/v1/token", [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::token); });
-    http.Post("/auth/v1/resend", [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::resend); });
-    http.Post("/auth/v1/recover", [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::recover); });
-    http.Post("/auth/v1/otp", [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::otp); });
-    http.Get("/auth/v1/user", [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::getUser); });
-    http.Put("/auth/v1/user", [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::updateUser); });
-    http.Post("/auth/v1/logout", [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::logout); });
+    http.Post("/auth/v1/signup",
+              [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::signUp); });
+    http.Post("/auth/v1/token",
+              [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::token); });
+    http.Post("/auth/v1/resend",
+              [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::resend); });
+    http.Post("/auth/v1/recover",
+              [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::recover); });
+    http.Post("/auth/v1/otp",
+              [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::otp); });
+    http.Get("/auth/v1/user",
+             [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::getUser); });
+    http.Put("/auth/v1/user",
+             [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::updateUser); });
+    http.Post("/auth/v1/logout",
+              [this](const httplib::Request& q, httplib::Response& r) { guarded(q, r, &AuthRoutes::logout); });
     // Opened by a browser from an e-mail or a sign-in button: no public key comes with them.
     http.Get("/auth/v1/verify", [this](const httplib::Request& q, httplib::Response& r) { verify(q, r); });
     http.Get("/auth/v1/authorize", [this](const httplib::Request& q, httplib::Response& r) { authorize(q, r); });
@@ -108,8 +115,8 @@ class AuthRoutes {
       std::optional<std::string> flowId;
       if (!challenge.empty()) {
         flowId = randomUuid();
-        ctx_.state.putFlowState(FlowStateRecord{*flowId, user.id, challenge, type, std::nullopt, std::nullopt,
-                                                ctx_.nowMicros()});
+        ctx_.state.putFlowState(
+            FlowStateRecord{*flowId, user.id, challenge, type, std::nullopt, std::nullopt, ctx_.nowMicros()});
       }
       ctx_.state.putEmailToken(EmailTokenRecord{sha256Hex(token), user.id, type, flowId, ctx_.nowMicros()});
     });
@@ -237,7 +244,8 @@ class AuthRoutes {
                            "invalid request: both auth code and code verifier should be non-empty");
     }
     auto flow = ctx_.state.flowStateByCode(sha256Hex(code));
-    if (!flow) return sendAuthError(response, 404, "flow_state_not_found", "invalid flow state, no valid flow state found");
+    if (!flow)
+      return sendAuthError(response, 404, "flow_state_not_found", "invalid flow state, no valid flow state found");
     if (ctx_.nowMicros() - flow->authCodeIssuedAt.value_or(0) > kAuthCodeSeconds * 1'000'000) {
       ctx_.state.deleteFlowState(flow->id);
       return sendAuthError(response, 400, "flow_state_expired", "invalid flow state, flow state has expired");
@@ -300,8 +308,8 @@ class AuthRoutes {
     if (!validEmail(email)) {
       return sendAuthError(response, 400, "validation_failed", "Unable to validate email address: invalid format");
     }
-    bool createUser = !body->contains("create_user") || !(*body)["create_user"].is_boolean() ||
-                      (*body)["create_user"].get<bool>();
+    bool createUser =
+        !body->contains("create_user") || !(*body)["create_user"].is_boolean() || (*body)["create_user"].get<bool>();
     auto user = ctx_.state.userByEmail(email);
     if (!user) {
       if (!createUser) return sendAuthError(response, 422, "otp_disabled", "Signups not allowed for otp");

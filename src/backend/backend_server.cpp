@@ -129,23 +129,23 @@ int BackendServer::start(int port) {
   });
   // The path only: queries may carry one-time link tokens and codes.
   http->set_logger([ctx](const httplib::Request& request, const httplib::Response& response) {
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                         tRequestStart);
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tRequestStart);
     ctx->log(logTime(ctx->nowMicros()) + " " + request.method + " " + request.path + " " +
              std::to_string(response.status) + " " + std::to_string(elapsed.count()) + " ms");
   });
-  http->set_exception_handler([ctx](const httplib::Request& request, httplib::Response& response,
-                                    std::exception_ptr error) {
-    std::string what = "unknown error";
-    try {
-      if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    ctx->log("error: " + request.method + " " + request.path + " failed: " + what);
-    sendJson(response, 500, {{"message", "Internal server error"}});
-  });
+  http->set_exception_handler(
+      [ctx](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
+        std::string what = "unknown error";
+        try {
+          if (error) std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        ctx->log("error: " + request.method + " " + request.path + " failed: " + what);
+        sendJson(response, 500, {{"message", "Internal server error"}});
+      });
   installAuthRoutes(*http, *ctx);
   installRestRoutes(*http, *ctx);
   installStorageRoutes(*http, *ctx);

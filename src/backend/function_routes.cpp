@@ -16,8 +16,7 @@ class FunctionRoutes {
   explicit FunctionRoutes(ServerContext& context) : ctx_(context) {}
 
   void install(httplib::Server& http) {
-    http.Post(R"(/functions/v1/([^/]+))",
-              [this](const httplib::Request& q, httplib::Response& r) { invoke(q, r); });
+    http.Post(R"(/functions/v1/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { invoke(q, r); });
   }
 
  private:

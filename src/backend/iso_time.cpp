@@ -78,8 +78,8 @@ std::string format(int64_t micros, bool zulu) {
 
 std::optional<int64_t> parseTimestamp(std::string_view text) {
   int year, month, day, hour = 0, minute = 0, second = 0;
-  if (!digits(text, 0, 4, year) || text.size() < 10 || text[4] != '-' || !digits(text, 5, 2, month) ||
-      text[7] != '-' || !digits(text, 8, 2, day)) {
+  if (!digits(text, 0, 4, year) || text.size() < 10 || text[4] != '-' || !digits(text, 5, 2, month) || text[7] != '-' ||
+      !digits(text, 8, 2, day)) {
     return std::nullopt;
   }
   if (month < 1 || month > 12) return std::nullopt;

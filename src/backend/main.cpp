@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--dev") {
       options.dev = true;
     } else if (arg == "--port") {
-      if (!value(text) || !parseNumber(text, 0, 65535, port)) return usageError("--port needs a number from 0 to 65535");
+      if (!value(text) || !parseNumber(text, 0, 65535, port))
+        return usageError("--port needs a number from 0 to 65535");
     } else if (arg == "--data") {
       if (!value(dataDir) || dataDir.empty()) return usageError("--data needs a folder");
     } else if (arg == "--anon-key") {

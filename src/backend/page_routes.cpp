@@ -57,9 +57,9 @@ void installPageRoutes(httplib::Server& http, ServerContext& context) {
     } else {
       body += "<table><tr><th>Sent</th><th>To</th><th>Kind</th><th>Link</th></tr>";
       for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
-        body += "<tr><td>" + htmlEscape(formatTimestampZ(it->sentAt)) + "</td><td>" + htmlEscape(it->to) +
-                "</td><td>" + htmlEscape(it->type) + "</td><td><a href=\"" + htmlEscape(it->link) +
-                "\">open</a><br><code>" + htmlEscape(it->link) + "</code></td></tr>";
+        body += "<tr><td>" + htmlEscape(formatTimestampZ(it->sentAt)) + "</td><td>" + htmlEscape(it->to) + "</td><td>" +
+                htmlEscape(it->type) + "</td><td><a href=\"" + htmlEscape(it->link) + "\">open</a><br><code>" +
+                htmlEscape(it->link) + "</code></td></tr>";
       }
       body += "</table>";
     }

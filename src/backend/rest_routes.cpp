@@ -42,8 +42,8 @@ RowQuery::Parameters parameters(const httplib::Request& request) {
 
 [[noreturn]] void rlsViolation(const TableSchema& table, bool usingExpression = false) {
   throw RestError(403, "42501",
-                  std::string("new row violates row-level security policy") + (usingExpression ? " (USING expression)" : "") +
-                      " for table \"" + table.name + "\"");
+                  std::string("new row violates row-level security policy") +
+                      (usingExpression ? " (USING expression)" : "") + " for table \"" + table.name + "\"");
 }
 
 [[noreturn]] void duplicateKey(const TableSchema& table) {
@@ -100,8 +100,7 @@ class RestRoutes {
   }
 
   // The request body as an array of objects whose values have the columns' types.
-  std::vector<Json> rowsOfBody(const TableSchema& table, const Caller& caller, const std::string& body,
-                               bool single) {
+  std::vector<Json> rowsOfBody(const TableSchema& table, const Caller& caller, const std::string& body, bool single) {
     Json json = Json::parse(body, nullptr, false);
     if (json.is_object() && !single) json = Json::array({json});
     bool valid = single ? json.is_object() : json.is_array();
@@ -160,7 +159,8 @@ class RestRoutes {
     if (!prefer.resolution.empty()) {
       std::string target = query.onConflict().empty() ? table.uniqueKey : query.onConflict();
       if (target != table.uniqueKey) {
-        throw RestError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+        throw RestError(400, "42P10",
+                        "there is no unique or exclusion constraint matching the ON CONFLICT specification");
       }
     }
     std::vector<Json> rows = rowsOfBody(table, caller, request.body, false);

@@ -14,12 +14,18 @@ namespace {
 
 const char* typeName(ColumnType type) {
   switch (type) {
-    case ColumnType::text: return "text";
-    case ColumnType::boolean: return "boolean";
-    case ColumnType::number: return "numeric";
-    case ColumnType::integer: return "bigint";
-    case ColumnType::timestamp: return "timestamp with time zone";
-    case ColumnType::json: return "jsonb";
+    case ColumnType::text:
+      return "text";
+    case ColumnType::boolean:
+      return "boolean";
+    case ColumnType::number:
+      return "numeric";
+    case ColumnType::integer:
+      return "bigint";
+    case ColumnType::timestamp:
+      return "timestamp with time zone";
+    case ColumnType::json:
+      return "jsonb";
   }
   return "";
 }
@@ -74,7 +80,8 @@ int compareWithText(const ColumnSchema& column, const Json& stored, const std::s
       auto value = parseTimestamp(stored.get<std::string>());
       return sign(static_cast<double>(value.value_or(0) - *wanted));
     }
-    case ColumnType::json: break;
+    case ColumnType::json:
+      break;
   }
   throw RestError(404, "42883", "operator does not exist: jsonb = text");
 }
@@ -82,8 +89,10 @@ int compareWithText(const ColumnSchema& column, const Json& stored, const std::s
 int compareStored(const ColumnSchema& column, const Json& a, const Json& b) {
   switch (column.type) {
     case ColumnType::number:
-    case ColumnType::integer: return sign(a.get<double>() - b.get<double>());
-    case ColumnType::boolean: return static_cast<int>(a.get<bool>()) - static_cast<int>(b.get<bool>());
+    case ColumnType::integer:
+      return sign(a.get<double>() - b.get<double>());
+    case ColumnType::boolean:
+      return static_cast<int>(a.get<bool>()) - static_cast<int>(b.get<bool>());
     case ColumnType::timestamp: {
       auto x = parseTimestamp(a.get<std::string>()).value_or(0);
       auto y = parseTimestamp(b.get<std::string>()).value_or(0);
@@ -153,11 +162,17 @@ RowQuery::RowQuery(const TableSchema& table, const Parameters& parameters) : tab
         Order order{schema, true, false};
         bool nullsGiven = false;
         for (size_t i = 1; i < pieces.size(); ++i) {
-          if (pieces[i] == "asc") order.ascending = true;
-          else if (pieces[i] == "desc") order.ascending = false;
-          else if (pieces[i] == "nullsfirst") order.nullsFirst = nullsGiven = true;
-          else if (pieces[i] == "nullslast") { order.nullsFirst = false; nullsGiven = true; }
-          else throw RestError(400, "PGRST100", "failed to parse order (" + value + ")");
+          if (pieces[i] == "asc")
+            order.ascending = true;
+          else if (pieces[i] == "desc")
+            order.ascending = false;
+          else if (pieces[i] == "nullsfirst")
+            order.nullsFirst = nullsGiven = true;
+          else if (pieces[i] == "nullslast") {
+            order.nullsFirst = false;
+            nullsGiven = true;
+          } else
+            throw RestError(400, "PGRST100", "failed to parse order (" + value + ")");
         }
         // As in the database: nulls sort as the greatest value unless told otherwise.
         if (!nullsGiven) order.nullsFirst = !order.ascending;
@@ -279,7 +294,8 @@ Json normalizeColumnValue(const TableSchema& table, const ColumnSchema& column, 
         if (auto micros = parseTimestamp(value.get<std::string>())) return formatTimestamp(*micros);
       }
       invalidInput(column.type, text());
-    case ColumnType::json: return value;
+    case ColumnType::json:
+      return value;
   }
   return value;
 }

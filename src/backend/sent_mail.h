@@ -9,8 +9,8 @@ namespace quellix::standin {
 struct SentMail {
   int64_t id = 0;
   std::string to;
-  std::string type;  // "signup", "recovery", "magiclink"
-  std::string link;  // opens the verification endpoint, which redirects like the real service
+  std::string type;    // "signup", "recovery", "magiclink"
+  std::string link;    // opens the verification endpoint, which redirects like the real service
   int64_t sentAt = 0;  // microseconds since the epoch
 };
 

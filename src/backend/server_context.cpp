@@ -57,9 +57,9 @@ bool ServerContext::checkApiKey(const httplib::Request& request, httplib::Respon
   std::string key = request.get_header_value("apikey");
   if (key.empty() && request.has_param("apikey")) key = request.get_param_value("apikey");
   if (key.empty()) {
-    sendJson(response, 401,
-             {{"message", "No API key found in request"},
-              {"hint", "No `apikey` request header or url param was found."}});
+    sendJson(
+        response, 401,
+        {{"message", "No API key found in request"}, {"hint", "No `apikey` request header or url param was found."}});
     return false;
   }
   if (!constantTimeEquals(key, anonKey)) {
@@ -110,9 +110,7 @@ Caller ServerContext::caller(const httplib::Request& request) {
   return caller;
 }
 
-std::string ServerContext::siteUrl() const {
-  return options.siteUrl.empty() ? baseUrl + "/" : options.siteUrl;
-}
+std::string ServerContext::siteUrl() const { return options.siteUrl.empty() ? baseUrl + "/" : options.siteUrl; }
 
 std::string ServerContext::allowedRedirect(const std::string& requested) const {
   if (requested.empty()) return siteUrl();
@@ -139,8 +137,8 @@ std::string ServerContext::allowedRedirect(const std::string& requested) const {
   }
   // The program's own scheme is a setting, so any private scheme is allowed; schemes that
   // run or read something in the browser are not.
-  static const char* const kRefused[] = {"https", "javascript", "data", "file", "vbscript", "about", "blob", "ftp", "ws",
-                                         "wss"};
+  static const char* const kRefused[] = {"https", "javascript", "data", "file", "vbscript",
+                                         "about", "blob",       "ftp",  "ws",   "wss"};
   for (const char* refused : kRefused) {
     if (scheme == refused) return siteUrl();
   }
@@ -242,12 +240,23 @@ std::string htmlEscape(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -30,7 +30,10 @@ class SqliteDb {
     Statement& bindNull(int index);
     // True while a row is available.
     bool step();
-    void run() { while (step()) {} }
+    void run() {
+      while (step()) {
+      }
+    }
 
     bool isNull(int column) const;
     std::string text(int column) const;

@@ -62,8 +62,8 @@ TEST_F(AuthFlowTest, SignUpConfirmSignInRefreshAndSignOut) {
   EXPECT_EQ(client->auth().getUser().id, first.user.id);
 
   // A spent refresh token is refused, and its reuse ends that session for everyone.
-  HttpResponse reuse = raw("POST", "/auth/v1/token?grant_type=refresh_token", "",
-                           Json{{"refresh_token", first.refreshToken}}.dump());
+  HttpResponse reuse =
+      raw("POST", "/auth/v1/token?grant_type=refresh_token", "", Json{{"refresh_token", first.refreshToken}}.dump());
   EXPECT_EQ(reuse.status, 400);
   EXPECT_EQ(Json::parse(reuse.body)["msg"], "Invalid Refresh Token: Already Used");
   EXPECT_EQ(raw("GET", "/auth/v1/user", refreshed.accessToken).status, 403);
@@ -76,9 +76,8 @@ TEST_F(AuthFlowTest, SignUpConfirmSignInRefreshAndSignOut) {
   EXPECT_EQ(raw("GET", "/rest/v1/notes", again.accessToken).status, 401);
 
   std::vector<AuthChangeEvent> expected = {
-      AuthChangeEvent::initialSession, AuthChangeEvent::signedIn,       AuthChangeEvent::signedOut,
-      AuthChangeEvent::signedIn,       AuthChangeEvent::tokenRefreshed, AuthChangeEvent::signedIn,
-      AuthChangeEvent::signedOut};
+      AuthChangeEvent::initialSession, AuthChangeEvent::signedIn, AuthChangeEvent::signedOut, AuthChangeEvent::signedIn,
+      AuthChangeEvent::tokenRefreshed, AuthChangeEvent::signedIn, AuthChangeEvent::signedOut};
   EXPECT_EQ(events, expected);
 }
 
@@ -109,7 +108,9 @@ TEST_F(AuthFlowTest, PasswordResetLinkReportsRecoveryThenTheNewPasswordWorks) {
   client->auth().exchangeCodeForSession(url::queryParameters(target).at(0).second);
   EXPECT_EQ(events.back(), AuthChangeEvent::passwordRecovery);
 
-  EXPECT_EQ(authMessage([&] { client->auth().updateUser(UserAttributes{std::string("short"), std::nullopt}); }),
+  EXPECT_EQ(authMessage([&] {
+              client->auth().updateUser(UserAttributes{std::string("short"), std::nullopt});
+            }),
             "Password should be at least 6 characters.");
   client->auth().updateUser(UserAttributes{std::string("better-secret"), std::nullopt});
   client->auth().signOut();
@@ -161,7 +162,7 @@ TEST_F(AuthFlowTest, LinksOnlyLeadToThisMachineOrTheProgramsScheme) {
     const char* requested;
     bool kept;
   };
-  const Case cases[] = {{"http://127.0.0.1:8585/", true},       {"http://localhost:9000/cb", true},
+  const Case cases[] = {{"http://127.0.0.1:8585/", true},          {"http://localhost:9000/cb", true},
                         {"quellix-ledger://login-callback", true}, {"https://evil.example/steal", false},
                         {"http://127.0.0.1.evil.example/", false}, {"javascript:alert(1)", false}};
   int n = 0;

@@ -10,11 +10,16 @@ using ResetFunctionTest = StandInTest;
 void addRows(BackendClient& client, const std::string& orgId, const std::string& prefix) {
   std::string me = client.auth().currentUser()->id;
   client.rest().upsert("notes", Json{{"sync_id", prefix + "-note"}, {"org_id", orgId}, {"owner_id", me}}, "sync_id");
-  client.rest().upsert("products", Json{{"sync_id", prefix + "-product"}, {"org_id", orgId}, {"sku", "S1"},
-                                        {"name", "Rice"}, {"owner_id", me}},
-                       "sync_id");
-  client.rest().upsert("tracking_orders", Json{{"sync_id", prefix + "-order"}, {"org_id", orgId}, {"type", "customer"},
-                                               {"items", Json::array()}, {"owner_id", me}},
+  client.rest().upsert(
+      "products",
+      Json{{"sync_id", prefix + "-product"}, {"org_id", orgId}, {"sku", "S1"}, {"name", "Rice"}, {"owner_id", me}},
+      "sync_id");
+  client.rest().upsert("tracking_orders",
+                       Json{{"sync_id", prefix + "-order"},
+                            {"org_id", orgId},
+                            {"type", "customer"},
+                            {"items", Json::array()},
+                            {"owner_id", me}},
                        "sync_id");
 }
 

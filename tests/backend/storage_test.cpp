@@ -110,10 +110,10 @@ TEST_F(StorageTest, NoAccountReadsListsOverwritesOrRemovesAnotherAccountsBackups
     EXPECT_NE(raw("GET", "/storage/v1/object/user_backups/" + path, alice->auth().currentSession()->accessToken).status,
               200)
         << path;
-    EXPECT_NE(raw("POST", "/storage/v1/object/user_backups/" + path, alice->auth().currentSession()->accessToken,
-                  "forged")
-                  .status,
-              200)
+    EXPECT_NE(
+        raw("POST", "/storage/v1/object/user_backups/" + path, alice->auth().currentSession()->accessToken, "forged")
+            .status,
+        200)
         << path;
   }
 

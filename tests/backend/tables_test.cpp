@@ -9,10 +9,9 @@ using TablesTest = StandInTest;
 
 Json note(const std::string& syncId, const std::string& ownerId, const std::string& updatedAt,
           const std::string& content = "Buy rice") {
-  return Json{{"sync_id", syncId},       {"org_id", "org-1"},        {"content", content},
-              {"date", updatedAt},       {"color_value", 4294967295}, {"is_pinned", false},
-              {"created_at", updatedAt}, {"updated_at", updatedAt},   {"is_deleted", false},
-              {"owner_id", ownerId}};
+  return Json{{"sync_id", syncId},         {"org_id", "org-1"},  {"content", content},      {"date", updatedAt},
+              {"color_value", 4294967295}, {"is_pinned", false}, {"created_at", updatedAt}, {"updated_at", updatedAt},
+              {"is_deleted", false},       {"owner_id", ownerId}};
 }
 
 TEST_F(TablesTest, UpsertOnConflictInsertsOnceThenMergesIntoTheSameRow) {
@@ -21,9 +20,11 @@ TEST_F(TablesTest, UpsertOnConflictInsertsOnceThenMergesIntoTheSameRow) {
 
   client->rest().upsert("notes", note("n-1", me, "2025-01-01T10:00:00.000Z"), "sync_id");
   // The second push sends fewer columns: the rest of the row stays as it was.
-  client->rest().upsert("notes", Json{{"sync_id", "n-1"}, {"content", "Buy lentils"}, {"owner_id", me},
-                                      {"updated_at", "2025-01-01T11:00:00.000Z"}},
-                        "sync_id");
+  client->rest().upsert(
+      "notes",
+      Json{
+          {"sync_id", "n-1"}, {"content", "Buy lentils"}, {"owner_id", me}, {"updated_at", "2025-01-01T11:00:00.000Z"}},
+      "sync_id");
 
   Json rows = client->rest().select("notes");
   ASSERT_EQ(rows.size(), 1u);
@@ -45,7 +46,7 @@ TEST_F(TablesTest, UpsertOnConflictInsertsOnceThenMergesIntoTheSameRow) {
 
   // A batch holding one clash is refused whole: its new row is not kept either.
   EXPECT_THROW(client->rest().insert("notes", Json::array({note("n-2", me, "2025-01-02T00:00:00Z"),
-                                                            note("n-1", me, "2025-01-02T00:00:00Z")})),
+                                                           note("n-1", me, "2025-01-02T00:00:00Z")})),
                BackendError);
   EXPECT_EQ(client->rest().select("notes").size(), 1u);
 }
@@ -58,13 +59,14 @@ TEST_F(TablesTest, GreaterThanComparesInstantsNotText) {
   client->rest().upsert("notes", rows, "sync_id");
 
   // As text ".123Z" sorts after ".123456Z"; as instants it is earlier.
-  Json newer = client->rest().select("notes", RestQuery().gt("updated_at", "2025-01-01T00:00:00.123Z").order("sync_id"));
+  Json newer =
+      client->rest().select("notes", RestQuery().gt("updated_at", "2025-01-01T00:00:00.123Z").order("sync_id"));
   ASSERT_EQ(newer.size(), 2u);
   EXPECT_EQ(newer[0]["sync_id"], "b");
   EXPECT_EQ(newer[1]["sync_id"], "c");
 
-  Json newest = client->rest().select(
-      "notes", RestQuery().select("sync_id,updated_at").order("updated_at", false).limit(1));
+  Json newest =
+      client->rest().select("notes", RestQuery().select("sync_id,updated_at").order("updated_at", false).limit(1));
   ASSERT_EQ(newest.size(), 1u);
   EXPECT_EQ(newest[0], (Json{{"sync_id", "c"}, {"updated_at", "2025-01-01T00:00:00.2+00:00"}}));
 }
@@ -152,10 +154,20 @@ TEST_F(TablesTest, NoAccountSeesTouchesOrReplacesAnotherAccountsRows) {
     }
     return 0;
   };
-  EXPECT_EQ(refused([&] { alice->rest().upsert("notes", note("bob-note", aliceId, "2030-01-01T00:00:00Z", "hacked"), "sync_id"); }), 403);
-  EXPECT_EQ(refused([&] { alice->rest().upsert("notes", note("new-note", bobId, "2030-01-01T00:00:00Z"), "sync_id"); }), 403);
-  EXPECT_EQ(refused([&] { alice->rest().update("notes", Json{{"owner_id", bobId}}, RestQuery().eq("sync_id", "x")); }), 403);
-  EXPECT_EQ(refused([&] { alice->rest().insert("organizations", Json{{"org_id", "bob-org"}, {"owner_id", aliceId}}); }), 409);
+  EXPECT_EQ(refused([&] {
+              alice->rest().upsert("notes", note("bob-note", aliceId, "2030-01-01T00:00:00Z", "hacked"), "sync_id");
+            }),
+            403);
+  EXPECT_EQ(refused([&] { alice->rest().upsert("notes", note("new-note", bobId, "2030-01-01T00:00:00Z"), "sync_id"); }),
+            403);
+  EXPECT_EQ(refused([&] {
+              alice->rest().update("notes", Json{{"owner_id", bobId}}, RestQuery().eq("sync_id", "x"));
+            }),
+            403);
+  EXPECT_EQ(refused([&] {
+              alice->rest().insert("organizations", Json{{"org_id", "bob-org"}, {"owner_id", aliceId}});
+            }),
+            409);
   // Ignoring duplicates does not reveal or change Bob's row either.
   alice->rest().upsert("notes", note("bob-note", aliceId, "2030-01-01T00:00:00Z", "hacked"), "sync_id", true);
 

@@ -7,12 +7,18 @@ enum class AuthChangeEvent { initialSession, signedIn, signedOut, tokenRefreshed
 
 inline const char* authChangeEventName(AuthChangeEvent event) {
   switch (event) {
-    case AuthChangeEvent::initialSession: return "initialSession";
-    case AuthChangeEvent::signedIn: return "signedIn";
-    case AuthChangeEvent::signedOut: return "signedOut";
-    case AuthChangeEvent::tokenRefreshed: return "tokenRefreshed";
-    case AuthChangeEvent::userUpdated: return "userUpdated";
-    case AuthChangeEvent::passwordRecovery: return "passwordRecovery";
+    case AuthChangeEvent::initialSession:
+      return "initialSession";
+    case AuthChangeEvent::signedIn:
+      return "signedIn";
+    case AuthChangeEvent::signedOut:
+      return "signedOut";
+    case AuthChangeEvent::tokenRefreshed:
+      return "tokenRefreshed";
+    case AuthChangeEvent::userUpdated:
+      return "userUpdated";
+    case AuthChangeEvent::passwordRecovery:
+      return "passwordRecovery";
   }
   return "";
 }

@@ -67,9 +67,7 @@ AuthClient::AuthClient(const BackendHttp& http, std::shared_ptr<AuthStorage> sto
 
 AuthClient::~AuthClient() = default;
 
-int64_t AuthClient::nowSeconds() const {
-  return clock_.now().microsecondsSinceEpoch() / 1'000'000;
-}
+int64_t AuthClient::nowSeconds() const { return clock_.now().microsecondsSinceEpoch() / 1'000'000; }
 
 std::optional<Session> AuthClient::currentSession() const {
   std::lock_guard lock(mutex_);
@@ -174,10 +172,10 @@ void AuthClient::signInWithOtp(const std::string& email, const std::string& emai
                                const Json& data) {
   std::string challenge = startPkceFlow(FlowType::magiclink);
   postJson(withRedirect("/auth/v1/otp", emailRedirectTo), {{"email", email},
-                                                            {"data", data.is_object() ? data : Json::object()},
-                                                            {"create_user", shouldCreateUser},
-                                                            {"code_challenge", challenge},
-                                                            {"code_challenge_method", "s256"}});
+                                                           {"data", data.is_object() ? data : Json::object()},
+                                                           {"create_user", shouldCreateUser},
+                                                           {"code_challenge", challenge},
+                                                           {"code_challenge_method", "s256"}});
 }
 
 std::string AuthClient::oauthSignInUrl(const std::string& provider, const std::string& redirectTo,

@@ -103,8 +103,8 @@ class AuthClient {
   const BackendHttp& http_;
   std::shared_ptr<AuthStorage> storage_;
   const Clock& clock_;
-  mutable std::mutex mutex_;        // guards session_
-  std::mutex refreshMutex_;         // one refresh at a time
+  mutable std::mutex mutex_;  // guards session_
+  std::mutex refreshMutex_;   // one refresh at a time
   std::optional<Session> session_;
   std::shared_ptr<Listeners> listeners_;
 };

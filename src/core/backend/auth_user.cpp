@@ -18,7 +18,8 @@ std::optional<std::string> AuthUser::metadataText(const std::string& key) const 
 }
 
 AuthUser AuthUser::fromJson(const Json& json) {
-  if (!json.is_object()) throw AuthError("The server sent an account in an unexpected form.", BackendError::Kind::reply);
+  if (!json.is_object())
+    throw AuthError("The server sent an account in an unexpected form.", BackendError::Kind::reply);
   AuthUser user;
   auto id = optionalText(json, "id");
   if (!id || id->empty()) throw AuthError("The server sent an account without an id.", BackendError::Kind::reply);

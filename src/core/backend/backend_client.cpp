@@ -14,8 +14,7 @@ BackendConfig checked(BackendConfig config) {
     throw Error("The backend address must begin with http:// or https://.");
   }
   if (config.anonKey.empty()) throw Error("The backend's public key is missing.");
-  if (config.connectTimeout.count() <= 0 || config.requestTimeout.count() <= 0 ||
-      config.transferTimeout.count() <= 0) {
+  if (config.connectTimeout.count() <= 0 || config.requestTimeout.count() <= 0 || config.transferTimeout.count() <= 0) {
     throw Error("The backend's time limits must be positive.");
   }
   return config;

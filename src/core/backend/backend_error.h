@@ -21,7 +21,11 @@ class BackendError : public Error {
 
   BackendError(std::string message, Service service, Kind kind, int status = 0, std::string code = {},
                std::string body = {})
-      : Error(message), service_(service), kind_(kind), status_(status), code_(std::move(code)),
+      : Error(message),
+        service_(service),
+        kind_(kind),
+        status_(status),
+        code_(std::move(code)),
         body_(std::move(body)) {}
 
   Service service() const { return service_; }

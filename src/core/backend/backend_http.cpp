@@ -13,20 +13,34 @@ namespace {
 std::string reasonPhrase(const HttpResponse& response) {
   if (!response.reason.empty()) return response.reason;
   switch (response.status) {
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 406: return "Not Acceptable";
-    case 409: return "Conflict";
-    case 413: return "Payload Too Large";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 406:
+      return "Not Acceptable";
+    case 409:
+      return "Conflict";
+    case 413:
+      return "Payload Too Large";
+    case 422:
+      return "Unprocessable Entity";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "";
   }
 }
 
@@ -45,9 +59,7 @@ std::string firstText(const Json& json, std::initializer_list<const char*> keys)
   return {};
 }
 
-Json parseQuietly(const std::string& body) {
-  return Json::parse(body, nullptr, /*allow_exceptions=*/false);
-}
+Json parseQuietly(const std::string& body) { return Json::parse(body, nullptr, /*allow_exceptions=*/false); }
 
 // "reset-organization-v4" from "/functions/v1/reset-organization-v4?x".
 std::string functionName(const std::string& path) {
@@ -57,10 +69,14 @@ std::string functionName(const std::string& path) {
 
 const char* serviceName(BackendError::Service service) {
   switch (service) {
-    case BackendError::Service::auth: return "authentication";
-    case BackendError::Service::rest: return "table";
-    case BackendError::Service::storage: return "storage";
-    case BackendError::Service::functions: return "function";
+    case BackendError::Service::auth:
+      return "authentication";
+    case BackendError::Service::rest:
+      return "table";
+    case BackendError::Service::storage:
+      return "storage";
+    case BackendError::Service::functions:
+      return "function";
   }
   return "";
 }

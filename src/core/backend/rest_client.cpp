@@ -7,9 +7,7 @@ namespace quellix {
 
 namespace {
 
-std::string tablePath(const std::string& table) {
-  return "/rest/v1/" + url::encodeComponent(table);
-}
+std::string tablePath(const std::string& table) { return "/rest/v1/" + url::encodeComponent(table); }
 
 std::string preferReturn(RestClient::Returning returning) {
   return returning == RestClient::Returning::representation ? "return=representation" : "return=minimal";
@@ -43,9 +41,9 @@ std::optional<Json> RestClient::selectMaybeSingle(const std::string& table, cons
   Json rows = select(table, query);
   if (rows.empty()) return std::nullopt;
   if (rows.size() > 1) {
-    throw BackendError("Expected at most one row from " + table + " but the server returned " +
-                           std::to_string(rows.size()) + ".",
-                       BackendError::Service::rest, BackendError::Kind::reply, 406, "PGRST116");
+    throw BackendError(
+        "Expected at most one row from " + table + " but the server returned " + std::to_string(rows.size()) + ".",
+        BackendError::Service::rest, BackendError::Kind::reply, 406, "PGRST116");
   }
   return rows.front();
 }
@@ -53,9 +51,9 @@ std::optional<Json> RestClient::selectMaybeSingle(const std::string& table, cons
 Json RestClient::selectSingle(const std::string& table, const RestQuery& query) {
   Json rows = select(table, query);
   if (rows.size() != 1) {
-    throw BackendError("Expected exactly one row from " + table + " but the server returned " +
-                           std::to_string(rows.size()) + ".",
-                       BackendError::Service::rest, BackendError::Kind::reply, 406, "PGRST116");
+    throw BackendError(
+        "Expected exactly one row from " + table + " but the server returned " + std::to_string(rows.size()) + ".",
+        BackendError::Service::rest, BackendError::Kind::reply, 406, "PGRST116");
   }
   return rows.front();
 }
@@ -79,8 +77,7 @@ Json RestClient::insert(const std::string& table, const Json& rows, Returning re
   return write("POST", tablePath(table), rows, preferReturn(returning));
 }
 
-Json RestClient::update(const std::string& table, const Json& values, const RestQuery& filter,
-                        Returning returning) {
+Json RestClient::update(const std::string& table, const Json& values, const RestQuery& filter, Returning returning) {
   if (!values.is_object()) throw Error("The values of an update must be an object.");
   // An update without a filter would rewrite every row the account can see.
   if (!filter.hasFilters()) throw Error("An update needs at least one filter.");

@@ -34,8 +34,8 @@ class RestClient {
               Returning returning = Returning::minimal);
   // Inserts, or on a clash of `onConflict` merges the given columns into the existing row
   // ("resolution=merge-duplicates"); with `ignoreDuplicates` an existing row is left alone.
-  Json upsert(const std::string& table, const Json& rows, const std::string& onConflict,
-              bool ignoreDuplicates = false, Returning returning = Returning::minimal);
+  Json upsert(const std::string& table, const Json& rows, const std::string& onConflict, bool ignoreDuplicates = false,
+              Returning returning = Returning::minimal);
 
  private:
   Json write(const std::string& method, const std::string& path, const Json& body, const std::string& prefer);

@@ -24,7 +24,8 @@ Session Session::fromJson(const Json& json, int64_t nowSeconds) {
   Session session;
   session.accessToken = requiredToken(json, "access_token");
   session.refreshToken = requiredToken(json, "refresh_token");
-  if (auto it = json.find("token_type"); it != json.end() && it->is_string()) session.tokenType = it->get<std::string>();
+  if (auto it = json.find("token_type"); it != json.end() && it->is_string())
+    session.tokenType = it->get<std::string>();
   session.expiresIn = optionalSeconds(json, "expires_in");
   session.expiresAt = optionalSeconds(json, "expires_at");
   if (session.expiresAt == 0) session.expiresAt = nowSeconds + session.expiresIn;

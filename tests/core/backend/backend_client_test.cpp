@@ -99,11 +99,17 @@ TEST(BackendClientTest, EveryKindOfCallFailsWithinItsTimeLimitWhenTheServerNever
   const std::vector<std::pair<const char*, std::function<void()>>> calls = {
       {"sign-in", [&] { client.auth().signInWithPassword("a@example.com", "secret1"); }},
       {"select", [&] { client.rest().select("notes"); }},
-      {"upsert", [&] { client.rest().upsert("notes", Json{{"sync_id", "x"}}, "sync_id"); }},
+      {"upsert",
+       [&] {
+         client.rest().upsert("notes", Json{{"sync_id", "x"}}, "sync_id");
+       }},
       {"upload", [&] { client.storage().upload("user_backups", "u/backup_1.json", "{}"); }},
       {"list", [&] { client.storage().list("user_backups", "u"); }},
       {"download", [&] { client.storage().download("user_backups", "u/backup_1.json"); }},
-      {"function", [&] { client.functions().invoke("reset-organization-v4", Json{{"org_id", "o"}}); }},
+      {"function",
+       [&] {
+         client.functions().invoke("reset-organization-v4", Json{{"org_id", "o"}});
+       }},
   };
   for (const auto& [name, call] : calls) {
     auto started = std::chrono::steady_clock::now();
@@ -152,15 +158,20 @@ TEST(BackendClientTest, ErrorRepliesCarryTheServersOwnMessageCodeAndStatus) {
       {"auth, older form", [](BackendClient& c) { c.auth().signInWithPassword("a@b.co", "x"); },
        reply(400, {{"error", "invalid_grant"}, {"error_description", "Invalid login credentials"}}),
        "Invalid login credentials", "invalid_grant", true},
-      {"gateway", [](BackendClient& c) { c.rest().select("notes"); },
-       reply(401, {{"message", "Invalid API key"}}), "Invalid API key", "", false},
-      {"table", [](BackendClient& c) { c.rest().insert("notes", Json{{"sync_id", "s"}}); },
-       reply(403, {{"code", "42501"}, {"details", nullptr}, {"hint", nullptr},
+      {"gateway", [](BackendClient& c) { c.rest().select("notes"); }, reply(401, {{"message", "Invalid API key"}}),
+       "Invalid API key", "", false},
+      {"table",
+       [](BackendClient& c) {
+         c.rest().insert("notes", Json{{"sync_id", "s"}});
+       },
+       reply(403, {{"code", "42501"},
+                   {"details", nullptr},
+                   {"hint", nullptr},
                    {"message", "new row violates row-level security policy for table \"notes\""}}),
        "new row violates row-level security policy for table \"notes\"", "42501", false},
       {"storage", [](BackendClient& c) { c.storage().download("user_backups", "u/missing.json"); },
-       reply(404, {{"statusCode", "404"}, {"error", "not_found"}, {"message", "Object not found"}}),
-       "Object not found", "not_found", false},
+       reply(404, {{"statusCode", "404"}, {"error", "not_found"}, {"message", "Object not found"}}), "Object not found",
+       "not_found", false},
       {"no body", [](BackendClient& c) { c.rest().select("notes"); }, reply(502, nullptr, "Bad Gateway"),
        "The table service answered with status 502 (Bad Gateway).", "", false},
   };
@@ -274,9 +285,9 @@ TEST(BackendClientTest, RefreshRefusedByTheServerSignsOut) {
   storage->write("session", sessionJson("a", "spent", now + 5).dump());
   auto transport = std::make_shared<ScriptedTransport>();
   transport->answer = [](const HttpRequest&) {
-    return reply(400, {{"code", 400},
-                       {"error_code", "refresh_token_already_used"},
-                       {"msg", "Invalid Refresh Token: Already Used"}});
+    return reply(
+        400,
+        {{"code", 400}, {"error_code", "refresh_token_already_used"}, {"msg", "Invalid Refresh Token: Already Used"}});
   };
   BackendClient client(configFor("http://backend.test"), transport, storage, clock);
   std::vector<AuthChangeEvent> events;
@@ -367,8 +378,10 @@ TEST(BackendClientTest, RequestsUseTheRealServicesPathsAndEncodeValues) {
   EXPECT_EQ(requests[2].method, "PATCH");
   EXPECT_EQ(requests[2].url, "http://backend.test/rest/v1/organizations?org_id=eq.o1");
   EXPECT_EQ(requests[3].url, "http://backend.test/storage/v1/object/list/user_backups");
-  EXPECT_EQ(Json::parse(requests[3].body),
-            Json::parse(R"({"prefix":"u1","limit":50,"offset":0,"sortBy":{"column":"created_at","order":"desc"},"search":""})"));
+  EXPECT_EQ(
+      Json::parse(requests[3].body),
+      Json::parse(
+          R"({"prefix":"u1","limit":50,"offset":0,"sortBy":{"column":"created_at","order":"desc"},"search":""})"));
   EXPECT_EQ(requests[4].method, "DELETE");
   EXPECT_EQ(Json::parse(requests[4].body), Json::parse(R"({"prefixes":["u1/backup_a.json","u1/backup b.json"]})"));
   EXPECT_EQ(requests[5].url, "http://backend.test/storage/v1/object/user_backups/u1/backup_a.json");
