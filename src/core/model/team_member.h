@@ -42,7 +42,9 @@ class TeamMemberQuery : public db::QueryBuilder<TeamMember, TeamMemberQuery> {
   }
   // Members not deleted.
   TeamMemberQuery& isActiveEqualTo() { return equalTo("isActive", true); }
-  TeamMemberQuery& teamMemberIdEqualTo(const std::string& teamMemberId) { return equalTo("teamMemberId", teamMemberId); }
+  TeamMemberQuery& teamMemberIdEqualTo(const std::string& teamMemberId) {
+    return equalTo("teamMemberId", teamMemberId);
+  }
   TeamMemberQuery& sortByName() { return sortBy("name"); }
 };
 

@@ -96,11 +96,11 @@ const Case kCases[] = {
 
 TEST(BooksRoundTripTest, EveryRecordFullyPopulatedKeepsItsText) {
   testing::TempDir dir;
-  auto db = db::Database::open((dir / "books.db").string(),
-                               {UserProfile::schema(), AccountGroup::schema(), Ledger::schema(),
-                                JournalEntry::schema(), Note::schema(), TeamMember::schema(), Expense::schema(),
-                                Voucher::schema(), Employee::schema(), PayrollEntry::schema()},
-                               nullptr);
+  auto db = db::Database::open(
+      (dir / "books.db").string(),
+      {UserProfile::schema(), AccountGroup::schema(), Ledger::schema(), JournalEntry::schema(), Note::schema(),
+       TeamMember::schema(), Expense::schema(), Voucher::schema(), Employee::schema(), PayrollEntry::schema()},
+      nullptr);
   for (const Case& c : kCases) {
     const Json json = parseJson(c.json);
     EXPECT_EQ(c.roundTrip(*db, json), json.dump()) << c.record;

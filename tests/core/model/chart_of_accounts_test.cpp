@@ -45,15 +45,14 @@ TEST_F(ChartOfAccountsTest, GroupJson) {
   EXPECT_FALSE(g.isSystemGroup);
   EXPECT_EQ(g.parentGroupId, std::nullopt);
   EXPECT_EQ(g.id, db::kAutoIncrement);
-  EXPECT_EQ(g.toJson().dump(),
-            R"({"id":-9223372036854775808,"orgId":"o-1","name":"Current Assets","type":"liability",)"
-            R"("parentGroupId":null,"isSystemGroup":false})");
+  EXPECT_EQ(g.toJson().dump(), R"({"id":-9223372036854775808,"orgId":"o-1","name":"Current Assets","type":"liability",)"
+                               R"("parentGroupId":null,"isSystemGroup":false})");
 
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"type", "Liability"}, {"type", nullptr}, {"parentGroupId", 3.0}, {"id", 1.5},
-             {"isSystemGroup", "no"}, {"name", 1}};
+  } bad[] = {{"type", "Liability"}, {"type", nullptr},       {"parentGroupId", 3.0},
+             {"id", 1.5},           {"isSystemGroup", "no"}, {"name", 1}};
   for (const auto& b : bad) {
     Json json = base;
     json[b.key] = b.value;

@@ -29,8 +29,8 @@ TEST(ExpenseJsonTest, DefaultsAndFailures) {
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"expenseLedgerId", 4.0}, {"paymentLedgerId", nullptr}, {"taxAmount", "13"}, {"expenseNumber", nullptr},
-             {"isCancelled", "false"}, {"payeeName", 1}};
+  } bad[] = {{"expenseLedgerId", 4.0},   {"paymentLedgerId", nullptr}, {"taxAmount", "13"},
+             {"expenseNumber", nullptr}, {"isCancelled", "false"},     {"payeeName", 1}};
   for (const auto& b : bad) {
     Json json = minimal();
     json[b.key] = b.value;

@@ -54,10 +54,10 @@ class IdentityRecordsTest : public ::testing::Test {
 
 TEST_F(IdentityRecordsTest, NewProfileJsonHasEveryKeyInOrderAndNoId) {
   const Json json = profile("u-1").toJson();
-  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"userId", "name", "email", "avatarPath", "role", "pinHash",
-                                                      "isPinEnabled", "pinLength", "recoveryCodeHash",
-                                                      "recoveryCodeCreated", "recoveryCodeUsed", "recoveryAttempts",
-                                                      "recoveryLockoutUntil"}));
+  EXPECT_EQ(keysOf(json),
+            (std::vector<std::string>{"userId", "name", "email", "avatarPath", "role", "pinHash", "isPinEnabled",
+                                      "pinLength", "recoveryCodeHash", "recoveryCodeCreated", "recoveryCodeUsed",
+                                      "recoveryAttempts", "recoveryLockoutUntil"}));
   EXPECT_EQ(json["role"], "admin");
   EXPECT_EQ(json["isPinEnabled"], false);
   EXPECT_EQ(json["recoveryCodeUsed"], false);
@@ -144,7 +144,7 @@ TEST_F(IdentityRecordsTest, MemberFromJsonDefaultsAndFailures) {
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"role", "Member"}, {"role", nullptr},    {"pinLength", 4.0},   {"isActive", "yes"},
+  } bad[] = {{"role", "Member"},     {"role", nullptr},  {"pinLength", 4.0},    {"isActive", "yes"},
              {"createdAt", nullptr}, {"lastLoginAt", 3}, {"avatarPath", false}, {"pinHash", nullptr}};
   for (const auto& b : bad) {
     Json json = base;
@@ -164,7 +164,7 @@ TEST_F(IdentityRecordsTest, MemberFromJsonDefaultsAndFailures) {
   EXPECT_FALSE(out.contains("id"));
   EXPECT_TRUE(out["lastLoginAt"].is_null());
   EXPECT_EQ(keysOf(out), (std::vector<std::string>{"teamMemberId", "organizationId", "name", "avatarPath", "pinHash",
-                                                     "pinLength", "role", "isActive", "createdAt", "lastLoginAt"}));
+                                                   "pinLength", "role", "isActive", "createdAt", "lastLoginAt"}));
 }
 
 // A damaged row must not grant the highest role: an unknown or missing stored role reads as

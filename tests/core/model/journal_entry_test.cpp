@@ -154,7 +154,8 @@ TEST_F(JournalStoreTest, DateBoundsAndNumberSearch) {
   auto journal = db_->collection<JournalEntry>();
 
   // A UTC bound for the same instant compares the same as a local one.
-  const DateTime end = DateTime::fromMicrosecondsSinceEpoch(DateTime::local(2024, 1, 31).microsecondsSinceEpoch(), true);
+  const DateTime end =
+      DateTime::fromMicrosecondsSinceEpoch(DateTime::local(2024, 1, 31).microsecondsSinceEpoch(), true);
   EXPECT_EQ(numbers(journal.filter().dateBetween(DateTime::local(2024, 1, 1), end).findAll()),
             (std::vector<std::string>{"SAL-0001", "PUR-0001", "sal-0002"}));
   EXPECT_EQ(numbers(journal.filter().dateLessThan(DateTime::local(2024, 1, 15)).findAll()),
@@ -165,13 +166,14 @@ TEST_F(JournalStoreTest, DateBoundsAndNumberSearch) {
   EXPECT_EQ(numbers(journal.filter().narrationContains("ENTRY PUR").findAll()), std::vector<std::string>{"PUR-0001"});
 
   // The journal list: an organisation's entries matching either field, newest first, a page at a time.
-  const auto page = journal.filter()
-                        .orgIdEqualTo("o-1")
-                        .group([](JournalEntryQuery& q) { q.voucherNumberContains("0001").or_().narrationContains("0003"); })
-                        .sortByDateDesc()
-                        .offset(1)
-                        .limit(1)
-                        .findAll();
+  const auto page =
+      journal.filter()
+          .orgIdEqualTo("o-1")
+          .group([](JournalEntryQuery& q) { q.voucherNumberContains("0001").or_().narrationContains("0003"); })
+          .sortByDateDesc()
+          .offset(1)
+          .limit(1)
+          .findAll();
   EXPECT_EQ(numbers(page), std::vector<std::string>{"PUR-0001"});
 }
 

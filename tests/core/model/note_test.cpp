@@ -36,8 +36,8 @@ TEST(NoteTest, JsonDefaultsDifferFromTheConstructor) {
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"colorValue", 4294967295.0}, {"syncStatus", 1.5}, {"id", "12"}, {"isPinned", 1},
-             {"syncId", 5},                {"content", nullptr}, {"date", "01/01/2024"}};
+  } bad[] = {{"colorValue", 4294967295.0}, {"syncStatus", 1.5},   {"id", "12"}, {"isPinned", 1}, {"syncId", 5},
+             {"content", nullptr},         {"date", "01/01/2024"}};
   for (const auto& b : bad) {
     Json json = minimal();
     json[b.key] = b.value;

@@ -42,9 +42,9 @@ TEST(VoucherJsonTest, IdIsRequiredAndTypeNeverFails) {
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"id", nullptr},         {"id", 7.0},           {"id", parseJson("9223372036854775808")},
-             {"mainLedgerId", 3.0},   {"amount", "150"},     {"amount", nullptr},
-             {"journalEntryId", 1.5}, {"isCancelled", 0},    {"notes", 5},
+  } bad[] = {{"id", nullptr},         {"id", 7.0},        {"id", parseJson("9223372036854775808")},
+             {"mainLedgerId", 3.0},   {"amount", "150"},  {"amount", nullptr},
+             {"journalEntryId", 1.5}, {"isCancelled", 0}, {"notes", 5},
              {"updatedAt", "late"}};
   for (const auto& b : bad) {
     Json json = minimal();
@@ -88,8 +88,8 @@ TEST_F(VoucherStoreTest, StoredTypeByteReadsByPosition) {
   const struct {
     const char* stored;
     VoucherType reads;
-  } cases[] = {{"0", VoucherType::receipt}, {"1", VoucherType::payment}, {"2", VoucherType::contra},
-               {"3", VoucherType::receipt}, {"255", VoucherType::receipt}, {"NULL", VoucherType::receipt},
+  } cases[] = {{"0", VoucherType::receipt},       {"1", VoucherType::payment},   {"2", VoucherType::contra},
+               {"3", VoucherType::receipt},       {"255", VoucherType::receipt}, {"NULL", VoucherType::receipt},
                {"'contra'", VoucherType::receipt}};
   for (const auto& c : cases) {
     db_->exec(std::string("UPDATE \"Voucher\" SET \"type\" = ") + c.stored);
