@@ -10,9 +10,9 @@ std::vector<std::shared_ptr<const db::SchemaBase>> allCollectionSchemas() {
           Employee::schema(),     PayrollEntry::schema()};
 }
 
-std::unique_ptr<LedgerDatabase> openLedgerDatabase(const std::string& path, Scheduler* scheduler,
-                                                   db::DatabaseOptions options) {
-  return std::make_unique<LedgerDatabase>(db::Database::open(path, allCollectionSchemas(), scheduler, options));
+std::unique_ptr<db::Database> openLedgerDatabase(const std::string& path, Scheduler* scheduler,
+                                                 db::DatabaseOptions options) {
+  return db::Database::open(path, allCollectionSchemas(), scheduler, options);
 }
 
 }  // namespace quellix

@@ -29,13 +29,13 @@
 
 namespace quellix {
 
-// One user's database with all eighteen collections, handed out under their accessor names.
+// An open user database seen through its eighteen collections, under their accessor names. A
+// light view: it does not own the database and must not outlive it.
 class LedgerDatabase {
  public:
-  explicit LedgerDatabase(std::unique_ptr<db::Database> db) : db_(std::move(db)) {}
+  explicit LedgerDatabase(db::Database& db) : db_(&db) {}
 
   db::Database& database() const { return *db_; }
-  void close() { db_->close(); }
 
   // Runs `work` in one write transaction, joining the one already open.
   template <typename F>
@@ -63,14 +63,15 @@ class LedgerDatabase {
   db::Collection<PayrollEntry> payrollEntrys() const { return db_->collection<PayrollEntry>(); }
 
  private:
-  std::unique_ptr<db::Database> db_;
+  db::Database* db_;
 };
 
 // The schemas of the eighteen collections, in the order the database opens them.
 std::vector<std::shared_ptr<const db::SchemaBase>> allCollectionSchemas();
 
-// Opens (creating when needed) a user's database at `path`; watchers are told through `scheduler`.
-std::unique_ptr<LedgerDatabase> openLedgerDatabase(const std::string& path, Scheduler* scheduler,
+// Opens (creating when needed) a user's database at `path` with the eighteen collections;
+// watchers are told through `scheduler`.
+std::unique_ptr<db::Database> openLedgerDatabase(const std::string& path, Scheduler* scheduler,
                                                    db::DatabaseOptions options = {});
 
 }  // namespace quellix

@@ -168,8 +168,8 @@ TEST(LedgerDatabaseTest, OpensTheEighteenCollectionsInOrder) {
                                              "Employee", "PayrollEntry"}));
   testing::TempDir dir;
   auto db = openLedgerDatabase((dir / "ledger.db").string(), nullptr);
-  ASSERT_EQ(db->database().collections().size(), 18u);
-  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(db->database().collections()[i]->schema->name(), names[i]);
+  ASSERT_EQ(db->collections().size(), 18u);
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(db->collections()[i]->schema->name(), names[i]);
 }
 
 TEST(LedgerDatabaseTest, EveryRecordFullyPopulatedKeepsItsText) {
@@ -177,11 +177,12 @@ TEST(LedgerDatabaseTest, EveryRecordFullyPopulatedKeepsItsText) {
   const std::string path = (dir / "ledger.db").string();
   std::set<std::string> covered;
   {
-    auto db = openLedgerDatabase(path, nullptr);
+    auto opened = openLedgerDatabase(path, nullptr);
+    const LedgerDatabase db(*opened);
     for (const Case& c : kCases) {
       covered.insert(c.record);
       const Json json = parseJson(c.json);
-      EXPECT_EQ(c.roundTrip(*db, json), json.dump()) << c.record;
+      EXPECT_EQ(c.roundTrip(db, json), json.dump()) << c.record;
     }
   }
   std::set<std::string> collections;
@@ -189,11 +190,12 @@ TEST(LedgerDatabaseTest, EveryRecordFullyPopulatedKeepsItsText) {
   EXPECT_EQ(covered, collections);
 
   // Opening the file again finds every record where it was left.
-  auto reopened = openLedgerDatabase(path, nullptr);
-  EXPECT_EQ(reopened->invoices().get(60)->items.size(), 2u);
-  EXPECT_EQ(reopened->trackingOrders().get(70)->items.at(0).name, "Curd");
-  EXPECT_EQ(getByOrgId(reopened->organizations(), "o-1")->taxLabel, "GST");
-  EXPECT_EQ(reopened->payrollEntrys().count(), 1);
+  auto file = openLedgerDatabase(path, nullptr);
+  const LedgerDatabase reopened(*file);
+  EXPECT_EQ(reopened.invoices().get(60)->items.size(), 2u);
+  EXPECT_EQ(reopened.trackingOrders().get(70)->items.at(0).name, "Curd");
+  EXPECT_EQ(getByOrgId(reopened.organizations(), "o-1")->taxLabel, "GST");
+  EXPECT_EQ(reopened.payrollEntrys().count(), 1);
 }
 
 // Backup files come from outside: whatever a key holds, reading either succeeds or fails with a
