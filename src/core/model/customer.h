@@ -56,10 +56,13 @@ class CustomerQuery : public db::QueryBuilder<Customer, CustomerQuery> {
   CustomerQuery& listed(const std::string& orgId, const std::string& search) {
     orgIdEqualTo(orgId).isActiveEqualTo();
     if (search.empty()) return *this;
-    return group([&](CustomerQuery& q) { q.nameContains(search).or_().phoneContains(search).or_().emailContains(search); });
+    return group(
+        [&](CustomerQuery& q) { q.nameContains(search).or_().phoneContains(search).or_().emailContains(search); });
   }
   // Page `number` of the list, counted from 1.
-  CustomerQuery& page(int64_t number) { return offset((std::max<int64_t>(number, 1) - 1) * kPageSize).limit(kPageSize); }
+  CustomerQuery& page(int64_t number) {
+    return offset((std::max<int64_t>(number, 1) - 1) * kPageSize).limit(kPageSize);
+  }
 };
 
 }  // namespace quellix

@@ -3,10 +3,10 @@
 namespace quellix {
 
 std::vector<std::shared_ptr<const db::SchemaBase>> allCollectionSchemas() {
-  return {Organization::schema(), UserProfile::schema(),  AccountGroup::schema(), Ledger::schema(),
-          JournalEntry::schema(), Product::schema(),      ProductCategory::schema(), Vendor::schema(),
-          Customer::schema(),     StockEntry::schema(),   Invoice::schema(),      Note::schema(),
-          TeamMember::schema(),   TrackingOrder::schema(), Expense::schema(),     Voucher::schema(),
+  return {Organization::schema(), UserProfile::schema(),   AccountGroup::schema(),    Ledger::schema(),
+          JournalEntry::schema(), Product::schema(),       ProductCategory::schema(), Vendor::schema(),
+          Customer::schema(),     StockEntry::schema(),    Invoice::schema(),         Note::schema(),
+          TeamMember::schema(),   TrackingOrder::schema(), Expense::schema(),         Voucher::schema(),
           Employee::schema(),     PayrollEntry::schema()};
 }
 

@@ -72,6 +72,6 @@ std::vector<std::shared_ptr<const db::SchemaBase>> allCollectionSchemas();
 // Opens (creating when needed) a user's database at `path` with the eighteen collections;
 // watchers are told through `scheduler`.
 std::unique_ptr<db::Database> openLedgerDatabase(const std::string& path, Scheduler* scheduler,
-                                                   db::DatabaseOptions options = {});
+                                                 db::DatabaseOptions options = {});
 
 }  // namespace quellix

@@ -77,7 +77,8 @@ class ProductQuery : public db::QueryBuilder<Product, ProductQuery> {
   ProductQuery& listed(const std::string& orgId, const std::string& search) {
     orgIdEqualTo(orgId).isActiveEqualTo();
     if (search.empty()) return *this;
-    return group([&](ProductQuery& q) { q.nameContains(search).or_().skuContains(search).or_().brandContains(search); });
+    return group(
+        [&](ProductQuery& q) { q.nameContains(search).or_().skuContains(search).or_().brandContains(search); });
   }
   // Page `number` of the list, counted from 1.
   ProductQuery& page(int64_t number) { return offset((std::max<int64_t>(number, 1) - 1) * kPageSize).limit(kPageSize); }

@@ -5,19 +5,25 @@ namespace quellix {
 TaxEntryType taxEntryTypeFor(InvoiceType type) {
   switch (type) {
     case InvoiceType::sale:
-    case InvoiceType::purchaseReturn: return TaxEntryType::payable;
+    case InvoiceType::purchaseReturn:
+      return TaxEntryType::payable;
     case InvoiceType::purchase:
-    case InvoiceType::salesReturn: return TaxEntryType::receivable;
+    case InvoiceType::salesReturn:
+      return TaxEntryType::receivable;
   }
   return TaxEntryType::payable;
 }
 
 std::string_view taxSourceLabelFor(InvoiceType type) {
   switch (type) {
-    case InvoiceType::sale: return "Sales Invoice";
-    case InvoiceType::purchase: return "Purchase Bill";
-    case InvoiceType::salesReturn: return "Credit Note";
-    case InvoiceType::purchaseReturn: return "Debit Note";
+    case InvoiceType::sale:
+      return "Sales Invoice";
+    case InvoiceType::purchase:
+      return "Purchase Bill";
+    case InvoiceType::salesReturn:
+      return "Credit Note";
+    case InvoiceType::purchaseReturn:
+      return "Debit Note";
   }
   return "Sales Invoice";
 }

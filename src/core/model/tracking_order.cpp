@@ -36,7 +36,8 @@ namespace {
 // Only a JSON integer within range is taken as the id; anything else leaves it to be assigned.
 void idFromJson(TrackingOrder& order, const Json* value) {
   if (value == nullptr || !value->is_number_integer()) return;
-  if (value->is_number_unsigned() && value->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+  if (value->is_number_unsigned() &&
+      value->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
     return;
   order.id = value->get<int64_t>();
 }

@@ -57,10 +57,10 @@ TEST(ProductJsonTest, KeyOrderDefaultsAndFailures) {
   ASSERT_EQ(keys.size(), 32u);
   EXPECT_EQ(keys.front(), "id");
   EXPECT_EQ(json["id"], std::numeric_limits<int64_t>::min());
-  EXPECT_EQ((std::vector<std::string>(keys.begin() + 20, keys.end())),
-            (std::vector<std::string>{"updatedAt", "hsnCode", "taxRate", "secondaryUnit", "conversionFactor",
-                                      "minOrderQty", "maxStockLevel", "reorderPoint", "isPerishable", "syncId",
-                                      "syncStatus", "isDeleted"}));
+  EXPECT_EQ(
+      (std::vector<std::string>(keys.begin() + 20, keys.end())),
+      (std::vector<std::string>{"updatedAt", "hsnCode", "taxRate", "secondaryUnit", "conversionFactor", "minOrderQty",
+                                "maxStockLevel", "reorderPoint", "isPerishable", "syncId", "syncStatus", "isDeleted"}));
   EXPECT_TRUE(json["categoryId"].is_null());
   EXPECT_TRUE(json["taxRate"].is_null());
 
@@ -76,9 +76,8 @@ TEST(ProductJsonTest, KeyOrderDefaultsAndFailures) {
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"expiryAlertDays", 7.0},       {"syncStatus", 1.0},       {"categoryId", 2.0},
-             {"valuationMethodOverride", "FIFO"}, {"costPrice", "5"}, {"isPerishable", 1},
-             {"sku", nullptr},              {"updatedAt", "soon"}};
+  } bad[] = {{"expiryAlertDays", 7.0}, {"syncStatus", 1.0}, {"categoryId", 2.0}, {"valuationMethodOverride", "FIFO"},
+             {"costPrice", "5"},       {"isPerishable", 1}, {"sku", nullptr},    {"updatedAt", "soon"}};
   for (const auto& b : bad) {
     Json j = parseJson(kMinimalProduct);
     j[b.key] = b.value;

@@ -98,9 +98,17 @@ TEST(InvoiceJsonTest, DefaultsKeyOrderAndFailures) {
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"status", "Paid"},          {"partyId", 7.0},     {"type", "SALE"},        {"paymentMethod", "card"},
-             {"items", Json::object()},   {"items", Json::array({1})}, {"items", parseJson(R"([{"quantity":"2"}])")},
-             {"subtotal", "10"},          {"journalEntryId", "5"}, {"notes", 1},        {"partyType", nullptr},
+  } bad[] = {{"status", "Paid"},
+             {"partyId", 7.0},
+             {"type", "SALE"},
+             {"paymentMethod", "card"},
+             {"items", Json::object()},
+             {"items", Json::array({1})},
+             {"items", parseJson(R"([{"quantity":"2"}])")},
+             {"subtotal", "10"},
+             {"journalEntryId", "5"},
+             {"notes", 1},
+             {"partyType", nullptr},
              {"dueDate", "tomorrow"}};
   for (const auto& b : bad) {
     Json j = parseJson(kMinimal);
@@ -150,8 +158,10 @@ TEST_F(InvoiceTest, LinesTravelWithTheirInvoiceAndUnknownNamesReadBack) {
   db_->write([&] { invoices_.put(inv); });
   EXPECT_EQ(invoices_.get(inv.id)->items.size(), 2u);
 
-  db_->exec("UPDATE \"Invoice\" SET \"status\" = 'Paid', \"type\" = 'refund', \"paymentMethod\" = 'card', "
-            "\"grandTotal\" = NULL, \"partyId\" = NULL WHERE id = " + std::to_string(inv.id));
+  db_->exec(
+      "UPDATE \"Invoice\" SET \"status\" = 'Paid', \"type\" = 'refund', \"paymentMethod\" = 'card', "
+      "\"grandTotal\" = NULL, \"partyId\" = NULL WHERE id = " +
+      std::to_string(inv.id));
   const Invoice odd = *invoices_.get(inv.id);
   EXPECT_EQ(odd.status, InvoiceStatus::draft);
   EXPECT_EQ(odd.type, InvoiceType::sale);

@@ -72,8 +72,8 @@ TEST(CustomerJsonTest, DefaultsAndFailures) {
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"paymentTermsDays", 30.0}, {"ledgerId", 4.5},  {"isActive", "yes"},     {"name", nullptr},
-             {"openingBalance", "10"},   {"id", "7"},        {"createdAt", "today"}, {"phone", 98}};
+  } bad[] = {{"paymentTermsDays", 30.0}, {"ledgerId", 4.5}, {"isActive", "yes"},    {"name", nullptr},
+             {"openingBalance", "10"},   {"id", "7"},       {"createdAt", "today"}, {"phone", 98}};
   for (const auto& b : bad) {
     Json j = minimal;
     j[b.key] = b.value;

@@ -65,8 +65,14 @@ TEST(StockEntryJsonTest, DefaultsKeyOrderAndFailures) {
   const struct {
     const char* key;
     Json value;
-  } bad[] = {{"quantity", "12"}, {"id", 5.0},         {"type", "Sale"},           {"productId", 3.0},
-             {"productId", nullptr}, {"journalEntryId", 1.5}, {"expiryDate", "31/12/2024"}, {"notes", false}};
+  } bad[] = {{"quantity", "12"},
+             {"id", 5.0},
+             {"type", "Sale"},
+             {"productId", 3.0},
+             {"productId", nullptr},
+             {"journalEntryId", 1.5},
+             {"expiryDate", "31/12/2024"},
+             {"notes", false}};
   for (const auto& b : bad) {
     Json j = parseJson(kMinimal);
     j[b.key] = b.value;

@@ -142,8 +142,10 @@ TEST(TrackingOrderTest, StoredOrdersReadBackByTheirRules) {
   EXPECT_EQ(orders.filter().syncStatusEqualTo().findFirst()->id, first.id);
   EXPECT_EQ(orders.filter().sortByDateDesc().findFirst()->id, second.id);
 
-  db->exec("UPDATE \"TrackingOrder\" SET \"status\" = 'Ordered', \"type\" = 'Vendor', \"syncStatus\" = NULL, "
-           "\"createdAt\" = NULL WHERE id = " + std::to_string(second.id));
+  db->exec(
+      "UPDATE \"TrackingOrder\" SET \"status\" = 'Ordered', \"type\" = 'Vendor', \"syncStatus\" = NULL, "
+      "\"createdAt\" = NULL WHERE id = " +
+      std::to_string(second.id));
   db->exec("UPDATE \"TrackingOrder_items\" SET \"quantity\" = NULL WHERE _pos = 0");
   const TrackingOrder odd = *orders.get(second.id);
   EXPECT_EQ(odd.status, TrackingOrderStatus::pending);
