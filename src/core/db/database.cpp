@@ -279,6 +279,7 @@ void Database::createSchema() {
 
 void Database::begin() {
   if (options_.readOnly) throw std::logic_error("write transaction on a read-only database");
+  if (db_ == nullptr) throw StorageError("The database is closed.");
   if (depth_++ > 0) return;
   poisoned_ = false;
   touched_.clear();

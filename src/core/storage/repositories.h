@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/db/database.h"
+#include "core/model/invoice.h"
+#include "core/model/journal_entry.h"
+#include "core/model/product.h"
+#include "core/util/subscription.h"
+
+namespace quellix {
+
+// Product queries shared by the inventory service and the product lists.
+class ProductRepository {
+ public:
+  virtual ~ProductRepository() = default;
+  virtual std::vector<Product> findActiveByOrgSortedByName(const std::string& orgId) = 0;
+  // Page numbers count from 1. A search matches name, SKU or brand, ignoring letter case.
+  virtual std::vector<Product> findActiveByOrgPaginated(const std::string& orgId, int pageSize, int page,
+                                                        const std::optional<std::string>& search) = 0;
+  virtual int64_t countActiveByOrg(const std::string& orgId, const std::optional<std::string>& search) = 0;
+  // Tells `onChange` at once, then after every change that touches the organisation's active products.
+  virtual Subscription watchActiveOrgChanges(const std::string& orgId, std::function<void()> onChange) = 0;
+  virtual std::optional<Product> getById(int64_t id) = 0;
+};
+
+class InvoiceRepository {
+ public:
+  virtual ~InvoiceRepository() = default;
+  virtual std::optional<Invoice> getById(int64_t id) = 0;
+  // The organisation's sales (purchases), newest first: at once, then after every change that affects them.
+  virtual Subscription watchSaleByOrg(const std::string& orgId, std::function<void(std::vector<Invoice>)> onList) = 0;
+  virtual Subscription watchPurchaseByOrg(const std::string& orgId,
+                                          std::function<void(std::vector<Invoice>)> onList) = 0;
+  virtual int64_t countPurchaseByOrg(const std::string& orgId) = 0;
+};
+
+class JournalEntryRepository {
+ public:
+  virtual ~JournalEntryRepository() = default;
+  virtual Subscription watchJournalChangesForOrg(const std::string& orgId, bool fireImmediately,
+                                                 std::function<void()> onChange) = 0;
+  // Both ends included; in id order.
+  virtual std::vector<JournalEntry> findByOrgDateBetween(const std::string& orgId, DateTime start, DateTime end) = 0;
+  // Strictly before `date`; in id order.
+  virtual std::vector<JournalEntry> findByOrgDateBefore(const std::string& orgId, DateTime date) = 0;
+};
+
+class LocalProductRepository final : public ProductRepository {
+ public:
+  explicit LocalProductRepository(db::Database& database) : db_(database) {}
+  std::vector<Product> findActiveByOrgSortedByName(const std::string& orgId) override;
+  std::vector<Product> findActiveByOrgPaginated(const std::string& orgId, int pageSize, int page,
+                                                const std::optional<std::string>& search) override;
+  int64_t countActiveByOrg(const std::string& orgId, const std::optional<std::string>& search) override;
+  Subscription watchActiveOrgChanges(const std::string& orgId, std::function<void()> onChange) override;
+  std::optional<Product> getById(int64_t id) override;
+
+ private:
+  ProductQuery activeQuery(const std::string& orgId, const std::optional<std::string>& search);
+  db::Database& db_;
+};
+
+class LocalInvoiceRepository final : public InvoiceRepository {
+ public:
+  explicit LocalInvoiceRepository(db::Database& database) : db_(database) {}
+  std::optional<Invoice> getById(int64_t id) override;
+  Subscription watchSaleByOrg(const std::string& orgId, std::function<void(std::vector<Invoice>)> onList) override;
+  Subscription watchPurchaseByOrg(const std::string& orgId, std::function<void(std::vector<Invoice>)> onList) override;
+  int64_t countPurchaseByOrg(const std::string& orgId) override;
+
+ private:
+  db::Database& db_;
+};
+
+class LocalJournalEntryRepository final : public JournalEntryRepository {
+ public:
+  explicit LocalJournalEntryRepository(db::Database& database) : db_(database) {}
+  Subscription watchJournalChangesForOrg(const std::string& orgId, bool fireImmediately,
+                                         std::function<void()> onChange) override;
+  std::vector<JournalEntry> findByOrgDateBetween(const std::string& orgId, DateTime start, DateTime end) override;
+  std::vector<JournalEntry> findByOrgDateBefore(const std::string& orgId, DateTime date) override;
+
+ private:
+  db::Database& db_;
+};
+
+}  // namespace quellix

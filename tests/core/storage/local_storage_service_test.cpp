@@ -1,0 +1,145 @@
+#include "core/storage/local_storage_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "core/storage/storage_providers.h"
+#include "support/storage_fixture.h"
+
+namespace quellix {
+namespace {
+
+using testing::StorageFixture;
+
+class LocalStorageServiceTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  PosixFileSystem fs;
+  UserFolders folders = UserFolders::underRoot(dir.path());
+  AppDirectoryService directories{folders, fs};
+  FakeClock clock;
+  LocalStorageService service{directories, nullptr, clock};
+  int opened = 0;
+  Subscription listener = service.addListener([this] { ++opened; });
+
+  std::filesystem::path root() const { return folders.documentsFolder() / "Quellix Ledger Documents"; }
+};
+
+TEST_F(LocalStorageServiceTest, OpensOneDatabasePerUser) {
+  EXPECT_THROW(service.database(), Error);
+  service.init(std::nullopt);
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(root() / "database" / "unauthenticated"));
+  service.init(std::nullopt);
+  EXPECT_EQ(opened, 1);
+
+  service.init(std::string("A"));
+  service.init(std::string("B"));
+  EXPECT_EQ(opened, 3);
+  EXPECT_EQ(service.openedForUserId(), "B");
+  EXPECT_TRUE(std::filesystem::exists(root() / "database" / "B"));
+  service.init(std::string("B"));
+  EXPECT_EQ(opened, 3);
+
+  // An empty id is not "no id": the unauthenticated folder is opened again.
+  service.init(std::nullopt);
+  service.init(std::string(""));
+  EXPECT_EQ(opened, 5);
+
+  struct stat info {};
+  ASSERT_EQ(::stat((root() / "database" / "B").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(LocalStorageServiceTest, UnsafeUserIdsNeverReachThePath) {
+  for (const char* id : {"../evil", "a/b", "..", "a\\b"}) {
+    EXPECT_THROW(service.init(std::string(id)), Error) << id;
+  }
+  EXPECT_FALSE(service.isOpen());
+  EXPECT_EQ(opened, 0);
+}
+
+TEST_F(LocalStorageServiceTest, CleanupRemovesOnlyLooseFiles) {
+  const auto backups = directories.getBackupsDir(std::string("u1"));
+  std::ofstream(backups / "kept.json") << "{}";
+  std::ofstream(root() / "backups" / "old_backup.json") << "{}";
+  directories.cleanupLegacySharedStorage();
+  EXPECT_FALSE(std::filesystem::exists(root() / "backups" / "old_backup.json"));
+  EXPECT_TRUE(std::filesystem::exists(backups / "kept.json"));
+  EXPECT_EQ(directories.getTemplatesDir(std::string("")), root() / "templates" / "unauthenticated");
+}
+
+TEST(OrganizationStoreTest, DefaultsAreCreatedOnce) {
+  StorageFixture fixture;
+  auto& service = fixture.service();
+  const Organization org = *service.getOrganization();
+  EXPECT_EQ(org.name, "My Business");
+  EXPECT_EQ(org.currency, "NPR");
+  EXPECT_EQ(org.dateType, DateType::AD);
+  EXPECT_TRUE(org.isSetupComplete);
+  const UserProfile profile = *service.getUserProfile("user-1");
+  EXPECT_EQ(profile.name, "Admin");
+  EXPECT_EQ(profile.role, UserRole::admin);
+  EXPECT_EQ(profile.email, "owner@example.com");
+  EXPECT_FALSE(profile.isPinEnabled);
+  EXPECT_FALSE(service.getUserProfile("USER-1"));
+
+  service.ensureInitializedWithDefaults(std::string("x@y.z"), std::string("user-1"));
+  EXPECT_EQ(service.database().collection<Organization>().count(), 1);
+  EXPECT_EQ(service.database().collection<UserProfile>().count(), 1);
+
+  // A second user of the same database gets a profile, and the organisation stays.
+  service.ensureInitializedWithDefaults(std::nullopt, std::string("user-1"));
+  EXPECT_TRUE(service.isSetupComplete());
+}
+
+TEST(OrganizationStoreTest, FirstOrganizationByIdAndNoneMeansNotSetUp) {
+  StorageFixture fixture(false);
+  auto& service = fixture.service();
+  EXPECT_FALSE(service.isSetupComplete());
+  EXPECT_FALSE(service.getOrganization());
+  Organization second;
+  second.id = 20;
+  second.orgId = "o-20";
+  second.name = "Second";
+  Organization first = second;
+  first.id = 10;
+  first.orgId = "o-10";
+  first.name = "First";
+  service.saveOrganization(second);
+  service.saveOrganization(first);
+  EXPECT_EQ(service.getOrganization()->name, "First");
+}
+
+TEST(OrganizationProvidersTest, RecomputeAfterOrganizationChangesOnly) {
+  StorageFixture fixture;
+  ProviderContainer container({localStorageServiceProvider.overrideWithValue(fixture.servicePtr())});
+  int builds = 0;
+  Subscription sub = container.listen(organizationProvider, [&](const auto&) { ++builds; });
+  EXPECT_EQ(*container.read(currentOrgIdProvider), fixture.orgId());
+  EXPECT_EQ(container.read(currencyProvider), "NPR");
+
+  Organization org = fixture.organization();
+  org.currency = "INR";
+  fixture.service().saveOrganization(org);
+  fixture.scheduler().runPending();
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(container.read(currencyProvider), "INR");
+
+  UserProfile other;
+  other.userId = "user-2";
+  fixture.service().saveUserProfile(other);
+  fixture.scheduler().runPending();
+  EXPECT_EQ(builds, 1);
+
+  // Opening another user's database rebuilds everything against it.
+  fixture.service().init(std::string("user-2"));
+  fixture.scheduler().runPending();
+  EXPECT_EQ(container.read(currentOrgIdProvider), std::nullopt);
+  EXPECT_EQ(container.read(currencyProvider), "NPR");
+}
+
+}  // namespace
+}  // namespace quellix

@@ -1,0 +1,84 @@
+#include "core/storage/repositories.h"
+
+#include <gtest/gtest.h>
+
+#include "support/storage_fixture.h"
+
+namespace quellix {
+namespace {
+
+class RepositoriesTest : public ::testing::Test {
+ protected:
+  testing::StorageFixture fixture;
+  LocalProductRepository products{fixture.db()};
+  LocalInvoiceRepository invoices{fixture.db()};
+  LocalJournalEntryRepository journal{fixture.db()};
+
+  Product product(const std::string& name, const std::string& sku, bool active = true) {
+    Product p;
+    p.orgId = fixture.orgId();
+    p.name = name;
+    p.sku = sku;
+    p.isActive = active;
+    p.createdAt = p.updatedAt = fixture.clock().now();
+    fixture.db().write([&] { fixture.db().collection<Product>().put(p); });
+    return p;
+  }
+};
+
+TEST_F(RepositoriesTest, ProductPagesSearchAndActiveOnly) {
+  for (int i = 0; i < 35; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Item %02d", i);
+    product(name, "S-" + std::to_string(i));
+  }
+  product("Hidden shoe", "hid-1", false);
+  Product branded = product("Plain", "P-1");
+  branded.brand = "Acme";
+  fixture.db().write([&] { fixture.db().collection<Product>().put(branded); });
+  product("Widget", "xx-shoe-01");
+
+  const auto page1 = products.findActiveByOrgPaginated(fixture.orgId(), 30, 1, std::nullopt);
+  ASSERT_EQ(page1.size(), 30u);
+  const auto page2 = products.findActiveByOrgPaginated(fixture.orgId(), 30, 2, std::nullopt);
+  EXPECT_EQ(page2.front().name, "Item 30");
+  EXPECT_EQ(products.countActiveByOrg(fixture.orgId(), std::nullopt), 37);
+  EXPECT_EQ(products.countActiveByOrg(fixture.orgId(), std::string("SHOE")), 1);  // the inactive one never counts
+  EXPECT_EQ(products.findActiveByOrgPaginated(fixture.orgId(), 30, 1, std::string("ACME")).front().name, "Plain");
+  EXPECT_EQ(products.countActiveByOrg(fixture.orgId(), std::string("")), 37);
+  EXPECT_FALSE(products.getById(999999));
+}
+
+TEST_F(RepositoriesTest, JournalDateBoundsAndLiveLists) {
+  auto entry = [&](DateTime date) {
+    JournalEntry e;
+    e.orgId = fixture.orgId();
+    e.voucherNumber = "JE-" + std::to_string(date.microsecondsSinceEpoch());
+    e.narration = "n";
+    e.date = date;
+    e.createdAt = date;
+    fixture.db().write([&] { fixture.db().collection<JournalEntry>().put(e); });
+  };
+  const DateTime start = DateTime::local(2024, 1, 1);
+  const DateTime end = DateTime::local(2024, 1, 31);
+  entry(start);
+  entry(end);
+  entry(end.addSeconds(1));
+  EXPECT_EQ(journal.findByOrgDateBetween(fixture.orgId(), start, end).size(), 2u);
+  EXPECT_EQ(journal.findByOrgDateBefore(fixture.orgId(), end).size(), 1u);
+
+  std::vector<size_t> sizes;
+  Subscription sub =
+      invoices.watchSaleByOrg(fixture.orgId(), [&](std::vector<Invoice> list) { sizes.push_back(list.size()); });
+  fixture.scheduler().runPending();
+  EXPECT_EQ(sizes, std::vector<size_t>{0});
+  EXPECT_EQ(invoices.countPurchaseByOrg(fixture.orgId()), 0);
+}
+
+TEST_F(RepositoriesTest, HandlesOfAClosedDatabaseFailCleanly) {
+  fixture.service().init(std::string("someone-else"));
+  EXPECT_THROW(products.countActiveByOrg(fixture.orgId(), std::nullopt), Error);
+}
+
+}  // namespace
+}  // namespace quellix
