@@ -13,13 +13,16 @@ struct XlsxReadLimits {
   uint64_t maxFileBytes = 50ull << 20;
   // Entries in the zip directory.
   uint64_t maxEntries = 10'000;
-  // One unpacked part, both as declared and as actually inflated.
-  uint64_t maxEntryBytes = 100ull << 20;
+  // One unpacked part, both as declared and as actually inflated. The parsed form of an XML
+  // part takes up to about fifteen times its size, so this also bounds memory; 64 MB holds a
+  // sheet of some 100,000 rows of 17 columns.
+  uint64_t maxEntryBytes = 64ull << 20;
   // Unpacked to packed size of one part. Ordinary sheets stay far below; a zip bomb far above.
   uint64_t maxCompressionRatio = 100;
   // Parts smaller than this may have any ratio: they cannot do harm.
   uint64_t ratioCheckFromBytes = 1ull << 20;
-  // Cell places the result holds (row count plus the width of every row, gaps included).
+  // Cell places the result holds (row count plus the width of every row, gaps included); also
+  // the most shared texts a workbook may have.
   uint64_t maxCells = 2'000'000;
   // Text the result holds, summed over cells: a shared text repeated in many cells counts
   // each time.

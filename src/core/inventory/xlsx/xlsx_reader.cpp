@@ -186,7 +186,8 @@ std::string stringItemText(const pugi::xml_node& item) {
   return decodeEscapes(std::move(text));
 }
 
-std::vector<std::string> readSharedStrings(const ZipPackage& package, const std::string& part) {
+std::vector<std::string> readSharedStrings(const ZipPackage& package, const std::string& part,
+                                           const XlsxReadLimits& limits) {
   std::vector<std::string> strings;
   std::optional<std::string> text = package.read(part);
   if (!text) return strings;
@@ -194,7 +195,12 @@ std::vector<std::string> readSharedStrings(const ZipPackage& package, const std:
   parseUntrustedXml(document, *text, part);
   const pugi::xml_node root = document.document_element();
   for (pugi::xml_node item = root.first_child(); item; item = item.next_sibling()) {
-    if (item.type() == pugi::node_element && xmlLocalName(item) == "si") strings.push_back(stringItemText(item));
+    if (item.type() != pugi::node_element || xmlLocalName(item) != "si") continue;
+    if (strings.size() >= limits.maxCells) {
+      throw Error("The workbook holds more than " + std::to_string(limits.maxCells) +
+                  " shared texts, more than this program imports at once.");
+    }
+    strings.push_back(stringItemText(item));
   }
   return strings;
 }
@@ -505,23 +511,22 @@ std::optional<XlsxSheet> XlsxReader::read(const ZipPackage& package) const {
 
   const std::map<std::string, Relationship> relationships = readRelationships(package, workbookPart);
   const auto sheetRelationship = relationships.find(std::string(sheetRelationshipId(firstSheet)));
-  if (sheetRelationship == relationships.end() || sheetRelationship->second.part.empty()) {
-    throw Error("The workbook's first sheet \"" + sheet.name + "\" has no part in the file; the file is damaged.");
-  }
+  const Error missingSheet("The workbook's first sheet \"" + sheet.name.substr(0, 64) +
+                           "\" is missing from the file; the file is damaged.");
+  if (sheetRelationship == relationships.end() || sheetRelationship->second.part.empty()) throw missingSheet;
   const std::string sheetPart = sheetRelationship->second.part;
-  std::optional<std::string> sheetText = package.read(sheetPart);
-  if (!sheetText) {
-    throw Error("The workbook's first sheet \"" + sheet.name + "\" has no part in the file; the file is damaged.");
-  }
 
   std::vector<std::string> sharedStrings;
   if (const Relationship* shared = findByType(relationships, "/sharedStrings")) {
-    sharedStrings = readSharedStrings(package, shared->part);
+    sharedStrings = readSharedStrings(package, shared->part, limits_);
   }
   std::vector<NumberShape> shapes;
-  if (const Relationship* styles = findByType(relationships, "/styles"))
+  if (const Relationship* styles = findByType(relationships, "/styles")) {
     shapes = readNumberShapes(package, styles->part);
+  }
 
+  std::optional<std::string> sheetText = package.read(sheetPart);
+  if (!sheetText) throw missingSheet;
   pugi::xml_document sheetDocument;
   parseUntrustedXml(sheetDocument, *sheetText, sheetPart);
   SheetParser(sheet, limits_, sharedStrings, shapes, sheetPart).parse(sheetDocument.document_element());

@@ -227,6 +227,8 @@ TEST(XlsxReader, AWorkbookWithoutSheetsOrRowsIsNotAFailure) {
 TEST(XlsxReader, RefusesWhatIsNotAWorkbook) {
   WorkbookFixture noWorkbookPart;
   noWorkbookPart.workbookXml = "<document/>";
+  std::vector<quellix::testing::ZipEntry> missingSheet = WorkbookFixture().entries();
+  std::erase_if(missingSheet, [](const auto& entry) { return entry.name == "xl/worksheets/sheet1.xml"; });
 
   const struct {
     std::string bytes;
@@ -239,6 +241,7 @@ TEST(XlsxReader, RefusesWhatIsNotAWorkbook) {
       {quellix::testing::buildZip({{"word/document.xml", "<w:document/>"}}),
        "The file is not an .xlsx workbook (it has no workbook part)."},
       {noWorkbookPart.bytes(), "The file is not an .xlsx workbook (its workbook part is not one)."},
+      {quellix::testing::buildZip(missingSheet), "The workbook's first sheet \"Products\" is missing from the file"},
   };
   for (const auto& c : cases) EXPECT_THAT(failureOf(c.bytes), HasSubstr(c.message)) << c.bytes.substr(0, 20);
 }
@@ -316,7 +319,7 @@ TEST(XlsxReader, StopsZipBombs) {
   static const std::string honestBomb = workbookWithZeroSheet(defaults.maxEntryBytes + 1);
   EXPECT_LT(honestBomb.size(), 200'000u);
   EXPECT_EQ(failureOf(honestBomb),
-            "The workbook part xl/worksheets/sheet1.xml is too large to read (more than 100 MB unpacked).");
+            "The workbook part xl/worksheets/sheet1.xml is too large to read (more than 64 MB unpacked).");
 
   // Under the size limit but a thousand times its packed size.
   EXPECT_EQ(failureOf(workbookWithZeroSheet(20 << 20)),
@@ -354,6 +357,13 @@ TEST(XlsxReader, KeepsWithinItsOtherLimits) {
   XlsxReadLimits littleText;
   littleText.maxTextBytes = 50'000;
   EXPECT_THAT(failureOf(XlsxReader(littleText), bytes), HasSubstr("The sheet holds more than 50000 bytes of text"));
+
+  XlsxReadLimits fewTexts;
+  fewTexts.maxCells = 200;
+  WorkbookFixture manyTexts;
+  manyTexts.sharedStrings.assign(201, "<t/>");
+  EXPECT_EQ(failureOf(XlsxReader(fewTexts), manyTexts.bytes()),
+            "The workbook holds more than 200 shared texts, more than this program imports at once.");
 
   // A lone far-away cell would make all the rows in between.
   XlsxReadLimits fewCells;
