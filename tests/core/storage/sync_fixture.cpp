@@ -1,0 +1,116 @@
+#include "sync_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "core/backend/url_text.h"
+#include "core/storage/app_directory_service.h"
+
+namespace quellix::testing {
+
+HttpResponse RecordingTransport::send(const HttpRequest& request) {
+  {
+    std::lock_guard lock(mutex_);
+    sent_.push_back({request.method, request.url, request.body});
+  }
+  return curl_.send(request);
+}
+
+std::vector<RecordingTransport::Sent> RecordingTransport::sent() const {
+  std::lock_guard lock(mutex_);
+  return sent_;
+}
+
+std::vector<RecordingTransport::Sent> RecordingTransport::sentTo(const std::string& part) const {
+  std::vector<Sent> out;
+  for (const auto& s : sent()) {
+    if (s.url.find(part) != std::string::npos) out.push_back(s);
+  }
+  return out;
+}
+
+void RecordingTransport::clear() {
+  std::lock_guard lock(mutex_);
+  sent_.clear();
+}
+
+StandIn::StandIn() {
+  standin::BackendServer::Options options;
+  options.passwordIterations = 1000;
+  server_ = std::make_unique<standin::BackendServer>(options);
+  server_->start(0);
+}
+
+StandIn::~StandIn() { stop(); }
+
+void StandIn::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  server_->stop();
+}
+
+std::shared_ptr<BackendClient> StandIn::newClient(std::shared_ptr<HttpTransport> transport) {
+  BackendConfig config;
+  config.url = server_->url();
+  config.anonKey = server_->anonKey();
+  config.connectTimeout = std::chrono::seconds(2);
+  config.requestTimeout = std::chrono::seconds(10);
+  config.transferTimeout = std::chrono::seconds(10);
+  return std::make_shared<BackendClient>(config, std::move(transport));
+}
+
+std::shared_ptr<BackendClient> StandIn::signedUpUser(const std::string& email,
+                                                     std::shared_ptr<HttpTransport> transport) {
+  auto client = newClient(std::move(transport));
+  client->auth().signUp(email, "secret1", "http://127.0.0.1:8585/");
+  std::string link;
+  for (const auto& mail : server_->sentMails()) {
+    if (mail.to == email && mail.type == "signup") link = mail.link;
+  }
+  HttpRequest request;
+  request.url = link;
+  const std::string target = http_.send(request).header("Location");
+  for (const auto& [name, value] : url::queryParameters(target)) {
+    if (name == "code") client->auth().exchangeCodeForSession(value);
+  }
+  EXPECT_TRUE(client->auth().currentSession().has_value()) << email;
+  return client;
+}
+
+std::shared_ptr<BackendClient> StandIn::signIn(const std::string& email, std::shared_ptr<HttpTransport> transport) {
+  auto client = newClient(std::move(transport));
+  client->auth().signInWithPassword(email, "secret1");
+  return client;
+}
+
+Installation::Installation(std::shared_ptr<BackendClient> client, bool withOrganization)
+    : folders_(UserFolders::underRoot(dir_.path())),
+      client_(std::move(client)),
+      store_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
+  const std::string id = userId();
+  if (withOrganization) {
+    store_->ensureInitializedWithDefaults(std::string("owner@example.com"), id);
+  } else {
+    store_->init(id);
+  }
+}
+
+std::string Installation::userId() const {
+  auto session = client_ ? client_->auth().currentSession() : std::nullopt;
+  return session ? session->user.id : std::string();
+}
+
+std::exception_ptr Installation::await(const std::function<void(sync_tasks::Done)>& start) {
+  bool ended = false;
+  std::exception_ptr outcome;
+  start([&](std::exception_ptr error) {
+    ended = true;
+    outcome = error;
+  });
+  scheduler_.runPending();
+  EXPECT_TRUE(ended) << "the operation never ended";
+  return outcome;
+}
+
+std::string messageOf(std::exception_ptr error) { return sync_tasks::messageOf(error); }
+
+}  // namespace quellix::testing
