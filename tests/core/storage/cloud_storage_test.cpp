@@ -1,0 +1,147 @@
+#include "core/storage/cloud_storage_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "core/storage/cloud_storage_providers.h"
+#include "sync_fixture.h"
+
+namespace quellix {
+namespace {
+
+using testing::StandIn;
+
+class CloudStorageTest : public ::testing::Test {
+ protected:
+  CloudStorageService serviceFor(std::shared_ptr<BackendClient> client) {
+    return CloudStorageService(std::move(client), clock, temp.path() / "tmp");
+  }
+  std::vector<std::string> names(const std::vector<StorageObject>& objects) {
+    std::vector<std::string> out;
+    for (const auto& o : objects) out.push_back(o.name);
+    return out;
+  }
+  std::vector<std::string> folderNames(BackendClient& client, const std::string& userId) {
+    return names(client.storage().list(CloudStorageService::kBucket, userId));
+  }
+  static std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  StandIn standIn;
+  testing::TempDir temp;
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(DateTime::local(2025, 1, 31, 17, 5, 9, 123, 456));
+};
+
+TEST_F(CloudStorageTest, NamesCarryTheLocalTimeToTheSecond) {
+  EXPECT_EQ(CloudStorageService::objectNameFor(DateTime::local(2025, 1, 31, 17, 5, 9, 123, 456)),
+            "backup_2025-01-31T17-05-09.json");
+  EXPECT_EQ(CloudStorageService::objectNameFor(DateTime::local(2025, 1, 31, 17, 5, 9)),
+            "backup_2025-01-31T17-05-09.json");
+}
+
+TEST_F(CloudStorageTest, KeepsTheNewestThreeAndListsNewestFirst) {
+  auto client = standIn.signedUpUser("a@example.com");
+  auto service = serviceFor(client);
+  const std::string userId = *service.currentUserId();
+  EXPECT_FALSE(service.hasBackup());
+  EXPECT_TRUE(service.listBackups().empty());
+
+  // Someone else's file in the folder is neither listed, counted nor removed.
+  client->storage().upload(CloudStorageService::kBucket, userId + "/notes.txt", "keep me");
+  for (int i = 0; i < 4; ++i) {
+    service.uploadBackupBytes("backup " + std::to_string(i));
+    clock->advanceMilliseconds(1000);
+  }
+  EXPECT_EQ(names(service.listBackups()),
+            (std::vector<std::string>{"backup_2025-01-31T17-05-12.json", "backup_2025-01-31T17-05-11.json",
+                                      "backup_2025-01-31T17-05-10.json"}));
+  EXPECT_TRUE(service.hasBackup());
+  const auto inFolder = folderNames(*client, userId);
+  EXPECT_EQ(inFolder.size(), 4u);
+  EXPECT_NE(std::find(inFolder.begin(), inFolder.end(), "notes.txt"), inFolder.end());
+
+  // Two uploads in the same second share a name: the second replaces the first.
+  service.uploadBackupBytes("replaced");
+  service.uploadBackupBytes("replacement");
+  const auto listed = service.listBackups();
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].name, "backup_2025-01-31T17-05-13.json");
+  const auto file = service.downloadBackupToLocal(listed[0].name);
+  EXPECT_EQ(readFile(file), "replacement");
+  CloudStorageService::removeDownloadedBackup(file);
+}
+
+TEST_F(CloudStorageTest, DownloadsTheExactBytesIntoAPrivateFolder) {
+  auto client = standIn.signedUpUser("a@example.com");
+  auto service = serviceFor(client);
+  std::string bytes = "{\"version\":1}";
+  bytes.push_back('\0');
+  bytes += "\xff\xfe binary tail";
+  const std::filesystem::path source = temp / "upload.json";
+  std::ofstream(source, std::ios::binary) << bytes;
+  service.uploadBackup(source);
+  const std::string name = service.listBackups().at(0).name;
+
+  const auto first = service.downloadBackupToLocal(name);
+  EXPECT_EQ(first.filename(), "quellix_cloud_" + name);
+  EXPECT_EQ(readFile(first), bytes);
+  struct stat info {};
+  ASSERT_EQ(::stat(first.parent_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(first.parent_path().parent_path(), temp.path() / "tmp");
+
+  const auto second = service.downloadBackupToLocal(name);
+  EXPECT_EQ(readFile(second), bytes);
+  CloudStorageService::removeDownloadedBackup(first);
+  CloudStorageService::removeDownloadedBackup(second);
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path() / "tmp"));
+}
+
+TEST_F(CloudStorageTest, ADownloadThatFailsLeavesNothingBehind) {
+  auto client = standIn.signedUpUser("a@example.com");
+  auto service = serviceFor(client);
+  for (const std::string name : {"backup_missing.json", "../escape.json", "a/b.json", "a\\b.json", "..", ""}) {
+    SCOPED_TRACE(name);
+    try {
+      service.downloadBackupToLocal(name);
+      ADD_FAILURE() << "downloaded";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Failed to download backup: ", 0), 0u) << e.what();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp / "escape.json"));
+  const auto tmp = temp.path() / "tmp";
+  EXPECT_TRUE(!std::filesystem::exists(tmp) || std::filesystem::is_empty(tmp));
+}
+
+TEST_F(CloudStorageTest, EveryOperationNeedsASignedInUser) {
+  auto service = serviceFor(standIn.newClient());
+  EXPECT_FALSE(service.currentUserId().has_value());
+  const std::filesystem::path file = temp / "b.json";
+  std::ofstream(file) << "{}";
+  struct Case {
+    std::function<void()> call;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {[&] { service.uploadBackup(file); }, "User must be logged in to upload backups."},
+      {[&] { service.listBackups(); }, "You must be signed in to list backups. Please sign in and try again."},
+      {[&] { service.hasBackup(); }, "You must be signed in to list backups. Please sign in and try again."},
+      {[&] { service.downloadBackupToLocal("backup_x.json"); }, "User must be logged in to download backups."},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.message;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quellix
