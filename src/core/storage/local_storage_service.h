@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,14 +10,19 @@
 
 #include "core/db/database.h"
 #include "core/model/organization.h"
+#include "core/model/tracking_order.h"
 #include "core/model/user_profile.h"
 #include "core/state/change_notifier.h"
 #include "core/storage/app_directory_service.h"
+#include "core/storage/export_data_options.h"
 #include "core/util/clock.h"
 #include "core/util/scheduler.h"
 #include "core/util/subscription.h"
 
 namespace quellix {
+
+class FileSystem;
+class SecureStore;
 
 // The one door to the database: holds the open database of the signed-in user (or the shared
 // "unauthenticated" one) and tells its listeners after every open.
@@ -54,7 +61,51 @@ class LocalStorageService : public ChangeNotifier {
   // Never fails to its caller: a failure is logged and what was stored before it stays.
   void ensureInitializedWithDefaults(const std::optional<std::string>& email, const std::optional<std::string>& userId);
 
+  // Backups write through `files` and seal with the key kept in `secureStore`; start-up supplies
+  // both before the first export or import. Both must outlive the service.
+  void setFileSystem(FileSystem& files) { files_ = &files; }
+  void setSecureStore(SecureStore& secureStore) { secureStore_ = &secureStore; }
+
+  // Tracking orders: stored as given (the caller sets the sync markers), listed across every
+  // organisation with tombstones, newest date first.
+  void saveTrackingOrder(TrackingOrder& order);
+  std::vector<TrackingOrder> getTrackingOrders() const;
+  // Tells `onList` the list at once, then again after every change of the collection. A failed
+  // read ends the live list: `onError` is told and nothing follows.
+  Subscription watchTrackingOrders(std::function<void(std::vector<TrackingOrder>)> onList,
+                                   std::function<void(std::exception_ptr)> onError = {}) const;
+
+  // Empties every collection in one write transaction, then the logo and template folders of
+  // `userId` (else the user the database was opened for). Folder failures are only logged.
+  void clearAllData(const std::optional<std::string>& userId = std::nullopt);
+  // Removes the organisation's business records in one write transaction and zeroes its four
+  // document counters; the organisation, profiles, team, employees and payroll stay.
+  void resetOrganizationData();
+
+  // Told on the UI thread when an export ends: the file written, or the failure.
+  using ExportDone = std::function<void(std::exception_ptr error, std::filesystem::path file)>;
+  // Writes every row of the open database as a backup file ("quellix_backup_<ms>.json" in the
+  // owner's backups folder). Reading, encoding and writing happen on a worker, through a second,
+  // read-only connection; the file appears under its name only once complete.
+  void exportData(ExportDataOptions options, ExportDone then);
+
+  // Told on the UI thread when an import ends: null, or the failure with its sentence.
+  using ImportDone = std::function<void(std::exception_ptr error)>;
+  // Replaces the whole open database with the backup in `file`, which must belong to
+  // `userId`. Everything is checked and converted first; an encrypted emergency copy of the
+  // current data is then exported, and the replacement is one write transaction, so a failure
+  // at any point leaves the database as it was.
+  void importData(std::filesystem::path file, std::string userId, ImportDone then);
+
  private:
+  struct ImportJob;
+  FileSystem& backupFiles() const;
+  SecureStore& backupSecureStore() const;
+  // `work` off the UI thread, then `then` on it; both inline when there is no scheduler.
+  void runInBackground(std::function<void()> work, std::function<void(std::exception_ptr)> then) const;
+  void continueImport(std::shared_ptr<ImportJob> job);
+  void finishImport(std::shared_ptr<ImportJob> job);
+
   AppDirectoryService directories_;
   Scheduler* scheduler_;
   const Clock& clock_;
@@ -63,6 +114,8 @@ class LocalStorageService : public ChangeNotifier {
   // ("The database is closed.") instead of pointing at freed memory.
   std::vector<std::unique_ptr<db::Database>> retired_;
   std::optional<std::string> openedForUserId_;
+  FileSystem* files_ = nullptr;
+  SecureStore* secureStore_ = nullptr;
 };
 
 }  // namespace quellix

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/crypto/bytes.h"
+#include "core/util/json.h"
+
+namespace quellix {
+
+class SecureStore;
+
+// The encrypted form of a backup file: the whole document sealed with AES-256-GCM under a key
+// that never leaves this installation's secure store, wrapped in a small JSON object that still
+// names the owner so the reader can refuse another account's file before decrypting it.
+//
+// Envelope: {"quellix_encrypted_backup":true,"wrapper_version":1,"exportedForUserId":...,
+// "payload":base64(nonce[12] || ciphertext || tag[16])}.
+
+// The secure-store entry holding the installation's backup key (base64 of 32 bytes).
+inline constexpr const char* kBackupKeyName = "oftwimc_rmpxac_pup472_ynb_f9";
+
+// The installation's backup key, created and stored on first need. Creation is serialised
+// process-wide: two first uses that race still end with one key, so nothing sealed with it is
+// lost. A stored text that is not base64 fails (and is left alone, so it can be recovered); one
+// that decodes to any length but 32 is replaced by a new key.
+crypto::Bytes loadOrCreateAes256Key(SecureStore& store);
+
+// True exactly when `value` is an object whose "quellix_encrypted_backup" is the boolean true.
+bool isEncryptedBackupWrapper(const Json& value);
+
+// Seals `document` (encoded as compact JSON) under the installation's key, with a fresh nonce.
+Json buildEncryptedBackupWrapper(SecureStore& store, const Json& document);
+// The document inside an envelope. Fails with a quellix::Error when the payload is missing,
+// not base64, too short, altered, sealed under another key, or not a JSON object once opened.
+Json decryptBackupWrapper(SecureStore& store, const Json& envelope);
+
+// The same two steps with a key already loaded, for a worker thread that must not touch the
+// secure store itself.
+// base64(nonce || ciphertext || tag) of `plaintext`.
+std::string sealBackupPayload(crypto::ByteView key, std::string_view plaintext);
+// The envelope around a sealed payload, `owner` being a text or null.
+Json encryptedBackupWrapper(const Json& owner, std::string payload);
+// Throws "Encrypted backup is missing payload." unless "payload" is a non-empty text.
+void requireBackupPayload(const Json& envelope);
+Json openBackupPayload(crypto::ByteView key, const Json& envelope);
+
+}  // namespace quellix

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "core/db/database.h"
+#include "core/model/ledger_database.h"
+#include "core/util/clock.h"
+#include "core/util/json.h"
+
+namespace quellix {
+
+// The backup document: {"version":1,"timestamp":...,"exportedForUserId":...} followed by one
+// array per collection, in the order below. The one format of every backup file.
+inline constexpr int64_t kBackupFormatVersion = 1;
+
+template <typename T>
+struct BackupSection {
+  const char* key;
+};
+
+// Calls `f(BackupSection<T>{key})` for the eighteen collections, in the document's order.
+template <typename F>
+void forEachBackupSection(F&& f) {
+  f(BackupSection<Organization>{"organizations"});
+  f(BackupSection<UserProfile>{"profiles"});
+  f(BackupSection<AccountGroup>{"accountGroups"});
+  f(BackupSection<Ledger>{"ledgers"});
+  f(BackupSection<JournalEntry>{"journalEntries"});
+  f(BackupSection<Product>{"products"});
+  f(BackupSection<ProductCategory>{"productCategories"});
+  f(BackupSection<Vendor>{"vendors"});
+  f(BackupSection<Customer>{"customers"});
+  f(BackupSection<StockEntry>{"stockEntries"});
+  f(BackupSection<Invoice>{"invoices"});
+  f(BackupSection<Note>{"notes"});
+  f(BackupSection<TeamMember>{"teamMembers"});
+  f(BackupSection<TrackingOrder>{"trackingOrders"});
+  f(BackupSection<Expense>{"expenses"});
+  f(BackupSection<Voucher>{"vouchers"});
+  f(BackupSection<Employee>{"employees"});
+  f(BackupSection<PayrollEntry>{"payrollEntries"});
+}
+
+// Every record of a backup, converted and ready to be stored.
+class BackupRecords {
+ public:
+  template <typename T>
+  std::vector<T>& of() {
+    return std::get<std::vector<T>>(lists_);
+  }
+  template <typename T>
+  const std::vector<T>& of() const {
+    return std::get<std::vector<T>>(lists_);
+  }
+  size_t size() const;
+
+ private:
+  std::tuple<std::vector<Organization>, std::vector<UserProfile>, std::vector<AccountGroup>, std::vector<Ledger>,
+             std::vector<JournalEntry>, std::vector<Product>, std::vector<ProductCategory>, std::vector<Vendor>,
+             std::vector<Customer>, std::vector<StockEntry>, std::vector<Invoice>, std::vector<Note>,
+             std::vector<TeamMember>, std::vector<TrackingOrder>, std::vector<Expense>, std::vector<Voucher>,
+             std::vector<Employee>, std::vector<PayrollEntry>>
+      lists_;
+};
+
+// Writes the compact JSON text of the document for every row of `source`, in pieces, to `sink`.
+// A value JSON cannot hold (a non-finite amount, text that is not UTF-8) fails with a
+// quellix::Error naming the collection and the record, before that record is written.
+void writeBackupDocument(db::Database& source, const DateTime& timestamp, const std::optional<std::string>& owner,
+                         const std::function<void(std::string_view)>& sink);
+
+// The checks of a document about to be imported, in order: the version, the owner (which must be
+// `importingUserId` exactly), then the two required arrays. Each refusal is a quellix::Error
+// with the sentence the user reads; a value of the wrong type fails with the conversion error.
+void checkBackupDocument(const Json& document, const std::string& importingUserId);
+
+// Every element of the eighteen arrays converted by its record's JSON form; an absent or null
+// array gives no records. The first conversion error ends it. `clock` gives the time of rows
+// that carry no update time.
+BackupRecords readBackupRecords(const Json& document, const Clock& clock);
+
+// Clears the eighteen collections and stores the records, in the document's order. Must run
+// inside a write transaction, so that a failure leaves the database as it was.
+void replaceDatabaseContents(db::Database& db, BackupRecords& records);
+
+// Throws a quellix::Error giving the byte offset when `text` is not well-formed UTF-8.
+void requireUtf8(std::string_view text);
+
+}  // namespace quellix

@@ -1,0 +1,294 @@
+// Backup files: export through a read-only connection on a worker, import with its checks, the
+// emergency copy and the replacement in one write transaction.
+#include <openssl/crypto.h>
+
+#include <system_error>
+
+#include "core/crypto/bytes.h"
+#include "core/model/ledger_database.h"
+#include "core/platform/file_system.h"
+#include "core/platform/secure_store.h"
+#include "core/storage/backup_crypto.h"
+#include "core/storage/backup_document.h"
+#include "core/storage/local_storage_service.h"
+#include "core/util/error.h"
+#include "core/util/logger.h"
+
+namespace quellix {
+
+namespace {
+
+constexpr uint32_t kBackupFileMode = 0600;
+
+const char* const kReadFailed =
+    "Could not read the backup file. Make sure the file is accessible and not corrupted.\n\nDetails: ";
+const char* const kNotJson =
+    "The backup file is not valid JSON. The file may be corrupted or not a Quellix backup.\n\nDetails: ";
+const char* const kDecryptFailed =
+    "Could not decrypt this backup. It may be corrupted, tampered with, or created on a different "
+    "installation.\n\nDetails: ";
+const char* const kDatabaseSwitched = "Another database was opened while the backup was being read.";
+const char* const kOwnerMismatch =
+    "Backup ownership metadata does not match encrypted contents. The file may be corrupted or tampered with.";
+
+void wipe(crypto::Bytes& key) {
+  if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
+}
+
+std::string messageOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error.";
+  }
+}
+
+// Runs `step`; any failure becomes a quellix::Error reading `prefix` followed by its cause.
+template <typename F>
+auto withMessage(const char* prefix, F&& step) {
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    throw Error(prefix + std::string(e.what()));
+  }
+}
+
+// Backups hold the whole business: their folder is the user's alone, whoever created it.
+void makeFolderPrivate(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+  if (ec) Logger::warning("The backups folder could not be made private: " + ec.message());
+}
+
+struct ExportJob {
+  std::string databasePath;
+  DateTime timestamp;
+  std::optional<std::string> owner;
+  std::filesystem::path file;
+  FileSystem* files = nullptr;
+  bool encrypt = false;
+  crypto::Bytes key;
+
+  ExportJob() = default;
+  ExportJob(const ExportJob&) = delete;
+  ExportJob& operator=(const ExportJob&) = delete;
+  ~ExportJob() { wipe(key); }
+};
+
+// The worker's part of an export. Reads one consistent snapshot through its own read-only
+// connection, so the UI thread's connection is never held up, and replaces the file only once
+// the new one is complete.
+void writeBackupFile(const ExportJob& job) {
+  db::DatabaseOptions options;
+  options.readOnly = true;
+  const std::unique_ptr<db::Database> source = db::Database::open(job.databasePath, allCollectionSchemas(), nullptr, options);
+  source->exec("BEGIN");
+  if (!job.encrypt) {
+    job.files->writeFileAtomically(job.file, kBackupFileMode, [&](WritableFile& out) {
+      writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) { out.append(piece); });
+    });
+  } else {
+    std::string text;
+    writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) { text.append(piece); });
+    source->exec("COMMIT");
+    std::string payload = sealBackupPayload(job.key, text);
+    std::string().swap(text);
+    const Json owner = job.owner ? Json(*job.owner) : Json(nullptr);
+    job.files->writeFileAtomically(job.file, encryptedBackupWrapper(owner, std::move(payload)).dump(), kBackupFileMode);
+    return;
+  }
+  source->exec("COMMIT");
+}
+
+}  // namespace
+
+struct LocalStorageService::ImportJob {
+  std::filesystem::path file;
+  std::string userId;
+  ImportDone then;
+  FileSystem* files = nullptr;
+  db::Database* target = nullptr;
+  DateTime now;
+  Json document;
+  Json outerOwner;
+  bool encrypted = false;
+  crypto::Bytes key;
+  BackupRecords records;
+  std::optional<std::filesystem::path> emergencyCopy;
+
+  ~ImportJob() { wipe(key); }
+
+  // Steps that need no secure store: read, decode, and for a plain document check and convert.
+  void readAndDecode() {
+    std::string text = withMessage(kReadFailed, [&] {
+      std::optional<std::string> contents = files->readFileIfExists(file);
+      if (!contents) throw Error("The file " + file.string() + " does not exist.");
+      requireUtf8(*contents);
+      return std::move(*contents);
+    });
+    document = withMessage(kNotJson, [&] {
+      Json root = parseJson(text);
+      if (!root.is_object()) throw Error("Root JSON value must be an object.");
+      return root;
+    });
+    std::string().swap(text);
+    const auto owner = document.find("exportedForUserId");
+    outerOwner = owner == document.end() ? Json(nullptr) : *owner;
+    encrypted = isEncryptedBackupWrapper(document);
+  }
+
+  void openEnvelope() {
+    Json inner = withMessage(kDecryptFailed, [&] { return openBackupPayload(key, document); });
+    wipe(key);
+    const auto innerOwner = inner.find("exportedForUserId");
+    if (!outerOwner.is_null() && innerOwner != inner.end() && !innerOwner->is_null() && *innerOwner != outerOwner) {
+      throw Error(kOwnerMismatch);
+    }
+    document = std::move(inner);
+  }
+
+  void checkAndConvert() {
+    checkBackupDocument(document, userId);
+    records = readBackupRecords(document, FakeClock(now));
+    document = Json();
+  }
+};
+
+FileSystem& LocalStorageService::backupFiles() const {
+  if (files_ == nullptr) throw Error("Backups are not available: the database service was given no file system.");
+  return *files_;
+}
+
+SecureStore& LocalStorageService::backupSecureStore() const {
+  if (secureStore_ == nullptr) throw Error("Encrypted backups are not available: the database service was given no secure store.");
+  return *secureStore_;
+}
+
+void LocalStorageService::runInBackground(std::function<void()> work,
+                                          std::function<void(std::exception_ptr)> then) const {
+  if (scheduler_ != nullptr) {
+    scheduler_->runInBackground(std::move(work), std::move(then));
+    return;
+  }
+  std::exception_ptr error;
+  try {
+    work();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  then(error);
+}
+
+void LocalStorageService::exportData(ExportDataOptions options, ExportDone then) {
+  auto job = std::make_shared<ExportJob>();
+  std::exception_ptr failure;
+  try {
+    job->databasePath = database().path();
+    job->owner = options.userId ? options.userId : openedForUserId_;
+    job->timestamp = clock_.now();
+    const std::filesystem::path folder = directories_.getBackupsDir(job->owner);
+    makeFolderPrivate(folder);
+    job->file = folder / ("quellix_backup_" + std::to_string(job->timestamp.millisecondsSinceEpoch()) + ".json");
+    job->files = &backupFiles();
+    job->encrypt = options.encryptOnDisk;
+    // The secure store is the UI thread's; the worker only gets the key.
+    if (job->encrypt) job->key = loadOrCreateAes256Key(backupSecureStore());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // A failure before the worker starts is reported the same way as one inside it.
+  runInBackground(
+      [job, failure] {
+        if (failure) std::rethrow_exception(failure);
+        writeBackupFile(*job);
+      },
+      [job, then = std::move(then)](std::exception_ptr error) { then(error, error ? std::filesystem::path() : job->file); });
+}
+
+void LocalStorageService::importData(std::filesystem::path file, std::string userId, ImportDone then) {
+  auto job = std::make_shared<ImportJob>();
+  job->file = std::move(file);
+  job->userId = std::move(userId);
+  job->then = std::move(then);
+  job->now = clock_.now();
+  std::exception_ptr failure;
+  try {
+    job->files = &backupFiles();
+    job->target = &database();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  runInBackground(
+      [job, failure] {
+        if (failure) std::rethrow_exception(failure);
+        job->readAndDecode();
+        if (!job->encrypted) job->checkAndConvert();
+      },
+      [this, job](std::exception_ptr error) {
+        if (error) return job->then(error);
+        if (job->encrypted) return continueImport(job);
+        finishImport(job);
+      });
+}
+
+void LocalStorageService::continueImport(std::shared_ptr<ImportJob> job) {
+  std::exception_ptr failure;
+  try {
+    withMessage(kDecryptFailed, [&] {
+      requireBackupPayload(job->document);
+      job->key = loadOrCreateAes256Key(backupSecureStore());
+    });
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) return job->then(failure);
+  runInBackground(
+      [job] {
+        job->openEnvelope();
+        job->checkAndConvert();
+      },
+      [this, job](std::exception_ptr error) {
+        if (error) return job->then(error);
+        finishImport(job);
+      });
+}
+
+void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
+  if (database_.get() != job->target) {
+    // Neither a copy of another user's data under this owner nor a write into their database.
+    return job->then(std::make_exception_ptr(
+        Error("Import failed during database write.\n\nDetails: " + std::string(kDatabaseSwitched))));
+  }
+  ExportDataOptions emergency;
+  emergency.userId = job->userId;
+  emergency.encryptOnDisk = true;
+  exportData(emergency, [this, job](std::exception_ptr error, std::filesystem::path copy) {
+    if (error) {
+      Logger::warning("ImportData: could not create emergency backup before import. Proceeding anyway. Error: " +
+                      messageOf(error));
+    } else {
+      job->emergencyCopy = copy;
+      Logger::info("ImportData: emergency backup created at " + copy.string());
+    }
+    try {
+      // The records belong to the database the import started on; another user's must not get them.
+      if (database_.get() != job->target) throw Error(kDatabaseSwitched);
+      replaceDatabaseContents(*job->target, job->records);
+    } catch (const std::exception& e) {
+      Logger::error(std::string("ImportData: the database write failed: ") + e.what());
+      std::string message = "Import failed during database write.";
+      if (job->emergencyCopy) {
+        message += "\n\nYour data before the import attempt was backed up to:\n" + job->emergencyCopy->string();
+      }
+      message += "\n\nDetails: ";
+      message += e.what();
+      return job->then(std::make_exception_ptr(Error(message)));
+    }
+    job->records = BackupRecords();
+    job->then(nullptr);
+  });
+}
+
+}  // namespace quellix

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "backup_test_support.h"
+#include "core/crypto/base64.h"
+#include "core/storage/backup_crypto.h"
+#include "core/util/logger.h"
+
+namespace quellix {
+namespace {
+
+using testing::BackupFixture;
+
+const std::string kNewer =
+    "This backup was created with a newer version of Quellix (backup v2, app supports up to v1). Please update the "
+    "app before restoring this backup.";
+const std::string kOtherAccount =
+    "This backup belongs to a different account and cannot be imported. Please restore the correct backup for your "
+    "account.";
+const std::string kNoOwner =
+    "This backup is missing account ownership metadata. For safety, the app refused to import it into your account.";
+const std::string kNotJson =
+    "The backup file is not valid JSON. The file may be corrupted or not a Quellix backup.\n\nDetails: ";
+const std::string kDecrypt =
+    "Could not decrypt this backup. It may be corrupted, tampered with, or created on a different "
+    "installation.\n\nDetails: ";
+const std::string kMismatch =
+    "Backup ownership metadata does not match encrypted contents. The file may be corrupted or tampered with.";
+const std::string kRead =
+    "Could not read the backup file. Make sure the file is accessible and not corrupted.\n\nDetails: ";
+
+class BackupImportTest : public ::testing::Test {
+ protected:
+  BackupFixture f;
+
+  std::filesystem::path write(const std::string& name, const std::string& text) {
+    const auto path = f.storage().dir() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::filesystem::path write(const std::string& name, const Json& doc) { return write(name, doc.dump()); }
+
+  // A populated database exported as a plain document, then the database changed afterwards.
+  Json exportedDocument(bool encrypted = false) {
+    f.populate();
+    ExportDataOptions options;
+    options.encryptOnDisk = encrypted;
+    const auto exported = f.exportNow(options);
+    EXPECT_FALSE(exported.error) << exported.message();
+    f.storage().clock().advanceMilliseconds(10);
+    return parseJson(f.storage().fileSystem().readFile(exported.file));
+  }
+};
+
+TEST_F(BackupImportTest, ExportThenImportGivesTheSameRecordsWithTheSameIds) {
+  const Json doc = exportedDocument();
+  const Json before = f.contents();
+  const Json idsBefore = f.snapshot();
+
+  // Changes made after the backup: a new row, a removed one, an edited balance.
+  f.db().write([&] {
+    Ledger extra;
+    extra.orgId = f.orgId();
+    extra.name = "Later";
+    f.db().collection<Ledger>().put(extra);
+    f.db().collection<Note>().clear();
+    Vendor vendor = *f.db().collection<Vendor>().filter().findFirst();
+    vendor.currentBalance = 9;
+    f.db().collection<Vendor>().put(vendor);
+  });
+  int notified = 0;
+  Subscription watch = f.db().collection<Ledger>().watch([&] { ++notified; });
+
+  EXPECT_EQ(f.importNow(write("backup.json", doc)), "");
+  EXPECT_EQ(f.contents(), before);
+  EXPECT_EQ(notified, 1);  // one transaction
+
+  // Ids of every record that carries one are those of the file; the organisation, profiles and
+  // team members get new ones, and references by `orgId` still hold.
+  const Json idsAfter = f.snapshot();
+  for (const char* key : {"ledgers", "journalEntries", "invoices", "trackingOrders", "stockEntries", "payrollEntries"}) {
+    EXPECT_EQ(idsAfter[key], idsBefore[key]) << key;
+  }
+  EXPECT_NE(idsAfter["organizations"][0]["(stored id)"], idsBefore["organizations"][0]["(stored id)"]);
+  const auto entry = *f.db().collection<JournalEntry>().filter().findFirst();
+  EXPECT_EQ(entry.lines.at(0).ledgerId, doc["ledgers"][0]["id"].get<int64_t>());
+  EXPECT_EQ(f.db().collection<TrackingOrder>().filter().findFirst()->items.at(0).name, "Curd");
+  EXPECT_EQ(f.db().collection<Invoice>().filter().findFirst()->items.at(1).batchNumber, "B-1");
+
+  // The data it replaced was kept, encrypted, beside the other backups.
+  const auto files = f.filesIn(f.backupsDir());
+  ASSERT_EQ(files.size(), 2u);
+  const Json emergency = parseJson(f.storage().fileSystem().readFile(f.backupsDir() / files.back()));
+  EXPECT_TRUE(isEncryptedBackupWrapper(emergency));
+  EXPECT_EQ(decryptBackupWrapper(f.storage().secureStore(), emergency)["ledgers"].size(), 3u);
+}
+
+TEST_F(BackupImportTest, EncryptedBackupsComeBackOnTheSameInstallation) {
+  const Json envelope = exportedDocument(true);
+  const Json before = f.contents();
+  f.service().clearAllData();
+  EXPECT_EQ(f.importNow(write("sealed.json", envelope)), "");
+  EXPECT_EQ(f.contents(), before);
+
+  // Without the outer owner the inner one decides.
+  Json anonymous = envelope;
+  anonymous.erase("exportedForUserId");
+  EXPECT_EQ(f.importNow(write("anonymous.json", anonymous)), "");
+}
+
+TEST_F(BackupImportTest, RefusalsLeaveTheDatabaseAndTheBackupsFolderAlone) {
+  const Json doc = exportedDocument();
+  const Json envelope = [&] {
+    ExportDataOptions options;
+    options.encryptOnDisk = true;
+    const auto exported = f.exportNow(options);
+    f.storage().clock().advanceMilliseconds(10);
+    return parseJson(f.storage().fileSystem().readFile(exported.file));
+  }();
+  auto edited = [&](const std::function<void(Json&)>& change) {
+    Json copy = doc;
+    change(copy);
+    return copy.dump();
+  };
+  auto flippedBit = [&] {
+    Json copy = envelope;
+    crypto::Bytes sealed = crypto::base64Decode(copy["payload"].get<std::string>());
+    sealed[sealed.size() / 2] ^= 0x01;
+    copy["payload"] = crypto::base64Encode(sealed);
+    return copy.dump();
+  };
+  auto outerOwner = [&](Json owner) {
+    Json copy = envelope;
+    copy["exportedForUserId"] = std::move(owner);
+    return copy.dump();
+  };
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;  // exact, or the beginning when it ends with "Details: "
+    std::string importingUser = "u1";
+  };
+  const std::vector<Case> cases = {
+      {"newer version", edited([](Json& d) { d["version"] = 2; }), kNewer},
+      {"no version", edited([](Json& d) { d.erase("version"); }),
+       "This file does not have a version number. It may be an older or incompatible backup format."},
+      {"another account", edited([](Json& d) { d["exportedForUserId"] = "U1"; }), kOtherAccount},
+      {"owner differs in case only", doc.dump(), kOtherAccount, "U1"},
+      {"null owner", edited([](Json& d) { d["exportedForUserId"] = nullptr; }), kNoOwner},
+      {"no organizations", edited([](Json& d) { d.erase("organizations"); }),
+       "The backup file is missing required data (\"organizations\"). The file may be incomplete or corrupted."},
+      {"null profiles", edited([](Json& d) { d["profiles"] = nullptr; }),
+       "The backup file is missing required data (\"profiles\"). The file may be incomplete or corrupted."},
+      {"list as root", "[1,2,3]", kNotJson + "Root JSON value must be an object."},
+      {"not JSON", "{\"version\":", kNotJson},
+      {"not UTF-8", "{\"version\":1,\"x\":\"\xC3\x28\"}", kRead + "The text is not valid UTF-8 (at byte 18)."},
+      {"flipped payload bit", flippedBit(), kDecrypt},
+      {"edited outer owner", outerOwner("u2"), kMismatch},
+      {"missing payload", [&] { Json e = envelope; e.erase("payload"); return e.dump(); }(),
+       kDecrypt + "Encrypted backup is missing payload."},
+      {"version as decimal", edited([](Json& d) { d["version"] = 1.0; }),
+       "The backup's \"version\" must be an integer, found a decimal number."},
+      {"element not convertible", edited([](Json& d) { d["ledgers"][0].erase("name"); }),
+       "Ledger field \"name\" is missing."},
+      {"enum name unknown", edited([](Json& d) { d["invoices"][0]["status"] = "lost"; }),
+       "No enum value with that name"},
+  };
+
+  f.db().write([&] { f.db().collection<Note>().clear(); });  // the database now differs from the file
+  const Json before = f.snapshot();
+  const auto filesBefore = f.filesIn(f.backupsDir());
+  for (const Case& c : cases) {
+    const std::string message = f.importNow(write("case.json", c.text), c.importingUser);
+    if (c.message.ends_with("Details: ")) {
+      EXPECT_TRUE(message.starts_with(c.message) && message.size() > c.message.size()) << c.name << ": " << message;
+    } else if (c.message.ends_with(".")) {
+      EXPECT_EQ(message, c.message) << c.name;
+    } else {
+      EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+    }
+    EXPECT_EQ(f.snapshot(), before) << c.name;
+    EXPECT_EQ(f.filesIn(f.backupsDir()), filesBefore) << c.name << ": no emergency copy before the checks pass";
+  }
+  EXPECT_TRUE(f.importNow(f.storage().dir() / "missing.json").starts_with(kRead));
+}
+
+TEST_F(BackupImportTest, TolerancesOfTheReader) {
+  Json doc = exportedDocument();
+  doc["version"] = 0;
+  doc.erase("notes");
+  doc["vouchers"] = nullptr;
+  doc["timestamp"] = "not read";
+  EXPECT_EQ(f.importNow(write("old.json", doc)), "");
+  EXPECT_EQ(f.db().collection<Note>().count(), 0);
+  EXPECT_EQ(f.db().collection<Voucher>().count(), 0);
+  EXPECT_EQ(f.db().collection<Ledger>().count(), 2);
+
+  doc["organizations"] = Json::array();
+  doc["profiles"] = Json::array();
+  EXPECT_EQ(f.importNow(write("bare.json", doc)), "");
+  EXPECT_EQ(f.db().collection<Organization>().count(), 0);
+}
+
+TEST_F(BackupImportTest, AnEnvelopeFromAnotherInstallationCannotBeOpened) {
+  const Json envelope = exportedDocument(true);
+  f.storage().secureStore().remove(kBackupKeyName);
+  const Json before = f.snapshot();
+  EXPECT_TRUE(f.importNow(write("foreign.json", envelope)).starts_with(kDecrypt));
+  EXPECT_EQ(f.snapshot(), before);
+}
+
+TEST_F(BackupImportTest, AFailedWriteKeepsTheDataAndNamesTheEmergencyCopy) {
+  Json doc = exportedDocument();
+  doc["products"][1]["sku"] = doc["products"][0]["sku"];  // the unique SKU index refuses the second
+  f.db().write([&] { f.db().collection<Note>().clear(); });
+  const Json before = f.snapshot();
+
+  std::vector<std::string> errors;
+  Logger::setEnabled(true);
+  Logger::setSink([&](Logger::Level level, std::string_view line) {
+    if (level == Logger::Level::error) errors.emplace_back(line);
+  });
+  const std::string message = f.importNow(write("duplicate.json", doc));
+  Logger::setSink({});
+  Logger::setEnabled(false);
+
+  const std::string head = "Import failed during database write.\n\nYour data before the import attempt was backed up to:\n";
+  ASSERT_TRUE(message.starts_with(head)) << message;
+  const std::string path = message.substr(head.size(), message.find("\n\nDetails: ") - head.size());
+  EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_NE(message.find("\n\nDetails: Another record already has the same unique key"), std::string::npos) << message;
+  EXPECT_EQ(f.snapshot(), before);
+  EXPECT_EQ(errors.size(), 1u);
+
+  // Without a copy (the secure store is unreachable) the message says only what failed.
+  f.storage().secureStore().setFailReads(true);
+  f.storage().clock().advanceMilliseconds(10);
+  const std::string bare = f.importNow(write("duplicate.json", doc));
+  EXPECT_TRUE(bare.starts_with("Import failed during database write.\n\nDetails: ")) << bare;
+  EXPECT_EQ(f.snapshot(), before);
+}
+
+TEST_F(BackupImportTest, AnImportNeverLandsInAnotherUsersDatabase) {
+  const Json doc = exportedDocument();
+  std::string message = "(not finished)";
+  f.service().importData(write("backup.json", doc), "u1", [&](std::exception_ptr e) { message = BackupFixture::messageOf(e); });
+  f.service().init(std::string("u2"));  // a sign-in switches the database before the import ends
+  f.storage().scheduler().runPending();
+  EXPECT_TRUE(message.starts_with("Import failed during database write.")) << message;
+  EXPECT_EQ(f.db().collection<Ledger>().count(), 0);
+}
+
+}  // namespace
+}  // namespace quellix
