@@ -101,6 +101,17 @@ class AccountingService {
   std::vector<Ledger> getCashBankLedgers(const std::string& orgId) const;
   std::vector<AccountGroup> getAccountGroupsByType(const std::string& orgId, AccountType type) const;
 
+  // --- Year-end close ---
+
+  // Sets every ledger of the organisation whose balance differs from its journal sum by more than
+  // 0.001 (or is not a number) to that sum, in one write transaction.
+  void recalculateAllLedgerBalances(const std::string& orgId);
+  // Rebuilds the balances, then posts "YEC-" + the closing date's year: every income and expense
+  // ledger's balance through the end of the closing day back to 0, the net to the retained-earnings
+  // ledger. Refuses a second close of the same calendar year and a retained-earnings ledger that is
+  // not the organisation's; posts nothing when no income or expense ledger has a balance.
+  void performYearEndClose(const std::string& orgId, const DateTime& closingDate, int64_t retainedEarningsLedgerId);
+
   // --- Journal ---
 
   std::vector<JournalEntry> getRecentJournalEntries(const std::string& orgId) const;

@@ -41,5 +41,7 @@ inline constexpr const char* kGainOnPurchaseReturn = "Gain on Purchase Return";
 inline constexpr const char* kLossOnPurchaseReturn = "Loss on Purchase Return";
 inline constexpr const char* kInventoryAdjustmentGain = "Inventory Adjustment Gain";
 inline constexpr const char* kInventoryShrinkage = "Inventory Shrinkage";
+// Payroll's other deductions (loans, advances, contributions) owed on until paid over.
+inline constexpr const char* kOtherDeductionsPayable = "Other Deductions Payable";
 
 }  // namespace quellix::accounts

@@ -1,0 +1,108 @@
+#include "core/accounting/reports_service.h"
+
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "core/accounting/date_range.h"
+#include "core/accounting/ledger_day_totals.h"
+#include "core/model/account_group.h"
+#include "core/model/organization.h"
+#include "core/storage/local_storage_service.h"
+#include "core/util/error.h"
+
+namespace quellix {
+
+namespace {
+
+std::unordered_map<int64_t, AccountType> groupTypes(db::Database& db, const std::string& orgId) {
+  std::unordered_map<int64_t, AccountType> types;
+  for (const AccountGroup& group : db.collection<AccountGroup>().filter().orgIdEqualTo(orgId).findAll()) {
+    types.emplace(group.id, group.type);
+  }
+  return types;
+}
+
+// Sums per ledger of the organisation's lines in [from, to), from the day totals.
+std::unordered_map<int64_t, LedgerPeriodSum> periodSums(db::Database& db, const std::string& orgId,
+                                                        std::optional<DateTime> from, std::optional<DateTime> to) {
+  LedgerDayTotals::ensure(db);
+  std::unordered_map<int64_t, LedgerPeriodSum> byLedger;
+  for (const LedgerPeriodSum& sum : LedgerDayTotals::sumsByLedger(db, orgId, from, to)) byLedger[sum.ledgerId] = sum;
+  return byLedger;
+}
+
+}  // namespace
+
+ReportsService::ReportsService(std::shared_ptr<LocalStorageService> storage,
+                               std::shared_ptr<JournalEntryRepository> journal)
+    : storage_(std::move(storage)), journal_(std::move(journal)) {
+  if (!storage_) throw Error("The reports need the database service.");
+}
+
+std::vector<Ledger> ReportsService::getTrialBalance(const std::string& orgId) const {
+  std::vector<Ledger> ledgers = storage_->database().collection<Ledger>().filter().orgIdEqualTo(orgId).findAll();
+  std::erase_if(ledgers, [](const Ledger& l) { return !(std::fabs(l.currentBalance) > kTrialBalanceThreshold); });
+  return ledgers;
+}
+
+IncomeStatementData ReportsService::getIncomeStatement(const std::string& orgId, const DateTime& startDate,
+                                                       const DateTime& endDate) const {
+  db::Database& db = storage_->database();
+  if (!getByOrgId(db.collection<Organization>(), orgId)) throw Error("Organization not found");
+  const auto sums = periodSums(db, orgId, startDate, startOfNextLocalDay(endDate));
+  const auto types = groupTypes(db, orgId);
+
+  IncomeStatementData data;
+  data.startDate = startDate;
+  data.endDate = endDate;
+  for (const Ledger& ledger : db.collection<Ledger>().filter().orgIdEqualTo(orgId).findAll()) {
+    const auto sum = sums.find(ledger.id);
+    const auto type = types.find(ledger.groupId);
+    if (sum == sums.end() || type == types.end()) continue;
+    if (type->second == AccountType::income) {
+      IncomeStatementData::add(data.revenue, ledger.name, -sum->second.net());
+    } else if (type->second == AccountType::expense) {
+      IncomeStatementData::add(data.expenses, ledger.name, sum->second.net());
+    }
+  }
+  return data;
+}
+
+BalanceSheetData ReportsService::getBalanceSheet(const std::string& orgId, const DateTime& asOfDate) const {
+  db::Database& db = storage_->database();
+  const auto sums = periodSums(db, orgId, std::nullopt, startOfNextLocalDay(asOfDate));
+  const auto types = groupTypes(db, orgId);
+
+  BalanceSheetData data;
+  data.asOfDate = asOfDate.toLocal().startOfDay();
+  for (const Ledger& ledger : db.collection<Ledger>().filter().orgIdEqualTo(orgId).findAll()) {
+    const auto sum = sums.find(ledger.id);
+    const double balance = sum == sums.end() ? 0 : sum->second.net();
+    const auto type = types.find(ledger.groupId);
+    if (type == types.end()) continue;
+    if (type->second == AccountType::income || type->second == AccountType::expense) {
+      data.incomeExpenseNet += balance;
+      continue;
+    }
+    if (std::fabs(balance) < kBalanceSheetThreshold) continue;
+    Ledger copy = ledger;
+    copy.currentBalance = balance;
+    switch (type->second) {
+      case AccountType::asset:
+        data.assets.push_back(std::move(copy));
+        break;
+      case AccountType::liability:
+        data.liabilities.push_back(std::move(copy));
+        break;
+      case AccountType::equity:
+        data.equity.push_back(std::move(copy));
+        break;
+      default:
+        break;
+    }
+  }
+  return data;
+}
+
+}  // namespace quellix
