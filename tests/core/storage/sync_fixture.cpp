@@ -33,6 +33,20 @@ void RecordingTransport::clear() {
   sent_.clear();
 }
 
+void SlowWorkScheduler::runInBackground(Task work, Completion then) {
+  inner_.post([this, work = std::move(work), then = std::move(then)] {
+    std::exception_ptr error;
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    if (!then) return;
+    if (delay_.count() == 0) return then(error);
+    inner_.postDelayed(delay_, [then, error] { then(error); });
+  });
+}
+
 StandIn::StandIn() {
   standin::BackendServer::Options options;
   options.passwordIterations = 1000;
@@ -86,6 +100,8 @@ Installation::Installation(std::shared_ptr<BackendClient> client, bool withOrgan
     : folders_(UserFolders::underRoot(dir_.path())),
       client_(std::move(client)),
       store_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
+  store_->setFileSystem(fs_);
+  store_->setSecureStore(secureStore_);
   const std::string id = userId();
   if (withOrganization) {
     store_->ensureInitializedWithDefaults(std::string("owner@example.com"), id);

@@ -12,6 +12,7 @@
 #include "core/backend/backend_client.h"
 #include "core/backend/curl_transport.h"
 #include "core/platform/memory_preferences.h"
+#include "core/platform/memory_secure_store.h"
 #include "core/platform/posix_file_system.h"
 #include "core/platform/user_folders.h"
 #include "core/storage/local_storage_service.h"
@@ -62,6 +63,26 @@ class StandIn {
   bool stopped_ = false;
 };
 
+// A manual scheduler on which every piece of background work takes `backgroundDelay` of virtual
+// time: the work itself runs when it is started, its completion arrives that much later.
+class SlowWorkScheduler final : public Scheduler {
+ public:
+  void post(Task task) override { inner_.post(std::move(task)); }
+  TaskId postDelayed(std::chrono::milliseconds delay, Task task) override {
+    return inner_.postDelayed(delay, std::move(task));
+  }
+  void cancel(TaskId id) override { inner_.cancel(id); }
+  void runInBackground(Task work, Completion then) override;
+
+  void runPending() { inner_.runPending(); }
+  void advance(std::chrono::milliseconds by) { inner_.advance(by); }
+  void setBackgroundDelay(std::chrono::milliseconds delay) { delay_ = delay; }
+
+ private:
+  ManualScheduler inner_;
+  std::chrono::milliseconds delay_{0};
+};
+
 // One installation of the program: its own folder tree, database, preferences, virtual time,
 // and a backend client.
 class Installation {
@@ -73,7 +94,7 @@ class Installation {
   LocalStorageService& store() { return *store_; }
   const std::shared_ptr<LocalStorageService>& storePtr() const { return store_; }
   db::Database& db() { return store_->database(); }
-  ManualScheduler& scheduler() { return scheduler_; }
+  SlowWorkScheduler& scheduler() { return scheduler_; }
   FakeClock& clock() { return clock_; }
   const std::shared_ptr<MemoryPreferences>& preferences() const { return preferences_; }
   const std::shared_ptr<BackendClient>& client() const { return client_; }
@@ -87,7 +108,8 @@ class Installation {
  private:
   TempDir dir_;
   PosixFileSystem fs_;
-  ManualScheduler scheduler_;
+  MemorySecureStore secureStore_;
+  SlowWorkScheduler scheduler_;
   FakeClock clock_{DateTime::local(2024, 6, 15, 10, 30)};
   UserFolders folders_;
   std::shared_ptr<BackendClient> client_;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/backend/backend_client.h"
+#include "core/storage/cloud_storage_service.h"
+#include "core/storage/connectivity_service.h"
+#include "core/storage/local_storage_service.h"
+#include "core/storage/sync_tasks.h"
+
+namespace quellix {
+
+// The whole-database backup and restore jobs: automatic local copies and cloud uploads when the
+// window is hidden, resumed or closed, the on-demand upload, and the restores that refill an
+// empty database at sign-in. Jobs that take the job lock run one at a time, in the order asked.
+// A backup is due only when the database files changed since the last one, and automatic
+// backups run at most once every 30 seconds.
+//
+// Everything runs on the UI thread; exports, imports and network calls go through the
+// scheduler's background work.
+class SyncService : public std::enable_shared_from_this<SyncService> {
+ public:
+  using Done = sync_tasks::Done;
+  using Phase = std::function<void(const std::string&)>;
+
+  static constexpr int64_t kThrottleMicros = 30'000'000;
+  static constexpr int kUploadLimitSeconds = 8;
+  static constexpr size_t kKeptLocalBackups = 10;
+
+  SyncService(std::shared_ptr<LocalStorageService> store, std::shared_ptr<CloudStorageService> cloud,
+              std::shared_ptr<ConnectivityService> connectivity, std::shared_ptr<BackendClient> client);
+
+  // Background backup (window hidden, paused or closed): a local automatic copy, then, when
+  // online, an upload waited for at most 8 s. `onPhase` hears "local", "cloud" and "done".
+  // Never fails; `done` runs when the job has ended.
+  void performBackgroundBackup(Phase onPhase = nullptr, std::function<void()> done = nullptr);
+  // Upload on resume: when online and the database changed since the last backup. Never fails.
+  void performBackgroundUploadIfOnline(std::function<void()> done = nullptr);
+  // Whether closing the window should run a background backup first.
+  bool needsCloseBackupWork();
+  // The sync button's upload: no checks, no limit; failures reach `done`.
+  void syncToCloud(Done done);
+  // Replaces the database with the newest cloud backup; failures reach `done`.
+  void restoreFromCloud(Done done);
+  // At sign-in: refills an empty database from the newest cloud backup when online, else from
+  // the newest local automatic copy. Tells whether a backup was restored; never fails.
+  void restoreFromCloudIfLocalEmpty(std::function<void(bool restored)> done);
+
+  bool isJobRunning() const { return jobRunning_; }
+  // Runs `then` once every job asked for so far has ended; at once when none is pending.
+  void whenCurrentJobEnds(std::function<void()> then);
+
+  // The latest modification time of the database files below `folder` (the write-ahead log
+  // counts: commits land there first), none when no file qualifies or the folder is missing.
+  static std::optional<DateTime> databaseModifiedAt(const std::filesystem::path& folder);
+  // The latest modification time among the automatic backups directly in `folder`.
+  static std::optional<DateTime> latestLocalBackupTime(const std::filesystem::path& folder);
+  // The automatic backups ("auto_backup_" and "local_backup_" files) directly in `folder`,
+  // newest first.
+  static std::vector<std::filesystem::path> localBackupsNewestFirst(const std::filesystem::path& folder);
+  // Keeps the newest ten automatic backups in `folder`; never fails.
+  static void pruneOldLocalBackups(const std::filesystem::path& folder);
+
+ private:
+  struct QueuedJob {
+    uint64_t sequence;
+    std::function<void(Done)> job;
+    Done done;
+  };
+
+  std::optional<std::string> signedInUserId() const;
+  void withSyncLock(std::function<void(Done)> job, Done done);
+  void startNextJob();
+  void backgroundBackup(const std::string& userId, const Phase& phase, Done done);
+  void uploadWithLimit(const std::filesystem::path& exported, const Phase& phase, std::function<void()> then);
+  void exportAndUploadToCloud(Done done);
+  void restoreFromLatestLocalBackup(const std::string& userId, std::function<void(bool)> done);
+  bool hasLocalChangesSinceLastBackup(const std::string& userId) const;
+  std::optional<DateTime> databaseModifiedAtFor(const std::string& userId) const;
+  DateTime now() const { return store_->clock().now(); }
+
+  std::shared_ptr<LocalStorageService> store_;
+  std::shared_ptr<CloudStorageService> cloud_;
+  std::shared_ptr<ConnectivityService> connectivity_;
+  std::shared_ptr<BackendClient> client_;
+
+  std::deque<QueuedJob> queue_;
+  bool jobRunning_ = false;
+  uint64_t lastQueued_ = 0;
+  uint64_t lastEnded_ = 0;
+  std::vector<std::pair<uint64_t, std::function<void()>>> waiters_;
+
+  std::optional<DateTime> lastBackgroundBackupTime_;
+  std::optional<DateTime> lastKnownDatabaseModifiedAt_;
+};
+
+}  // namespace quellix
