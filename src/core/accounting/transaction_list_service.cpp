@@ -1,0 +1,177 @@
+#include "core/accounting/transaction_list_service.h"
+
+#include <algorithm>
+
+#include "core/accounting/accounting_change_sources.h"
+#include "core/accounting/read_model_query.h"
+#include "core/model/expense.h"
+#include "core/model/invoice.h"
+#include "core/model/voucher.h"
+#include "core/util/case_fold.h"
+
+namespace quellix {
+
+namespace {
+
+// Category codes of the SQL rows, in the order of TransactionCategory.
+constexpr int kSale = 0;
+constexpr int kPurchase = 1;
+constexpr int kExpense = 2;
+constexpr int kVoucher = 3;
+
+// One collection's part of the list: the row expressions and its filter. Parameters: ?1 the
+// organisation, ?2 the folded search text.
+struct Arm {
+  const char* table;
+  const char* source;  // tells two documents of different collections with equal ids apart
+  const char* category;
+  const char* documentNumber;
+  const char* partyName;
+  const char* amount;
+  const char* typeLabel;
+  std::string filter;
+};
+
+// Invoice types are stored by name (an unknown name reads as a sale); voucher types by position
+// (an unknown position reads as a receipt).
+constexpr const char* kIsPurchase = "coalesce(\"type\", '') IN ('purchase', 'purchaseReturn')";
+
+std::vector<Arm> armsFor(const GlobalTransactionQuery& query) {
+  std::vector<Arm> arms;
+  const auto& category = query.category;
+  if (!category || *category == TransactionCategory::sale || *category == TransactionCategory::purchase) {
+    Arm invoices{"Invoice",
+                 "0",
+                 "CASE WHEN coalesce(\"type\", '') IN ('purchase', 'purchaseReturn') THEN 1 ELSE 0 END",
+                 "\"invoiceNumber\"",
+                 "\"partyName\"",
+                 "\"grandTotal\"",
+                 "CASE \"type\" WHEN 'purchase' THEN 'Purchase Bill' WHEN 'salesReturn' THEN 'Credit Note' "
+                 "WHEN 'purchaseReturn' THEN 'Debit Note' ELSE 'Sales Invoice' END",
+                 {}};
+    if (category == TransactionCategory::sale) invoices.filter = std::string(" AND NOT ") + kIsPurchase;
+    if (category == TransactionCategory::purchase) invoices.filter = std::string(" AND ") + kIsPurchase;
+    arms.push_back(std::move(invoices));
+  }
+  if (!category || *category == TransactionCategory::expense) {
+    arms.push_back(Arm{"Expense", "1", "2", "\"expenseNumber\"", "coalesce(\"payeeName\", 'Operating Expense')",
+                       "\"amount\"", "'Expense'", {}});
+  }
+  if (!category || *category == TransactionCategory::voucher) {
+    arms.push_back(Arm{"Voucher", "2", "3", "\"voucherNumber\"",
+                       "CASE \"type\" WHEN 1 THEN 'PAYMENT' WHEN 2 THEN 'CONTRA' ELSE 'RECEIPT' END", "\"amount\"",
+                       "CASE \"type\" WHEN 1 THEN 'Payment' WHEN 2 THEN 'Contra' ELSE 'Receipt' END", {}});
+  }
+  return arms;
+}
+
+bool hasSearch(const GlobalTransactionQuery& query) { return query.searchQuery && !query.searchQuery->empty(); }
+
+std::string whereOf(const Arm& arm, bool search) {
+  std::string where = " WHERE \"orgId\" = ?1" + arm.filter;
+  if (search) {
+    where += std::string(" AND (instr(fold(") + arm.partyName + "), ?2) > 0 OR instr(fold(" + arm.documentNumber +
+             "), ?2) > 0 OR instr(fold(" + arm.typeLabel + "), ?2) > 0)";
+  }
+  return where;
+}
+
+void bindCommon(ReadModelQuery& sql, const GlobalTransactionQuery& query) {
+  sql.bind(1, query.orgId);
+  if (hasSearch(query)) sql.bind(2, foldCase(*query.searchQuery));
+}
+
+TransactionCategory categoryFromCode(int64_t code) {
+  switch (code) {
+    case kPurchase:
+      return TransactionCategory::purchase;
+    case kExpense:
+      return TransactionCategory::expense;
+    case kVoucher:
+      return TransactionCategory::voucher;
+    case kSale:
+    default:
+      return TransactionCategory::sale;
+  }
+}
+
+}  // namespace
+
+GlobalTransactionsService::GlobalTransactionsService(std::shared_ptr<LocalStorageService> storage)
+    : storage_(std::move(storage)) {}
+
+std::vector<GlobalTransactionItem> GlobalTransactionsService::getTransactions(
+    const GlobalTransactionQuery& query) const {
+  const std::vector<Arm> arms = armsFor(query);
+  const bool search = hasSearch(query);
+  // Each part reads its organisation's documents in date order from its index, and the ordered
+  // UNION ALL merges the three without sorting them all.
+  std::string sql;
+  for (const Arm& arm : arms) {
+    if (!sql.empty()) sql += " UNION ALL ";
+    sql += std::string("SELECT ") + arm.source + " AS src, id, \"date\" AS d, " + arm.category + ", " +
+           arm.documentNumber + ", " + arm.partyName + ", " + arm.amount + ", " + arm.typeLabel + " FROM \"" +
+           arm.table + "\"" + whereOf(arm, search);
+  }
+  sql += " ORDER BY d DESC, id DESC, src DESC LIMIT ?3 OFFSET ?4";
+
+  const int64_t page = std::max(query.page, 1);
+  ReadModelQuery rows(storage_->database(), sql);
+  bindCommon(rows, query);
+  rows.bind(3, int64_t{kPageSize}).bind(4, (page - 1) * kPageSize);
+  std::vector<GlobalTransactionItem> out;
+  while (rows.next()) {
+    GlobalTransactionItem item;
+    item.id = std::to_string(rows.integer(1));
+    item.date = rows.dateTime(2);
+    item.category = categoryFromCode(rows.integer(3));
+    item.documentNumber = rows.text(4);
+    item.partyName = rows.text(5);
+    item.amount = rows.real(6);
+    item.typeLabel = rows.text(7);
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+int64_t GlobalTransactionsService::getTransactionsCount(const GlobalTransactionQuery& query) const {
+  const bool search = hasSearch(query);
+  std::string sql = "SELECT 0";
+  for (const Arm& arm : armsFor(query)) {
+    sql += std::string(" + (SELECT count(*) FROM \"") + arm.table + "\"" + whereOf(arm, search) + ")";
+  }
+  ReadModelQuery count(storage_->database(), sql);
+  bindCommon(count, query);
+  return count.next() ? count.integer(0) : 0;
+}
+
+std::vector<ChangeSource> GlobalTransactionsService::changeSources(const std::string& orgId) const {
+  return {orgRowChanges<Invoice>(storage_, orgId), orgRowChanges<Expense>(storage_, orgId),
+          orgRowChanges<Voucher>(storage_, orgId)};
+}
+
+LiveFeedOptions GlobalTransactionsService::feedOptions(const std::string& orgId) const {
+  LiveFeedOptions options;
+  options.scheduler = storage_->scheduler();
+  options.debounce = kDebounce;
+  options.sources = changeSources(orgId);
+  return options;
+}
+
+Subscription GlobalTransactionsService::getTransactionsStream(const GlobalTransactionQuery& query,
+                                                              LiveSink<std::vector<GlobalTransactionItem>> sink) const {
+  return startLiveFeed<std::vector<GlobalTransactionItem>>(
+      feedOptions(query.orgId),
+      [storage = storage_, query] { return GlobalTransactionsService(storage).getTransactions(query); },
+      std::move(sink));
+}
+
+Subscription GlobalTransactionsService::getTransactionsCountStream(const GlobalTransactionQuery& query,
+                                                                   LiveSink<int64_t> sink) const {
+  return startLiveFeed<int64_t>(
+      feedOptions(query.orgId),
+      [storage = storage_, query] { return GlobalTransactionsService(storage).getTransactionsCount(query); },
+      std::move(sink));
+}
+
+}  // namespace quellix

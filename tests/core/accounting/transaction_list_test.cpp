@@ -1,0 +1,183 @@
+#include <set>
+
+#include "core/accounting/transaction_list_providers.h"
+#include "core/accounting/transaction_list_service.h"
+#include "read_model_fixture.h"
+
+namespace quellix::testing {
+namespace {
+
+class TransactionListTest : public ReadModelTest {
+ protected:
+  GlobalTransactionQuery query(int page, std::optional<std::string> search = std::nullopt,
+                               std::optional<TransactionCategory> category = std::nullopt) {
+    return GlobalTransactionQuery{orgId(), page, 20, std::move(search), category};
+  }
+  std::vector<GlobalTransactionItem> page(int number, std::optional<std::string> search = std::nullopt,
+                                          std::optional<TransactionCategory> category = std::nullopt) {
+    return service_.getTransactions(query(number, std::move(search), category));
+  }
+  int64_t count(std::optional<std::string> search = std::nullopt,
+                std::optional<TransactionCategory> category = std::nullopt) {
+    return service_.getTransactionsCount(query(1, std::move(search), category));
+  }
+  static std::vector<std::string> numbers(const std::vector<GlobalTransactionItem>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row.documentNumber);
+    return out;
+  }
+
+  GlobalTransactionsService service_{storage_.servicePtr()};
+};
+
+TEST_F(TransactionListTest, RowsOfEveryKindCarryTheirPartyLabelAndAmount) {
+  const DateTime day = DateTime::local(2024, 6, 10, 9);
+  putInvoice(InvoiceType::sale, "INV-1", day, 100);
+  putInvoice(InvoiceType::salesReturn, "CN-1", day.addSeconds(1), 10);
+  putInvoice(InvoiceType::purchase, "PUR-1", day.addSeconds(2), 200, 0, InvoiceStatus::cancelled, "Supplier Co");
+  putInvoice(InvoiceType::purchaseReturn, "DN-1", day.addSeconds(3), 20);
+  putExpense("EXP-1", day.addSeconds(4), 50);
+  putExpense("EXP-2", day.addSeconds(5), 60, 0, std::string("Landlord"), true);
+  putVoucher(VoucherType::receipt, "RCPT-1", day.addSeconds(6), 70);
+  putVoucher(VoucherType::payment, "PAY-1", day.addSeconds(7), 80);
+  putVoucher(VoucherType::contra, "CON-1", day.addSeconds(8), 90);
+
+  const auto rows = page(1);
+  struct Row {
+    const char* number;
+    TransactionCategory category;
+    const char* party;
+    double amount;
+    const char* label;
+  };
+  // Newest first; cancelled documents stay, with their full amount.
+  const std::vector<Row> expected = {
+      {"CON-1", TransactionCategory::voucher, "CONTRA", 90, "Contra"},
+      {"PAY-1", TransactionCategory::voucher, "PAYMENT", 80, "Payment"},
+      {"RCPT-1", TransactionCategory::voucher, "RECEIPT", 70, "Receipt"},
+      {"EXP-2", TransactionCategory::expense, "Landlord", 60, "Expense"},
+      {"EXP-1", TransactionCategory::expense, "Operating Expense", 50, "Expense"},
+      {"DN-1", TransactionCategory::purchase, "Ram Traders", 20, "Debit Note"},
+      {"PUR-1", TransactionCategory::purchase, "Supplier Co", 200, "Purchase Bill"},
+      {"CN-1", TransactionCategory::sale, "Ram Traders", 10, "Credit Note"},
+      {"INV-1", TransactionCategory::sale, "Ram Traders", 100, "Sales Invoice"},
+  };
+  ASSERT_EQ(rows.size(), expected.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(expected[i].number);
+    EXPECT_EQ(rows[i].documentNumber, expected[i].number);
+    EXPECT_EQ(rows[i].category, expected[i].category);
+    EXPECT_EQ(rows[i].partyName, expected[i].party);
+    EXPECT_DOUBLE_EQ(rows[i].amount, expected[i].amount);
+    EXPECT_EQ(rows[i].typeLabel, expected[i].label);
+    EXPECT_EQ(rows[i].date, day.addSeconds(static_cast<int64_t>(expected.size() - 1 - i)));
+  }
+  EXPECT_EQ(rows.back().id, std::to_string(db().collection<Invoice>().filter().invoiceNumberEqualTo("INV-1").findFirst()->id));
+  EXPECT_EQ(enumToString(TransactionCategory::voucher), "TransactionCategory.voucher");
+
+  struct Filter {
+    std::optional<std::string> search;
+    std::optional<TransactionCategory> category;
+    std::vector<std::string> numbers;
+  };
+  const std::vector<Filter> filters = {
+      {std::nullopt, TransactionCategory::sale, {"CN-1", "INV-1"}},
+      {std::nullopt, TransactionCategory::purchase, {"DN-1", "PUR-1"}},
+      {std::nullopt, TransactionCategory::expense, {"EXP-2", "EXP-1"}},
+      {std::nullopt, TransactionCategory::voucher, {"CON-1", "PAY-1", "RCPT-1"}},
+      {std::string("bill"), std::nullopt, {"PUR-1"}},                      // by the label alone
+      {std::string("PAY"), std::nullopt, {"PAY-1"}},                       // party, label and number
+      {std::string("lord"), std::nullopt, {"EXP-2"}},                      // payee
+      {std::string("operating"), TransactionCategory::expense, {"EXP-1"}},  // the stand-in payee
+      {std::string("note"), TransactionCategory::sale, {"CN-1"}},           // search and category together
+      {std::string(""), TransactionCategory::voucher, {"CON-1", "PAY-1", "RCPT-1"}},  // empty: no filter
+      {std::string("nothing like it"), std::nullopt, {}},
+  };
+  for (const Filter& f : filters) {
+    SCOPED_TRACE(f.search.value_or("<none>"));
+    EXPECT_EQ(numbers(page(1, f.search, f.category)), f.numbers);
+    EXPECT_EQ(count(f.search, f.category), static_cast<int64_t>(f.numbers.size()));
+  }
+}
+
+TEST_F(TransactionListTest, DocumentsOfOneInstantPageOnceEach) {
+  const DateTime day = DateTime::local(2024, 6, 10, 12);
+  for (int i = 0; i < 15; ++i) {
+    putInvoice(InvoiceType::sale, "INV-" + std::to_string(i), day, 10);
+    putExpense("EXP-" + std::to_string(i), day, 10);
+    putVoucher(VoucherType::receipt, "RCPT-" + std::to_string(i), day, 10);
+  }
+  std::set<std::string> seen;
+  std::vector<size_t> sizes;
+  for (int p = 1; p <= 4; ++p) {
+    const auto rows = page(p);
+    sizes.push_back(rows.size());
+    for (const auto& row : rows) EXPECT_TRUE(seen.insert(row.documentNumber).second) << row.documentNumber;
+  }
+  EXPECT_EQ(sizes, (std::vector<size_t>{20, 20, 5, 0}));
+  EXPECT_EQ(seen.size(), 45u);
+  EXPECT_EQ(count(), 45);
+  EXPECT_EQ(numbers(page(0)), numbers(page(1)));
+  EXPECT_EQ(numbers(page(-3)), numbers(page(1)));
+
+  // The search is applied before the page is cut: 15 receipts, pages of 15 and 0.
+  EXPECT_EQ(page(1, std::string("rcpt")).size(), 15u);
+  EXPECT_TRUE(page(2, std::string("rcpt")).empty());
+  EXPECT_EQ(count(std::string("rcpt")), 15);
+}
+
+TEST_F(TransactionListTest, StreamAndProvidersRecomputeOnce300msAfterABurst) {
+  std::vector<size_t> streamed;
+  Subscription stream = service_.getTransactionsStream(
+      query(1), [&](const AsyncValue<std::vector<GlobalTransactionItem>>& v) { streamed.push_back(v.value().size()); });
+  std::vector<int64_t> counted;
+  Subscription countStream =
+      service_.getTransactionsCountStream(query(1), [&](const AsyncValue<int64_t>& v) { counted.push_back(v.value()); });
+  std::vector<size_t> provided;
+  Subscription listener = container_.listen(
+      globalTransactionsProvider(query(1)),
+      [&](const AsyncValue<std::vector<GlobalTransactionItem>>& v) { provided.push_back(v.value().size()); }, true);
+
+  // A new listener computes at once, and again 300 ms later.
+  settle();
+  EXPECT_EQ(streamed, (std::vector<size_t>{0}));
+  advance(300);
+  EXPECT_EQ(streamed, (std::vector<size_t>{0, 0}));
+  EXPECT_EQ(counted, (std::vector<int64_t>{0, 0}));
+
+  putInvoice(InvoiceType::sale, "INV-1", now(), 10);
+  settle();
+  advance(200);
+  putExpense("EXP-1", now(), 10);
+  settle();
+  advance(299);
+  EXPECT_EQ(streamed.size(), 2u);
+  EXPECT_EQ(provided, (std::vector<size_t>{0}));
+  advance(1);
+  EXPECT_EQ(streamed, (std::vector<size_t>{0, 0, 2}));
+  EXPECT_EQ(counted, (std::vector<int64_t>{0, 0, 2}));
+  EXPECT_EQ(provided, (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(container_.read(globalTransactionsCountProvider(query(1))).value(), 2);
+
+  // Detached: no timer, no more results.
+  stream.cancel();
+  putVoucher(VoucherType::payment, "PAY-1", now(), 5);
+  settle();
+  advance(1000);
+  EXPECT_EQ(streamed.size(), 3u);
+  EXPECT_EQ(counted.back(), 3);
+  EXPECT_EQ(provided.back(), 3u);
+}
+
+TEST_F(TransactionListTest, QueriesDifferingOnlyInPageSizeAreOneKey) {
+  GlobalTransactionQuery a = query(2, std::string("x"));
+  GlobalTransactionQuery b = a;
+  b.pageSize = 50;
+  EXPECT_EQ(a, b);
+  EXPECT_FALSE(a < b || b < a);
+  b.category = TransactionCategory::sale;
+  EXPECT_NE(a, b);
+}
+
+}  // namespace
+}  // namespace quellix::testing
