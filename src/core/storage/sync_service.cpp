@@ -279,11 +279,11 @@ void SyncService::backgroundBackup(const std::string& userId, const Phase& phase
 
     if (!self->connectivity_ || !self->connectivity_->hasConnection()) return end();
     phase("cloud");
-    self->uploadWithLimit(exported, phase, end);
+    self->uploadWithLimit(exported, end);
   });
 }
 
-void SyncService::uploadWithLimit(const fs::path& exported, const Phase&, std::function<void()> then) {
+void SyncService::uploadWithLimit(const fs::path& exported, std::function<void()> then) {
   // Read before the upload starts: once the limit passes the file is deleted, and a slow upload
   // must still send the whole backup it began with.
   auto bytes = std::make_shared<std::string>();

@@ -79,7 +79,7 @@ class SyncService : public std::enable_shared_from_this<SyncService> {
   void withSyncLock(std::function<void(Done)> job, Done done);
   void startNextJob();
   void backgroundBackup(const std::string& userId, const Phase& phase, Done done);
-  void uploadWithLimit(const std::filesystem::path& exported, const Phase& phase, std::function<void()> then);
+  void uploadWithLimit(const std::filesystem::path& exported, std::function<void()> then);
   void exportAndUploadToCloud(Done done);
   void restoreFromLatestLocalBackup(const std::string& userId, std::function<void(bool)> done);
   bool hasLocalChangesSinceLastBackup(const std::string& userId) const;
