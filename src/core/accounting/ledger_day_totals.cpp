@@ -15,14 +15,18 @@ namespace {
 
 constexpr int64_t kDay = DateTime::kMicrosPerDay;
 
-// Trigger and table names carry a version: a changed definition gets new names, and `ensure`
-// rebuilds everything when any of the current ones is missing.
-constexpr const char* kLineInsert = "LedgerDayTotal_v1_line_insert";
-constexpr const char* kLineDelete = "LedgerDayTotal_v1_line_delete";
-constexpr const char* kLineUpdate = "LedgerDayTotal_v1_line_update";
-constexpr const char* kEntryMove = "LedgerDayTotal_v1_entry_move";
-constexpr const char* kEntryDelete = "LedgerDayTotal_v1_entry_delete";
-constexpr const char* kTriggers[] = {kLineInsert, kLineDelete, kLineUpdate, kEntryMove, kEntryDelete};
+// Trigger names carry a version: a changed definition gets new names, and `ensure` rebuilds
+// everything when any of the current ones is missing.
+constexpr const char* kLineInsert = "LedgerDayTotal_v2_line_insert";
+constexpr const char* kLineDelete = "LedgerDayTotal_v2_line_delete";
+constexpr const char* kLineUpdate = "LedgerDayTotal_v2_line_update";
+constexpr const char* kEntryMove = "LedgerDayTotal_v2_entry_move";
+constexpr const char* kEntryDelete = "LedgerDayTotal_v2_entry_delete";
+constexpr const char* kDropEmpty = "LedgerDayTotal_v2_drop_empty";
+constexpr const char* kTriggers[] = {kLineInsert, kLineDelete, kLineUpdate, kEntryMove, kEntryDelete, kDropEmpty};
+constexpr const char* kOldTriggers[] = {"LedgerDayTotal_v1_line_insert", "LedgerDayTotal_v1_line_delete",
+                                        "LedgerDayTotal_v1_line_update", "LedgerDayTotal_v1_entry_move",
+                                        "LedgerDayTotal_v1_entry_delete"};
 
 // The UTC day number of a microsecond date column, rounding down also before 1970.
 std::string dayOf(const std::string& micros) {
@@ -31,14 +35,13 @@ std::string dayOf(const std::string& micros) {
 }
 
 std::string schemaSql() {
-  const std::string parentOrg = "(SELECT coalesce(e.orgId, '') FROM \"JournalEntry\" e WHERE e.id = OLD._parent)";
-  const std::string parentDay = "(SELECT " + dayOf("e.date") + " FROM \"JournalEntry\" e WHERE e.id = OLD._parent)";
+  // One look-up of the parent for the bucket; a bucket whose last line leaves is dropped by the
+  // drop-empty trigger, so this is the only statement a deleted line runs (clearing a large
+  // journal deletes line by line).
   const std::string takeOutOld =
       "UPDATE \"LedgerDayTotal\" SET debit = debit - coalesce(OLD.debit, 0), credit = credit - coalesce(OLD.credit, 0),"
-      " lines = lines - 1 WHERE OLD.ledgerId IS NOT NULL AND orgId = " + parentOrg + " AND day = " + parentDay +
-      " AND ledgerId = OLD.ledgerId;"
-      " DELETE FROM \"LedgerDayTotal\" WHERE OLD.ledgerId IS NOT NULL AND orgId = " + parentOrg + " AND day = " +
-      parentDay + " AND ledgerId = OLD.ledgerId AND lines <= 0;";
+      " lines = lines - 1 WHERE OLD.ledgerId IS NOT NULL AND (orgId, day, ledgerId) = (SELECT coalesce(e.orgId, ''), " +
+      dayOf("e.date") + ", OLD.ledgerId FROM \"JournalEntry\" e WHERE e.id = OLD._parent);";
   const std::string putInNew =
       "INSERT INTO \"LedgerDayTotal\" (orgId, day, ledgerId, debit, credit, lines)"
       " SELECT coalesce(e.orgId, ''), " + dayOf("e.date") + ", NEW.ledgerId, coalesce(NEW.debit, 0),"
@@ -54,8 +57,7 @@ std::string schemaSql() {
     return "UPDATE \"LedgerDayTotal\" SET debit = debit - (SELECT total(l.debit)" + ofLedger +
            ", credit = credit - (SELECT total(l.credit)" + ofLedger + ", lines = lines - (SELECT count(*)" + ofLedger +
            " WHERE orgId = " + org + " AND day = " + day +
-           " AND ledgerId IN (SELECT l.ledgerId FROM \"JournalEntry_lines\" l WHERE l._parent = " + who + ".id);" +
-           " DELETE FROM \"LedgerDayTotal\" WHERE orgId = " + org + " AND day = " + day + " AND lines <= 0;";
+           " AND ledgerId IN (SELECT l.ledgerId FROM \"JournalEntry_lines\" l WHERE l._parent = " + who + ".id);";
   };
 
   std::string sql =
@@ -78,6 +80,9 @@ std::string schemaSql() {
   // The store deletes an entry's lines before the entry; this covers any other order.
   sql += std::string("CREATE TRIGGER \"") + kEntryDelete + "\" BEFORE DELETE ON \"JournalEntry\" BEGIN " +
          takeOutEntry("OLD") + " END;";
+  sql += std::string("CREATE TRIGGER \"") + kDropEmpty + "\" AFTER UPDATE OF lines ON \"LedgerDayTotal\"" +
+         " WHEN NEW.lines <= 0 BEGIN DELETE FROM \"LedgerDayTotal\" WHERE orgId = NEW.orgId AND day = NEW.day" +
+         " AND ledgerId = NEW.ledgerId; END;";
   sql += "INSERT INTO \"LedgerDayTotal\" (orgId, day, ledgerId, debit, credit, lines)"
          " SELECT coalesce(e.orgId, ''), " + dayOf("e.date") + ", l.ledgerId, total(l.debit), total(l.credit), count(*)"
          " FROM \"JournalEntry\" e JOIN \"JournalEntry_lines\" l ON l._parent = e.id"
@@ -182,15 +187,16 @@ std::optional<int64_t> micros(const std::optional<DateTime>& date) {
 
 bool LedgerDayTotals::exists(db::Database& db) {
   Query query(db, "SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = 'LedgerDayTotal')"
-                  " OR (type = 'trigger' AND name IN (?1, ?2, ?3, ?4, ?5))");
-  for (int i = 0; i < 5; ++i) query.bind(i + 1, std::string(kTriggers[i]));
+                  " OR (type = 'trigger' AND name IN (?1, ?2, ?3, ?4, ?5, ?6))");
+  for (int i = 0; i < 6; ++i) query.bind(i + 1, std::string(kTriggers[i]));
   query.step();
-  return query.integer(0) == 6;
+  return query.integer(0) == 7;
 }
 
 void LedgerDayTotals::ensure(db::Database& db) {
   if (db.readOnly() || exists(db)) return;
   db.write([&] {
+    for (const char* trigger : kOldTriggers) db.exec(std::string("DROP TRIGGER IF EXISTS \"") + trigger + "\"");
     for (const char* trigger : kTriggers) db.exec(std::string("DROP TRIGGER IF EXISTS \"") + trigger + "\"");
     db.exec("DROP TABLE IF EXISTS \"LedgerDayTotal\"");
     db.exec(schemaSql());

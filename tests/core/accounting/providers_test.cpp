@@ -20,6 +20,18 @@ class ProvidersTest : public AccountingTest {
   // Delivers the database's change notifications.
   void settle() { storage_.scheduler().runPending(); }
 
+  // The values a listener saw, a repeated value once: a change of the organisation row (its
+  // document counters move with every voucher and expense) may recompute a list once more, and
+  // whether it does depends on the order the database reports the two collections in.
+  template <typename T>
+  static std::vector<T> changes(const std::vector<T>& seen) {
+    std::vector<T> out;
+    for (const T& value : seen) {
+      if (out.empty() || out.back() != value) out.push_back(value);
+    }
+    return out;
+  }
+
   template <typename T>
   static std::vector<std::string> names(const AsyncValue<std::vector<T>>& value) {
     std::vector<std::string> out;
@@ -77,7 +89,7 @@ TEST_F(ProvidersTest, VoucherAndExpenseListsRecomputeAfterWrites) {
   v.oppositeLedgerId = ledger("Sales").id;
   container_.read(voucherServiceProvider)->createVoucher(v);
   settle();
-  EXPECT_EQ(counts, (std::vector<int64_t>{0, 1}));
+  EXPECT_EQ(changes(counts), (std::vector<int64_t>{0, 1}));
   EXPECT_EQ(container_.read(vouchersProvider(receipts)).value().front().voucherNumber, "RCPT-00001");
 
   std::vector<size_t> sizes;
@@ -90,7 +102,7 @@ TEST_F(ProvidersTest, VoucherAndExpenseListsRecomputeAfterWrites) {
   expense.paymentLedgerId = ledger("Cash").id;
   container_.read(expenseServiceProvider)->createExpense(expense);
   settle();
-  EXPECT_EQ(sizes, (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(changes(sizes), (std::vector<size_t>{0, 1}));
   EXPECT_EQ(container_.read(expensesCountProvider(ExpenseParams{})).value(), 1);
 }
 
