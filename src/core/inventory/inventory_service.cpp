@@ -1,0 +1,191 @@
+// The inventory service itself, product writes and the stock queries.
+#include "core/inventory/inventory_service.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "core/accounting/accounting_service.h"
+#include "core/db/errors.h"
+#include "core/platform/auth_service.h"
+#include "core/storage/local_storage_service.h"
+#include "core/storage/repositories.h"
+#include "core/util/error.h"
+#include "core/util/uuid.h"
+
+namespace quellix {
+
+namespace {
+
+// One read-only statement over the whole table, for the figures that would otherwise load every
+// product or stock entry into memory. Every value is bound.
+// The store counts a batch as open from this remainder on (its real-number tolerance).
+constexpr double kOpenBatchThreshold = 0.00001;
+
+class TableReader {
+ public:
+  TableReader(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      const std::string message = sqlite3_errmsg(db);
+      sqlite3_finalize(stmt_);
+      throw db::StorageError("The stock figures could not be read: " + message);
+    }
+  }
+  ~TableReader() { sqlite3_finalize(stmt_); }
+  TableReader(const TableReader&) = delete;
+  TableReader& operator=(const TableReader&) = delete;
+
+  void bind(int index, const std::string& text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+  void bind(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+
+  bool next() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw db::StorageError(std::string("The stock figures could not be read: ") +
+                           sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+  }
+  int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+  double real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+InventoryService::InventoryService(std::shared_ptr<LocalStorageService> storage,
+                                   std::shared_ptr<AccountingService> accounting,
+                                   std::shared_ptr<ProductRepository> products, std::shared_ptr<const AuthService> auth,
+                                   const Clock& clock)
+    : storage_(std::move(storage)),
+      accounting_(std::move(accounting)),
+      products_(std::move(products)),
+      auth_(std::move(auth)),
+      clock_(clock) {
+  if (!storage_) throw Error("The inventory service needs the database service.");
+  if (!accounting_) throw Error("The inventory service needs the accounting service.");
+  if (!products_) throw Error("The inventory service needs the product repository.");
+}
+
+db::Database& InventoryService::database() const { return storage_->database(); }
+
+Product InventoryService::createProduct(Product product) {
+  const DateTime now = clock_.now();
+  product.createdAt = now;
+  product.updatedAt = now;
+  if (!product.syncId || product.syncId->empty()) product.syncId = uuidV4();
+  product.syncStatus = 1;
+  Product stored = product;
+  database().write([&] { database().collection<Product>().put(stored); });
+  return stored;
+}
+
+void InventoryService::updateProduct(Product& product) {
+  Product stored = product;
+  stored.updatedAt = clock_.now();
+  stored.syncStatus = 1;
+  database().write([&] { database().collection<Product>().put(stored); });
+  product = std::move(stored);
+}
+
+std::optional<Product> InventoryService::getProductById(int64_t id) const { return products_->getById(id); }
+
+std::optional<Product> InventoryService::getProductBySku(const std::string& orgId, const std::string& sku) const {
+  return findProductBySku(database().collection<Product>(), orgId, sku);
+}
+
+std::vector<Product> InventoryService::getProducts(const std::string& orgId) const {
+  return products_->findActiveByOrgSortedByName(orgId);
+}
+
+int64_t InventoryService::getProductsCount(const std::string& orgId, const std::optional<std::string>& search) const {
+  return products_->countActiveByOrg(orgId, search);
+}
+
+std::vector<Product> InventoryService::getProductsPaginated(const std::string& orgId, int64_t page,
+                                                            const std::optional<std::string>& search) const {
+  const int64_t first = std::clamp<int64_t>(page, 1, int64_t{1} << 30);
+  return products_->findActiveByOrgPaginated(orgId, static_cast<int>(kProductPageSize), static_cast<int>(first),
+                                             search);
+}
+
+std::vector<Product> InventoryService::getLowStockProducts(const std::string& orgId) const {
+  TableReader reader(database().handle(),
+                     "SELECT id FROM \"Product\" WHERE \"orgId\" = ?1 AND \"isActive\" = 1 AND \"lowStockAlert\" > 0 "
+                     "AND \"currentStock\" <= \"lowStockAlert\" + ?2 ORDER BY id");
+  reader.bind(1, orgId);
+  reader.bind(2, kStockTolerance);
+  std::vector<int64_t> ids;
+  while (reader.next()) ids.push_back(reader.integer(0));
+  std::vector<Product> out;
+  out.reserve(ids.size());
+  auto products = database().collection<Product>();
+  for (int64_t id : ids) {
+    if (auto product = products.get(id)) out.push_back(std::move(*product));
+  }
+  return out;
+}
+
+double InventoryService::getTotalInventoryValue(const std::string& orgId) const {
+  TableReader reader(database().handle(),
+                     "SELECT TOTAL(\"stockValue\") FROM \"Product\" WHERE \"orgId\" = ?1 AND \"isActive\" = 1");
+  reader.bind(1, orgId);
+  return reader.next() ? reader.real(0) : 0.0;
+}
+
+std::vector<ExpiringStockItem> InventoryService::getExpiringProducts(const std::string& orgId) const {
+  const DateTime now = clock_.now();
+  // A batch is due when its whole days to expiry, truncated toward zero, are at most its
+  // product's alert days: that is, when it expires before now + (alert days + 1) days. Only
+  // batches still holding stock count; a sold-out batch raises no alert.
+  TableReader reader(database().handle(),
+                     "SELECT s.id FROM \"StockEntry\" s JOIN \"Product\" p ON p.id = s.\"productId\" "
+                     "WHERE s.\"orgId\" = ?1 AND s.\"expiryDate\" IS NOT NULL AND s.\"remainingQuantity\" >= ?2 "
+                     "AND p.\"expiryAlertDays\" >= 1 AND s.\"expiryDate\" < ?3 + (p.\"expiryAlertDays\" + 1) * ?4 "
+                     "ORDER BY s.id");
+  reader.bind(1, orgId);
+  reader.bind(2, kOpenBatchThreshold);
+  reader.bind(3, now.microsecondsSinceEpoch());
+  reader.bind(4, DateTime::kMicrosPerDay);
+  std::vector<int64_t> ids;
+  while (reader.next()) ids.push_back(reader.integer(0));
+  if (ids.empty()) return {};
+
+  auto entries = database().collection<StockEntry>();
+  auto products = database().collection<Product>();
+  std::unordered_map<int64_t, std::optional<Product>> productById;
+  std::vector<ExpiringStockItem> out;
+  out.reserve(ids.size());
+  for (int64_t id : ids) {
+    std::optional<StockEntry> entry = entries.get(id);
+    if (!entry || !entry->expiryDate) continue;
+    auto found = productById.find(entry->productId);
+    if (found == productById.end()) found = productById.emplace(entry->productId, products.get(entry->productId)).first;
+    if (!found->second) continue;
+    const int64_t days = now.microsecondsUntil(*entry->expiryDate) / DateTime::kMicrosPerDay;
+    out.push_back(ExpiringStockItem{*found->second, std::move(*entry), days});
+  }
+  return out;
+}
+
+std::vector<StockEntry> InventoryService::getStockEntries(const std::string& orgId, int64_t productId) const {
+  return database().collection<StockEntry>().filter().orgIdEqualTo(orgId).productIdEqualTo(productId).sortByDateDesc().findAll();
+}
+
+int64_t InventoryService::getStockEntriesCount(const StockHistoryFilter& filter) const {
+  return database().collection<StockEntry>().filter().history(filter).count();
+}
+
+std::vector<StockEntry> InventoryService::getStockEntriesPaginated(const StockHistoryFilter& filter,
+                                                                   int64_t page) const {
+  return database().collection<StockEntry>().filter().history(filter).historyPage(page).findAll();
+}
+
+}  // namespace quellix

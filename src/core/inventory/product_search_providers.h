@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/inventory/inventory_providers.h"
+#include "core/model/product.h"
+#include "core/state/state.h"
+#include "core/state/runtime_providers.h"
+#include "core/util/case_fold.h"
+
+namespace quellix {
+
+// The product search text as typed by the point-of-sale search bar and the catalogue's field.
+// Besides its provider's listeners it tells plain listeners, so the debounced copy can follow the
+// text without being rebuilt (and rebuilding what watches it) on every key.
+class ProductSearchQueryNotifier : public Notifier<std::string> {
+ public:
+  void setState(std::string text) {
+    Notifier::setState(std::move(text));
+    changes_.notify();
+  }
+  Subscription addListener(std::function<void()> listener) { return changes_.addListener(std::move(listener)); }
+
+ protected:
+  std::string build(Ref&) override { return {}; }
+
+ private:
+  class Changes : public ChangeNotifier {
+   public:
+    void notify() { notifyListeners(); }
+  };
+  Changes changes_;
+};
+
+inline const auto productSearchQueryProvider = NotifierProvider<ProductSearchQueryNotifier>("productSearchQueryProvider");
+
+// The search text once it has stood still for 400 ms; starts empty.
+class DebouncedProductSearchNotifier : public Notifier<std::string> {
+ public:
+  static constexpr std::chrono::milliseconds kDelay{400};
+
+ protected:
+  std::string build(Ref& ref) override;
+
+ private:
+  std::shared_ptr<Scheduler> scheduler_;
+  std::unique_ptr<Debouncer> debouncer_;  // after the scheduler: destroyed (and cancelled) first
+  Subscription typed_;
+};
+
+inline const auto debouncedProductSearchProvider =
+    NotifierProvider<DebouncedProductSearchNotifier>("debouncedProductSearchProvider");
+
+inline std::string DebouncedProductSearchNotifier::build(Ref& ref) {
+  typed_.cancel();
+  debouncer_.reset();
+  scheduler_ = ref.watch(schedulerProvider);
+  debouncer_ = std::make_unique<Debouncer>(*scheduler_, kDelay);
+  ProductSearchQueryNotifier& query = ref.notifier(productSearchQueryProvider);
+  typed_ = query.addListener([this, &query] {
+    // The text of this change, not whatever it is when the timer fires.
+    debouncer_->schedule([this, text = query.state()] { setState(text); });
+  });
+  ref.onDispose([this] {
+    if (debouncer_) debouncer_->cancel();
+  });
+  return {};
+}
+
+// The active products whose name or SKU contains the debounced search, ignoring letter case
+// (the brand is not searched here); all of them for an empty search. While the list reloads the
+// earlier list is filtered; a failed list gives an empty one.
+inline const auto filteredProductListProvider = AsyncProvider<std::vector<Product>>(
+    "filteredProductListProvider", [](AsyncRef<std::vector<Product>>& ref) -> AsyncValue<std::vector<Product>> {
+      const std::string query = ref.watch(debouncedProductSearchProvider);
+      const AsyncValue<std::vector<Product>>& list = ref.watch(productListProvider);
+      const std::vector<Product>* products = list.valueOrNull();
+      if (products == nullptr) {
+        if (list.hasError()) return std::vector<Product>{};
+        return AsyncValue<std::vector<Product>>::loading();
+      }
+      if (query.empty()) return *products;
+      std::vector<Product> out;
+      for (const Product& product : *products) {
+        if (containsIgnoringCase(product.name, query) || containsIgnoringCase(product.sku, query)) out.push_back(product);
+      }
+      return out;
+    });
+
+}  // namespace quellix

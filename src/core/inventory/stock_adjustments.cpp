@@ -1,0 +1,91 @@
+// Stock adjustments: found goods booked as a gain, shrinkage booked as a loss.
+#include <cmath>
+#include <string>
+
+#include "core/accounting/well_known_accounts.h"
+#include "core/inventory/inventory_service.h"
+#include "core/inventory/posting_checks.h"
+#include "core/util/error.h"
+
+namespace quellix {
+
+void InventoryService::recordAdjustment(const AdjustmentRequest& request) {
+  const Product product = requireProduct(request.productId);
+  const double q = request.quantity;
+  posting::requireFinite(q, "The adjustment quantity");
+  if (q == 0) throw Error("The adjustment quantity must not be 0.");
+  const bool increase = q > 0;
+  const double magnitude = std::fabs(q);
+  const DateTime now = clock_.now();
+
+  const Ledger inventory = inventoryLedger(request.orgId);
+
+  // The value of one unit on hand; without stock or value to average, the cost price.
+  double averageUnitCost = product.currentStock > kStockTolerance && product.stockValue > 0
+                               ? product.stockValue / product.currentStock
+                               : product.costPrice;
+  if (!(averageUnitCost > 0)) averageUnitCost = product.costPrice;
+
+  double value = magnitude * averageUnitCost;
+  double unitCost = averageUnitCost;
+  StockConsumptionResult draw;
+  if (!increase && !request.batchPicks.empty()) {
+    PickedBatchDraw picked = drawPickedBatches(product.id, request.batchPicks, magnitude);
+    draw = std::move(picked.consumption);
+    value = draw.totalCost;
+    // What the picks did not cover is valued at the average, not drawn from any batch.
+    if (picked.remaining > kStockTolerance) value += picked.remaining * averageUnitCost;
+    unitCost = value / magnitude;
+  }
+
+  const std::string voucher = "ADJ-" + std::to_string(request.adjustmentDate.millisecondsSinceEpoch());
+  // Adjustments carry no creator.
+  JournalEntry journal =
+      journalEntry(request.orgId, request.adjustmentDate, now, voucher,
+                   "Stock Adjustment for " + product.name + " (" + request.reason + ")", value, false);
+  if (increase) {
+    const Ledger gain = ledgerByName(request.orgId, accounts::kInventoryAdjustmentGain, "Indirect Incomes");
+    journal.lines = {posting::debit(inventory.id, value, "Stock addition"),
+                     posting::credit(gain.id, value, "Adjustment Gain: " + request.reason)};
+  } else {
+    const Ledger shrinkage = ledgerByName(request.orgId, accounts::kInventoryShrinkage, "Direct Expenses");
+    journal.lines = {posting::debit(shrinkage.id, value, "Shrinkage: " + request.reason),
+                     posting::credit(inventory.id, value, "Stock reduction")};
+  }
+
+  StockEntry entry;
+  entry.orgId = request.orgId;
+  entry.productId = product.id;
+  entry.type = StockEntryType::adjustment;
+  entry.quantity = q;
+  entry.remainingQuantity = 0;  // an adjustment never creates a batch
+  entry.unitCost = unitCost;
+  entry.totalValue = value;
+  entry.transactionUnit = product.unit;
+  entry.referenceId = voucher;
+  entry.date = request.adjustmentDate;
+  entry.notes = request.reason + ": " + request.note;
+  entry.createdAt = now;
+
+  db::Database& db = database();
+  db.write([&] {
+    if (!draw.batches.empty()) writeStockConsumption(draw);
+    storeEntryAndMoveLedgers(db, journal);
+    entry.journalEntryId = journal.id;
+
+    auto products = db.collection<Product>();
+    std::optional<Product> current = products.get(product.id);
+    if (!current) throw Error("Product not found");
+    current->currentStock += q;
+    // The value moves by exactly what the journal booked to Inventory.
+    current->stockValue += increase ? value : -value;
+    current->updatedAt = now;
+    entry.runningStock = current->currentStock;
+    entry.runningStockValue = current->stockValue;
+    posting::requireFiniteFigures(*current, entry);
+    products.put(*current);
+    db.collection<StockEntry>().put(entry);
+  });
+}
+
+}  // namespace quellix

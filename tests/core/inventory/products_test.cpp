@@ -1,0 +1,196 @@
+#include <algorithm>
+
+#include "core/db/errors.h"
+#include "inventory_fixture.h"
+
+namespace quellix::testing {
+namespace {
+
+class ProductsTest : public InventoryTest {
+ protected:
+  Product withFields(const std::string& name, const std::string& sku, std::optional<std::string> brand = std::nullopt) {
+    Product p;
+    p.orgId = orgId();
+    p.name = name;
+    p.sku = sku;
+    p.brand = std::move(brand);
+    return inventory_->createProduct(p);
+  }
+  void deactivate(Product p) {
+    p.isActive = false;
+    inventory_->updateProduct(p);
+  }
+  StockEntry expiring(const Product& p, DateTime expiry, double remainingQuantity = 5) {
+    StockEntry e = addBatch(p, 5, 1, DateTime::local(2024, 6, 1));
+    e.expiryDate = expiry;
+    e.remainingQuantity = remainingQuantity;
+    db().write([&] { db().collection<StockEntry>().put(e); });
+    return e;
+  }
+  std::vector<std::string> names(const std::vector<Product>& products) {
+    std::vector<std::string> out;
+    for (const Product& p : products) out.push_back(p.name);
+    return out;
+  }
+};
+
+TEST_F(ProductsTest, CreateAndUpdateMarkTheProductForUpload) {
+  Product blank;
+  blank.orgId = orgId();
+  blank.sku = "A";
+  blank.syncId = std::string("");
+  blank.syncStatus = 0;
+  const Product created = inventory_->createProduct(blank);
+  EXPECT_GT(created.id, 0);
+  ASSERT_TRUE(created.syncId.has_value());
+  EXPECT_EQ(created.syncId->size(), 36u);
+  EXPECT_EQ(created.syncStatus, 1);
+  EXPECT_EQ(created.createdAt, now());
+  EXPECT_EQ(created.updatedAt, created.createdAt);
+
+  Product kept;
+  kept.orgId = orgId();
+  kept.sku = "B";
+  kept.syncId = std::string("server-key");
+  EXPECT_EQ(inventory_->createProduct(kept).syncId, "server-key");
+
+  Product changed = *inventory_->getProductById(created.id);
+  changed.syncStatus = 0;
+  changed.currentStock = 99;  // stored as passed
+  storage_.clock().advanceMilliseconds(1000);
+  inventory_->updateProduct(changed);
+  const Product stored = product(created.id);
+  EXPECT_EQ(stored.syncStatus, 1);
+  EXPECT_EQ(stored.updatedAt, now());
+  EXPECT_DOUBLE_EQ(stored.currentStock, 99);
+
+  Product clash;
+  clash.orgId = orgId();
+  clash.sku = "A";
+  EXPECT_THROW(inventory_->createProduct(clash), db::UniqueConstraintError);
+  EXPECT_EQ(db().collection<Product>().count(), 2);
+  EXPECT_EQ(inventory_->getProductBySku(orgId(), "A")->id, created.id);
+  EXPECT_FALSE(inventory_->getProductBySku(orgId(), "a").has_value());
+  EXPECT_FALSE(inventory_->getProductById(777).has_value());
+}
+
+TEST_F(ProductsTest, SearchMatchesNameSkuOrBrandAndPagesByThirty) {
+  withFields("Tea", "T-1", std::string("ABCO"));
+  withFields("Coffee", "C-1");
+  EXPECT_EQ(names(inventory_->getProductsPaginated(orgId(), 1, std::string("abc"))), (std::vector<std::string>{"Tea"}));
+  EXPECT_EQ(inventory_->getProductsCount(orgId(), std::string("c-1")), 1);
+  EXPECT_EQ(inventory_->getProductsCount(orgId(), std::string("")), 2);
+  EXPECT_EQ(inventory_->getProductsCount(orgId(), std::nullopt), 2);
+
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = std::string("Item ") + (i < 10 ? "0" : "") + std::to_string(i);
+    withFields(name, name);
+  }
+  const auto page2 = inventory_->getProductsPaginated(orgId(), 2, std::string("item"));
+  ASSERT_EQ(page2.size(), 10u);
+  EXPECT_EQ(page2.front().name, "Item 30");
+  EXPECT_EQ(inventory_->getProducts(orgId()).size(), 42u);
+}
+
+TEST_F(ProductsTest, InactiveProductsLeaveTheListsAndFigures) {
+  const Product low = addProduct("Low", 1, 5, 50);
+  Product gone = addProduct("Gone", 1, 1, 70);
+  deactivate(gone);
+  EXPECT_EQ(names(inventory_->getProducts(orgId())), (std::vector<std::string>{"Low"}));
+  EXPECT_EQ(inventory_->getProductsCount(orgId(), std::nullopt), 1);
+  EXPECT_EQ(names(inventory_->getLowStockProducts(orgId())), (std::vector<std::string>{"Low"}));
+  EXPECT_DOUBLE_EQ(inventory_->getTotalInventoryValue(orgId()), 50);
+  EXPECT_DOUBLE_EQ(inventory_->getTotalInventoryValue("another-org"), 0);
+
+  // Its batches are still reported when they near expiry.
+  gone.expiryAlertDays = 7;
+  gone.isActive = false;
+  inventory_->updateProduct(gone);
+  expiring(gone, now().addDays(3));
+  ASSERT_EQ(inventory_->getExpiringProducts(orgId()).size(), 1u);
+  (void)low;
+}
+
+TEST_F(ProductsTest, LowStockNeedsAThresholdAboveZero) {
+  struct Case {
+    double alert, stock;
+    bool low;
+  };
+  const Case cases[] = {{5, 5, true}, {5, 5.0004, true}, {5, 5.01, false}, {0, -3, false}, {-1, -3, false},
+                        {10, 0, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    Product p = addProduct("P" + std::to_string(n++), 1, c.stock);
+    p.lowStockAlert = c.alert;
+    inventory_->updateProduct(p);
+  }
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].low) expected.push_back("P" + std::to_string(i));
+  }
+  EXPECT_EQ(names(inventory_->getLowStockProducts(orgId())), expected);
+}
+
+TEST_F(ProductsTest, ExpiringBatchesWithinTheAlertDays) {
+  Product watched = addProduct("Milk");
+  watched.expiryAlertDays = 7;
+  inventory_->updateProduct(watched);
+  Product ignored = addProduct("Salt");
+  ignored.expiryAlertDays = 0;
+  inventory_->updateProduct(ignored);
+  Product oneDay = addProduct("Bread");
+  oneDay.expiryAlertDays = 1;
+  inventory_->updateProduct(oneDay);
+
+  const StockEntry soon = expiring(watched, now().addDays(3));
+  expiring(watched, now().addDays(8));                         // beyond the alert days
+  expiring(watched, now().addDays(-20), 0);                    // sold out: no alert
+  expiring(ignored, now().addDays(3));                         // alerts off for the product
+  const StockEntry past = expiring(oneDay, now().addDays(-20));
+  const StockEntry hoursAhead = expiring(oneDay, now().addSeconds(10 * 3600));
+  const StockEntry hoursPast = expiring(oneDay, now().addSeconds(-10 * 3600));
+  const StockEntry dayAndMore = expiring(oneDay, now().addSeconds(-30 * 3600));
+  const StockEntry edge = expiring(watched, now().addDays(8).addMicroseconds(-1));  // 7 days and a bit
+
+  const auto items = inventory_->getExpiringProducts(orgId());
+  std::vector<std::pair<int64_t, int64_t>> seen;
+  for (const ExpiringStockItem& item : items) seen.emplace_back(item.stockEntry.id, item.daysUntilExpiry);
+  EXPECT_EQ(seen, (std::vector<std::pair<int64_t, int64_t>>{
+                      {soon.id, 3}, {past.id, -20}, {hoursAhead.id, 0}, {hoursPast.id, 0}, {dayAndMore.id, -1},
+                      {edge.id, 7}}));
+  EXPECT_EQ(items.front().product.name, "Milk");
+}
+
+TEST_F(ProductsTest, HistoryFilterIncludesItsWholeEndDay) {
+  const Product p = addProduct("Oil");
+  const Product other = addProduct("Ghee");
+  addBatch(p, 1, 1, DateTime::local(2024, 3, 1));
+  addBatch(p, 1, 1, DateTime::local(2024, 3, 31, 18));
+  addBatch(p, 1, 1, DateTime::local(2024, 4, 1));
+  addBatch(p, 1, 1, DateTime::local(2024, 2, 29, 23, 59, 58));
+  addBatch(other, 1, 1, DateTime::local(2024, 3, 10));
+
+  StockHistoryFilter march;
+  march.orgId = orgId();
+  march.startDate = DateTime::local(2024, 3, 1);
+  march.endDate = DateTime::local(2024, 3, 31);
+  EXPECT_EQ(inventory_->getStockEntriesCount(march), 3);
+  march.productId = p.id;
+  const auto page = inventory_->getStockEntriesPaginated(march, 1);
+  ASSERT_EQ(page.size(), 2u);
+  EXPECT_EQ(page[0].date, DateTime::local(2024, 3, 31, 18));
+  march.type = StockEntryType::sale;
+  EXPECT_EQ(inventory_->getStockEntriesCount(march), 0);
+
+  for (int i = 0; i < 55; ++i) addBatch(other, 1, 1, DateTime::local(2024, 1, 1).addSeconds(-i));
+  StockHistoryFilter all;
+  all.orgId = orgId();
+  all.productId = other.id;
+  const auto second = inventory_->getStockEntriesPaginated(all, 2);
+  ASSERT_EQ(second.size(), 6u);
+  EXPECT_EQ(second.front().date, DateTime::local(2024, 1, 1).addSeconds(-49));  // the 51st newest
+  EXPECT_EQ(inventory_->getStockEntries(orgId(), p.id).front().date, DateTime::local(2024, 4, 1));
+}
+
+}  // namespace
+}  // namespace quellix::testing
