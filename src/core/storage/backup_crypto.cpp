@@ -71,14 +71,19 @@ void requireBackupPayload(const Json& envelope) {
   }
 }
 
-Json openBackupPayload(crypto::ByteView key, const Json& envelope) {
+std::string openBackupPayloadText(crypto::ByteView key, const Json& envelope) {
   requireBackupPayload(envelope);
-  const crypto::Bytes sealed = crypto::base64Decode(envelope["payload"].get_ref<const std::string&>());
+  crypto::Bytes sealed = crypto::base64Decode(envelope["payload"].get_ref<const std::string&>());
   if (sealed.size() < crypto::kGcmNonceSize + crypto::kGcmTagSize) {
     throw Error("The encrypted backup is too short to hold its nonce and tag.");
   }
   const crypto::Bytes plaintext = crypto::aesGcmOpen(key, sealed);
-  Json document = parseJson(std::string_view(reinterpret_cast<const char*>(plaintext.data()), plaintext.size()));
+  crypto::Bytes().swap(sealed);
+  return crypto::toText(plaintext);
+}
+
+Json openBackupPayload(crypto::ByteView key, const Json& envelope) {
+  Json document = parseJson(openBackupPayloadText(key, envelope));
   if (!document.is_object()) throw Error("Decrypted backup is not a JSON object.");
   return document;
 }

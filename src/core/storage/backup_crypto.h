@@ -44,5 +44,7 @@ Json encryptedBackupWrapper(const Json& owner, std::string payload);
 // Throws "Encrypted backup is missing payload." unless "payload" is a non-empty text.
 void requireBackupPayload(const Json& envelope);
 Json openBackupPayload(crypto::ByteView key, const Json& envelope);
+// The sealed text itself, for a reader that parses it its own way.
+std::string openBackupPayloadText(crypto::ByteView key, const Json& envelope);
 
 }  // namespace quellix

@@ -135,17 +135,96 @@ void checkBackupDocument(const Json& document, const std::string& importingUserI
   }
 }
 
-BackupRecords readBackupRecords(const Json& document, const Clock& clock) {
-  const JsonReader reader(document, "Backup");
-  BackupRecords records;
-  forEachBackupSection([&]<typename T>(BackupSection<T> section) {
-    if (!reader.has(section.key)) return;
-    const Json& array = reader.requireArray(section.key);
-    std::vector<T>& list = records.of<T>();
-    list.reserve(array.size());
-    for (const Json& element : array) list.push_back(recordFromJson<T>(element, clock));
-  });
-  return records;
+namespace {
+
+struct SectionCodec {
+  const char* key;
+  std::function<void(const Json&, BackupRecords&, const Clock&)> convert;
+  std::function<void(BackupRecords&)> clear;
+};
+
+const std::vector<SectionCodec>& sectionCodecs() {
+  static const std::vector<SectionCodec> codecs = [] {
+    std::vector<SectionCodec> out;
+    forEachBackupSection([&]<typename T>(BackupSection<T> section) {
+      out.push_back({section.key,
+                     [](const Json& json, BackupRecords& records, const Clock& clock) {
+                       records.of<T>().push_back(recordFromJson<T>(json, clock));
+                     },
+                     [](BackupRecords& records) { records.of<T>().clear(); }});
+    });
+    return out;
+  }();
+  return codecs;
+}
+
+int sectionIndex(std::string_view key) {
+  const auto& codecs = sectionCodecs();
+  for (size_t i = 0; i < codecs.size(); ++i) {
+    if (key == codecs[i].key) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
+  using Event = Json::parse_event_t;
+  const auto& codecs = sectionCodecs();
+  ParsedBackup parsed;
+  parsed.sectionErrors.resize(codecs.size());
+  bool rootIsObject = false;
+  std::string topKey;
+  int section = -1;  // the array of records being read, if any
+  // Depth counts the containers open around an event: 1 for the root's members, 2 for the
+  // elements of a member's array.
+  auto onEvent = [&](int depth, Event event, Json& value) -> bool {
+    if (depth == 0) {
+      if (event == Event::object_start) rootIsObject = true;
+      return true;
+    }
+    if (!rootIsObject) return true;
+    if (depth == 1) {
+      if (event == Event::key) {
+        topKey = value.get<std::string>();
+      } else if (event == Event::array_start) {
+        section = sectionIndex(topKey);
+        if (section >= 0) {
+          codecs[section].clear(parsed.records);
+          parsed.sectionErrors[section] = nullptr;
+        }
+      } else if (event == Event::array_end) {
+        section = -1;
+      }
+      return true;
+    }
+    if (section < 0 || depth != 2 || !(event == Event::object_end || event == Event::array_end || event == Event::value)) {
+      return true;
+    }
+    if (!parsed.sectionErrors[section]) {
+      try {
+        codecs[section].convert(value, parsed.records, clock);
+      } catch (...) {
+        parsed.sectionErrors[section] = std::current_exception();
+      }
+    }
+    return false;  // the element is a record now; its JSON is not kept
+  };
+  try {
+    parsed.root = Json::parse(text.begin(), text.end(), onEvent);
+  } catch (const Json::exception& e) {
+    throw Error(std::string("The data is not valid JSON: ") + e.what());
+  }
+  return parsed;
+}
+
+void requireConvertedRecords(const ParsedBackup& parsed) {
+  const JsonReader reader(parsed.root, "Backup");
+  const auto& codecs = sectionCodecs();
+  for (size_t i = 0; i < codecs.size(); ++i) {
+    if (reader.has(codecs[i].key)) reader.requireArray(codecs[i].key);
+    if (i < parsed.sectionErrors.size() && parsed.sectionErrors[i]) std::rethrow_exception(parsed.sectionErrors[i]);
+  }
 }
 
 void replaceDatabaseContents(db::Database& db, BackupRecords& records) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,10 +81,25 @@ void writeBackupDocument(db::Database& source, const DateTime& timestamp, const 
 // with the sentence the user reads; a value of the wrong type fails with the conversion error.
 void checkBackupDocument(const Json& document, const std::string& importingUserId);
 
-// Every element of the eighteen arrays converted by its record's JSON form; an absent or null
-// array gives no records. The first conversion error ends it. `clock` gives the time of rows
-// that carry no update time.
-BackupRecords readBackupRecords(const Json& document, const Clock& clock);
+// A backup document read from its text. The elements of the eighteen arrays are converted by
+// their records' JSON forms while the text is parsed and never kept as JSON, so a large file is
+// not held twice over; everything else stays in `root` (the arrays themselves remain, empty).
+struct ParsedBackup {
+  Json root;
+  BackupRecords records;
+  // The first conversion failure of each array, in the document's order of sections.
+  std::vector<std::exception_ptr> sectionErrors;
+};
+
+// Throws a quellix::Error when the text is not JSON. A root that is not an object is returned
+// whole in `root`, for the caller to refuse. `clock` gives the time of rows that carry no
+// update time. When a key appears twice, its last array counts, as for the JSON value itself.
+ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock);
+
+// The conversion of the eighteen arrays, judged in the document's order: an array of the wrong
+// type or the first element its record's form refused ends it with that conversion error. An
+// absent or null array gives no records.
+void requireConvertedRecords(const ParsedBackup& parsed);
 
 // Clears the eighteen collections and stores the records, in the document's order. Must run
 // inside a write transaction, so that a failure leaves the database as it was.

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "core/crypto/aes_gcm.h"
+#include "core/crypto/base64.h"
 #include "core/crypto/bytes.h"
 #include "core/model/ledger_database.h"
 #include "core/platform/file_system.h"
@@ -93,10 +95,19 @@ void writeBackupFile(const ExportJob& job) {
     std::string text;
     writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) { text.append(piece); });
     source->exec("COMMIT");
-    std::string payload = sealBackupPayload(job.key, text);
+    // Each form is let go as soon as the next exists: the document can be large.
+    crypto::Bytes sealed = crypto::aesGcmSeal(job.key, crypto::asBytes(text));
     std::string().swap(text);
-    const Json owner = job.owner ? Json(*job.owner) : Json(nullptr);
-    job.files->writeFileAtomically(job.file, encryptedBackupWrapper(owner, std::move(payload)).dump(), kBackupFileMode);
+    std::string payload = crypto::base64Encode(sealed);
+    crypto::Bytes().swap(sealed);
+    // The envelope's text, written around the payload rather than copied into a JSON value.
+    std::string head = encryptedBackupWrapper(job.owner ? Json(*job.owner) : Json(nullptr), "").dump();
+    head.resize(head.size() - 2);  // drop the empty payload's closing quote and brace
+    job.files->writeFileAtomically(job.file, kBackupFileMode, [&](WritableFile& out) {
+      out.append(head);
+      out.append(payload);
+      out.append("\"}");
+    });
     return;
   }
   source->exec("COMMIT");
@@ -111,16 +122,16 @@ struct LocalStorageService::ImportJob {
   FileSystem* files = nullptr;
   db::Database* target = nullptr;
   DateTime now;
-  Json document;
+  ParsedBackup parsed;
   Json outerOwner;
   bool encrypted = false;
   crypto::Bytes key;
-  BackupRecords records;
   std::optional<std::filesystem::path> emergencyCopy;
 
   ~ImportJob() { wipe(key); }
 
-  // Steps that need no secure store: read, decode, and for a plain document check and convert.
+  // Steps that need no secure store: read and decode the file; for a plain document its
+  // records are converted on the way.
   void readAndDecode() {
     std::string text = withMessage(kReadFailed, [&] {
       std::optional<std::string> contents = files->readFileIfExists(file);
@@ -128,31 +139,37 @@ struct LocalStorageService::ImportJob {
       requireUtf8(*contents);
       return std::move(*contents);
     });
-    document = withMessage(kNotJson, [&] {
-      Json root = parseJson(text);
-      if (!root.is_object()) throw Error("Root JSON value must be an object.");
-      return root;
+    parsed = withMessage(kNotJson, [&] {
+      ParsedBackup result = parseBackupDocument(text, FakeClock(now));
+      if (!result.root.is_object()) throw Error("Root JSON value must be an object.");
+      return result;
     });
     std::string().swap(text);
-    const auto owner = document.find("exportedForUserId");
-    outerOwner = owner == document.end() ? Json(nullptr) : *owner;
-    encrypted = isEncryptedBackupWrapper(document);
+    const auto owner = parsed.root.find("exportedForUserId");
+    outerOwner = owner == parsed.root.end() ? Json(nullptr) : *owner;
+    encrypted = isEncryptedBackupWrapper(parsed.root);
   }
 
   void openEnvelope() {
-    Json inner = withMessage(kDecryptFailed, [&] { return openBackupPayload(key, document); });
+    ParsedBackup inner = withMessage(kDecryptFailed, [&] {
+      std::string text = openBackupPayloadText(key, parsed.root);
+      ParsedBackup result = parseBackupDocument(text, FakeClock(now));
+      if (!result.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
+      return result;
+    });
     wipe(key);
-    const auto innerOwner = inner.find("exportedForUserId");
-    if (!outerOwner.is_null() && innerOwner != inner.end() && !innerOwner->is_null() && *innerOwner != outerOwner) {
+    const auto innerOwner = inner.root.find("exportedForUserId");
+    if (!outerOwner.is_null() && innerOwner != inner.root.end() && !innerOwner->is_null() && *innerOwner != outerOwner) {
       throw Error(kOwnerMismatch);
     }
-    document = std::move(inner);
+    parsed = std::move(inner);
   }
 
-  void checkAndConvert() {
-    checkBackupDocument(document, userId);
-    records = readBackupRecords(document, FakeClock(now));
-    document = Json();
+  // The checks run before any conversion error is reported, in the reader's order.
+  void check() {
+    checkBackupDocument(parsed.root, userId);
+    requireConvertedRecords(parsed);
+    parsed.root = Json();
   }
 };
 
@@ -224,7 +241,7 @@ void LocalStorageService::importData(std::filesystem::path file, std::string use
       [job, failure] {
         if (failure) std::rethrow_exception(failure);
         job->readAndDecode();
-        if (!job->encrypted) job->checkAndConvert();
+        if (!job->encrypted) job->check();
       },
       [this, job](std::exception_ptr error) {
         if (error) return job->then(error);
@@ -237,7 +254,7 @@ void LocalStorageService::continueImport(std::shared_ptr<ImportJob> job) {
   std::exception_ptr failure;
   try {
     withMessage(kDecryptFailed, [&] {
-      requireBackupPayload(job->document);
+      requireBackupPayload(job->parsed.root);
       job->key = loadOrCreateAes256Key(backupSecureStore());
     });
   } catch (...) {
@@ -247,7 +264,7 @@ void LocalStorageService::continueImport(std::shared_ptr<ImportJob> job) {
   runInBackground(
       [job] {
         job->openEnvelope();
-        job->checkAndConvert();
+        job->check();
       },
       [this, job](std::exception_ptr error) {
         if (error) return job->then(error);
@@ -275,7 +292,7 @@ void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
     try {
       // The records belong to the database the import started on; another user's must not get them.
       if (database_.get() != job->target) throw Error(kDatabaseSwitched);
-      replaceDatabaseContents(*job->target, job->records);
+      replaceDatabaseContents(*job->target, job->parsed.records);
     } catch (const std::exception& e) {
       Logger::error(std::string("ImportData: the database write failed: ") + e.what());
       std::string message = "Import failed during database write.";
@@ -286,7 +303,7 @@ void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
       message += e.what();
       return job->then(std::make_exception_ptr(Error(message)));
     }
-    job->records = BackupRecords();
+    job->parsed.records = BackupRecords();
     job->then(nullptr);
   });
 }

@@ -203,6 +203,38 @@ TEST_F(BackupImportTest, TolerancesOfTheReader) {
   EXPECT_EQ(f.db().collection<Organization>().count(), 0);
 }
 
+TEST_F(BackupImportTest, ConversionErrorsComeAfterTheChecksInTheDocumentsOrder) {
+  const Json doc = exportedDocument();
+  const Json before = f.snapshot();
+  // Keys in another order in the file: the error reported is still the one of the section that
+  // comes first in a backup.
+  Json reordered = Json::object();
+  reordered["products"] = Json::array({Json::object()});
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "products") reordered[key] = value;
+  }
+  reordered["ledgers"][0].erase("name");
+  EXPECT_EQ(f.importNow(write("reordered.json", reordered)), "Ledger field \"name\" is missing.");
+
+  Json otherOwner = reordered;
+  otherOwner["exportedForUserId"] = "u2";
+  EXPECT_EQ(f.importNow(write("owner.json", otherOwner)), kOtherAccount);
+
+  Json wrongTypes = doc;
+  wrongTypes["notes"] = "none";
+  EXPECT_EQ(f.importNow(write("types.json", wrongTypes)), "Backup field \"notes\" must be a list, found a text.");
+  wrongTypes["notes"] = Json::array({7});
+  EXPECT_EQ(f.importNow(write("types.json", wrongTypes)), "Note must be an object, found an integer.");
+  EXPECT_EQ(f.snapshot(), before);
+
+  // A key given twice counts once, with its last value, as JSON readers take it.
+  std::string twice = doc.dump();
+  twice.insert(twice.size() - 1, ",\"ledgers\":[]");
+  EXPECT_EQ(f.importNow(write("twice.json", twice)), "");
+  EXPECT_EQ(f.db().collection<Ledger>().count(), 0);
+  EXPECT_EQ(f.db().collection<JournalEntry>().count(), 1);
+}
+
 TEST_F(BackupImportTest, AnEnvelopeFromAnotherInstallationCannotBeOpened) {
   const Json envelope = exportedDocument(true);
   f.storage().secureStore().remove(kBackupKeyName);
