@@ -1,6 +1,8 @@
 // The three financial statements over generated books of 100,000, 1,000,000 and 3,000,000
 // journal lines (QUELLIX_STATEMENT_SIZES="100000,1000000" picks others), next to a plain GROUP BY
-// over the lines and to `hledger bal` and `ledger bal` on the same postings when installed.
+// over the lines and to `hledger bal` and `ledger bal` on the same postings when installed (up to a
+// million lines: hledger needs some 3.4 GB for a million). Also what keeping the day totals costs
+// the writers: putting and clearing 100,000 lines with and without them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
