@@ -89,8 +89,8 @@ Json openBackupPayload(crypto::ByteView key, const Json& envelope) {
 }
 
 Json buildEncryptedBackupWrapper(SecureStore& store, const Json& document) {
-  const Json owner = document.is_object() && document.contains("exportedForUserId") ? document["exportedForUserId"]
-                                                                                     : Json(nullptr);
+  const Json owner =
+      document.is_object() && document.contains("exportedForUserId") ? document["exportedForUserId"] : Json(nullptr);
   crypto::Bytes key = loadOrCreateAes256Key(store);
   std::string payload = sealBackupPayload(key, document.dump());
   OPENSSL_cleanse(key.data(), key.size());

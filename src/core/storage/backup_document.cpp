@@ -198,7 +198,8 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
       }
       return true;
     }
-    if (section < 0 || depth != 2 || !(event == Event::object_end || event == Event::array_end || event == Event::value)) {
+    if (section < 0 || depth != 2 ||
+        !(event == Event::object_end || event == Event::array_end || event == Event::value)) {
       return true;
     }
     if (!parsed.sectionErrors[section]) {
@@ -265,7 +266,8 @@ void requireUtf8(std::string_view text) {
     }
     // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8 either.
     static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) {
+    if (valid &&
+        (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) {
       valid = false;
     }
     if (!valid) throw Error("The text is not valid UTF-8 (at byte " + std::to_string(i) + ").");

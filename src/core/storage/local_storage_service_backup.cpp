@@ -85,7 +85,8 @@ struct ExportJob {
 void writeBackupFile(const ExportJob& job) {
   db::DatabaseOptions options;
   options.readOnly = true;
-  const std::unique_ptr<db::Database> source = db::Database::open(job.databasePath, allCollectionSchemas(), nullptr, options);
+  const std::unique_ptr<db::Database> source =
+      db::Database::open(job.databasePath, allCollectionSchemas(), nullptr, options);
   source->exec("BEGIN");
   if (!job.encrypt) {
     job.files->writeFileAtomically(job.file, kBackupFileMode, [&](WritableFile& out) {
@@ -159,7 +160,8 @@ struct LocalStorageService::ImportJob {
     });
     wipe(key);
     const auto innerOwner = inner.root.find("exportedForUserId");
-    if (!outerOwner.is_null() && innerOwner != inner.root.end() && !innerOwner->is_null() && *innerOwner != outerOwner) {
+    if (!outerOwner.is_null() && innerOwner != inner.root.end() && !innerOwner->is_null() &&
+        *innerOwner != outerOwner) {
       throw Error(kOwnerMismatch);
     }
     parsed = std::move(inner);
@@ -179,7 +181,8 @@ FileSystem& LocalStorageService::backupFiles() const {
 }
 
 SecureStore& LocalStorageService::backupSecureStore() const {
-  if (secureStore_ == nullptr) throw Error("Encrypted backups are not available: the database service was given no secure store.");
+  if (secureStore_ == nullptr)
+    throw Error("Encrypted backups are not available: the database service was given no secure store.");
   return *secureStore_;
 }
 
@@ -221,7 +224,9 @@ void LocalStorageService::exportData(ExportDataOptions options, ExportDone then)
         if (failure) std::rethrow_exception(failure);
         writeBackupFile(*job);
       },
-      [job, then = std::move(then)](std::exception_ptr error) { then(error, error ? std::filesystem::path() : job->file); });
+      [job, then = std::move(then)](std::exception_ptr error) {
+        then(error, error ? std::filesystem::path() : job->file);
+      });
 }
 
 void LocalStorageService::importData(std::filesystem::path file, std::string userId, ImportDone then) {

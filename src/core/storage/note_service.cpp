@@ -14,7 +14,9 @@ NoteQuery liveNotes(db::Database& database, const std::string& orgId) {
 
 }  // namespace
 
-std::vector<Note> NoteService::getNotes(const std::string& orgId) const { return liveNotes(database_, orgId).findAll(); }
+std::vector<Note> NoteService::getNotes(const std::string& orgId) const {
+  return liveNotes(database_, orgId).findAll();
+}
 
 Subscription NoteService::watchNotes(const std::string& orgId, std::function<void(std::vector<Note>)> onList) const {
   const NoteQuery query = liveNotes(database_, orgId);

@@ -25,7 +25,9 @@ TEST(BackupCryptoTest, SealingTwiceGivesTwoPayloadsThatBothOpen) {
   EXPECT_NE(first["payload"], second["payload"]);
   EXPECT_EQ(decryptBackupWrapper(store, first), doc);
   EXPECT_EQ(decryptBackupWrapper(store, second), doc);
-  EXPECT_EQ(first.dump().rfind(R"({"quellix_encrypted_backup":true,"wrapper_version":1,"exportedForUserId":"u1","payload":")", 0), 0u);
+  EXPECT_EQ(first.dump().rfind(
+                R"({"quellix_encrypted_backup":true,"wrapper_version":1,"exportedForUserId":"u1","payload":")", 0),
+            0u);
 
   // nonce (12) + ciphertext (as long as the text) + tag (16)
   EXPECT_EQ(crypto::base64Decode(first["payload"].get<std::string>()).size(), 12 + doc.dump().size() + 16);

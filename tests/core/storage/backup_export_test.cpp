@@ -12,10 +12,10 @@ namespace {
 
 using testing::BackupFixture;
 
-const char* const kArrays[] = {"organizations", "profiles",       "accountGroups",  "ledgers",   "journalEntries",
-                               "products",      "productCategories", "vendors",     "customers", "stockEntries",
-                               "invoices",      "notes",          "teamMembers",    "trackingOrders", "expenses",
-                               "vouchers",      "employees",      "payrollEntries"};
+const char* const kArrays[] = {
+    "organizations",     "profiles",       "accountGroups", "ledgers",      "journalEntries", "products",
+    "productCategories", "vendors",        "customers",     "stockEntries", "invoices",       "notes",
+    "teamMembers",       "trackingOrders", "expenses",      "vouchers",     "employees",      "payrollEntries"};
 
 uint32_t modeOf(const std::filesystem::path& path) {
   struct stat info {};
@@ -96,7 +96,8 @@ TEST(BackupExportTest, EncryptedExportIsAnEnvelopeNamingItsOwner) {
   const Json envelope = parseJson(text);
   std::vector<std::string> keys;
   for (const auto& [key, value] : envelope.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"quellix_encrypted_backup", "wrapper_version", "exportedForUserId", "payload"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"quellix_encrypted_backup", "wrapper_version", "exportedForUserId", "payload"}));
   EXPECT_EQ(envelope["exportedForUserId"], "u1");
   const Json inner = decryptBackupWrapper(f.storage().secureStore(), envelope);
   EXPECT_EQ(inner["customers"][0]["name"], "Sita");
@@ -161,7 +162,8 @@ TEST(BackupExportTest, WithoutAFileSystemTheExportFailsClearly) {
   LocalStorageService service(AppDirectoryService(folders, fs), nullptr, clock);
   service.init(std::string("u1"));
   std::string message;
-  service.exportData({}, [&](std::exception_ptr error, std::filesystem::path) { message = BackupFixture::messageOf(error); });
+  service.exportData(
+      {}, [&](std::exception_ptr error, std::filesystem::path) { message = BackupFixture::messageOf(error); });
   EXPECT_EQ(message, "Backups are not available: the database service was given no file system.");
 }
 

@@ -79,7 +79,8 @@ TEST_F(BackupImportTest, ExportThenImportGivesTheSameRecordsWithTheSameIds) {
   // Ids of every record that carries one are those of the file; the organisation, profiles and
   // team members get new ones, and references by `orgId` still hold.
   const Json idsAfter = f.snapshot();
-  for (const char* key : {"ledgers", "journalEntries", "invoices", "trackingOrders", "stockEntries", "payrollEntries"}) {
+  for (const char* key :
+       {"ledgers", "journalEntries", "invoices", "trackingOrders", "stockEntries", "payrollEntries"}) {
     EXPECT_EQ(idsAfter[key], idsBefore[key]) << key;
   }
   EXPECT_NE(idsAfter["organizations"][0]["(stored id)"], idsBefore["organizations"][0]["(stored id)"]);
@@ -158,7 +159,12 @@ TEST_F(BackupImportTest, RefusalsLeaveTheDatabaseAndTheBackupsFolderAlone) {
       {"not UTF-8", "{\"version\":1,\"x\":\"\xC3\x28\"}", kRead + "The text is not valid UTF-8 (at byte 18)."},
       {"flipped payload bit", flippedBit(), kDecrypt},
       {"edited outer owner", outerOwner("u2"), kMismatch},
-      {"missing payload", [&] { Json e = envelope; e.erase("payload"); return e.dump(); }(),
+      {"missing payload",
+       [&] {
+         Json e = envelope;
+         e.erase("payload");
+         return e.dump();
+       }(),
        kDecrypt + "Encrypted backup is missing payload."},
       {"version as decimal", edited([](Json& d) { d["version"] = 1.0; }),
        "The backup's \"version\" must be an integer, found a decimal number."},
@@ -258,7 +264,8 @@ TEST_F(BackupImportTest, AFailedWriteKeepsTheDataAndNamesTheEmergencyCopy) {
   Logger::setSink({});
   Logger::setEnabled(false);
 
-  const std::string head = "Import failed during database write.\n\nYour data before the import attempt was backed up to:\n";
+  const std::string head =
+      "Import failed during database write.\n\nYour data before the import attempt was backed up to:\n";
   ASSERT_TRUE(message.starts_with(head)) << message;
   const std::string path = message.substr(head.size(), message.find("\n\nDetails: ") - head.size());
   EXPECT_TRUE(std::filesystem::exists(path)) << path;
@@ -277,7 +284,8 @@ TEST_F(BackupImportTest, AFailedWriteKeepsTheDataAndNamesTheEmergencyCopy) {
 TEST_F(BackupImportTest, AnImportNeverLandsInAnotherUsersDatabase) {
   const Json doc = exportedDocument();
   std::string message = "(not finished)";
-  f.service().importData(write("backup.json", doc), "u1", [&](std::exception_ptr e) { message = BackupFixture::messageOf(e); });
+  f.service().importData(write("backup.json", doc), "u1",
+                         [&](std::exception_ptr e) { message = BackupFixture::messageOf(e); });
   f.service().init(std::string("u2"));  // a sign-in switches the database before the import ends
   f.storage().scheduler().runPending();
   EXPECT_TRUE(message.starts_with("Import failed during database write.")) << message;

@@ -17,7 +17,9 @@ namespace quellix::testing {
 // export or an import to the end on the manual scheduler.
 class BackupFixture {
  public:
-  BackupFixture() : storage_(false) { storage_.service().ensureInitializedWithDefaults(std::string("u1@example.com"), std::string("u1")); }
+  BackupFixture() : storage_(false) {
+    storage_.service().ensureInitializedWithDefaults(std::string("u1@example.com"), std::string("u1"));
+  }
 
   LocalStorageService& service() { return storage_.service(); }
   db::Database& db() { return storage_.db(); }
@@ -80,7 +82,8 @@ class BackupFixture {
   std::vector<std::string> filesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     if (!std::filesystem::exists(folder)) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -131,7 +134,8 @@ class BackupFixture {
       entry.voucherNumber = "INV-1";
       entry.narration = "Sale";
       entry.totalAmount = 1500.25;
-      entry.lines = {JournalLine{cash.id, 1500.25, 0, std::string("cash")}, JournalLine{sales.id, 0, 1500.25, std::nullopt}};
+      entry.lines = {JournalLine{cash.id, 1500.25, 0, std::string("cash")},
+                     JournalLine{sales.id, 0, 1500.25, std::nullopt}};
       entry.createdAt = entry.updatedAt = t;
       db().collection<JournalEntry>().put(entry);
 

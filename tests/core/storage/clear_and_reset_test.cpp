@@ -29,9 +29,8 @@ TEST(ClearAllDataTest, EmptiesEveryCollectionAndTheUsersLogoAndTemplateFolders) 
 
   f.service().clearAllData();
   f.storage().scheduler().runPending();
-  forEachBackupSection([&]<typename T>(BackupSection<T> section) {
-    EXPECT_EQ(f.db().collection<T>().count(), 0) << section.key;
-  });
+  forEachBackupSection(
+      [&]<typename T>(BackupSection<T> section) { EXPECT_EQ(f.db().collection<T>().count(), 0) << section.key; });
   EXPECT_EQ(notified, 1);
   EXPECT_TRUE(std::filesystem::is_directory(logos));
   EXPECT_TRUE(f.filesIn(logos).empty());
@@ -89,7 +88,8 @@ TEST(ResetOrganizationDataTest, RemovesTheBusinessKeepsThePeopleAndZeroesTheCoun
   const Organization after = *f.service().getOrganization();
   EXPECT_EQ(after.id, org.id);
   EXPECT_EQ(after.taxLabel, "GST");
-  EXPECT_EQ(after.lastExpenseSequence + after.lastVoucherSequence + after.lastReceiptSequence + after.lastPaymentSequence, 0);
+  EXPECT_EQ(
+      after.lastExpenseSequence + after.lastVoucherSequence + after.lastReceiptSequence + after.lastPaymentSequence, 0);
 
   const std::set<std::string> kept = {"organizations", "profiles", "teamMembers", "employees", "payrollEntries"};
   forEachBackupSection([&]<typename T>(BackupSection<T> section) {

@@ -54,7 +54,8 @@ TEST_F(NotesTest, SavingMarksTheNoteAndKeepsItsSyncKey) {
 
 TEST_F(NotesTest, LiveListHidesTombstonesAndOtherOrganisations) {
   std::vector<std::vector<std::string>> seen;
-  Subscription watch = notes.watchNotes(fixture.orgId(), [&](std::vector<Note> list) { seen.push_back(contents(list)); });
+  Subscription watch =
+      notes.watchNotes(fixture.orgId(), [&](std::vector<Note> list) { seen.push_back(contents(list)); });
   ASSERT_EQ(seen.size(), 1u);  // at once, even when empty
   EXPECT_TRUE(seen.back().empty());
 
