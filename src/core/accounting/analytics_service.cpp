@@ -99,7 +99,7 @@ FinancialHealthData AnalyticsService::getFinancialHealth(const std::string& orgI
   if (sales.next()) out.sales = sales.real(0);
 
   const LedgerDirectory ledgers = LedgerDirectory::load(db, orgId);
-  for (const JournalBucketSum& sum : journalSumsByBucket(db, orgId, {yearStart}, yearStart, now)) {
+  for (const JournalBucketSum& sum : journalNetsByBucket(db, orgId, {yearStart}, now)) {
     out.netProfit += ledgers.income(sum.ledgerId, sum.debit, sum.credit);
     out.netProfit -= ledgers.expense(sum.ledgerId, sum.debit, sum.credit);
   }
@@ -220,7 +220,7 @@ std::vector<ProfitabilityDataPoint> AnalyticsService::getProfitabilityTrend(cons
   std::vector<ProfitabilityDataPoint> out;
   for (const DateTime& start : buckets.starts) out.push_back(ProfitabilityDataPoint{start, 0.0, 0.0});
   const LedgerDirectory ledgers = LedgerDirectory::load(db, orgId);
-  for (const JournalBucketSum& sum : journalSumsByBucket(db, orgId, buckets.starts, buckets.from, buckets.to)) {
+  for (const JournalBucketSum& sum : journalNetsByBucket(db, orgId, buckets.starts, buckets.to)) {
     ProfitabilityDataPoint& point = out[static_cast<size_t>(sum.bucket)];
     point.income += ledgers.income(sum.ledgerId, sum.debit, sum.credit);
     point.expense += ledgers.expense(sum.ledgerId, sum.debit, sum.credit);

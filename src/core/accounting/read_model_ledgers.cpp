@@ -1,5 +1,6 @@
 #include "core/accounting/read_model_ledgers.h"
 
+#include "core/accounting/ledger_day_totals.h"
 #include "core/accounting/read_model_query.h"
 
 namespace quellix {
@@ -67,6 +68,21 @@ std::vector<JournalBucketSum> journalSumsByBucket(db::Database& db, const std::s
     if (index < 0) continue;
     out.push_back(JournalBucketSum{index, query.integer(1), query.real(2), query.real(3), query.real(4),
                                    query.real(5)});
+  }
+  return out;
+}
+
+std::vector<JournalBucketSum> journalNetsByBucket(db::Database& db, const std::string& orgId,
+                                                  const std::vector<DateTime>& starts, const DateTime& to) {
+  std::vector<JournalBucketSum> out;
+  if (!db.readOnly()) LedgerDayTotals::ensure(db);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    // Each bucket ends where the next begins; the last takes in the instant `to` itself.
+    const DateTime end = i + 1 < starts.size() ? starts[i + 1] : to.addMicroseconds(1);
+    if (!starts[i].isBefore(end)) continue;
+    for (const LedgerPeriodSum& sum : LedgerDayTotals::sumsByLedger(db, orgId, starts[i], end)) {
+      out.push_back(JournalBucketSum{static_cast<int>(i), sum.ledgerId, sum.debit, sum.credit, 0.0, 0.0});
+    }
   }
   return out;
 }

@@ -58,4 +58,10 @@ std::vector<JournalBucketSum> journalSumsByBucket(db::Database& db, const std::s
                                                   const std::vector<DateTime>& starts, const DateTime& from,
                                                   const DateTime& to);
 
+// The same per bucket and ledger, debit and credit only, answered from the journal's day totals
+// (kept by the database itself), so years of lines cost no more than a few days of them. The
+// last bucket runs to `to` inclusive. Builds the day totals first when they are missing.
+std::vector<JournalBucketSum> journalNetsByBucket(db::Database& db, const std::string& orgId,
+                                                  const std::vector<DateTime>& starts, const DateTime& to);
+
 }  // namespace quellix

@@ -1,6 +1,8 @@
 #include "core/accounting/transaction_list_service.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 #include "core/accounting/accounting_change_sources.h"
 #include "core/accounting/read_model_query.h"
@@ -102,23 +104,48 @@ GlobalTransactionsService::GlobalTransactionsService(std::shared_ptr<LocalStorag
 
 std::vector<GlobalTransactionItem> GlobalTransactionsService::getTransactions(
     const GlobalTransactionQuery& query) const {
+  db::Database& db = storage_->database();
   const std::vector<Arm> arms = armsFor(query);
   const bool search = hasSearch(query);
-  // Each part reads its organisation's documents in date order from its index, and the ordered
-  // UNION ALL merges the three without sorting them all.
+  const int64_t offset = (std::max<int64_t>(query.page, 1) - 1) * kPageSize;
+  constexpr const char* kOrder = " ORDER BY d DESC, id DESC, src DESC";
+
+  // Each part reads its organisation's documents newest first from its (orgId, date) index and
+  // the ordered UNION ALL merges them without sorting. A later page first finds the key of its
+  // first row by walking the index entries alone, then reads its rows from that key on, so the
+  // rows it skips are never read.
+  std::optional<std::tuple<int64_t, int64_t, int64_t>> from;
+  if (offset > 0) {
+    std::string sql;
+    for (const Arm& arm : arms) {
+      if (!sql.empty()) sql += " UNION ALL ";
+      sql += std::string("SELECT ") + arm.source + " AS src, id, \"date\" AS d FROM \"" + arm.table + "\"" +
+             whereOf(arm, search);
+    }
+    ReadModelQuery first(db, "SELECT d, id, src FROM (" + sql + kOrder + " LIMIT 1 OFFSET ?3)");
+    bindCommon(first, query);
+    first.bind(3, offset);
+    if (!first.next()) return {};
+    from.emplace(first.integer(0), first.integer(1), first.integer(2));
+  }
+
   std::string sql;
   for (const Arm& arm : arms) {
     if (!sql.empty()) sql += " UNION ALL ";
     sql += std::string("SELECT ") + arm.source + " AS src, id, \"date\" AS d, " + arm.category + ", " +
            arm.documentNumber + ", " + arm.partyName + ", " + arm.amount + ", " + arm.typeLabel + " FROM \"" +
            arm.table + "\"" + whereOf(arm, search);
+    // At or after the first row in list order: older, or as old with a smaller id, or the same id
+    // of a collection that sorts after it.
+    if (from) {
+      sql += std::string(" AND \"date\" <= ?3 AND (\"date\" < ?3 OR (\"date\" = ?3 AND (id < ?4 OR (id = ?4 AND ") +
+             arm.source + " <= ?5))))";
+    }
   }
-  sql += " ORDER BY d DESC, id DESC, src DESC LIMIT ?3 OFFSET ?4";
-
-  const int64_t page = std::max(query.page, 1);
-  ReadModelQuery rows(storage_->database(), sql);
+  ReadModelQuery rows(db, sql + kOrder + " LIMIT ?6");
   bindCommon(rows, query);
-  rows.bind(3, int64_t{kPageSize}).bind(4, (page - 1) * kPageSize);
+  if (from) rows.bind(3, std::get<0>(*from)).bind(4, std::get<1>(*from)).bind(5, std::get<2>(*from));
+  rows.bind(6, int64_t{kPageSize});
   std::vector<GlobalTransactionItem> out;
   while (rows.next()) {
     GlobalTransactionItem item;

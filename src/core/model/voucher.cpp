@@ -24,6 +24,8 @@ std::shared_ptr<const db::Schema<Voucher>> Voucher::schema() {
     s->index("orgId", {{"orgId", db::IndexKind::value}});
     s->index("voucherNumber", {{"voucherNumber", db::IndexKind::hash}});
     s->index("date", {{"date", db::IndexKind::value}});
+    // The all-transactions list reads an organisation's documents newest first, page by page.
+    s->index("orgId_date", {{"orgId", db::IndexKind::hash}, {"date", db::IndexKind::value}});
     return s;
   }();
   return schema;

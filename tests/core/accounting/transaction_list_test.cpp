@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "core/accounting/transaction_list_providers.h"
 #include "core/accounting/transaction_list_service.h"
@@ -120,10 +122,47 @@ TEST_F(TransactionListTest, DocumentsOfOneInstantPageOnceEach) {
   EXPECT_EQ(numbers(page(0)), numbers(page(1)));
   EXPECT_EQ(numbers(page(-3)), numbers(page(1)));
 
+  // A search that takes in every row pages the same way.
+  std::vector<size_t> searched;
+  for (int p = 1; p <= 3; ++p) searched.push_back(page(p, std::string("-")).size());
+  EXPECT_EQ(searched, (std::vector<size_t>{20, 20, 5}));
+
   // The search is applied before the page is cut: 15 receipts, pages of 15 and 0.
   EXPECT_EQ(page(1, std::string("rcpt")).size(), 15u);
   EXPECT_TRUE(page(2, std::string("rcpt")).empty());
   EXPECT_EQ(count(std::string("rcpt")), 15);
+}
+
+TEST_F(TransactionListTest, PagesFollowOneOrderAcrossTheThreeCollections) {
+  // Dates from a few instants, so that many rows tie on the date and ids repeat across collections.
+  struct Key {
+    int64_t date;
+    int64_t id;
+    int source;
+    std::string number;
+  };
+  std::vector<Key> expected;
+  for (int i = 0; i < 70; ++i) {
+    const DateTime date = DateTime::local(2024, 6, 1 + (i * 7) % 5, 9);
+    const std::string number = "D-" + std::to_string(i);
+    if (i % 3 == 0) {
+      expected.push_back({date.microsecondsSinceEpoch(), putInvoice(InvoiceType::sale, number, date, 1).id, 0, number});
+    } else if (i % 3 == 1) {
+      expected.push_back({date.microsecondsSinceEpoch(), putExpense(number, date, 1).id, 1, number});
+    } else {
+      expected.push_back({date.microsecondsSinceEpoch(), putVoucher(VoucherType::contra, number, date, 1).id, 2, number});
+    }
+  }
+  std::sort(expected.begin(), expected.end(), [](const Key& a, const Key& b) {
+    return std::tie(a.date, a.id, a.source) > std::tie(b.date, b.id, b.source);
+  });
+  std::vector<std::string> want;
+  for (const Key& k : expected) want.push_back(k.number);
+  std::vector<std::string> got;
+  for (int p = 1; p <= 4; ++p) {
+    for (const auto& row : page(p)) got.push_back(row.documentNumber);
+  }
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(TransactionListTest, StreamAndProvidersRecomputeOnce300msAfterABurst) {
