@@ -18,8 +18,7 @@ namespace quellix {
 // The organisation's invoices, expenses and vouchers as one list, newest first, filtered by
 // category and a search text, in pages of 20. Documents of every status are listed, cancelled
 // ones with their full amount. The database merges, orders, pages and counts the three
-// collections, so a page costs the same whether the organisation has a hundred documents or a
-// hundred thousand.
+// collections; no page reads the documents before it.
 class GlobalTransactionsService {
  public:
   static constexpr int kPageSize = 20;
