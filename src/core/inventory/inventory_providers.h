@@ -77,8 +77,8 @@ inline const auto inventorySummaryProvider = AsyncProvider<InventorySummary>(
       const std::shared_ptr<InventoryService> service = ref.read(inventoryServiceProvider);
       InventorySummary summary;
       summary.totalValue = service->getTotalInventoryValue(*orgId);
-      summary.lowStockCount = static_cast<int64_t>(service->getLowStockProducts(*orgId).size());
-      summary.expiringCount = static_cast<int64_t>(service->getExpiringProducts(*orgId).size());
+      summary.lowStockCount = service->getLowStockCount(*orgId);
+      summary.expiringCount = service->getExpiringCount(*orgId);
       return summary;
     });
 

@@ -58,6 +58,27 @@ class TableReader {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Active products at or under a threshold above 0 (?1 the organisation, ?2 the stock tolerance).
+constexpr const char* kLowStockFrom =
+    "FROM \"Product\" WHERE \"orgId\" = ?1 AND \"isActive\" = 1 AND \"lowStockAlert\" > 0 "
+    "AND \"currentStock\" <= \"lowStockAlert\" + ?2";
+
+// A batch is due when its whole days to expiry, truncated toward zero, are at most its product's
+// alert days: that is, when it expires before now + (alert days + 1) days. Only batches still
+// holding stock count, so a sold-out batch raises no alert; the product's own organisation and
+// active flag do not matter.
+constexpr const char* kExpiringFrom =
+    "FROM \"StockEntry\" s JOIN \"Product\" p ON p.id = s.\"productId\" "
+    "WHERE s.\"orgId\" = ?1 AND s.\"expiryDate\" IS NOT NULL AND s.\"remainingQuantity\" >= ?2 "
+    "AND p.\"expiryAlertDays\" >= 1 AND s.\"expiryDate\" < ?3 + (p.\"expiryAlertDays\" + 1) * ?4";
+
+void bindExpiring(TableReader& reader, const std::string& orgId, const DateTime& now) {
+  reader.bind(1, orgId);
+  reader.bind(2, kOpenBatchThreshold);
+  reader.bind(3, now.microsecondsSinceEpoch());
+  reader.bind(4, DateTime::kMicrosPerDay);
+}
+
 }  // namespace
 
 InventoryService::InventoryService(std::shared_ptr<LocalStorageService> storage,
@@ -117,9 +138,7 @@ std::vector<Product> InventoryService::getProductsPaginated(const std::string& o
 }
 
 std::vector<Product> InventoryService::getLowStockProducts(const std::string& orgId) const {
-  TableReader reader(database().handle(),
-                     "SELECT id FROM \"Product\" WHERE \"orgId\" = ?1 AND \"isActive\" = 1 AND \"lowStockAlert\" > 0 "
-                     "AND \"currentStock\" <= \"lowStockAlert\" + ?2 ORDER BY id");
+  TableReader reader(database().handle(), (std::string("SELECT id ") + kLowStockFrom + " ORDER BY id").c_str());
   reader.bind(1, orgId);
   reader.bind(2, kStockTolerance);
   std::vector<int64_t> ids;
@@ -133,6 +152,13 @@ std::vector<Product> InventoryService::getLowStockProducts(const std::string& or
   return out;
 }
 
+int64_t InventoryService::getLowStockCount(const std::string& orgId) const {
+  TableReader reader(database().handle(), (std::string("SELECT COUNT(*) ") + kLowStockFrom).c_str());
+  reader.bind(1, orgId);
+  reader.bind(2, kStockTolerance);
+  return reader.next() ? reader.integer(0) : 0;
+}
+
 double InventoryService::getTotalInventoryValue(const std::string& orgId) const {
   TableReader reader(database().handle(),
                      "SELECT TOTAL(\"stockValue\") FROM \"Product\" WHERE \"orgId\" = ?1 AND \"isActive\" = 1");
@@ -142,18 +168,8 @@ double InventoryService::getTotalInventoryValue(const std::string& orgId) const 
 
 std::vector<ExpiringStockItem> InventoryService::getExpiringProducts(const std::string& orgId) const {
   const DateTime now = clock_.now();
-  // A batch is due when its whole days to expiry, truncated toward zero, are at most its
-  // product's alert days: that is, when it expires before now + (alert days + 1) days. Only
-  // batches still holding stock count; a sold-out batch raises no alert.
-  TableReader reader(database().handle(),
-                     "SELECT s.id FROM \"StockEntry\" s JOIN \"Product\" p ON p.id = s.\"productId\" "
-                     "WHERE s.\"orgId\" = ?1 AND s.\"expiryDate\" IS NOT NULL AND s.\"remainingQuantity\" >= ?2 "
-                     "AND p.\"expiryAlertDays\" >= 1 AND s.\"expiryDate\" < ?3 + (p.\"expiryAlertDays\" + 1) * ?4 "
-                     "ORDER BY s.id");
-  reader.bind(1, orgId);
-  reader.bind(2, kOpenBatchThreshold);
-  reader.bind(3, now.microsecondsSinceEpoch());
-  reader.bind(4, DateTime::kMicrosPerDay);
+  TableReader reader(database().handle(), (std::string("SELECT s.id ") + kExpiringFrom + " ORDER BY s.id").c_str());
+  bindExpiring(reader, orgId, now);
   std::vector<int64_t> ids;
   while (reader.next()) ids.push_back(reader.integer(0));
   if (ids.empty()) return {};
@@ -173,6 +189,12 @@ std::vector<ExpiringStockItem> InventoryService::getExpiringProducts(const std::
     out.push_back(ExpiringStockItem{*found->second, std::move(*entry), days});
   }
   return out;
+}
+
+int64_t InventoryService::getExpiringCount(const std::string& orgId) const {
+  TableReader reader(database().handle(), (std::string("SELECT COUNT(*) ") + kExpiringFrom).c_str());
+  bindExpiring(reader, orgId, clock_.now());
+  return reader.next() ? reader.integer(0) : 0;
 }
 
 std::vector<StockEntry> InventoryService::getStockEntries(const std::string& orgId, int64_t productId) const {

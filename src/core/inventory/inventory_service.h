@@ -83,10 +83,14 @@ class InventoryService {
                                             const std::optional<std::string>& search) const;
   // Active products whose stock is at or under a threshold above 0, in storage order.
   std::vector<Product> getLowStockProducts(const std::string& orgId) const;
+  // The number of products `getLowStockProducts` lists, without loading them.
+  int64_t getLowStockCount(const std::string& orgId) const;
   // The book value of the active products' stock.
   double getTotalInventoryValue(const std::string& orgId) const;
   // Batches still holding stock whose expiry is within their product's alert days, or past.
   std::vector<ExpiringStockItem> getExpiringProducts(const std::string& orgId) const;
+  // The number of items `getExpiringProducts` lists, without loading them.
+  int64_t getExpiringCount(const std::string& orgId) const;
 
   // Every movement of the product, newest first.
   std::vector<StockEntry> getStockEntries(const std::string& orgId, int64_t productId) const;

@@ -14,7 +14,7 @@ namespace {
 
 // The store's real-number tolerance: a batch holding less than this is empty.
 constexpr double kOpenBatchThreshold = 0.00001;
-// FIFO reads the open batches oldest first in growing slices, so a draw that the first few
+// FIFO reads the open batches oldest first, a slice at a time, so a draw that the first few
 // batches cover does not load a product's whole history.
 constexpr int64_t kFirstSlice = 32;
 
@@ -101,11 +101,15 @@ StockConsumptionResult InventoryService::drawFifo(const std::string& orgId, cons
   StockConsumptionResult result;
   double remaining = quantity;
   auto entries = database().collection<StockEntry>();
-  int64_t offset = 0;
-  int64_t slice = kFirstSlice;
-  while (remaining > 0) {
-    std::vector<StockEntry> batches =
-        entries.filter().availableBatches(orgId, product.id).offset(offset).limit(slice).findAll();
+  // A first slice covers most draws; a draw that outruns it reads all the rest at once.
+  for (const bool first : {true, false}) {
+    auto query = entries.filter().availableBatches(orgId, product.id);
+    if (first) {
+      query.limit(kFirstSlice);
+    } else {
+      query.offset(kFirstSlice);
+    }
+    std::vector<StockEntry> batches = query.findAll();
     for (StockEntry& stored : batches) {
       if (remaining <= 0) break;
       const auto seen = reduced.find(stored.id);
@@ -118,9 +122,7 @@ StockConsumptionResult InventoryService::drawFifo(const std::string& orgId, cons
       result.quantitiesTaken.push_back(take);
       remaining -= take;
     }
-    if (static_cast<int64_t>(batches.size()) < slice) break;
-    offset += slice;
-    slice *= 4;
+    if (remaining <= 0 || static_cast<int64_t>(batches.size()) < kFirstSlice) break;
   }
   // The batches hold less than asked: the shortfall is valued at the cost price, not refused.
   if (remaining > 0) result.totalCost += remaining * product.costPrice;

@@ -129,6 +129,7 @@ TEST_F(ProductsTest, LowStockNeedsAThresholdAboveZero) {
     if (cases[i].low) expected.push_back("P" + std::to_string(i));
   }
   EXPECT_EQ(names(inventory_->getLowStockProducts(orgId())), expected);
+  EXPECT_EQ(inventory_->getLowStockCount(orgId()), static_cast<int64_t>(expected.size()));
 }
 
 TEST_F(ProductsTest, ExpiringBatchesWithinTheAlertDays) {
@@ -159,6 +160,7 @@ TEST_F(ProductsTest, ExpiringBatchesWithinTheAlertDays) {
                       {soon.id, 3}, {past.id, -20}, {hoursAhead.id, 0}, {hoursPast.id, 0}, {dayAndMore.id, -1},
                       {edge.id, 7}}));
   EXPECT_EQ(items.front().product.name, "Milk");
+  EXPECT_EQ(inventory_->getExpiringCount(orgId()), static_cast<int64_t>(items.size()));
 }
 
 TEST_F(ProductsTest, HistoryFilterIncludesItsWholeEndDay) {

@@ -1,0 +1,224 @@
+// Stock draws over a product with many batches (FIFO through a few, through all of them, and
+// weighted average), a purchase posting, and the inventory summary of a large catalogue.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/accounting/accounting_service.h"
+#include "core/inventory/inventory_service.h"
+#include "core/platform/posix_file_system.h"
+#include "core/platform/user_folders.h"
+#include "core/storage/app_directory_service.h"
+#include "core/storage/local_storage_service.h"
+#include "core/storage/repositories.h"
+#include "core/util/clock.h"
+#include "core/util/scheduler.h"
+
+namespace {
+
+using namespace quellix;
+
+// A fresh organisation with the default chart, in a new folder removed afterwards.
+class Shop {
+ public:
+  explicit Shop(InventoryValuationMethod method)
+      : root_(std::filesystem::temp_directory_path() /
+              ("quellix-inventory-bench-" + std::to_string(getpid()) + "-" + std::to_string(next_++))),
+        folders_(UserFolders::underRoot(root_)),
+        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
+    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
+    Organization org = *storage_->getOrganization();
+    org.inventoryValuationMethod = method;
+    storage_->saveOrganization(org);
+    orgId_ = org.orgId;
+    accounting_ = std::make_shared<AccountingService>(storage_, nullptr, clock_);
+    accounting_->seedDefaultAccounts(orgId_);
+    inventory_ = std::make_shared<InventoryService>(
+        storage_, accounting_, std::make_shared<LocalProductRepository>(storage_->database()), nullptr, clock_);
+  }
+  ~Shop() {
+    inventory_.reset();
+    accounting_.reset();
+    storage_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  // A product holding `batches` open batches of 2 units each, at costs 10, 11, ... 19, 10, ...
+  Product productWithBatches(const std::string& sku, int batches) {
+    Product p;
+    p.orgId = orgId_;
+    p.sku = sku;
+    p.name = "Product " + sku;
+    p.costPrice = 14;
+    p.currentStock = 2.0 * batches;
+    p.stockValue = 0;
+    p = inventory_->createProduct(p);
+    db::Database& db = storage_->database();
+    db.write([&] {
+      auto entries = db.collection<StockEntry>();
+      for (int i = 0; i < batches; ++i) {
+        StockEntry e;
+        e.orgId = orgId_;
+        e.productId = p.id;
+        e.type = StockEntryType::purchase;
+        e.quantity = 2;
+        e.remainingQuantity = 2;
+        e.unitCost = 10 + i % 10;
+        e.totalValue = 2 * e.unitCost;
+        e.date = DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'000'000 + int64_t{i} * 60'000'000);
+        e.createdAt = e.date;
+        entries.put(e);
+      }
+    });
+    return p;
+  }
+
+  // `products` products and `entries` stock entries spread over them, a fifth with expiry dates.
+  void catalogue(int products, int entries) {
+    db::Database& db = storage_->database();
+    std::vector<int64_t> ids;
+    db.write([&] {
+      auto all = db.collection<Product>();
+      for (int i = 0; i < products; ++i) {
+        Product p;
+        p.orgId = orgId_;
+        p.sku = "C-" + std::to_string(i);
+        p.name = "Catalogue " + std::to_string(i);
+        p.currentStock = i % 40;
+        p.stockValue = (i % 40) * 12.5;
+        p.expiryAlertDays = i % 3 == 0 ? 30 : 0;
+        all.put(p);
+        ids.push_back(p.id);
+      }
+      auto stock = db.collection<StockEntry>();
+      const DateTime now = clock_.now();
+      for (int i = 0; i < entries; ++i) {
+        StockEntry e;
+        e.orgId = orgId_;
+        e.productId = ids[static_cast<size_t>(i) % ids.size()];
+        e.type = StockEntryType::purchase;
+        e.quantity = 5;
+        e.remainingQuantity = i % 2 == 0 ? 5 : 0;
+        e.unitCost = 12.5;
+        e.totalValue = 62.5;
+        if (i % 5 == 0) e.expiryDate = now.addDays(i % 90 - 30);
+        e.date = now.addSeconds(-i);
+        e.createdAt = e.date;
+        stock.put(e);
+      }
+    });
+  }
+
+  InventoryService& inventory() { return *inventory_; }
+  const std::string& orgId() const { return orgId_; }
+  FakeClock& clock() { return clock_; }
+
+ private:
+  static inline int next_ = 0;
+  std::filesystem::path root_;
+  PosixFileSystem fs_;
+  ManualScheduler scheduler_;
+  FakeClock clock_{DateTime::local(2024, 6, 15, 10, 30)};
+  UserFolders folders_;
+  std::shared_ptr<LocalStorageService> storage_;
+  std::shared_ptr<AccountingService> accounting_;
+  std::shared_ptr<InventoryService> inventory_;
+  std::string orgId_;
+};
+
+// FIFO over 10,000 open batches, taking `quantity` (2 units a batch).
+void drawFifo(benchmark::State& state, double quantity) {
+  Shop shop(InventoryValuationMethod::fifo);
+  const Product p = shop.productWithBatches("FIFO", 10'000);
+  for (auto _ : state) {
+    StockConsumptionResult result = shop.inventory().calculateStockConsumption(shop.orgId(), p.id, quantity);
+    benchmark::DoNotOptimize(result.totalCost);
+  }
+}
+
+void BM_FifoDrawFirstBatches_10000(benchmark::State& state) { drawFifo(state, 7); }
+void BM_FifoDrawAllBatches_10000(benchmark::State& state) { drawFifo(state, 20'000); }
+
+void BM_FifoDrawAllBatches_500(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::fifo);
+  const Product p = shop.productWithBatches("FIFO", 500);
+  for (auto _ : state) {
+    StockConsumptionResult result = shop.inventory().calculateStockConsumption(shop.orgId(), p.id, 1'000);
+    benchmark::DoNotOptimize(result.totalCost);
+  }
+}
+
+void BM_WeightedAverageDraw_10000(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::weightedAverage);
+  const Product p = shop.productWithBatches("AVG", 10'000);
+  for (auto _ : state) {
+    StockConsumptionResult result = shop.inventory().calculateStockConsumption(shop.orgId(), p.id, 20'000);
+    benchmark::DoNotOptimize(result.totalCost);
+  }
+}
+
+// Draw and write back in one transaction: what a sale of 7 units costs the stock side.
+void BM_FifoDrawAndWrite_10000(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::fifo);
+  const Product p = shop.productWithBatches("FIFO", 10'000);
+  db::Database& db = shop.inventory().database();
+  for (auto _ : state) {
+    StockConsumptionResult result = shop.inventory().calculateStockConsumption(shop.orgId(), p.id, 0.5);
+    db.write([&] { shop.inventory().writeStockConsumption(result); });
+  }
+}
+
+// One restock: ledgers found, one transaction with the journal entry, two ledgers, the product
+// and the new batch.
+void BM_PurchasePosting(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::weightedAverage);
+  const Product p = shop.productWithBatches("BUY", 100);
+  PurchaseRequest request;
+  request.orgId = shop.orgId();
+  request.productId = p.id;
+  request.quantity = 3;
+  request.unitCost = 15;
+  for (auto _ : state) {
+    shop.clock().advanceMilliseconds(1);
+    shop.inventory().recordPurchase(request);
+  }
+}
+
+// The inventory home's three figures over 40,000 products and 200,000 stock entries, as the
+// summary provider computes them.
+void BM_InventorySummary_40000Products(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::weightedAverage);
+  shop.catalogue(40'000, 200'000);
+  for (auto _ : state) {
+    const double value = shop.inventory().getTotalInventoryValue(shop.orgId());
+    const int64_t alerts = shop.inventory().getLowStockCount(shop.orgId()) + shop.inventory().getExpiringCount(shop.orgId());
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(alerts);
+  }
+}
+
+// The low-stock and expiring lists themselves over the same catalogue (about 11,000 and 4,500 rows).
+void BM_AlertLists_40000Products(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::weightedAverage);
+  shop.catalogue(40'000, 200'000);
+  for (auto _ : state) {
+    const size_t low = shop.inventory().getLowStockProducts(shop.orgId()).size();
+    const size_t expiring = shop.inventory().getExpiringProducts(shop.orgId()).size();
+    benchmark::DoNotOptimize(low + expiring);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FifoDrawFirstBatches_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FifoDrawAllBatches_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FifoDrawAllBatches_500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeightedAverageDraw_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FifoDrawAndWrite_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PurchasePosting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InventorySummary_40000Products)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlertLists_40000Products)->Unit(benchmark::kMillisecond);
