@@ -251,6 +251,13 @@ TEST_F(StockPurchasesTest, NonFiniteInputIsRefusedBeforeAnythingIsStored) {
   EXPECT_THROW(inventory_->recordPurchase(purchase(p, 1, std::numeric_limits<double>::infinity())), Error);
   EXPECT_TRUE(entries().empty());
   EXPECT_FALSE(hasLedger("Inventory"));
+  // A purchase of nothing divides by nothing: the figures stay finite.
+  inventory_->recordPurchase(purchase(p, 0, 8));
+  const StockEntry none = movement(p, StockEntryType::purchase);
+  EXPECT_DOUBLE_EQ(none.totalValue, 0);
+  EXPECT_DOUBLE_EQ(product(p.id).costPrice, 8);
+  EXPECT_DOUBLE_EQ(product(p.id).stockValue, 0);
+
   PurchaseRequest missing = purchase(p, 1, 1);
   missing.productId = 999;
   try {
