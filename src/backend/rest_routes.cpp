@@ -160,7 +160,7 @@ class RestRoutes {
       std::string target = query.onConflict().empty() ? table.uniqueKey : query.onConflict();
       if (target != table.uniqueKey) {
         throw RestError(400, "42P10",
-                        "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+                        "there is no unique or exclusion constraint matching the ON CONFLICT clause");
       }
     }
     std::vector<Json> rows = rowsOfBody(table, caller, request.body, false);

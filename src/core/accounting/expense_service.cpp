@@ -106,16 +106,9 @@ void ExpenseService::voidExpense(int64_t expenseId) {
     const auto posted =
         expense.journalEntryId ? db.collection<JournalEntry>().get(*expense.journalEntryId) : std::nullopt;
     if (posted) {
-      JournalEntry reversal;
-      reversal.orgId = expense.orgId;
-      reversal.date = now;
-      reversal.voucherNumber = "VOID-" + expense.expenseNumber;
-      reversal.narration = "Void Expense: Reversing " + expense.expenseNumber;
-      reversal.totalAmount = posted->totalAmount;
-      reversal.createdAt = now;
-      reversal.updatedAt = now;
+      JournalEntry reversal = voidReversal(*posted, "VOID-" + expense.expenseNumber,
+                                           "Void Expense: Reversing " + expense.expenseNumber, now);
       CreatorAttribution::current(auth_.get()).stamp(reversal);
-      reversal.lines = reversedLines(posted->lines, "Void: ");
       accounting_->recordJournalEntry(reversal);
     }
     expense.isCancelled = true;

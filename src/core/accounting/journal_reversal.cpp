@@ -16,4 +16,18 @@ std::vector<JournalLine> reversedLines(const std::vector<JournalLine>& lines, co
   return out;
 }
 
+JournalEntry voidReversal(const JournalEntry& posted, const std::string& voucherNumber, const std::string& narration,
+                          DateTime now) {
+  JournalEntry reversal;
+  reversal.orgId = posted.orgId;
+  reversal.date = now;
+  reversal.voucherNumber = voucherNumber;
+  reversal.narration = narration;
+  reversal.totalAmount = posted.totalAmount;
+  reversal.createdAt = now;
+  reversal.updatedAt = now;
+  reversal.lines = reversedLines(posted.lines, "Void: ");
+  return reversal;
+}
+
 }  // namespace quellix

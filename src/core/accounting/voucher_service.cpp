@@ -98,16 +98,9 @@ void VoucherService::voidVoucher(int64_t voucherId) {
     const auto posted =
         voucher.journalEntryId ? db.collection<JournalEntry>().get(*voucher.journalEntryId) : std::nullopt;
     if (posted) {
-      JournalEntry reversal;
-      reversal.orgId = voucher.orgId;
-      reversal.date = now;
-      reversal.voucherNumber = "VOID-" + voucher.voucherNumber;
-      reversal.narration = "Void Voucher: Reversing " + voucher.voucherNumber;
-      reversal.totalAmount = posted->totalAmount;
-      reversal.createdAt = now;
-      reversal.updatedAt = now;
+      JournalEntry reversal = voidReversal(*posted, "VOID-" + voucher.voucherNumber,
+                                           "Void Voucher: Reversing " + voucher.voucherNumber, now);
       CreatorAttribution::current(auth_.get()).stamp(reversal);
-      reversal.lines = reversedLines(posted->lines, "Void: ");
       accounting_->recordJournalEntry(reversal);
     }
     voucher.isCancelled = true;

@@ -101,7 +101,7 @@ struct GcmVector {
   std::string key, nonce, plaintext, aad, ciphertext, tag;
 };
 
-// The GCM specification's AES-256 test cases 13 to 16.
+// The published AES-256 GCM test cases 13 to 16 (McGrew and Viega).
 const std::vector<GcmVector> kGcmVectors = {
     {std::string(64, '0'), std::string(24, '0'), "", "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
     {std::string(64, '0'), std::string(24, '0'), std::string(32, '0'), "", "cea7403d4d606b6e074ec5d3baf39d18",
