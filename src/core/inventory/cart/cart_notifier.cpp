@@ -130,6 +130,12 @@ void CartNotifier::updateQuantity(const std::string& itemId, double quantity) {
     quantity = std::max(0.0, line->product.currentStock - others);
     if (line->unit != line->product.unit) quantity /= factor;
   }
+  // A line with nothing left to sell leaves the cart: a sale of 0 units has no cost per unit.
+  if (quantity <= 0) {
+    next.items.erase(line);
+    setState(std::move(next));
+    return;
+  }
   std::optional<std::vector<BatchSelection>> picks = line->selectedBatches;
   if (!line->isAutoBatch && picks) {
     if (picks->size() == 1) {

@@ -78,6 +78,15 @@ TEST_F(CartTest, UpdateQuantityRemovesClampsAndScalesPicks) {
   EXPECT_TRUE(state().items.empty());
   cart.updateQuantity("missing", 3);
   EXPECT_TRUE(state().items.empty());
+
+  // Another line already holds the whole stock: the clamped line goes rather than stay at 0.
+  const Product scarce = product(5, 12);
+  cart.addProduct(scarce, "box");
+  cart.addProduct(scarce, "pcs", std::vector{pick(9, 1)});
+  ASSERT_EQ(state().items.size(), 2u);
+  cart.updateQuantity(state().items[1].id, 4);
+  ASSERT_EQ(state().items.size(), 1u);
+  EXPECT_EQ(state().items[0].unit, "box");
 }
 
 TEST_F(CartTest, DiscountTaxAndTotals) {
