@@ -1,0 +1,173 @@
+// The process the crash test kills: opens the books under ROOT and posts sales until it is
+// killed, restocking from a vendor when a product runs low. After each sale is stored it appends
+// the sale's number to LOG, so a number in LOG is a sale that was reported done.
+//
+//   quellix_crash_child setup ROOT
+//   quellix_crash_child sell ROOT SEED LOG
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/accounting/well_known_accounts.h"
+#include "core/model/customer.h"
+#include "core/model/invoice.h"
+#include "core/model/organization.h"
+#include "core/model/product.h"
+#include "core/model/vendor.h"
+#include "core/util/clock.h"
+#include "gen/book_services.h"
+#include "gen/sale_posting.h"
+
+namespace {
+
+using namespace quellix;
+using namespace quellix::gen;
+
+constexpr int kProducts = 8;
+constexpr int kCustomers = 5;
+constexpr const char* kBank = "Nabil Bank";
+
+void setUp(BookServices& books) {
+  Organization org = *books.storage().getOrganization();
+  org.inventoryValuationMethod = InventoryValuationMethod::fifo;
+  books.storage().saveOrganization(org);
+  books.accounting().seedDefaultAccounts(books.orgId());
+  Ledger bank;
+  bank.orgId = books.orgId();
+  bank.name = kBank;
+  bank.groupId = books.accounting().findGroupByName(books.orgId(), accounts::kCurrentAssets)->id;
+  books.accounting().createLedger(bank);
+  for (int i = 0; i < kCustomers; ++i) {
+    Customer c;
+    c.orgId = books.orgId();
+    c.name = "Customer " + std::to_string(i + 1);
+    c.openingBalance = i == 0 ? 250 : 0;
+    c.currentBalance = c.openingBalance;
+    books.customers().createCustomer(c);
+  }
+  Vendor v;
+  v.orgId = books.orgId();
+  v.name = "Supplier";
+  books.vendors().createVendor(v);
+  for (int i = 0; i < kProducts; ++i) {
+    Product p;
+    p.orgId = books.orgId();
+    p.sku = "P" + std::to_string(i + 1);
+    p.name = "Product " + std::to_string(i + 1);
+    p.costPrice = 10 + i;
+    p.sellingPrice = 15 + i;
+    const Product stored = books.inventory().createProduct(p);
+    OpeningStockRequest opening;
+    opening.orgId = books.orgId();
+    opening.productId = stored.id;
+    opening.quantity = 40;
+    opening.unitCost = stored.costPrice;
+    opening.batchNumber = "OPEN-" + std::to_string(i + 1);
+    books.inventory().recordOpeningStock(opening);
+    books.clock().advanceMilliseconds(1);
+  }
+}
+
+DateTime systemNow() { return SystemClock().now(); }
+
+[[noreturn]] void sell(BookServices& books, uint64_t seed, const char* logPath) {
+  const int log = ::open(logPath, O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (log < 0) throw std::runtime_error(std::string("cannot open ") + logPath);
+  std::mt19937_64 random(seed);
+  const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const auto customers = books.customers().getCustomers(books.orgId());
+  const auto vendors = books.vendors().getVendors(books.orgId());
+  const auto products = books.inventory().getProducts(books.orgId());
+  const int64_t bank = books.accounting().findLedgerByName(books.orgId(), kBank)->id;
+  for (;;) {
+    books.clock().set(std::max(systemNow(), books.clock().now().addMicroseconds(1000)));
+    std::vector<InvoiceLine> lines;
+    double subtotal = 0;
+    const int count = between(1, 3);
+    for (int k = 0; k < count; ++k) {
+      const Product& listed = products[static_cast<size_t>(between(0, kProducts - 1))];
+      if (std::any_of(lines.begin(), lines.end(), [&](const InvoiceLine& l) { return l.productId == listed.id; })) {
+        continue;
+      }
+      const double quantity = between(1, 3);
+      if (books.inventory().getProductById(listed.id)->currentStock < quantity + 0.001) {
+        PurchaseRequest restock;
+        restock.orgId = books.orgId();
+        restock.productId = listed.id;
+        restock.quantity = between(20, 60);
+        restock.unitCost = listed.costPrice + between(0, 3);
+        restock.vendorId = vendors.front().id;
+        restock.batchNumber = "B" + std::to_string(books.clock().now().millisecondsSinceEpoch());
+        books.inventory().recordPurchase(restock);
+        books.clock().advanceMilliseconds(1);
+      }
+      InvoiceLine line;
+      line.productId = listed.id;
+      line.productName = listed.name;
+      line.quantity = quantity;
+      line.rate = listed.sellingPrice;
+      line.lineTotal = quantity * listed.sellingPrice;
+      lines.push_back(line);
+      subtotal += line.lineTotal;
+    }
+    Invoice invoice;
+    invoice.orgId = books.orgId();
+    invoice.type = InvoiceType::sale;
+    invoice.date = books.clock().now();
+    invoice.invoiceNumber = std::to_string(invoice.date.millisecondsSinceEpoch());
+    invoice.subtotal = subtotal;
+    invoice.taxableAmount = subtotal;
+    invoice.taxAmount = between(0, 1) ? subtotal * 13 / 100 : 0;
+    invoice.grandTotal = invoice.taxableAmount + invoice.taxAmount;
+    std::vector<PaymentAllocation> allocations;
+    switch (between(0, 2)) {
+      case 0:  // walk-in, paid in full, partly by bank
+        invoice.partyType = "walkin";
+        allocations = {{PaymentMethod::cash, invoice.grandTotal - 5, std::nullopt}, {PaymentMethod::bank, 5, bank}};
+        break;
+      case 1:  // a customer paying half
+        invoice.partyType = "customer";
+        invoice.partyId = customers[static_cast<size_t>(between(0, kCustomers - 1))].id;
+        allocations = {{PaymentMethod::cash, invoice.grandTotal / 2, std::nullopt}};
+        break;
+      default:  // on credit
+        invoice.partyType = "customer";
+        invoice.partyId = customers[static_cast<size_t>(between(0, kCustomers - 1))].id;
+        break;
+    }
+    postSale(books, invoice, lines, allocations);
+    const std::string done = invoice.invoiceNumber + "\n";
+    if (::write(log, done.data(), done.size()) != static_cast<ssize_t>(done.size())) {
+      throw std::runtime_error("cannot write the log");
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::string mode = argc > 2 ? argv[1] : "";
+    if (mode == "setup" && argc == 3) {
+      BookServices books(argv[2], systemNow(), "crash");
+      setUp(books);
+      return 0;
+    }
+    if (mode == "sell" && argc == 5) {
+      BookServices books(argv[2], systemNow(), "crash");
+      sell(books, std::stoull(argv[3]), argv[4]);
+    }
+    std::fprintf(stderr, "usage: quellix_crash_child setup ROOT | sell ROOT SEED LOG\n");
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quellix_crash_child: %s\n", e.what());
+    return 1;
+  }
+}
