@@ -1,0 +1,59 @@
+#include "support/fuzz_backup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/storage/backup_crypto.h"
+#include "core/util/clock.h"
+#include "core/util/error.h"
+
+namespace quellix::fuzz {
+
+namespace {
+
+// The moment rows without an update time are given; fixed so that runs repeat.
+DateTime importTime() { return DateTime::utc(2024, 6, 15, 4, 45); }
+
+const char* const kOwnerMismatch =
+    "Backup ownership metadata does not match encrypted contents. The file may be corrupted or tampered with.";
+
+}  // namespace
+
+crypto::ByteView backupKey() {
+  static const crypto::Bytes key = [] {
+    crypto::Bytes bytes(32);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x5A ^ (i * 7));
+    return bytes;
+  }();
+  return key;
+}
+
+BackupRecords readBackup(std::string_view bytes) {
+  const FakeClock clock(importTime());
+  requireUtf8(bytes);
+  ParsedBackup parsed = parseBackupDocument(bytes, clock);
+  if (!parsed.root.is_object()) throw Error("Root JSON value must be an object.");
+  const auto outer = parsed.root.find("exportedForUserId");
+  const Json outerOwner = outer == parsed.root.end() ? Json(nullptr) : *outer;
+  if (isEncryptedBackupWrapper(parsed.root)) {
+    const std::string text = openBackupPayloadText(backupKey(), parsed.root);
+    ParsedBackup inner = parseBackupDocument(text, clock);
+    if (!inner.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
+    const auto innerOwner = inner.root.find("exportedForUserId");
+    if (!outerOwner.is_null() && innerOwner != inner.root.end() && !innerOwner->is_null() &&
+        *innerOwner != outerOwner) {
+      throw Error(kOwnerMismatch);
+    }
+    parsed = std::move(inner);
+  }
+  checkBackupDocument(parsed.root, kOwner);
+  requireConvertedRecords(parsed);
+  return std::move(parsed.records);
+}
+
+void unexpectedException(const char* what) {
+  std::fprintf(stderr, "A reader let through an exception that is not a quellix::Error: %s\n", what);
+  std::abort();
+}
+
+}  // namespace quellix::fuzz
