@@ -77,13 +77,6 @@ std::string peerCells(const Row& row, const PeerBalance& peer, const BalanceMatc
   return text;
 }
 
-// The balances of the trial balance by journal account.
-std::map<std::string, double> trialBalanceByAccount(BookServices& books, const std::map<int64_t, std::string>& names) {
-  std::map<std::string, double> out;
-  for (const Ledger& l : books.reports().getTrialBalance(books.orgId())) out[names.at(l.id)] += l.currentBalance;
-  return out;
-}
-
 // Peer balances by ledger name (the income statement's rows), debit-positive.
 std::map<std::string, double> byLedgerName(const std::map<std::string, double>& balances,
                                            const std::map<std::string, std::string>& ledgerNameOfAccount) {
@@ -127,7 +120,7 @@ std::vector<Row> compareSize(const std::filesystem::path& work, int64_t lines, u
   trial.size = label;
   trial.report = "trial balance";
   trial.ours = bestOf(5, [&] { (void)books.reports().getTrialBalance(books.orgId()); });
-  const auto ourTrial = trialBalanceByAccount(books, names);
+  const auto ourTrial = trialBalanceByAccount(books);
   trial.hledger = runPeerBalance("hledger", journal);
   trial.hledgerMatch = matchBalances(ourTrial, trial.hledger.balances);
   trial.ledger = runPeerBalance("ledger", journal);

@@ -10,10 +10,8 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <string>
 
-#include "core/model/ledger.h"
 #include "gen/book_services.h"
 #include "gen/books_check.h"
 #include "gen/peer_tools.h"
@@ -28,13 +26,6 @@ using namespace quellix::gen;
 int usage() {
   std::fprintf(stderr, "usage: quellix_gen --out DIR [--size small|100k|1M|LINES] [--seed N] [--check]\n");
   return 2;
-}
-
-std::map<std::string, double> trialBalanceByAccount(BookServices& books) {
-  const auto names = journalAccountNames(books.db(), books.orgId());
-  std::map<std::string, double> out;
-  for (const Ledger& l : books.reports().getTrialBalance(books.orgId())) out[names.at(l.id)] += l.currentBalance;
-  return out;
 }
 
 }  // namespace

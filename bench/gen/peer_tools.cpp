@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/model/ledger.h"
+#include "gen/book_services.h"
+#include "gen/plain_text_journal.h"
+
 namespace quellix::gen {
 
 namespace {
@@ -41,6 +45,13 @@ BalanceMatch matchBalances(const std::map<std::string, double>& ours, const std:
     }
   }
   return match;
+}
+
+std::map<std::string, double> trialBalanceByAccount(BookServices& books) {
+  const std::map<int64_t, std::string> names = journalAccountNames(books.db(), books.orgId());
+  std::map<std::string, double> out;
+  for (const Ledger& l : books.reports().getTrialBalance(books.orgId())) out[names.at(l.id)] += l.currentBalance;
+  return out;
 }
 
 std::string shellQuote(const std::string& text) {

@@ -9,6 +9,8 @@
 
 namespace quellix::gen {
 
+class BookServices;
+
 // One run of `hledger bal` or `ledger bal` over a text journal.
 struct PeerBalance {
   bool ran = false;                        // false: the tool is not installed
@@ -37,6 +39,9 @@ struct BalanceMatch {
 };
 BalanceMatch matchBalances(const std::map<std::string, double>& ours, const std::map<std::string, double>& theirs,
                            double tolerance = 0.005);
+
+// The trial balance by text-journal account (see journalAccountNames), to hold against a peer's.
+std::map<std::string, double> trialBalanceByAccount(BookServices& books);
 
 // Quotes `text` for /bin/sh.
 std::string shellQuote(const std::string& text);
