@@ -21,6 +21,8 @@ BookServices::BookServices(const std::filesystem::path& root, DateTime start, co
       storage_, accounting_, std::make_shared<LocalProductRepository>(storage_->database()), nullptr, clock_);
   customers_ = std::make_shared<CustomerService>(storage_, accounting_, nullptr, clock_);
   vendors_ = std::make_shared<VendorService>(storage_, accounting_, nullptr, clock_);
+  invoices_ = std::make_shared<InvoiceService>(storage_, accounting_, inventory_,
+                                               std::make_shared<LocalInvoiceRepository>(storage_->database()), nullptr);
   vouchers_ = std::make_shared<VoucherService>(storage_, accounting_, nullptr, clock_);
   expenses_ = std::make_shared<ExpenseService>(storage_, accounting_, nullptr, clock_);
   payroll_ = std::make_shared<PayrollService>(storage_, accounting_, nullptr, clock_);
@@ -33,6 +35,7 @@ BookServices::~BookServices() {
   payroll_.reset();
   expenses_.reset();
   vouchers_.reset();
+  invoices_.reset();
   vendors_.reset();
   customers_.reset();
   inventory_.reset();

@@ -11,6 +11,7 @@
 #include "core/accounting/voucher_service.h"
 #include "core/inventory/customer_service.h"
 #include "core/inventory/inventory_service.h"
+#include "core/inventory/invoices/invoice_service.h"
 #include "core/inventory/vendor_service.h"
 #include "core/platform/posix_file_system.h"
 #include "core/platform/user_folders.h"
@@ -41,6 +42,7 @@ class BookServices {
   InventoryService& inventory() { return *inventory_; }
   CustomerService& customers() { return *customers_; }
   VendorService& vendors() { return *vendors_; }
+  InvoiceService& invoices() { return *invoices_; }
   VoucherService& vouchers() { return *vouchers_; }
   ExpenseService& expenses() { return *expenses_; }
   PayrollService& payroll() { return *payroll_; }
@@ -57,6 +59,7 @@ class BookServices {
   std::shared_ptr<InventoryService> inventory_;
   std::shared_ptr<CustomerService> customers_;
   std::shared_ptr<VendorService> vendors_;
+  std::shared_ptr<InvoiceService> invoices_;
   std::shared_ptr<VoucherService> vouchers_;
   std::shared_ptr<ExpenseService> expenses_;
   std::shared_ptr<PayrollService> payroll_;

@@ -17,7 +17,6 @@
 #include "core/model/voucher.h"
 #include "core/util/error.h"
 #include "gen/book_services.h"
-#include "gen/sale_posting.h"
 
 namespace quellix::gen {
 
@@ -286,7 +285,7 @@ void SyntheticOrg::sell() {
                    : paid > 0    ? InvoiceStatus::partiallyPaid
                                  : InvoiceStatus::confirmed;
   invoice.paymentMethod = allocations.empty() ? PaymentMethod::credit : allocations.front().method;
-  postSale(books_, invoice, lines, allocations);
+  books_.invoices().createSaleInvoice(invoice, lines, std::nullopt, allocations);
   ++stats_.sales;
 }
 

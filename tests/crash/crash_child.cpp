@@ -1,6 +1,6 @@
 // The process the crash test kills: opens the books under ROOT and posts sales until it is
-// killed, restocking from a vendor when a product runs low. After each sale is stored it appends
-// the sale's number to LOG, so a number in LOG is a sale that was reported done.
+// killed, restocking from a vendor when a product runs low and now and then picking a batch by hand. After each sale is
+// stored it appends the sale's number to LOG, so a number in LOG is a sale that was reported done.
 //
 //   quellix_crash_child setup ROOT
 //   quellix_crash_child sell ROOT SEED LOG
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,10 +21,10 @@
 #include "core/model/invoice.h"
 #include "core/model/organization.h"
 #include "core/model/product.h"
+#include "core/model/stock_entry.h"
 #include "core/model/vendor.h"
 #include "core/util/clock.h"
 #include "gen/book_services.h"
-#include "gen/sale_posting.h"
 
 namespace {
 
@@ -142,7 +143,23 @@ DateTime systemNow() { return SystemClock().now(); }
         invoice.partyId = customers[static_cast<size_t>(between(0, kCustomers - 1))].id;
         break;
     }
-    postSale(books, invoice, lines, allocations);
+    // Now and then the cashier picks the first product's batch by hand; FIFO draws whatever the pick
+    // leaves of the line.
+    std::optional<InvoiceService::BatchPicks> picks;
+    if (between(0, 2) == 0) {
+      const int64_t productId = *lines.front().productId;
+      const auto batches = books.inventory().getAvailableBatches(books.orgId(), productId);
+      if (!batches.empty()) {
+        const StockEntry& batch = batches.back();
+        BatchPick pick;
+        pick.stockEntryId = batch.id;
+        pick.quantity = std::min(lines.front().quantity, batch.remainingQuantity);
+        pick.unitCost = batch.unitCost;
+        pick.batchNumber = batch.batchNumber;
+        picks = InvoiceService::BatchPicks{{productId, {pick}}};
+      }
+    }
+    books.invoices().createSaleInvoice(invoice, lines, picks, allocations);
     const std::string done = invoice.invoiceNumber + "\n";
     if (::write(log, done.data(), done.size()) != static_cast<ssize_t>(done.size())) {
       throw std::runtime_error("cannot write the log");
