@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/inventory/cart/cart_state.h"
+#include "core/model/invoice.h"
 #include "core/model/organization.h"
 #include "core/state/state.h"
 
@@ -41,6 +42,11 @@ class CartNotifier : public Notifier<CartState> {
 
   // Empties the cart after a sale, keeping the tax settings and the held carts.
   void resetAfterCheckout() { clearCart(); }
+
+  // Sells the cart: settles the buyer (storing a typed new name as a customer and choosing it in
+  // the cart, so a retry after a failure bills the same customer), checks the payment, stores the
+  // sale and empties the cart. On failure the cart's lines and payment are left as they were.
+  Invoice checkout(const std::string& orgId, double amountPaid);
 
  protected:
   CartState build(Ref& ref) override;

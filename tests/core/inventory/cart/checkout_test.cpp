@@ -1,0 +1,166 @@
+#include <gmock/gmock.h>
+
+#include "core/inventory/cart/cart_providers.h"
+#include "core/inventory/invoices/invoice_providers.h"
+#include "core/state/runtime_providers.h"
+#include "../inventory_fixture.h"
+
+namespace quellix::testing {
+namespace {
+
+class CheckoutTest : public InventoryTest {
+ protected:
+  CheckoutTest()
+      : container_({localStorageServiceProvider.overrideWithValue(storage_.servicePtr()),
+                    authServiceProvider.overrideWithValue(auth_),
+                    schedulerProvider.overrideWithValue(
+                        std::shared_ptr<Scheduler>(&storage_.scheduler(), [](Scheduler*) {}))}),
+        cart_(container_.notifier(cartProvider)) {
+    Product p = addProduct("Rice", 60, 100, 6000);
+    p.unit = "pcs";
+    p.secondaryUnit = std::string("box");
+    p.conversionFactor = 12;
+    p.sellingPrice = 10;
+    inventory_->updateProduct(p);
+    rice_ = p;
+    batch_ = addBatch(rice_, 100, 60, now(), std::string("B-7"));
+  }
+
+  const CartState& cart() { return container_.read(cartProvider); }
+  // `count` units of rice at 10 each, in pieces.
+  void addRice(int count) {
+    for (int i = 0; i < count; ++i) cart_.addProduct(rice_, "pcs");
+  }
+  std::string failure(double paid) {
+    try {
+      cart_.checkout(orgId(), paid);
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "";
+  }
+  PaymentAllocation allocation(PaymentMethod method, double amount, std::optional<int64_t> ledgerId = std::nullopt) {
+    PaymentAllocation a;
+    a.method = method;
+    a.amount = amount;
+    a.ledgerId = ledgerId;
+    return a;
+  }
+
+  ProviderContainer container_;
+  CartNotifier& cart_;
+  Product rice_;
+  StockEntry batch_;
+};
+
+TEST_F(CheckoutTest, WalkInPaidInFullEmptiesTheCartAndKeepsTaxSettings) {
+  cart_.toggleTax(false);
+  cart_.setTaxRate(13);
+  addRice(10);
+  cart_.setDiscount(5);
+
+  const Invoice invoice = cart_.checkout(orgId(), 95);
+  EXPECT_EQ(invoice.partyName, "Walk-in Customer");
+  EXPECT_EQ(invoice.partyType, "walkin");
+  EXPECT_EQ(invoice.partyId, 0);
+  EXPECT_EQ(invoice.status, InvoiceStatus::paid);
+  EXPECT_EQ(invoice.balanceDue, 0);
+  EXPECT_EQ(invoice.taxAmount, 0);
+  EXPECT_EQ(invoice.taxRate, 13);
+  EXPECT_EQ(invoice.grandTotal, 95);
+  EXPECT_EQ(invoice.invoiceNumber, std::to_string(now().millisecondsSinceEpoch()));
+  ASSERT_EQ(invoice.items.size(), 1u);
+  EXPECT_EQ(invoice.items[0].lineTotal, 100);
+  EXPECT_EQ(balance("Cash"), 95);
+
+  EXPECT_TRUE(cart().items.empty());
+  EXPECT_EQ(cart().paymentMethod, PaymentMethod::cash);
+  EXPECT_EQ(cart().discount, 0);
+  EXPECT_FALSE(cart().isTaxEnabled);
+  EXPECT_EQ(cart().taxRate, 13);
+}
+
+TEST_F(CheckoutTest, RefusalsLeaveTheCartAsItWas) {
+  EXPECT_EQ(failure(0), "Cart is empty");
+  addRice(10);
+  // Exact comparison for a walk-in, although the sale itself would allow 0.01.
+  EXPECT_EQ(failure(99.99), "Credit sales require a registered Customer. Please enter a name.");
+
+  cart_.setPaymentMethod(PaymentMethod::split);
+  cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 60));
+  cart_.addPaymentAllocation(allocation(PaymentMethod::bank, 40.02));
+  EXPECT_EQ(failure(100), "Payment allocations (100.02000000000001) do not match total paid amount (100.0).");
+  EXPECT_EQ(cart().items.size(), 1u);
+  EXPECT_EQ(cart().paymentAllocations.size(), 2u);
+  EXPECT_TRUE(db().collection<Invoice>().filter().findAll().empty());
+
+  cart_.clearPaymentAllocations();
+  cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 60));
+  cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 40.005));
+  EXPECT_EQ(cart_.checkout(orgId(), 100).status, InvoiceStatus::paid);
+}
+
+TEST_F(CheckoutTest, CustomerSalesAndBalanceDue) {
+  const Customer chosen = addCustomer("Sita");
+  struct Case {
+    double paid;
+    InvoiceStatus status;
+    double due;
+  };
+  for (const Case& c : {Case{40, InvoiceStatus::partiallyPaid, 60}, Case{0, InvoiceStatus::confirmed, 100},
+                        Case{100.004, InvoiceStatus::paid, 0}}) {
+    SCOPED_TRACE(c.paid);
+    addRice(10);
+    cart_.selectCustomer(chosen);
+    storage_.clock().advanceMilliseconds(1);
+    const Invoice invoice = cart_.checkout(orgId(), c.paid);
+    EXPECT_EQ(invoice.status, c.status);
+    EXPECT_DOUBLE_EQ(invoice.balanceDue, c.due);
+    EXPECT_EQ(invoice.partyId, chosen.id);
+  }
+  EXPECT_NEAR(db().collection<Customer>().get(chosen.id)->currentBalance, 160, 0.01);
+}
+
+TEST_F(CheckoutTest, TypedNameIsStoredOnceAndReusedOnRetry) {
+  addRice(10);
+  cart_.setCustomCustomerName("  Hari Bahadur  ");
+  // Enough rice for the cart, but a picked batch that no longer exists fails the sale itself.
+  BatchSelection gone;
+  gone.stockEntryId = 999;
+  gone.batchNumber = "GONE";
+  gone.quantity = 1;
+  cart_.addProduct(rice_, "pcs", std::vector{gone});
+  EXPECT_EQ(failure(0), "Batch GONE no longer has sufficient stock");
+  ASSERT_TRUE(cart().selectedCustomer.has_value());
+  EXPECT_EQ(cart().selectedCustomer->name, "Hari Bahadur");
+
+  cart_.removeProduct(cart().items[1].id);
+  const Invoice invoice = cart_.checkout(orgId(), 0);
+  EXPECT_EQ(invoice.partyName, "Hari Bahadur");
+  EXPECT_EQ(invoice.status, InvoiceStatus::confirmed);
+  EXPECT_EQ(db().collection<Customer>().filter().findAll().size(), 1u);
+}
+
+TEST_F(CheckoutTest, BankRowAndPicksReachTheSaleInBaseUnits) {
+  const int64_t bank = addPartyLedger("Nabil Bank", "Current Assets");
+  BatchSelection pick;
+  pick.stockEntryId = batch_.id;
+  pick.batchNumber = "B-7";
+  pick.quantity = 2;
+  pick.unitCost = 5;
+  cart_.addProduct(rice_, "box", std::vector{pick});
+  cart_.setPaymentMethod(PaymentMethod::bank);
+  cart_.addPaymentAllocation(allocation(PaymentMethod::bank, 240, bank));
+
+  const Invoice invoice = cart_.checkout(orgId(), 240);
+  EXPECT_EQ(invoice.grandTotal, 240);
+  EXPECT_EQ(remaining(batch_), 76);
+  EXPECT_EQ(balance("Nabil Bank"), 240);
+  EXPECT_EQ(balance("Cash"), 0);
+  const StockEntry sale = movement(rice_, StockEntryType::sale);
+  EXPECT_EQ(sale.quantity, -24);
+  EXPECT_EQ(sale.totalValue, -120);  // valued at the picked cost
+}
+
+}  // namespace
+}  // namespace quellix::testing
