@@ -1,5 +1,5 @@
-// fixtures/products_libreoffice.xlsx, as bytes: LibreOffice Calc's conversion of
-// fixtures/products.csv (`libreoffice --headless --convert-to xlsx products.csv`).
+// fixtures/products_libreoffice.xlsx, as bytes: LibreOffice Calc's conversion of the CSV text
+// below (`libreoffice --headless --convert-to xlsx products.csv`).
 #include "core/inventory/import/libreoffice_workbook_fixture.h"
 
 namespace quellix::testing {
@@ -239,6 +239,14 @@ constexpr char kBytes[] =
     "\x13\x00\x00\x00\x00";
 
 }  // namespace
+
+std::string_view libreOfficeProductsCsv() {
+  return "Product Name*,SKU,Base Unit,Cost Price*,Selling Price*,Opening Quantity,Vendor Name,Category,Brand,Barcode,"
+         "Low Stock Alert,Expiry Alert Days,Tax Rate (%),HSN Code,Secondary Unit,Conversion Factor,Description\n"
+         "Laptop Dell XPS 15,DELL-XPS15-001,pcs,150000,180000,10,Dell Nepal,Electronics,Dell,8901234567890,5,0,13,8471,"
+         "box,5,High-performance laptop\n"
+         "Basmati Rice 5 kg,,bag,\"1,200\",1450.5,3.5,,Grocery,,,2,30,,,,,\n";
+}
 
 std::string_view libreOfficeProductsWorkbook() { return std::string_view(kBytes, sizeof kBytes - 1); }
 
