@@ -200,14 +200,20 @@ class IsoParser {
     if (pos_ != s_.size()) return std::nullopt;
     if (year < -271820 || year > 275759) return std::nullopt;
 
+    DateTime value;
     if (utcZone) {
       const int64_t seconds = utcSecondsFromFields(year, month, day, hour, minute, second) - offsetSeconds;
-      return DateTime::fromMicrosecondsSinceEpoch(seconds * DateTime::kMicrosPerSecond + micros, true);
+      value = DateTime::fromMicrosecondsSinceEpoch(seconds * DateTime::kMicrosPerSecond + micros, true);
+    } else {
+      value = DateTime::local(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
+                              static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second))
+                  .addMicroseconds(micros);
     }
-    const DateTime whole = DateTime::local(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
-                                           static_cast<int>(hour), static_cast<int>(minute),
-                                           static_cast<int>(second));
-    return whole.addMicroseconds(micros);
+    // An offset (or the day rolling over) can carry a date at the ends of the range past them;
+    // such a value would be written with a year this parser refuses, and a backup holding it
+    // could not be read back.
+    if (value.year() < -271820 || value.year() > 275759) return std::nullopt;
+    return value;
   }
 
  private:

@@ -70,6 +70,19 @@ TEST(DateTimeTest, RejectsMalformedText) {
   EXPECT_THROW(DateTime::parse("nope"), Error);
 }
 
+TEST(DateTimeTest, ReadsOnlyDatesItCanWriteBack) {
+  // An offset that moves the instant past either end of the year range is refused, as the
+  // year it would be written with is.
+  for (const char* text : {"+275759-12-31T23:00:00-05:00", "-271820-01-01T00:00:00+05:00", "+275760-01-01"}) {
+    EXPECT_FALSE(DateTime::tryParse(text).has_value()) << text;
+  }
+  for (const char* text : {"+275759-12-31T23:59:59.999Z", "-271820-01-01T00:00:00.000Z", "+275759-12-31T12:00:00.000"}) {
+    const std::optional<DateTime> value = DateTime::tryParse(text);
+    ASSERT_TRUE(value.has_value()) << text;
+    EXPECT_EQ(value->toIso8601(), text);
+  }
+}
+
 TEST(DateTimeTest, FieldsBeforeTheEpochUseFloorDivision) {
   const DateTime v = DateTime::fromMicrosecondsSinceEpoch(-1, true);
   EXPECT_EQ(v.year(), 1969);
