@@ -1,0 +1,164 @@
+// A supplier's invoice: the invoice, its purchase entry, one new batch per line and the vendor's
+// balance, in one transaction.
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/creator_attribution.h"
+#include "core/inventory/inventory_service.h"
+#include "core/inventory/invoices/invoice_service.h"
+#include "core/inventory/posting_checks.h"
+#include "core/inventory/unit_conversion.h"
+#include "core/model/journal_entry.h"
+#include "core/model/product.h"
+#include "core/model/stock_entry.h"
+#include "core/model/vendor.h"
+#include "core/storage/local_storage_service.h"
+#include "core/util/enum_info.h"
+#include "core/util/error.h"
+#include "core/util/number_text.h"
+
+namespace quellix {
+
+Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<InvoiceLine> lines,
+                                              std::optional<std::vector<PaymentAllocation>> allocations) {
+  if (invoice.id != db::kAutoIncrement) throw Error("This invoice has already been stored.");
+  Invoice purchase = invoice;
+  const std::string& orgId = purchase.orgId;
+  const DateTime now = storage_->clock().now();
+  purchase.createdAt = now;
+  purchase.updatedAt = now;
+  purchase.items = lines;
+
+  for (const InvoiceLine& line : lines) {
+    if (!line.productId) throw Error("Each purchase line must reference a product.");
+    if (!inventory_->getProductById(*line.productId)) {
+      throw Error("Product '" + line.productName.value_or(std::to_string(*line.productId)) + "' not found.");
+    }
+    posting::requireFinite(line.quantity, "The quantity of " + line.productName.value_or("a line"));
+    posting::requireFinite(line.rate, "The rate of " + line.productName.value_or("a line"));
+  }
+  posting::requireFinite(purchase.taxableAmount, "The taxable amount");
+  posting::requireFinite(purchase.taxAmount, "The tax amount");
+  posting::requireFinite(purchase.grandTotal, "The grand total");
+  if (allocations) {
+    for (const PaymentAllocation& a : *allocations) posting::requireFinite(a.amount, "A payment amount");
+  }
+
+  db::Database& db = database();
+  db.write([&] {
+    purchase.invoiceNumber = freeInvoiceNumber(orgId, purchase.invoiceNumber);
+    const std::string& number = purchase.invoiceNumber;
+    auto invoices = db.collection<Invoice>();
+    invoices.put(purchase);
+
+    const Ledger inventoryLedger = getOrCreateInventoryLedger(orgId);
+    JournalEntry entry;
+    entry.orgId = orgId;
+    entry.date = purchase.date;
+    entry.voucherNumber = "PUR-" + number;
+    entry.narration = "Purchase Invoice #" + number + " - " + std::to_string(lines.size()) +
+                      " item(s), Total: " + fixedDoubleText(purchase.grandTotal, 2);
+    entry.totalAmount = purchase.grandTotal;
+    entry.createdAt = now;
+    entry.updatedAt = now;
+    CreatorAttribution::current(auth_.get()).stamp(entry);
+
+    entry.lines.push_back(posting::debit(inventoryLedger.id, purchase.taxableAmount, "Purchase - Inventory"));
+    if (purchase.taxAmount > 0) {
+      entry.lines.push_back(posting::debit(accounting_->getOrCreateTaxReceivableLedger(orgId).id, purchase.taxAmount,
+                                           "Input Tax Credit"));
+    }
+    double paid = 0;
+    if (allocations) {
+      for (const PaymentAllocation& allocation : *allocations) {
+        if (!(allocation.amount > 0)) continue;
+        int64_t paying = 0;
+        if (allocation.method == PaymentMethod::bank && allocation.ledgerId &&
+            db.collection<Ledger>().get(*allocation.ledgerId)) {
+          paying = *allocation.ledgerId;
+        } else {
+          paying = getCashLedger(orgId).id;
+        }
+        entry.lines.push_back(
+            posting::credit(paying, allocation.amount, "Payment via " + std::string(enumName(allocation.method))));
+        paid += allocation.amount;
+      }
+    }
+    double remainder = purchase.grandTotal - paid;
+    if (std::fabs(remainder) < kMoneyTolerance) remainder = 0;
+    const bool toVendor = purchase.partyType == "vendor" && purchase.partyId > 0;
+    if (remainder > 0) {
+      const std::optional<Vendor> vendor =
+          toVendor ? db.collection<Vendor>().get(purchase.partyId) : std::optional<Vendor>();
+      if (vendor && vendor->ledgerId) {
+        // A vendor whose ledger was deleted gets no line, and the posting refuses the entry.
+        if (db.collection<Ledger>().get(*vendor->ledgerId)) {
+          entry.lines.push_back(posting::credit(*vendor->ledgerId, remainder, "Credit Purchase - Balance Due"));
+        }
+      } else {
+        entry.lines.push_back(posting::credit(getOrCreateAccountsPayableLedger(orgId).id, remainder,
+                                              "Credit Purchase - Accounts Payable"));
+      }
+    }
+    accounting_->recordJournalEntry(entry);
+    purchase.journalEntryId = entry.id;
+    invoices.put(purchase);
+
+    auto products = db.collection<Product>();
+    auto stockEntries = db.collection<StockEntry>();
+    for (const InvoiceLine& line : lines) {
+      if (!line.productId) continue;
+      std::optional<Product> product = products.get(*line.productId);
+      if (!product) continue;
+      const UnitConversion c = convertToBaseUnit(*product, line.transactionUnit, line.quantity, line.rate);
+
+      StockEntry batch;
+      batch.orgId = orgId;
+      batch.productId = product->id;
+      batch.type = StockEntryType::purchase;
+      batch.transactionUnit = c.unit;
+      batch.transactionQuantity = line.transactionQuantity.value_or(line.quantity);
+      batch.transactionUnitCost = line.transactionUnitPrice.value_or(line.rate);
+      batch.quantity = c.baseQuantity;
+      batch.remainingQuantity = c.baseQuantity;
+      batch.unitCost = c.baseUnitCost;
+      batch.totalValue = c.total;
+      batch.referenceId = number;
+      batch.referenceType = "purchase";
+      batch.batchNumber = line.batchNumber;
+      batch.manufacturingDate = line.manufacturingDate;
+      batch.expiryDate = line.expiryDate;
+      batch.date = purchase.date;
+      batch.notes = "Purchase - Invoice #" + number;
+      batch.createdAt = now;
+
+      product->currentStock += c.baseQuantity;
+      product->stockValue += c.total;
+      // A stock within the quantity tolerance of 0 is none: dividing by it would give a wild cost.
+      if (product->currentStock > InventoryService::kStockTolerance) {
+        product->costPrice = product->stockValue / product->currentStock;
+      }
+      product->updatedAt = now;
+      batch.runningStock = product->currentStock;
+      batch.runningStockValue = product->stockValue;
+      posting::requireFiniteFigures(*product, batch);
+      products.put(*product);
+      stockEntries.put(batch);
+    }
+
+    if (toVendor && remainder > 0) {
+      auto vendors = db.collection<Vendor>();
+      if (std::optional<Vendor> vendor = vendors.get(purchase.partyId)) {
+        vendor->currentBalance += remainder;
+        vendor->updatedAt = now;
+        vendors.put(*vendor);
+      }
+    }
+  });
+  invoice = purchase;
+  return purchase;
+}
+
+}  // namespace quellix
