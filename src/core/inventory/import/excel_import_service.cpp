@@ -67,6 +67,13 @@ bool isDuplicateError(const ImportRowResult& row) {
   return row.error && row.error->find("Duplicate") != std::string::npos;
 }
 
+// "PRD-" and the number after `products`, in at least four digits.
+std::string numberedSku(int64_t products) {
+  char sku[32];
+  std::snprintf(sku, sizeof sku, "PRD-%04lld", static_cast<long long>(products + 1));
+  return sku;
+}
+
 ImportRowResult failedRow(ImportRowResult row, std::string error) {
   row.isValid = false;
   row.product.reset();
@@ -311,9 +318,7 @@ ImportRowResult ExcelImportService::importRow(ImportRun& run, ImportRowResult ro
 
   if (product.sku.empty()) {
     if (!run.products) run.products = productCount(run.orgId);
-    char sku[32];
-    std::snprintf(sku, sizeof sku, "PRD-%04lld", static_cast<long long>(*run.products + 1));
-    product.sku = sku;
+    product.sku = numberedSku(*run.products);
   }
 
   // Everything that could refuse this row is checked before any of it is written: a write that
@@ -351,10 +356,6 @@ int64_t ExcelImportService::productCount(const std::string& orgId) const {
   return storage_->database().collection<Product>().filter().orgIdEqualTo(orgId).count();
 }
 
-std::string ExcelImportService::generateSku(const std::string& orgId) const {
-  char sku[32];
-  std::snprintf(sku, sizeof sku, "PRD-%04lld", static_cast<long long>(productCount(orgId) + 1));
-  return sku;
-}
+std::string ExcelImportService::generateSku(const std::string& orgId) const { return numberedSku(productCount(orgId)); }
 
 }  // namespace quellix
