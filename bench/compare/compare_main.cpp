@@ -122,8 +122,18 @@ std::vector<Row> compareSize(const std::filesystem::path& work, int64_t lines, u
   trial.ours = bestOf(5, [&] { (void)books.reports().getTrialBalance(books.orgId()); });
   const auto ourTrial = trialBalanceByAccount(books);
   trial.hledger = runPeerBalance("hledger", journal);
-  trial.hledgerMatch = matchBalances(ourTrial, trial.hledger.balances);
   trial.ledger = runPeerBalance("ledger", journal);
+  // The rounding account holds what entries the posting function let through off by up to 0.01;
+  // the program has no such ledger, so it is told apart rather than matched.
+  for (PeerBalance* peer : {&trial.hledger, &trial.ledger}) {
+    const auto rounding = peer->balances.find(kRoundingAccount);
+    if (rounding != peer->balances.end()) {
+      std::fprintf(stderr, "%s: %s holds %.6f from %lld entries stored off balance\n", label.c_str(), kRoundingAccount,
+                   rounding->second, static_cast<long long>(written.roundedEntries));
+      peer->balances.erase(rounding);
+    }
+  }
+  trial.hledgerMatch = matchBalances(ourTrial, trial.hledger.balances);
   trial.ledgerMatch = matchBalances(ourTrial, trial.ledger.balances);
   rows.push_back(trial);
 

@@ -190,11 +190,23 @@ std::vector<std::string> checkBooks(BookServices& books, const BooksCheckOptions
     }
   }
 
+  // What the entries leave unbalanced between them (each may be off by 0.01): the trial balance and
+  // the balance sheet must be off by exactly that, and by nothing of their own.
+  double residual = 0;
+  eachRow(handle,
+          "SELECT total(l.debit - l.credit) FROM \"JournalEntry_lines\" l JOIN \"JournalEntry\" e ON e.id = l._parent "
+          "JOIN \"Ledger\" g ON g.id = l.ledgerId WHERE e.orgId = ?",
+          {orgId}, [&](sqlite3_stmt* s) { residual = sqlite3_column_double(s, 0); });
   double net = 0;
   for (const Ledger& l : books.reports().getTrialBalance(orgId)) net += l.currentBalance;
-  if (std::fabs(net) > kMoney) faults.push_back("The trial balance is off by " + figure(net));
+  if (std::fabs(net - residual) > kMoney) {
+    faults.push_back("The trial balance nets to " + figure(net) + " where the entries leave " + figure(residual));
+  }
   const BalanceSheetData sheet = books.reports().getBalanceSheet(orgId, DateTime::local(2100, 1, 1));
-  if (!sheet.isBalanced()) faults.push_back("The balance sheet is off by " + figure(sheet.difference()));
+  if (std::fabs(sheet.difference() - residual) > kMoney) {
+    faults.push_back("The balance sheet is off by " + figure(sheet.difference()) + " where the entries leave " +
+                     figure(residual));
+  }
   return faults;
 }
 

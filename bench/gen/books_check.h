@@ -18,8 +18,8 @@ struct BooksCheckOptions {
 // the sum of its lines and the day totals agree with the lines; every product's stock is the sum
 // of its batches and of its movements, and its value the sum of its movements; every sale has its
 // invoice, "INV-" entry, sale stock entries and, when it cost anything, its "COGS-" entry, and no
-// such entry is without its invoice; the trial balance nets to zero and the balance sheet
-// balances. Returns one sentence per fault, none when all holds.
+// such entry is without its invoice; the trial balance and the balance sheet are off by no more
+// than what the entries themselves leave unbalanced. Returns one sentence per fault, none when all holds.
 std::vector<std::string> checkBooks(BookServices& books, const BooksCheckOptions& options = {});
 
 }  // namespace quellix::gen

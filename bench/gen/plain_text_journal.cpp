@@ -127,7 +127,7 @@ PlainTextJournalStats writePlainTextJournal(db::Database& db, const std::string&
     if (sum != 0) {
       ++stats.roundedEntries;
       stats.largestRounding = std::max(stats.largestRounding, std::fabs(static_cast<double>(sum)) / kUnitsPerMoney);
-      static const std::string rounding = "equity:rounding";
+      static const std::string rounding = kRoundingAccount;
       postings.emplace_back(&rounding, -sum);
     }
     for (const auto& [account, micros] : postings) out << "    " << *account << "  " << amountText(micros) << "\n";

@@ -11,6 +11,10 @@ class Database;
 
 namespace quellix::gen {
 
+// Where the journal puts what an entry leaves unbalanced (the posting function accepts up to 0.01),
+// so that both tools take every transaction.
+inline constexpr const char* kRoundingAccount = "equity:rounding";
+
 // What writing the journal met.
 struct PlainTextJournalStats {
   int64_t entries = 0;
