@@ -11,6 +11,12 @@ namespace {
 
 constexpr size_t kSinkChunkBytes = size_t{1} << 20;
 
+// A backup nests five levels at most (document, array, record, lines, line). Anything much
+// deeper is refused while it is parsed: the JSON library copies and compares values
+// recursively, so a crafted file nested some hundred thousand levels deep would exhaust the
+// stack instead of being refused.
+constexpr int kMaxNesting = 64;
+
 // The path of the first number in `value` that JSON cannot express, or none.
 std::optional<std::string> nonFinitePath(const Json& value, const std::string& path) {
   switch (value.type()) {
@@ -179,6 +185,9 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
   // Depth counts the containers open around an event: 1 for the root's members, 2 for the
   // elements of a member's array.
   auto onEvent = [&](int depth, Event event, Json& value) -> bool {
+    if (depth >= kMaxNesting && (event == Event::object_start || event == Event::array_start)) {
+      throw Error("The data nests lists and objects more than " + std::to_string(kMaxNesting) + " levels deep.");
+    }
     if (depth == 0) {
       if (event == Event::object_start) rootIsObject = true;
       return true;

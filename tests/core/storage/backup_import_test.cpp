@@ -136,6 +136,17 @@ TEST_F(BackupImportTest, RefusalsLeaveTheDatabaseAndTheBackupsFolderAlone) {
     copy["exportedForUserId"] = std::move(owner);
     return copy.dump();
   };
+  // An owner nested far deeper than any stack holds a frame per level for, written as text:
+  // the JSON library itself copies and prints such a value recursively.
+  auto deeplyNestedOwner = [&](std::string text) {
+    const size_t depth = 300'000;
+    const std::string owner = "\"exportedForUserId\":\"u1\"";
+    const size_t at = text.find(owner);
+    EXPECT_NE(at, std::string::npos);
+    return text.replace(at, owner.size(), "\"exportedForUserId\":" + std::string(depth, '[') + std::string(depth, ']'));
+  };
+
+  const std::string kTooDeep = kNotJson + "The data nests lists and objects more than 64 levels deep.";
 
   struct Case {
     const char* name;
@@ -159,6 +170,8 @@ TEST_F(BackupImportTest, RefusalsLeaveTheDatabaseAndTheBackupsFolderAlone) {
       {"not UTF-8", "{\"version\":1,\"x\":\"\xC3\x28\"}", kRead + "The text is not valid UTF-8 (at byte 18)."},
       {"flipped payload bit", flippedBit(), kDecrypt},
       {"edited outer owner", outerOwner("u2"), kMismatch},
+      {"deeply nested outer owner", deeplyNestedOwner(envelope.dump()), kTooDeep},
+      {"deeply nested owner", deeplyNestedOwner(doc.dump()), kTooDeep},
       {"missing payload",
        [&] {
          Json e = envelope;
