@@ -1,0 +1,103 @@
+#include "core/identity/team_member_service.h"
+
+#include <utility>
+
+#include "core/crypto/constant_time.h"
+#include "core/crypto/hex.h"
+#include "core/crypto/sha256.h"
+#include "core/db/collection.h"
+#include "core/util/error.h"
+#include "core/util/uuid.h"
+
+namespace quellix {
+
+TeamMemberService::TeamMemberService(db::Database& database, const Clock& clock)
+    : database_(database), clock_(clock) {}
+
+std::string TeamMemberService::hashTeamPin(const std::string& pin) {
+  return crypto::hexEncode(crypto::sha256(crypto::asBytes(pin)));
+}
+
+void TeamMemberService::checkPin(const std::string& pin) {
+  bool digits = pin.size() >= kMinPinLength;
+  for (char c : pin) digits = digits && c >= '0' && c <= '9';
+  if (!digits) throw Error("A team member's PIN must have at least 4 digits.");
+}
+
+std::vector<TeamMember> TeamMemberService::getTeamMembers(const std::string& organizationId) const {
+  return members().filter().organizationIdEqualTo(organizationId).isActiveEqualTo().sortByName().findAll();
+}
+
+Subscription TeamMemberService::watchTeamMembers(const std::string& organizationId,
+                                                 std::function<void(std::vector<TeamMember>)> onList) const {
+  auto shared = std::make_shared<std::function<void(std::vector<TeamMember>)>>(std::move(onList));
+  Subscription subscription =
+      members().filter().organizationIdEqualTo(organizationId).isActiveEqualTo().sortByName().watch(
+          [shared](std::vector<TeamMember> list) { (*shared)(std::move(list)); });
+  (*shared)(getTeamMembers(organizationId));
+  return subscription;
+}
+
+std::optional<TeamMember> TeamMemberService::getTeamMemberById(int64_t id) const { return members().get(id); }
+
+std::optional<TeamMember> TeamMemberService::getTeamMemberByUuid(const std::string& teamMemberId) const {
+  return members().filter().teamMemberIdEqualTo(teamMemberId).findFirst();
+}
+
+TeamMember TeamMemberService::createTeamMember(const NewTeamMember& fields) {
+  checkPin(fields.pin);
+  TeamMember member;
+  member.teamMemberId = uuidV4();
+  member.organizationId = fields.organizationId;
+  member.name = fields.name;
+  member.avatarPath = fields.avatarPath;
+  member.role = fields.role;
+  member.pinHash = hashTeamPin(fields.pin);
+  member.pinLength = static_cast<int64_t>(fields.pin.size());
+  member.isActive = true;
+  member.createdAt = clock_.now();
+  member.lastLoginAt.reset();
+  database_.write([&] { members().put(member); });
+  return member;
+}
+
+void TeamMemberService::updateTeamMember(TeamMember& member) {
+  database_.write([&] { members().put(member); });
+}
+
+void TeamMemberService::updateTeamMemberPin(int64_t id, const std::string& pin) {
+  checkPin(pin);
+  database_.write([&] {
+    std::optional<TeamMember> member = members().get(id);
+    if (!member) return;
+    member->pinHash = hashTeamPin(pin);
+    member->pinLength = static_cast<int64_t>(pin.size());
+    members().put(*member);
+  });
+}
+
+void TeamMemberService::deleteTeamMember(int64_t id) {
+  database_.write([&] {
+    std::optional<TeamMember> member = members().get(id);
+    if (!member) return;
+    member->isActive = false;
+    members().put(*member);
+  });
+}
+
+void TeamMemberService::updateLastLogin(int64_t id) {
+  database_.write([&] {
+    std::optional<TeamMember> member = members().get(id);
+    if (!member) return;
+    member->lastLoginAt = clock_.now();
+    members().put(*member);
+  });
+}
+
+bool TeamMemberService::validatePin(int64_t id, const std::string& pin) const {
+  std::optional<TeamMember> member = members().get(id);
+  if (!member || !member->isActive) return false;
+  return crypto::constantTimeEquals(std::string_view(hashTeamPin(pin)), std::string_view(member->pinHash));
+}
+
+}  // namespace quellix
