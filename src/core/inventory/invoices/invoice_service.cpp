@@ -36,8 +36,8 @@ std::optional<int64_t> digitsValue(std::string_view text) {
 
 InvoiceService::InvoiceService(std::shared_ptr<LocalStorageService> storage,
                                std::shared_ptr<AccountingService> accounting,
-                               std::shared_ptr<InventoryService> inventory,
-                               std::shared_ptr<InvoiceRepository> invoices, std::shared_ptr<const AuthService> auth)
+                               std::shared_ptr<InventoryService> inventory, std::shared_ptr<InvoiceRepository> invoices,
+                               std::shared_ptr<const AuthService> auth)
     : storage_(std::move(storage)),
       accounting_(std::move(accounting)),
       inventory_(std::move(inventory)),
@@ -72,8 +72,8 @@ Ledger InvoiceService::getOrCreateCogsLedger(const std::string& orgId) {
 }
 
 Ledger InvoiceService::getOrCreateAccountsPayableLedger(const std::string& orgId) {
-  return accounting_->getOrCreateLedgerInTransaction(orgId, accounts::kAccountsPayable,
-                                                     accounts::kCurrentLiabilities, "Current Liabilities group missing");
+  return accounting_->getOrCreateLedgerInTransaction(orgId, accounts::kAccountsPayable, accounts::kCurrentLiabilities,
+                                                     "Current Liabilities group missing");
 }
 
 Ledger InvoiceService::getCashLedger(const std::string& orgId) {
@@ -128,6 +128,26 @@ Subscription InvoiceService::watchSaleInvoices(const std::string& orgId,
 Subscription InvoiceService::watchPurchaseInvoices(const std::string& orgId,
                                                    std::function<void(std::vector<Invoice>)> onList) const {
   return invoices_->watchPurchaseByOrg(orgId, std::move(onList));
+}
+
+std::vector<Invoice> InvoiceService::getSaleInvoices(const std::string& orgId) const {
+  return database()
+      .collection<Invoice>()
+      .filter()
+      .orgIdEqualTo(orgId)
+      .typeEqualTo(InvoiceType::sale)
+      .sortByDateDesc()
+      .findAll();
+}
+
+std::vector<Invoice> InvoiceService::getPurchaseInvoices(const std::string& orgId) const {
+  return database()
+      .collection<Invoice>()
+      .filter()
+      .orgIdEqualTo(orgId)
+      .typeEqualTo(InvoiceType::purchase)
+      .sortByDateDesc()
+      .findAll();
 }
 
 }  // namespace quellix

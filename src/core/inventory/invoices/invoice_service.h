@@ -84,11 +84,13 @@ class InvoiceService {
 
   // --- Lists ---
 
-  // The organisation's sales (purchases), every status, newest date first: at once, then after
-  // every change of the invoices.
+  // The organisation's sales (purchases), every status, newest date first: delivered through the
+  // scheduler at once, then after every change of the invoices.
   Subscription watchSaleInvoices(const std::string& orgId, std::function<void(std::vector<Invoice>)> onList) const;
-  Subscription watchPurchaseInvoices(const std::string& orgId,
-                                     std::function<void(std::vector<Invoice>)> onList) const;
+  Subscription watchPurchaseInvoices(const std::string& orgId, std::function<void(std::vector<Invoice>)> onList) const;
+  // The same lists read now, for a provider that must have its value at once.
+  std::vector<Invoice> getSaleInvoices(const std::string& orgId) const;
+  std::vector<Invoice> getPurchaseInvoices(const std::string& orgId) const;
 
  private:
   struct ProductDraw;

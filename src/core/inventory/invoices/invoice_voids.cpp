@@ -69,12 +69,11 @@ void refusePriorPeriod(const Invoice& invoice, DateTime now, const char* operati
   const DateTime date = invoice.date.toLocal();
   const DateTime today = now.toLocal();
   if (date.year() * 12 + date.month() >= today.year() * 12 + today.month()) return;
-  throw PriorPeriodException("Invoice #" + invoice.invoiceNumber + " is from " + std::to_string(date.month()) + "/" +
-                             std::to_string(date.year()) +
-                             ", a prior period. Voiding it will add a reversal entry dated today (" +
-                             std::to_string(today.month()) + "/" + std::to_string(today.year()) +
-                             "), which may affect your period reports. Call " + operation +
-                             " with forcePriorPeriod: true to proceed.");
+  throw PriorPeriodException(
+      "Invoice #" + invoice.invoiceNumber + " is from " + std::to_string(date.month()) + "/" +
+      std::to_string(date.year()) + ", a prior period. Voiding it will add a reversal entry dated today (" +
+      std::to_string(today.month()) + "/" + std::to_string(today.year()) +
+      "), which may affect your period reports. Call " + operation + " with forcePriorPeriod: true to proceed.");
 }
 
 std::vector<StockEntry> referencedStock(db::Database& db, const std::string& orgId, const std::string& number,
@@ -217,8 +216,8 @@ void InvoiceService::voidPurchaseInvoice(const std::string& orgId, int64_t invoi
     std::optional<JournalEntry> purchaseEntry;
     if (invoice.journalEntryId) purchaseEntry = db.collection<JournalEntry>().get(*invoice.journalEntryId);
     if (purchaseEntry) {
-      postReversal(db, *purchaseEntry, orgId, "VOID-PUR-" + number, "Void Purchase: Reversing Invoice #" + number,
-                   now, creator);
+      postReversal(db, *purchaseEntry, orgId, "VOID-PUR-" + number, "Void Purchase: Reversing Invoice #" + number, now,
+                   creator);
     }
 
     auto products = db.collection<Product>();

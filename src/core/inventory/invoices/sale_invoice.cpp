@@ -44,9 +44,9 @@ void requireFiniteAmounts(const Invoice& invoice, const std::vector<PaymentAlloc
 
 }  // namespace
 
-std::vector<InvoiceService::ProductDraw> InvoiceService::drawSaleStock(const std::string& orgId,
-                                                                       const std::vector<InvoiceLine>& lines,
-                                                                       const std::optional<BatchPicks>& batchPicks) const {
+std::vector<InvoiceService::ProductDraw> InvoiceService::drawSaleStock(
+    const std::string& orgId, const std::vector<InvoiceLine>& lines,
+    const std::optional<BatchPicks>& batchPicks) const {
   std::vector<ProductDraw> draws;
   for (size_t i = 0; i < lines.size(); ++i) {
     const InvoiceLine& line = lines[i];
@@ -89,8 +89,8 @@ std::vector<InvoiceService::ProductDraw> InvoiceService::drawSaleStock(const std
     // The product also stands on lines without picks: the rest comes from what the batches hold
     // once the picks are taken.
     if (draw.baseQuantity - picked > 0) {
-      draw.consumption.merge(inventory_->calculateStockConsumption(orgId, draw.productId, draw.baseQuantity - picked,
-                                                                   draw.consumption));
+      draw.consumption.merge(
+          inventory_->calculateStockConsumption(orgId, draw.productId, draw.baseQuantity - picked, draw.consumption));
     }
   }
   return draws;
@@ -169,9 +169,9 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
       if (customer && customer->ledgerId && db.collection<Ledger>().get(*customer->ledgerId)) {
         entry.lines.push_back(posting::debit(*customer->ledgerId, remainder, "Credit / Balance Due"));
       } else {
-        entry.lines.push_back(posting::debit(getOrCreateAccountsReceivableLedger(orgId).id, remainder,
-                                             "Credit / Balance Due — Accounts Receivable" +
-                                                 (customer ? " (" + customer->name + ")" : std::string())));
+        entry.lines.push_back(posting::debit(
+            getOrCreateAccountsReceivableLedger(orgId).id, remainder,
+            "Credit / Balance Due — Accounts Receivable" + (customer ? " (" + customer->name + ")" : std::string())));
       }
     }
     accounting_->recordJournalEntry(entry);
@@ -181,9 +181,8 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
     const Ledger inventoryLedger = getOrCreateInventoryLedger(orgId);
     const Ledger cogsLedger = getOrCreateCogsLedger(orgId);
     if (totalCost > 0) {
-      JournalEntry cogs = newEntry("COGS-" + number,
-                                   "COGS for Sale Invoice #" + number + " - " + fixedDoubleText(totalCost, 2),
-                                   totalCost);
+      JournalEntry cogs = newEntry(
+          "COGS-" + number, "COGS for Sale Invoice #" + number + " - " + fixedDoubleText(totalCost, 2), totalCost);
       cogs.lines = {posting::debit(cogsLedger.id, totalCost, "Cost of Goods Sold"),
                     posting::credit(inventoryLedger.id, totalCost, "Inventory Reduction")};
       accounting_->recordJournalEntry(cogs);

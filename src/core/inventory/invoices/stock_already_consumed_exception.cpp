@@ -7,8 +7,8 @@
 namespace quellix {
 
 StockAlreadyConsumedException::StockAlreadyConsumedException(std::string invoiceNumber, double total, double consumed)
-    : Error("StockAlreadyConsumedException: Invoice #" + invoiceNumber + " — " + shortestDoubleText(consumed) +
-            " of " + shortestDoubleText(total) + " units already consumed in sales."),
+    : Error("StockAlreadyConsumedException: Invoice #" + invoiceNumber + " — " + shortestDoubleText(consumed) + " of " +
+            shortestDoubleText(total) + " units already consumed in sales."),
       invoiceNumber_(std::move(invoiceNumber)),
       total_(total),
       consumed_(consumed) {}

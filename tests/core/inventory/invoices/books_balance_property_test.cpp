@@ -47,10 +47,17 @@ class BooksBalancePropertyTest : public InvoiceTest {
     std::optional<std::vector<PaymentAllocation>> allocations;
     // Without a vendor nobody's balance would carry what is owed: such purchases are paid.
     switch (vendor ? uniform(0, 3) : uniform(0, 1)) {
-      case 0: allocations = std::vector{pay(PaymentMethod::cash, invoice.grandTotal)}; break;
-      case 1: allocations = std::vector{pay(PaymentMethod::bank, invoice.grandTotal, bank_)}; break;
-      case 2: allocations = std::vector{pay(PaymentMethod::cash, std::floor(invoice.grandTotal / 2))}; break;
-      default: break;  // on credit
+      case 0:
+        allocations = std::vector{pay(PaymentMethod::cash, invoice.grandTotal)};
+        break;
+      case 1:
+        allocations = std::vector{pay(PaymentMethod::bank, invoice.grandTotal, bank_)};
+        break;
+      case 2:
+        allocations = std::vector{pay(PaymentMethod::cash, std::floor(invoice.grandTotal / 2))};
+        break;
+      default:
+        break;  // on credit
     }
     const Invoice stored = invoices_->createPurchaseInvoice(invoice, ls, allocations);
     purchases_.push_back(stored.id);
@@ -98,8 +105,12 @@ class BooksBalancePropertyTest : public InvoiceTest {
       if (chance(0.5)) allocations = {pay(PaymentMethod::cash, std::floor(grand / 3))};
     } else {
       switch (uniform(0, 2)) {
-        case 0: allocations = {pay(PaymentMethod::cash, grand)}; break;
-        case 1: allocations = {pay(PaymentMethod::bank, grand, bank_)}; break;
+        case 0:
+          allocations = {pay(PaymentMethod::cash, grand)};
+          break;
+        case 1:
+          allocations = {pay(PaymentMethod::bank, grand, bank_)};
+          break;
         default: {
           const double first = std::floor(grand / 2);
           allocations = {pay(PaymentMethod::upi, first), pay(PaymentMethod::cheque, grand - first, bank_)};
@@ -206,13 +217,23 @@ TEST_F(BooksBalancePropertyTest, EveryOperationLeavesTheBooksAndTheStockInAgreem
     try {
       switch (kind) {
         case 0:
-        case 1: purchaseGoods(); break;
+        case 1:
+          purchaseGoods();
+          break;
         case 2:
         case 3:
-        case 4: sellGoods(false); break;
-        case 5: sellGoods(true); break;
-        case 6: returnFromCustomer(); break;
-        case 7: returnToVendor(); break;
+        case 4:
+          sellGoods(false);
+          break;
+        case 5:
+          sellGoods(true);
+          break;
+        case 6:
+          returnFromCustomer();
+          break;
+        case 7:
+          returnToVendor();
+          break;
         case 8:
           if (!sales_.empty()) invoices_->voidSaleInvoice(orgId(), any(sales_));
           break;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/inventory/inventory_fixture.h"
 #include "core/inventory/invoices/invoice_service.h"
 #include "core/model/invoice.h"
 #include "core/model/invoice_line.h"
 #include "core/model/payment_allocation.h"
 #include "core/storage/repositories.h"
-#include "core/inventory/inventory_fixture.h"
 
 namespace quellix::testing {
 

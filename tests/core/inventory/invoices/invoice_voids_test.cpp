@@ -24,8 +24,7 @@ class InterleavingRepository final : public InvoiceRepository {
   Subscription watchSaleByOrg(const std::string& orgId, std::function<void(std::vector<Invoice>)> onList) override {
     return inner_->watchSaleByOrg(orgId, std::move(onList));
   }
-  Subscription watchPurchaseByOrg(const std::string& orgId,
-                                  std::function<void(std::vector<Invoice>)> onList) override {
+  Subscription watchPurchaseByOrg(const std::string& orgId, std::function<void(std::vector<Invoice>)> onList) override {
     return inner_->watchPurchaseByOrg(orgId, std::move(onList));
   }
   int64_t countPurchaseByOrg(const std::string& orgId) override { return inner_->countPurchaseByOrg(orgId); }
@@ -56,8 +55,7 @@ class InvoiceVoidTest : public InvoiceTest {
 
   Invoice sell(double quantity, double price, std::vector<PaymentAllocation> allocations,
                const std::optional<Customer>& customer = std::nullopt) {
-    Invoice invoice =
-        sale(quantity * price, 0, customer ? "customer" : "walkin", customer ? customer->id : 0);
+    Invoice invoice = sale(quantity * price, 0, customer ? "customer" : "walkin", customer ? customer->id : 0);
     return invoices_->createSaleInvoice(invoice, {line(tea_, quantity, price)}, std::nullopt, std::move(allocations));
   }
   double customerBalance(const Customer& c) { return db().collection<Customer>().get(c.id)->currentBalance; }
@@ -78,14 +76,13 @@ TEST_F(InvoiceVoidTest, ASaleVoidMirrorsItsEntriesAndBringsTheGoodsBackAtTheirAv
   const JournalEntry voidSale = entry("VOID-INV-" + sold.invoiceNumber);
   EXPECT_EQ(voidSale.date, now());
   EXPECT_EQ(voidSale.narration, "Void Sale: Reversing Invoice #" + sold.invoiceNumber);
-  EXPECT_THAT(lines(voidSale), ElementsAre(Line{"Sales", 30, 0, "Void: Sales Revenue"},
-                                           Line{"Cash", 0, 10, "Void: Payment via cash"},
-                                           Line{"Asha (Customer)", 0, 20, "Void: Credit / Balance Due"}));
+  EXPECT_THAT(lines(voidSale),
+              ElementsAre(Line{"Sales", 30, 0, "Void: Sales Revenue"}, Line{"Cash", 0, 10, "Void: Payment via cash"},
+                          Line{"Asha (Customer)", 0, 20, "Void: Credit / Balance Due"}));
   EXPECT_THAT(lines(entry("VOID-COGS-" + sold.invoiceNumber)),
               ElementsAre(Line{"Cost of Goods Sold", 0, 12, "Void: Cost of Goods Sold"},
                           Line{"Inventory", 12, 0, "Void: Inventory Reduction"}));
-  EXPECT_EQ(entry("VOID-COGS-" + sold.invoiceNumber).narration,
-            "Void COGS: Reversing Invoice #" + sold.invoiceNumber);
+  EXPECT_EQ(entry("VOID-COGS-" + sold.invoiceNumber).narration, "Void COGS: Reversing Invoice #" + sold.invoiceNumber);
 
   const auto back = stockEntriesReferencing("VOID-" + sold.invoiceNumber);
   ASSERT_EQ(back.size(), 1u);
@@ -197,8 +194,8 @@ TEST_F(InvoiceVoidTest, APurchaseDrawnOnlyByRoundingIsVoidedInFull) {
   EXPECT_DOUBLE_EQ(out[0].remainingQuantity, 0);
   EXPECT_DOUBLE_EQ(out[0].totalValue, -40);
   EXPECT_NEAR(product(tea_.id).currentStock, -0.0005, 1e-12);
-  EXPECT_THAT(lines(entry("VOID-PUR-PUR-0001")),
-              ElementsAre(Line{"Inventory", 0, 40, "Void: Purchase - Inventory"}, Line{"Cash", 40, 0, "Void: Payment via cash"}));
+  EXPECT_THAT(lines(entry("VOID-PUR-PUR-0001")), ElementsAre(Line{"Inventory", 0, 40, "Void: Purchase - Inventory"},
+                                                             Line{"Cash", 40, 0, "Void: Payment via cash"}));
   EXPECT_EQ(entry("VOID-PUR-PUR-0001").narration, "Void Purchase: Reversing Invoice #PUR-0001");
 }
 

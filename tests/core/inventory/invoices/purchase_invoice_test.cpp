@@ -37,9 +37,9 @@ TEST_F(PurchaseInvoiceTest, TheFirstPurchaseIsNumberedOneAndBringsEachLineInAsAB
   EXPECT_EQ(storedInvoice(stored.id).journalEntryId, e.id);
   EXPECT_EQ(e.narration, "Purchase Invoice #PUR-0001 - 1 item(s), Total: 678.00");
   EXPECT_EQ(e.createdByName, "System");
-  EXPECT_THAT(lines(e), ElementsAre(Line{"Inventory", 600, 0, "Purchase - Inventory"},
-                                    Line{"Tax Receivable", 78, 0, "Input Tax Credit"},
-                                    Line{"Cash", 0, 678, "Payment via cash"}));
+  EXPECT_THAT(lines(e),
+              ElementsAre(Line{"Inventory", 600, 0, "Purchase - Inventory"},
+                          Line{"Tax Receivable", 78, 0, "Input Tax Credit"}, Line{"Cash", 0, 678, "Payment via cash"}));
 
   const StockEntry batch = movement(p, StockEntryType::purchase);
   EXPECT_DOUBLE_EQ(batch.quantity, 60);
@@ -78,7 +78,7 @@ TEST_F(PurchaseInvoiceTest, ADiscountLowersTheInventoryDebitButNotTheStockValue)
 // Where the payment and the unpaid part of a purchase of 100 are credited.
 struct PurchasePaymentCase {
   const char* name;
-  int vendor;  // 0: none, 1: with its own ledger, 2: without one
+  int vendor;                                                 // 0: none, 1: with its own ledger, 2: without one
   std::optional<std::vector<PaymentAllocation>> allocations;  // ledgerId 1 stands for "Bank"
   std::vector<PostedLine> credits;
   double vendorRise;
@@ -111,28 +111,43 @@ TEST_P(PurchasePaymentTest, CreditsThePayingLedgersAndTheUnpaidRemainder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Payments, PurchasePaymentTest,
-    ::testing::Values(
-        PurchasePaymentCase{"CashInFull", 1, std::vector{PaymentAllocation{PaymentMethod::cash, 100, std::nullopt}},
-                            {{"Cash", 0, 100, "Payment via cash"}}, 0},
-        PurchasePaymentCase{"OnCreditToTheVendorsLedger", 1, std::nullopt,
-                            {{"Hari (Vendor)", 0, 100, "Credit Purchase - Balance Due"}}, 100},
-        PurchasePaymentCase{"OnCreditWithoutAVendor", 0, std::vector<PaymentAllocation>{},
-                            {{"Accounts Payable", 0, 100, "Credit Purchase - Accounts Payable"}}, 0},
-        PurchasePaymentCase{"VendorWithoutLedgerOwesThroughPayables", 2,
-                            std::vector{PaymentAllocation{PaymentMethod::cash, 40, std::nullopt}},
-                            {{"Cash", 0, 40, "Payment via cash"},
-                             {"Accounts Payable", 0, 60, "Credit Purchase - Accounts Payable"}},
-                            60},
-        PurchasePaymentCase{"RemainderUnderToleranceIsNothing", 1,
-                            std::vector{PaymentAllocation{PaymentMethod::cash, 99.996, std::nullopt}},
-                            {{"Cash", 0, 99.996, "Payment via cash"}}, 0},
-        PurchasePaymentCase{"OverpaidUnderToleranceIsNothing", 1,
-                            std::vector{PaymentAllocation{PaymentMethod::cash, 100.004, std::nullopt}},
-                            {{"Cash", 0, 100.004, "Payment via cash"}}, 0},
-        PurchasePaymentCase{"BankNamesItsLedgerAChequeDoesNot", 0,
-                            std::vector{PaymentAllocation{PaymentMethod::bank, 70, 1},
-                                        PaymentAllocation{PaymentMethod::cheque, 30, 1}},
-                            {{"Bank", 0, 70, "Payment via bank"}, {"Cash", 0, 30, "Payment via cheque"}}, 0}),
+    ::testing::Values(PurchasePaymentCase{"CashInFull",
+                                          1,
+                                          std::vector{PaymentAllocation{PaymentMethod::cash, 100, std::nullopt}},
+                                          {{"Cash", 0, 100, "Payment via cash"}},
+                                          0},
+                      PurchasePaymentCase{"OnCreditToTheVendorsLedger",
+                                          1,
+                                          std::nullopt,
+                                          {{"Hari (Vendor)", 0, 100, "Credit Purchase - Balance Due"}},
+                                          100},
+                      PurchasePaymentCase{"OnCreditWithoutAVendor",
+                                          0,
+                                          std::vector<PaymentAllocation>{},
+                                          {{"Accounts Payable", 0, 100, "Credit Purchase - Accounts Payable"}},
+                                          0},
+                      PurchasePaymentCase{"VendorWithoutLedgerOwesThroughPayables",
+                                          2,
+                                          std::vector{PaymentAllocation{PaymentMethod::cash, 40, std::nullopt}},
+                                          {{"Cash", 0, 40, "Payment via cash"},
+                                           {"Accounts Payable", 0, 60, "Credit Purchase - Accounts Payable"}},
+                                          60},
+                      PurchasePaymentCase{"RemainderUnderToleranceIsNothing",
+                                          1,
+                                          std::vector{PaymentAllocation{PaymentMethod::cash, 99.996, std::nullopt}},
+                                          {{"Cash", 0, 99.996, "Payment via cash"}},
+                                          0},
+                      PurchasePaymentCase{"OverpaidUnderToleranceIsNothing",
+                                          1,
+                                          std::vector{PaymentAllocation{PaymentMethod::cash, 100.004, std::nullopt}},
+                                          {{"Cash", 0, 100.004, "Payment via cash"}},
+                                          0},
+                      PurchasePaymentCase{"BankNamesItsLedgerAChequeDoesNot",
+                                          0,
+                                          std::vector{PaymentAllocation{PaymentMethod::bank, 70, 1},
+                                                      PaymentAllocation{PaymentMethod::cheque, 30, 1}},
+                                          {{"Bank", 0, 70, "Payment via bank"}, {"Cash", 0, 30, "Payment via cheque"}},
+                                          0}),
     [](const ::testing::TestParamInfo<PurchasePaymentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PurchaseInvoiceTest, ATakenNumberMovesOnAndCancelledInvoicesStillCount) {

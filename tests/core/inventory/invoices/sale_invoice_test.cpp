@@ -22,8 +22,8 @@ TEST_F(SaleInvoiceTest, StoresTheSaleWithItsEntriesStockMovementAndNumbers) {
 
   Invoice invoice = sale(100, 13);
   const std::string number = invoice.invoiceNumber;
-  Invoice stored = invoices_->createSaleInvoice(invoice, {line(p, 7, 16.142857)}, std::nullopt,
-                                                {pay(PaymentMethod::cash, 113)});
+  Invoice stored =
+      invoices_->createSaleInvoice(invoice, {line(p, 7, 16.142857)}, std::nullopt, {pay(PaymentMethod::cash, 113)});
 
   EXPECT_GT(stored.id, 0);
   EXPECT_EQ(invoice.id, stored.id);
@@ -36,9 +36,9 @@ TEST_F(SaleInvoiceTest, StoresTheSaleWithItsEntriesStockMovementAndNumbers) {
   EXPECT_EQ(saleEntry.narration, "Sale Invoice #" + number + " - 1 item(s), Total: 113.00");
   EXPECT_EQ(saleEntry.date, invoice.date);
   EXPECT_EQ(saleEntry.createdByName, "System");
-  EXPECT_THAT(lines(saleEntry), ElementsAre(Line{"Sales", 0, 100, "Sales Revenue"},
-                                            Line{"Tax Payable", 0, 13, "VAT/Tax Collected"},
-                                            Line{"Cash", 113, 0, "Payment via cash"}));
+  EXPECT_THAT(lines(saleEntry),
+              ElementsAre(Line{"Sales", 0, 100, "Sales Revenue"}, Line{"Tax Payable", 0, 13, "VAT/Tax Collected"},
+                          Line{"Cash", 113, 0, "Payment via cash"}));
 
   // FIFO: 5 × 10 + 2 × 12.
   const JournalEntry cogs = entry("COGS-" + number);
@@ -69,8 +69,8 @@ TEST_F(SaleInvoiceTest, StoresTheSaleWithItsEntriesStockMovementAndNumbers) {
 // How the payment becomes the debit side of the sale entry, and what the customer then owes.
 struct PaymentCase {
   const char* name;
-  bool customer;          // a named customer, else a walk-in
-  bool customerLedger;    // the customer keeps a ledger of its own
+  bool customer;                               // a named customer, else a walk-in
+  bool customerLedger;                         // the customer keeps a ledger of its own
   std::vector<PaymentAllocation> allocations;  // ledgerId 1 stands for the "Bank" ledger
   std::vector<PostedLine> debits;              // after the credit to "Sales"
   double balanceRise;
@@ -103,21 +103,39 @@ TEST_P(SalePaymentTest, DebitsTheReceivingLedgersAndTheUnpaidRemainder) {
 INSTANTIATE_TEST_SUITE_P(
     Payments, SalePaymentTest,
     ::testing::Values(
-        PaymentCase{"CashInFull", true, true, {{PaymentMethod::cash, 100, std::nullopt}},
-                    {{"Cash", 100, 0, "Payment via cash"}}, 0},
-        PaymentCase{"CustomerOwesAllOnOwnLedger", true, true, {},
-                    {{"Asha (Customer)", 100, 0, "Credit / Balance Due"}}, 100},
-        PaymentCase{"CustomerWithoutLedgerOwesToReceivables", true, false, {{PaymentMethod::cash, 40, std::nullopt}},
+        PaymentCase{"CashInFull",
+                    true,
+                    true,
+                    {{PaymentMethod::cash, 100, std::nullopt}},
+                    {{"Cash", 100, 0, "Payment via cash"}},
+                    0},
+        PaymentCase{
+            "CustomerOwesAllOnOwnLedger", true, true, {}, {{"Asha (Customer)", 100, 0, "Credit / Balance Due"}}, 100},
+        PaymentCase{"CustomerWithoutLedgerOwesToReceivables",
+                    true,
+                    false,
+                    {{PaymentMethod::cash, 40, std::nullopt}},
                     {{"Cash", 40, 0, "Payment via cash"},
                      {"Accounts Receivable", 60, 0, "Credit / Balance Due — Accounts Receivable (Asha)"}},
                     60},
-        PaymentCase{"RemainderWithinToleranceHasNoLineButCounts", true, true,
-                    {{PaymentMethod::cash, 99.995, std::nullopt}}, {{"Cash", 99.995, 0, "Payment via cash"}}, 0.005},
-        PaymentCase{"ChequeNamingABankLedger", false, false, {{PaymentMethod::cheque, 100, 1}},
-                    {{"Bank", 100, 0, "Payment via cheque"}}, 0},
-        PaymentCase{"UpiAlwaysToCashAndZeroGivesNoLine", false, false,
+        PaymentCase{"RemainderWithinToleranceHasNoLineButCounts",
+                    true,
+                    true,
+                    {{PaymentMethod::cash, 99.995, std::nullopt}},
+                    {{"Cash", 99.995, 0, "Payment via cash"}},
+                    0.005},
+        PaymentCase{"ChequeNamingABankLedger",
+                    false,
+                    false,
+                    {{PaymentMethod::cheque, 100, 1}},
+                    {{"Bank", 100, 0, "Payment via cheque"}},
+                    0},
+        PaymentCase{"UpiAlwaysToCashAndZeroGivesNoLine",
+                    false,
+                    false,
                     {{PaymentMethod::upi, 70, 1}, {PaymentMethod::bank, 0, 1}, {PaymentMethod::bank, 30, 1}},
-                    {{"Cash", 70, 0, "Payment via upi"}, {"Bank", 30, 0, "Payment via bank"}}, 0}),
+                    {{"Cash", 70, 0, "Payment via upi"}, {"Bank", 30, 0, "Payment via bank"}},
+                    0}),
     [](const ::testing::TestParamInfo<PaymentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SaleInvoiceTest, BoxesAndPiecesOfOneProductMakeOneDrawAndOneMovement) {
@@ -218,8 +236,8 @@ TEST_F(SaleInvoiceTest, ATakenMillisecondNumberMovesToTheNextFreeOne) {
   invoices_->createSaleInvoice(second, {line(p, 1, 10)}, std::nullopt, {pay(PaymentMethod::cash, 10)});
 
   Invoice clash = sale(10, 0, "walkin", 0, "1718440000500");
-  const Invoice stored = invoices_->createSaleInvoice(clash, {line(p, 1, 10)}, std::nullopt,
-                                                      {pay(PaymentMethod::cash, 10)});
+  const Invoice stored =
+      invoices_->createSaleInvoice(clash, {line(p, 1, 10)}, std::nullopt, {pay(PaymentMethod::cash, 10)});
   EXPECT_EQ(stored.invoiceNumber, "1718440000502");
   EXPECT_EQ(clash.invoiceNumber, "1718440000502");
   EXPECT_TRUE(hasEntry("INV-1718440000502"));
@@ -239,7 +257,8 @@ TEST_F(SaleInvoiceTest, RefusalsStoreNothing) {
   };
   const std::vector<Case> cases{
       {sale(100), {pay(PaymentMethod::cash, 99.98)}, walkIn},
-      {sale(100, 0, "customer", asha.id), {pay(PaymentMethod::cash, 100.02)},
+      {sale(100, 0, "customer", asha.id),
+       {pay(PaymentMethod::cash, 100.02)},
        "Transaction is not balanced! Debit: 100.02, Credit: 100.0"},
   };
   for (const Case& c : cases) {
