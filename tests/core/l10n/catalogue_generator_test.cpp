@@ -154,6 +154,17 @@ TEST(CatalogueGenerator, RefusesEnglishKeysThatCannotBeMemberNames) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find(c.expected), std::string::npos) << run.errors;
   }
+  {
+    // The plural text asks localeName() for the language, so no argument may take that name.
+    testing::TempDir dir;
+    Json en = english();
+    en["messages"]["payingTo"] = {{"args", {"localeName"}}, {"text", "Paying to: {localeName}"}};
+    writeFile(dir / "catalogue/en.json", en.dump(2));
+    const GeneratorRun run = runGenerator(dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("en.json: key \"payingTo\": has the argument \"localeName\""), std::string::npos)
+        << run.errors;
+  }
 }
 
 TEST(CatalogueGenerator, BuildsMissingLanguagesFromEnglishAndEscapesLiterals) {

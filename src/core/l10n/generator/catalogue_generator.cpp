@@ -490,6 +490,11 @@ void checkReferenceNames(const Catalogue& en, Problems& problems) {
   for (const auto& [key, text] : en.plain) checkKey(key);
   for (const auto& m : en.messages) {
     checkKey(m.key);
+    for (const auto& a : m.args) {
+      if (kReservedMembers.count(a)) {
+        problems.add("en.json", m.key, "has the argument \"" + a + "\", a name the catalogue class uses itself");
+      }
+    }
     if (m.plural && (m.args.size() != 1 || !isCountArgument(m.key, m.args[0]) || !placeholders(m.one).empty())) {
       problems.add("en.json", m.key,
                    "a plural message takes one whole-number count, and its \"one\" text holds no placeholder");
