@@ -289,6 +289,11 @@ TEST(Catalogue, TranslationsPlaceArgumentsWhereTheirGrammarWants) {
       EXPECT_TRUE(startsWith(l->payingTo("Hari"), "Hari"));
       EXPECT_TRUE(startsWith(l->noProductsMatchingQuery("abc"), "\"abc\"")) << l->noProductsMatchingQuery("abc");
     }
+    const std::string secondary = l->secondaryUnitSummary("Box", "12", "pcs");
+    const auto firstBox = secondary.find("Box");
+    ASSERT_NE(firstBox, std::string::npos) << secondary;
+    EXPECT_NE(secondary.find("Box", firstBox + 3), std::string::npos) << "the secondary unit twice: " << secondary;
+    EXPECT_NE(std::string(l->poweredByQuellixLedger()).find("Quellix Ledger"), std::string::npos);
     const std::string joined = indic ? "5 kg Rice" : "5 kg de Rice";
     for (const std::string& recorded :
          {l->openingStockRecorded("5", "kg", "Rice"), l->stockEntryRecorded("5", "kg", "Rice"),
