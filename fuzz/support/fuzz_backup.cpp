@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/crypto/aes_gcm.h"
+#include "core/crypto/base64.h"
 #include "core/storage/backup_crypto.h"
 #include "core/util/clock.h"
 #include "core/util/error.h"
@@ -26,6 +28,15 @@ crypto::ByteView backupKey() {
     return bytes;
   }();
   return key;
+}
+
+std::string sealForFuzzing(std::string_view document) {
+  const crypto::Bytes nonce(crypto::kGcmNonceSize, 0x11);
+  const crypto::GcmSealed sealed = crypto::aesGcmEncrypt(backupKey(), nonce, crypto::asBytes(document));
+  crypto::Bytes bytes = nonce;
+  bytes.insert(bytes.end(), sealed.ciphertext.begin(), sealed.ciphertext.end());
+  bytes.insert(bytes.end(), sealed.tag.begin(), sealed.tag.end());
+  return crypto::base64Encode(bytes);
 }
 
 BackupRecords readBackup(std::string_view bytes) {

@@ -15,6 +15,10 @@ inline constexpr const char* kOwner = "fuzz-user";
 // every run and the fuzzer can explore what lies inside.
 crypto::ByteView backupKey();
 
+// base64(nonce || ciphertext || tag) of `document` under backupKey(), with a fixed nonce so that
+// the same document always gives the same bytes.
+std::string sealForFuzzing(std::string_view document);
+
 // Reads a backup file's bytes as the import does before it touches the database: UTF-8 check,
 // JSON decoding with the records converted on the way, the envelope opened under backupKey(),
 // the ownership, version and required-array checks, then the conversion errors. Returns the

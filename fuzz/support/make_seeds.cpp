@@ -8,8 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include "core/crypto/aes_gcm.h"
-#include "core/crypto/base64.h"
 #include "core/inventory/xlsx/xlsx_writer.h"
 #include "core/model/ledger_database.h"
 #include "core/storage/backup_crypto.h"
@@ -140,8 +138,7 @@ std::string plainBackup() {
 }
 
 std::string envelopeOf(const std::string& document) {
-  const std::string payload = sealBackupPayload(fuzz::backupKey(), document);
-  return encryptedBackupWrapper(Json(fuzz::kOwner), payload).dump();
+  return encryptedBackupWrapper(Json(fuzz::kOwner), fuzz::sealForFuzzing(document)).dump();
 }
 
 std::string workbook() {
@@ -212,6 +209,9 @@ int main(int argc, char** argv) {
 
     writeFile(corpus / "backup_plain" / "full.json", backup);
     writeFile(corpus / "backup_plain" / "minimal.json", minimal);
+    writeFile(corpus / "backup_plain" / "nested.json",
+              R"({"version":1,"exportedForUserId":"fuzz-user","organizations":[],"profiles":[],"notes":[{"content":)" +
+                  std::string(70, '[') + std::string(70, ']') + "}]}");
 
     writeFile(corpus / "backup_envelope" / "file_full", withPrefix(std::string(1, '\0'), envelopeOf(backup)));
     writeFile(corpus / "backup_envelope" / "file_minimal", withPrefix(std::string(1, '\0'), envelopeOf(minimal)));

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/crypto/aes_gcm.h"
-#include "core/crypto/base64.h"
 #include "core/storage/backup_crypto.h"
 #include "support/fuzz_backup.h"
 
@@ -18,13 +16,8 @@ namespace {
 
 std::string sealedEnvelope(uint8_t ownerChoice, std::string_view document) {
   using namespace quellix;
-  const crypto::Bytes nonce(crypto::kGcmNonceSize, 0x11);
-  const crypto::GcmSealed sealed = crypto::aesGcmEncrypt(fuzz::backupKey(), nonce, crypto::asBytes(document));
-  crypto::Bytes bytes = nonce;
-  bytes.insert(bytes.end(), sealed.ciphertext.begin(), sealed.ciphertext.end());
-  bytes.insert(bytes.end(), sealed.tag.begin(), sealed.tag.end());
   const Json owners[] = {Json(fuzz::kOwner), Json(nullptr), Json("someone-else")};
-  Json envelope = encryptedBackupWrapper(owners[ownerChoice % 3], crypto::base64Encode(bytes));
+  Json envelope = encryptedBackupWrapper(owners[ownerChoice % 3], fuzz::sealForFuzzing(document));
   if (ownerChoice % 4 == 3) envelope.erase("exportedForUserId");
   return envelope.dump();
 }
