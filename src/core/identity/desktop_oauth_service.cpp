@@ -87,16 +87,18 @@ void DesktopOAuthService::signIn(const std::string& provider, Done done) {
   }
 
   auto outcome = std::make_shared<LoopbackListener::Outcome>();
-  auto self = shared_from_this();
+  // Weak: the scheduler holding this task is one of the service's own members.
+  std::weak_ptr<DesktopOAuthService> weak = weak_from_this();
   scheduler_->runInBackground(
       [listener, outcome, limit = options_.signInTimeLimit] {
         *outcome = listener->wait(limit);
         listener->close();
       },
-      [self, listener, outcome, done = std::move(done)](std::exception_ptr failure) {
-        self->releaseSlot(listener);
+      [weak, listener, outcome, done = std::move(done)](std::exception_ptr failure) {
+        auto self = weak.lock();
+        if (self) self->releaseSlot(listener);
         std::exception_ptr error = failure;
-        if (!error) {
+        if (!error && self) {
           using Kind = LoopbackListener::Outcome::Kind;
           try {
             switch (outcome->kind) {
@@ -131,13 +133,18 @@ void DesktopOAuthService::listenForRecovery(std::function<void()> stopped) {
   }
 
   auto outcome = std::make_shared<LoopbackListener::Outcome>();
-  auto self = shared_from_this();
+  std::weak_ptr<DesktopOAuthService> weak = weak_from_this();
   scheduler_->runInBackground(
       [listener, outcome] {
         *outcome = listener->wait(std::nullopt);
         listener->close();
       },
-      [self, listener, outcome, stopped = std::move(stopped)](std::exception_ptr failure) {
+      [weak, listener, outcome, stopped = std::move(stopped)](std::exception_ptr failure) {
+        auto self = weak.lock();
+        if (!self) {  // the service was destroyed, which closed the listener
+          if (stopped) stopped();
+          return;
+        }
         self->releaseSlot(listener);
         using Kind = LoopbackListener::Outcome::Kind;
         try {
@@ -148,6 +155,7 @@ void DesktopOAuthService::listenForRecovery(std::function<void()> stopped) {
             self->client_->auth().exchangeCodeForSession(outcome->code);
             std::shared_ptr<RootNavigator> navigator = self->navigator_;
             if (navigator && navigator->isMounted()) {
+              // The scheduler may outlive the service, so the task holds only the navigator.
               self->scheduler_->postDelayed(self->options_.recoveryNavigationDelay, [navigator] {
                 if (navigator->isMounted()) navigator->go(kResetPinLocation);
               });

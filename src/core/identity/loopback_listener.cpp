@@ -1,6 +1,7 @@
 #include "core/identity/loopback_listener.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -93,6 +94,12 @@ LoopbackListener::LoopbackListener(int port, Mode mode, StateCheck checkState)
   // listener, and closing must not wait for one.
   impl_->server.set_keep_alive_max_count(1);
   impl_->server.set_read_timeout(std::chrono::seconds(5));
+  // The library's default also sets SO_REUSEPORT, which would let a second listener (another
+  // program of the same user, or a stale one of ours) share the port and receive the codes.
+  impl_->server.set_socket_options([](auto sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   Impl* impl = impl_.get();
   impl_->server.Get(".*", [impl](const httplib::Request& q, httplib::Response& r) { impl->handle(q, r); });
   if (port == 0) {
