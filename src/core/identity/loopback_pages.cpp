@@ -74,13 +74,14 @@ std::string successHtml() {
 
 std::string errorHtml(const std::string& errorCode, const std::string& description) {
   std::string text = description.empty() ? "An error occurred during authentication." : description;
-  return page("Quellix Ledger — Error", "<div class=\"mark fail\">&#10007;</div>\n"
-                                        "<h1 class=\"fail\">Authentication Failed</h1>\n"
-                                        "<p>" +
-                                            escapeHtml(text) +
-                                            "</p>\n"
-                                            "<p class=\"code\">" +
-                                            escapeHtml(errorCode) + "</p>\n");
+  return page("Quellix Ledger — Error",
+              "<div class=\"mark fail\">&#10007;</div>\n"
+              "<h1 class=\"fail\">Authentication Failed</h1>\n"
+              "<p>" +
+                  escapeHtml(text) +
+                  "</p>\n"
+                  "<p class=\"code\">" +
+                  escapeHtml(errorCode) + "</p>\n");
 }
 
 }  // namespace quellix::loopback_pages

@@ -11,8 +11,7 @@
 
 namespace quellix {
 
-TeamMemberService::TeamMemberService(db::Database& database, const Clock& clock)
-    : database_(database), clock_(clock) {}
+TeamMemberService::TeamMemberService(db::Database& database, const Clock& clock) : database_(database), clock_(clock) {}
 
 std::string TeamMemberService::hashTeamPin(const std::string& pin) {
   return crypto::hexEncode(crypto::sha256(crypto::asBytes(pin)));
@@ -31,9 +30,12 @@ std::vector<TeamMember> TeamMemberService::getTeamMembers(const std::string& org
 Subscription TeamMemberService::watchTeamMembers(const std::string& organizationId,
                                                  std::function<void(std::vector<TeamMember>)> onList) const {
   auto shared = std::make_shared<std::function<void(std::vector<TeamMember>)>>(std::move(onList));
-  Subscription subscription =
-      members().filter().organizationIdEqualTo(organizationId).isActiveEqualTo().sortByName().watch(
-          [shared](std::vector<TeamMember> list) { (*shared)(std::move(list)); });
+  Subscription subscription = members()
+                                  .filter()
+                                  .organizationIdEqualTo(organizationId)
+                                  .isActiveEqualTo()
+                                  .sortByName()
+                                  .watch([shared](std::vector<TeamMember> list) { (*shared)(std::move(list)); });
   (*shared)(getTeamMembers(organizationId));
   return subscription;
 }

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/identity/loopback_test_support.h"
 #include "core/identity/pending_email_recovery_csrf.h"
 #include "core/util/logger.h"
-#include "core/identity/loopback_test_support.h"
 
 namespace quellix {
 namespace {
@@ -141,12 +141,24 @@ TEST_F(DesktopOAuthServiceTest, SignInOpensTheProvidersPkceAddressAndExchangesTh
   EXPECT_EQ(logText().find("good-code"), std::string::npos);
 }
 
+TEST_F(DesktopOAuthServiceTest, ByDefaultTheListenerUsesPort8585) {
+  service_ = std::make_shared<DesktopOAuthService>(client_, csrf_, scheduler_, nullptr, navigator_);
+  EXPECT_EQ(service_->signInRedirectAddress(), "http://127.0.0.1:8585/");
+  EXPECT_EQ(service_->recoveryRedirectAddress("abc"), "http://127.0.0.1:8585/pin-recovery?state=abc");
+  port_ = DesktopOAuthService::kPort;
+  startSignIn();
+  if (IsSkipped()) return;
+  auto replies = browseWhileRunning({"/?code=good-code"});
+  EXPECT_EQ(replies.at(0).status, 200);
+  EXPECT_EQ(messageOf(doneError_), "");
+}
+
 TEST_F(DesktopOAuthServiceTest, AProviderErrorShowsTheFailurePageAndFailsWithItsDescription) {
   struct Case {
     std::string query;
-    std::string message;     // what signIn fails with
-    std::string pageText;    // shown in the tab
-    std::string notOnPage;   // never shown as markup
+    std::string message;    // what signIn fails with
+    std::string pageText;   // shown in the tab
+    std::string notOnPage;  // never shown as markup
   };
   const Case cases[] = {
       {"/?error=access_denied", "access_denied", "An error occurred during authentication.", ""},
@@ -243,8 +255,7 @@ TEST_F(DesktopOAuthServiceTest, ARecoveryLinkWithoutThePendingStateIsRefusedWith
   const Case cases[] = {
       {"another state", [](const std::string&) { return "/pin-recovery?state=forged&code=good-code"; }},
       {"no state", [](const std::string&) { return "/pin-recovery?code=good-code"; }},
-      {"sixteen minutes late", [](const std::string& s) { return "/pin-recovery?state=" + s + "&code=good-code"; },
-       16},
+      {"sixteen minutes late", [](const std::string& s) { return "/pin-recovery?state=" + s + "&code=good-code"; }, 16},
   };
   for (const Case& c : cases) {
     std::string state = requestRecoveryLink();

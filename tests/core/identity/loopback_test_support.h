@@ -35,7 +35,8 @@ class FakeAuthTransport final : public HttpTransport {
     Json body = request.body.empty() ? Json::object() : Json::parse(request.body);
     if (request.url.find("/auth/v1/token?grant_type=pkce") != std::string::npos) {
       if (body.value("auth_code", "") != goodCode || body.value("code_verifier", "").empty()) {
-        return reply(400, {{"code", 400}, {"error_code", "bad_code"}, {"msg", "invalid flow state, no valid flow state found"}});
+        return reply(
+            400, {{"code", 400}, {"error_code", "bad_code"}, {"msg", "invalid flow state, no valid flow state found"}});
       }
       return reply(200, {{"access_token", "access-1"},
                          {"refresh_token", "refresh-1"},

@@ -8,8 +8,8 @@
 
 #include "core/backend/auth_error.h"
 #include "core/identity/desktop_oauth_service.h"
-#include "core/identity/pending_email_recovery_csrf.h"
 #include "core/identity/loopback_test_support.h"
+#include "core/identity/pending_email_recovery_csrf.h"
 
 namespace quellix {
 namespace {
