@@ -14,6 +14,7 @@
 #include "core/identity/permission_providers.h"
 #include "core/platform/fake_auth_service.h"
 #include "core/platform/memory_secure_store.h"
+#include "core/storage/auth_state_provider.h"
 #include "core/storage/profile_providers.h"
 #include "core/storage/team_member_service_provider.h"
 #include "support/storage_fixture.h"
@@ -45,6 +46,8 @@ class IdentityProvidersTest : public ::testing::Test {
           authServiceProvider.overrideWithValue(auth_),
           secureStoreProvider.overrideWithValue(std::shared_ptr<SecureStore>(secrets_)),
           overrideWithValue(supabaseClientProvider, client_),
+          // Not owned: the fixture keeps the scheduler.
+          schedulerProvider.overrideWithValue(std::shared_ptr<Scheduler>(std::shared_ptr<Scheduler>(), &fixture_.scheduler())),
       });
     }
     return *container_;
@@ -162,6 +165,24 @@ TEST_F(IdentityProvidersTest, CurrentProfileIsTheActiveMemberElseTheOwner) {
   const auto current = container().read(currentProfileProvider).value();
   EXPECT_EQ(current->id, "tm-1");
   EXPECT_EQ(current->role, TeamMemberRole::admin);
+}
+
+TEST_F(IdentityProvidersTest, SignInStateEventsReachTheirProviderOnTheUiThreadInOrder) {
+  std::vector<AuthChangeEvent> events;
+  Subscription subscription = container().listen(authStateProvider, [&](const std::optional<AuthStateChange>& change) {
+    if (change) events.push_back(change->event);
+  });
+  EXPECT_FALSE(container().read(authStateProvider).has_value());
+  Session session;
+  session.accessToken = "a";
+  session.refreshToken = "r";
+  session.expiresAt = 4102444800;
+  session.user = account("user-1");
+  client_->auth().setSession(session);
+  EXPECT_TRUE(events.empty());
+  settle();
+  EXPECT_EQ(events, (std::vector<AuthChangeEvent>{AuthChangeEvent::initialSession, AuthChangeEvent::signedIn}));
+  EXPECT_EQ(container().read(authStateProvider)->session->user.id, "user-1");
 }
 
 class IdentityProvidersWithoutOrganizationTest : public IdentityProvidersTest {
