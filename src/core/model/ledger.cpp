@@ -19,6 +19,8 @@ std::shared_ptr<const db::Schema<Ledger>> Ledger::schema() {
         .field("updatedAt", &Ledger::updatedAt);
     s->index("orgId", {{"orgId", db::IndexKind::hash}});
     s->index("groupId", {{"groupId", db::IndexKind::value}});
+    // Well-known ledgers are found by exact name on every sale, purchase and expense.
+    s->index("orgId_name", {{"orgId", db::IndexKind::hash}, {"name", db::IndexKind::value}});
     return s;
   }();
   return schema;
