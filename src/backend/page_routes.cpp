@@ -3,6 +3,7 @@
 #include "backend/iso_time.h"
 #include "backend/routes.h"
 #include "backend/server_context.h"
+#include "core/util/html_text.h"
 
 namespace quellix::standin {
 

@@ -84,7 +84,6 @@ void sendAuthError(httplib::Response& response, int status, const std::string& e
 void sendRestError(httplib::Response& response, int status, const std::string& code, const std::string& message);
 // {"statusCode", "error", "message"} as the storage sends.
 void sendStorageError(httplib::Response& response, int status, const std::string& error, const std::string& message);
-std::string htmlEscape(const std::string& text);
 std::string urlEncode(const std::string& text);
 // Adds "name=value" parameters to the query of `url` (before any "#").
 std::string withQuery(const std::string& url, const std::vector<std::pair<std::string, std::string>>& parameters);

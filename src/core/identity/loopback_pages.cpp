@@ -1,37 +1,10 @@
 #include "core/identity/loopback_pages.h"
 
+#include "core/util/html_text.h"
+
 namespace quellix::loopback_pages {
 
 namespace {
-
-// The provider's texts arrive in the query string of a request anyone can send to the
-// listener, so they are shown as text, never as markup.
-std::string escapeHtml(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
 
 std::string page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html>\n"
@@ -72,16 +45,18 @@ std::string successHtml() {
               "<p>You can close this tab and return to <strong>Quellix Ledger</strong>.</p>\n");
 }
 
+// The provider's texts arrive in the query string of a request anyone can send to the listener,
+// so they are shown as text, never as markup.
 std::string errorHtml(const std::string& errorCode, const std::string& description) {
   std::string text = description.empty() ? "An error occurred during authentication." : description;
   return page("Quellix Ledger — Error",
               "<div class=\"mark fail\">&#10007;</div>\n"
               "<h1 class=\"fail\">Authentication Failed</h1>\n"
               "<p>" +
-                  escapeHtml(text) +
+                  htmlEscape(text) +
                   "</p>\n"
                   "<p class=\"code\">" +
-                  escapeHtml(errorCode) + "</p>\n");
+                  htmlEscape(errorCode) + "</p>\n");
 }
 
 }  // namespace quellix::loopback_pages
