@@ -16,9 +16,6 @@ namespace {
 // The moment rows without an update time are given; fixed so that runs repeat.
 DateTime importTime() { return DateTime::utc(2024, 6, 15, 4, 45); }
 
-const char* const kOwnerMismatch =
-    "Backup ownership metadata does not match encrypted contents. The file may be corrupted or tampered with.";
-
 }  // namespace
 
 crypto::ByteView backupKey() {
@@ -39,22 +36,16 @@ std::string sealForFuzzing(std::string_view document) {
   return crypto::base64Encode(bytes);
 }
 
+// The import's own steps, in its order, without the database: decode, open the envelope, check.
 BackupRecords readBackup(std::string_view bytes) {
   const FakeClock clock(importTime());
   requireUtf8(bytes);
-  ParsedBackup parsed = parseBackupDocument(bytes, clock);
-  if (!parsed.root.is_object()) throw Error("Root JSON value must be an object.");
-  const auto outer = parsed.root.find("exportedForUserId");
-  const Json outerOwner = outer == parsed.root.end() ? Json(nullptr) : *outer;
+  ParsedBackup parsed = parseBackupRoot(bytes, clock);
   if (isEncryptedBackupWrapper(parsed.root)) {
-    const std::string text = openBackupPayloadText(backupKey(), parsed.root);
-    ParsedBackup inner = parseBackupDocument(text, clock);
-    if (!inner.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
-    const auto innerOwner = inner.root.find("exportedForUserId");
-    if (!outerOwner.is_null() && innerOwner != inner.root.end() && !innerOwner->is_null() &&
-        *innerOwner != outerOwner) {
-      throw Error(kOwnerMismatch);
-    }
+    const auto outer = parsed.root.find("exportedForUserId");
+    const Json outerOwner = outer == parsed.root.end() ? Json(nullptr) : *outer;
+    ParsedBackup inner = openBackupEnvelope(backupKey(), parsed.root, clock);
+    requireEnvelopeOwner(outerOwner, inner.root);
     parsed = std::move(inner);
   }
   checkBackupDocument(parsed.root, kOwner);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/storage/backup_crypto.h"
 #include "core/util/error.h"
 
 namespace quellix {
@@ -281,6 +282,27 @@ void requireUtf8(std::string_view text) {
     }
     if (!valid) throw Error("The text is not valid UTF-8 (at byte " + std::to_string(i) + ").");
     i += length;
+  }
+}
+
+ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock) {
+  ParsedBackup parsed = parseBackupDocument(text, clock);
+  if (!parsed.root.is_object()) throw Error("Root JSON value must be an object.");
+  return parsed;
+}
+
+ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock) {
+  const std::string text = openBackupPayloadText(key, envelope);
+  ParsedBackup parsed = parseBackupDocument(text, clock);
+  if (!parsed.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
+  return parsed;
+}
+
+void requireEnvelopeOwner(const Json& outerOwner, const Json& inner) {
+  const auto innerOwner = inner.find("exportedForUserId");
+  if (!outerOwner.is_null() && innerOwner != inner.end() && !innerOwner->is_null() && *innerOwner != outerOwner) {
+    throw Error(
+        "Backup ownership metadata does not match encrypted contents. The file may be corrupted or tampered with.");
   }
 }
 

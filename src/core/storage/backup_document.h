@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/crypto/bytes.h"
 #include "core/db/database.h"
 #include "core/model/ledger_database.h"
 #include "core/util/clock.h"
@@ -95,6 +96,18 @@ struct ParsedBackup {
 // whole in `root`, for the caller to refuse. `clock` gives the time of rows that carry no
 // update time. When a key appears twice, its last array counts, as for the JSON value itself.
 ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock);
+
+// A backup file's text parsed as a document; a root that is not an object is refused with
+// "Root JSON value must be an object.".
+ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock);
+
+// The document sealed inside an encrypted backup's envelope, decrypted with `key` and parsed; one
+// that is not an object is refused with "Decrypted backup is not a JSON object.".
+ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock);
+
+// Refuses a sealed document whose owner differs from the one its envelope declares, when both
+// name one: the file was pieced together from two backups.
+void requireEnvelopeOwner(const Json& outerOwner, const Json& inner);
 
 // The conversion of the eighteen arrays, judged in the document's order: an array of the wrong
 // type or the first element its record's form refused ends it with that conversion error. An

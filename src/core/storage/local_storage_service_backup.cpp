@@ -30,8 +30,6 @@ const char* const kDecryptFailed =
     "Could not decrypt this backup. It may be corrupted, tampered with, or created on a different "
     "installation.\n\nDetails: ";
 const char* const kDatabaseSwitched = "Another database was opened while the backup was being read.";
-const char* const kOwnerMismatch =
-    "Backup ownership metadata does not match encrypted contents. The file may be corrupted or tampered with.";
 
 void wipe(crypto::Bytes& key) {
   if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
@@ -140,11 +138,7 @@ struct LocalStorageService::ImportJob {
       requireUtf8(*contents);
       return std::move(*contents);
     });
-    parsed = withMessage(kNotJson, [&] {
-      ParsedBackup result = parseBackupDocument(text, FakeClock(now));
-      if (!result.root.is_object()) throw Error("Root JSON value must be an object.");
-      return result;
-    });
+    parsed = withMessage(kNotJson, [&] { return parseBackupRoot(text, FakeClock(now)); });
     std::string().swap(text);
     const auto owner = parsed.root.find("exportedForUserId");
     outerOwner = owner == parsed.root.end() ? Json(nullptr) : *owner;
@@ -152,18 +146,10 @@ struct LocalStorageService::ImportJob {
   }
 
   void openEnvelope() {
-    ParsedBackup inner = withMessage(kDecryptFailed, [&] {
-      std::string text = openBackupPayloadText(key, parsed.root);
-      ParsedBackup result = parseBackupDocument(text, FakeClock(now));
-      if (!result.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
-      return result;
-    });
+    ParsedBackup inner =
+        withMessage(kDecryptFailed, [&] { return openBackupEnvelope(key, parsed.root, FakeClock(now)); });
     wipe(key);
-    const auto innerOwner = inner.root.find("exportedForUserId");
-    if (!outerOwner.is_null() && innerOwner != inner.root.end() && !innerOwner->is_null() &&
-        *innerOwner != outerOwner) {
-      throw Error(kOwnerMismatch);
-    }
+    requireEnvelopeOwner(outerOwner, inner.root);
     parsed = std::move(inner);
   }
 
