@@ -27,7 +27,7 @@ AuthError notSignedIn() {
 
 Json parseReply(const HttpResponse& response) {
   if (response.body.empty()) return Json::object();
-  Json json = Json::parse(response.body, nullptr, false);
+  Json json = parseJsonOrDiscarded(response.body);
   if (json.is_discarded()) {
     throw AuthError("The authentication service sent a reply that could not be read.", BackendError::Kind::reply,
                     response.status);
@@ -53,7 +53,7 @@ AuthClient::AuthClient(const BackendHttp& http, std::shared_ptr<AuthStorage> sto
     : http_(http), storage_(std::move(storage)), clock_(clock), listeners_(std::make_shared<Listeners>()) {
   try {
     if (auto saved = storage_->read(kSessionKey)) {
-      Json json = Json::parse(*saved, nullptr, false);
+      Json json = parseJsonOrDiscarded(*saved);
       if (!json.is_discarded()) session_ = Session::fromJson(json, nowSeconds());
     }
   } catch (const std::exception& error) {
@@ -192,7 +192,7 @@ std::string AuthClient::oauthSignInUrl(const std::string& provider, const std::s
 
 AuthResponse AuthClient::exchangeCodeForSession(const std::string& authCode) {
   std::optional<std::string> saved = storage_->read(kVerifierKey);
-  Json pending = saved ? Json::parse(*saved, nullptr, false) : Json();
+  Json pending = saved ? parseJsonOrDiscarded(*saved) : Json();
   if (!pending.is_object() || !pending.contains("verifier") || !pending["verifier"].is_string()) {
     throw AuthError("This link was not requested from this program, or it was already used. Please request a new one.",
                     BackendError::Kind::client);

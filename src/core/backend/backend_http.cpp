@@ -59,7 +59,7 @@ std::string firstText(const Json& json, std::initializer_list<const char*> keys)
   return {};
 }
 
-Json parseQuietly(const std::string& body) { return Json::parse(body, nullptr, /*allow_exceptions=*/false); }
+Json parseQuietly(const std::string& body) { return parseJsonOrDiscarded(body); }
 
 // "reset-organization-v4" from "/functions/v1/reset-organization-v4?x".
 std::string functionName(const std::string& path) {

@@ -7,7 +7,7 @@ namespace quellix {
 
 Json FunctionResponse::json() const {
   if (body.empty()) return nullptr;
-  Json parsed = Json::parse(body, nullptr, false);
+  Json parsed = parseJsonOrDiscarded(body);
   return parsed.is_discarded() ? Json(nullptr) : parsed;
 }
 

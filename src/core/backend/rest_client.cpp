@@ -19,7 +19,7 @@ BackendError unexpected(const std::string& what) {
 
 Json parseRows(const HttpResponse& response) {
   if (response.body.empty()) return Json::array();
-  Json json = Json::parse(response.body, nullptr, false);
+  Json json = parseJsonOrDiscarded(response.body);
   if (json.is_discarded()) throw unexpected("The table service sent a reply that could not be read.");
   if (json.is_object()) return Json::array({json});
   if (!json.is_array()) throw unexpected("The table service sent rows in an unexpected form.");

@@ -37,7 +37,7 @@ std::optional<std::string> optionalText(const Json& json, const char* key) {
 }
 
 std::vector<StorageObject> parseObjects(const HttpResponse& response) {
-  Json json = Json::parse(response.body, nullptr, false);
+  Json json = parseJsonOrDiscarded(response.body);
   if (!json.is_array()) {
     throw storageError("The storage service sent a listing in an unexpected form.", BackendError::Kind::reply);
   }
@@ -73,7 +73,7 @@ std::string StorageClient::upload(const std::string& bucket, const std::string& 
   call.body.assign(bytes.data(), bytes.size());
   call.timeout = options.timeout.value_or(http_.config().transferTimeout);
   HttpResponse response = http_.sendExpectingSuccess(call);
-  Json json = Json::parse(response.body, nullptr, false);
+  Json json = parseJsonOrDiscarded(response.body);
   if (json.is_object()) {
     if (auto key = optionalText(json, "Key")) return *key;
   }

@@ -12,11 +12,9 @@ namespace {
 
 constexpr size_t kSinkChunkBytes = size_t{1} << 20;
 
-// A backup nests five levels at most (document, array, record, lines, line). Anything much
-// deeper is refused while it is parsed: the JSON library copies and compares values
-// recursively, so a crafted file nested some hundred thousand levels deep would exhaust the
-// stack instead of being refused.
-constexpr int kMaxNesting = 64;
+// A backup nests five levels at most (document, array, record, lines, line); anything deeper
+// than kMaxJsonNesting is refused while it is parsed, before the library builds it.
+constexpr int kMaxNesting = kMaxJsonNesting;
 
 // The path of the first number in `value` that JSON cannot express, or none.
 std::optional<std::string> nonFinitePath(const Json& value, const std::string& path) {

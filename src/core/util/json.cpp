@@ -152,12 +152,55 @@ std::vector<std::string> JsonReader::stringListOr(std::string_view key) const {
   return stringList(key);
 }
 
+bool jsonNestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > limit) return true;
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 Json parseJson(std::string_view text) {
+  if (jsonNestsDeeperThan(text)) {
+    throw Error("The data is not valid JSON: it nests lists and objects more than " +
+                std::to_string(kMaxJsonNesting) + " levels deep.");
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
     throw Error(std::string("The data is not valid JSON: ") + e.what());
   }
+}
+
+Json parseJsonOrDiscarded(std::string_view text) {
+  if (jsonNestsDeeperThan(text)) return Json(Json::value_t::discarded);
+  return Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
 }
 
 }  // namespace quellix

@@ -67,7 +67,21 @@ class JsonReader {
   std::string what_;
 };
 
-// Parses text into JSON, turning a syntax error into a quellix::Error.
+// The deepest nesting of lists and objects a JSON text may have here. Our own documents and the
+// backend's replies nest a handful of levels; the JSON library recurses once per level when it
+// builds and copies a value, so a text nested hundreds of thousands deep would exhaust the stack.
+inline constexpr int kMaxJsonNesting = 64;
+
+// True when `text`, read as JSON, opens more than `limit` lists and objects inside one another.
+// Brackets inside strings do not count. One pass, no allocation.
+bool jsonNestsDeeperThan(std::string_view text, int limit = kMaxJsonNesting);
+
+// Parses text into JSON, turning a syntax error or a text nested deeper than kMaxJsonNesting
+// into a quellix::Error.
 Json parseJson(std::string_view text);
+
+// The parsed text, or a discarded value (`is_discarded()`) when it is not JSON or nests deeper
+// than kMaxJsonNesting: for replies whose callers judge a bad body themselves.
+Json parseJsonOrDiscarded(std::string_view text);
 
 }  // namespace quellix

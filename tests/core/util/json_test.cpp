@@ -57,5 +57,36 @@ TEST(JsonReaderTest, DatesAndHostileInput) {
   EXPECT_THROW(parseJson("{\"a\":"), Error);
 }
 
+TEST(JsonTest, TextsNestedTooDeepAreRefusedBeforeTheyAreBuilt) {
+  struct Case {
+    int limit;
+    std::string text;
+    bool tooDeep;
+  };
+  const std::vector<Case> cases = {
+      {64, std::string(64, '[') + std::string(64, ']'), false},
+      {64, std::string(65, '[') + std::string(65, ']'), true},
+      {2, R"({"a":"[[[["})", false},         // brackets inside a string
+      {2, R"({"a":"\\","b":[[1]]})", true},   // an escaped backslash ends no string early or late
+      {2, R"({"a":"\"[[[["})", false},        // an escaped quote keeps the string open
+      {2, "]]]][[[", true},                   // stray closers do not lower the count below zero
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(jsonNestsDeeperThan(c.text, c.limit), c.tooDeep);
+  }
+
+  // Deep enough to exhaust the stack if it were built.
+  const std::string hostile = R"({"a":)" + std::string(300000, '[') + std::string(300000, ']') + R"(,"b":1})";
+  EXPECT_TRUE(parseJsonOrDiscarded(hostile).is_discarded());
+  try {
+    parseJson(hostile);
+    FAIL() << "a text nested 300,000 deep was accepted";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "The data is not valid JSON: it nests lists and objects more than 64 levels deep.");
+  }
+  EXPECT_EQ(parseJsonOrDiscarded(R"({"a":[1,[2]]})")["a"][1][0], 2);
+}
+
 }  // namespace
 }  // namespace quellix
