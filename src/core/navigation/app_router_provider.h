@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "core/navigation/app_router.h"
+#include "core/navigation/router_notifier.h"
+#include "core/state/provider.h"
+#include "core/state/runtime_providers.h"
+
+namespace quellix {
+
+// The one router of the application. It watches nothing, so it is built once and lives as long
+// as the container; its notifier listens to the sign-in, lock and team-member state for that long.
+inline const auto appRouterProvider = Provider<std::shared_ptr<AppRouter>>("appRouterProvider", [](Ref& ref) {
+  std::shared_ptr<RouterNotifier> notifier = RouterNotifier::create(ref);
+  std::shared_ptr<Scheduler> scheduler = ref.read(schedulerProvider);
+  return std::make_shared<AppRouter>(std::move(notifier), scheduler);
+});
+
+}  // namespace quellix
