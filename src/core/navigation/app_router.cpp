@@ -52,7 +52,8 @@ AppRouter::Entry AppRouter::resolve(const std::string& requested, const std::any
     try {
       next = notifier_->redirect(*location);
       const bool hasVendor = std::any_cast<Vendor>(&extra) != nullptr;
-      for (size_t i = 0; !next && i < chain.size(); ++i) next = applyRouteRule(chain[i]->rule, notifier_->inputs(), hasVendor);
+      for (size_t i = 0; !next && i < chain.size(); ++i)
+        next = applyRouteRule(chain[i]->rule, notifier_->inputs(), hasVendor);
     } catch (const std::exception& error) {
       return {{errorPage(current, std::string("Could not open ") + current + ": " + error.what())}, current};
     }

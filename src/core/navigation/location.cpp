@@ -119,8 +119,7 @@ std::optional<Location> parseLocation(const std::string& text) {
       if (!piece.empty()) {
         const size_t equals = piece.find('=');
         const auto name = decodeQueryComponent(piece.substr(0, equals));
-        const auto value =
-            decodeQueryComponent(equals == std::string::npos ? std::string() : piece.substr(equals + 1));
+        const auto value = decodeQueryComponent(equals == std::string::npos ? std::string() : piece.substr(equals + 1));
         if (!name || !value) return std::nullopt;
         location.query.emplace_back(*name, *value);
       }

@@ -23,7 +23,7 @@ struct RouteArguments {
   std::optional<std::string> token;  // "/reset-pin"
   std::optional<std::string> code;
   std::optional<std::string> userId;
-  std::string stockEntryType = "opening_stock";  // "/inventory/entry"
+  std::string stockEntryType = "opening_stock";    // "/inventory/entry"
   VoucherType voucherType = VoucherType::receipt;  // "/vouchers/add"
   bool openExpiringTab = false;                    // "/alerts"
   std::optional<Product> product;                  // "/inventory/edit"

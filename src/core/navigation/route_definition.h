@@ -15,8 +15,8 @@ enum class RouteRule {
 
 // One row of the route table.
 struct RouteDefinition {
-  std::string path;    // full path, matched exactly
-  std::string screen;  // the screen the route shows, as the view layer names it
+  std::string path;         // full path, matched exactly
+  std::string screen;       // the screen the route shows, as the view layer names it
   bool fullWindow = false;  // drawn without the main window frame
   RouteRule rule = RouteRule::none;
   std::string parentPath;  // the route it is nested in; empty at the top of its level

@@ -25,5 +25,8 @@ struct RoutePage {
 // What the not-found page shows.
 inline constexpr const char* kNotFoundTitle = "Page Not Found";
 inline constexpr const char* kNotFoundHomeLabel = "Home";
+// Where "Home" goes. "/" is no route of the table, so the dashboard stands in for it; the redirect
+// still decides where the user really lands.
+inline constexpr const char* kNotFoundHomeLocation = "/dashboard";
 
 }  // namespace quellix

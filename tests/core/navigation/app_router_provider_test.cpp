@@ -55,7 +55,8 @@ class AppRouterProviderTest : public ::testing::Test {
         authServiceProvider.overrideWithValue(auth_),
         secureStoreProvider.overrideWithValue(std::shared_ptr<SecureStore>(secrets_)),
         overrideWithValue(supabaseClientProvider, client_),
-        schedulerProvider.overrideWithValue(std::shared_ptr<Scheduler>(std::shared_ptr<Scheduler>(), &fixture_.scheduler())),
+        schedulerProvider.overrideWithValue(
+            std::shared_ptr<Scheduler>(std::shared_ptr<Scheduler>(), &fixture_.scheduler())),
     });
     container_->read(securityControllerProvider);
     settle();
@@ -75,9 +76,9 @@ class AppRouterProviderTest : public ::testing::Test {
   testing::StorageFixture fixture_;
   std::shared_ptr<FakeAuthService> auth_ = std::make_shared<FakeAuthService>(account("user-1"));
   std::shared_ptr<MemorySecureStore> secrets_ = std::make_shared<MemorySecureStore>();
-  std::shared_ptr<BackendClient> client_ = std::make_shared<BackendClient>(
-      BackendConfig{"http://backend.test", "anon"}, std::make_shared<OfflineTransport>(),
-      std::make_shared<MemoryAuthStorage>());
+  std::shared_ptr<BackendClient> client_ =
+      std::make_shared<BackendClient>(BackendConfig{"http://backend.test", "anon"},
+                                      std::make_shared<OfflineTransport>(), std::make_shared<MemoryAuthStorage>());
   std::unique_ptr<ProviderContainer> container_;
 };
 

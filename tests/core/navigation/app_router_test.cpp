@@ -35,7 +35,8 @@ class AppRouterTest : public ::testing::Test {
   }
   std::vector<std::string> screens() {
     std::vector<std::string> names;
-    for (const RoutePage& page : router().pages()) names.push_back(page.isNotFound() ? "not found" : page.route->screen);
+    for (const RoutePage& page : router().pages())
+      names.push_back(page.isNotFound() ? "not found" : page.route->screen);
     return names;
   }
   const RoutePage& top() {
@@ -65,7 +66,8 @@ TEST_F(AppRouterTest, StartsOnTheDashboardThenTheRedirectDecides) {
 
 TEST_F(AppRouterTest, GoShowsTheRouteWithItsParentsPushStacksPopReturns) {
   router().go("/ledger/journal-entries/create");
-  EXPECT_EQ(screens(), (std::vector<std::string>{"ChartOfAccountsScreen", "JournalEntriesScreen", "CreateJournalEntryScreen"}));
+  EXPECT_EQ(screens(),
+            (std::vector<std::string>{"ChartOfAccountsScreen", "JournalEntriesScreen", "CreateJournalEntryScreen"}));
   EXPECT_FALSE(top().fullWindow());
 
   router().go("/inventory");
@@ -178,7 +180,8 @@ TEST_F(AppRouterTest, SettingsRulesRunOutermostFirstAfterTheRedirect) {
       {TeamMemberRole::admin, false, "/settings/financial", "/settings/financial"},
       {TeamMemberRole::member, true, "/settings/data-management/reset-organization", "/settings"},
       {TeamMemberRole::admin, true, "/settings/data-management/reset-organization", "/settings/data-management"},
-      {TeamMemberRole::owner, std::nullopt, "/settings/data-management/reset-organization", "/settings/data-management"},
+      {TeamMemberRole::owner, std::nullopt, "/settings/data-management/reset-organization",
+       "/settings/data-management"},
       {TeamMemberRole::owner, false, "/settings/data-management/reset-organization", "/settings/data-management"},
       {TeamMemberRole::owner, true, "/settings/data-management/reset-organization",
        "/settings/data-management/reset-organization"},

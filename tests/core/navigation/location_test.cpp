@@ -61,7 +61,8 @@ TEST(LocationTest, ForeignAddressesKeepTheirSchemeAndHostAndAreNotInApp) {
 }
 
 TEST(LocationTest, BrokenEscapesAndControlCharactersAreRefused) {
-  for (const std::string& text : std::vector<std::string>{"/x%", "/x%4", "/x%zz", "/x?y=%G1", "/dash\nboard", std::string("/a\0b", 4)}) {
+  for (const std::string& text :
+       std::vector<std::string>{"/x%", "/x%4", "/x%zz", "/x?y=%G1", "/dash\nboard", std::string("/a\0b", 4)}) {
     EXPECT_FALSE(parseLocation(text)) << text;
   }
 }
