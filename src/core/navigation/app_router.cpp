@@ -127,17 +127,34 @@ bool AppRouter::pop() {
   return true;
 }
 
+bool AppRouter::stays(const Entry& entry, Entry& judged) {
+  const std::any extra = entry.pages.back().extra;
+  judged = resolve(entry.location, extra);
+  return judged.location == entry.location && judged.pages.back().isNotFound() == entry.pages.back().isNotFound();
+}
+
 void AppRouter::refresh() {
   refreshPending_ = false;
   if (entries_.empty()) return;
-  const Entry& top = entries_.back();
-  const std::any extra = top.pages.empty() ? std::any() : top.pages.back().extra;
-  Entry judged = resolve(top.location, extra);
-  // Staying keeps the stack as it is, pushed pages included.
-  if (judged.location == top.location && judged.pages.back().isNotFound() == top.pages.back().isNotFound()) return;
-  entries_.clear();
-  entries_.push_back(std::move(judged));
-  changed();
+  Entry judged;
+  if (!stays(entries_.back(), judged)) {
+    entries_.clear();
+    entries_.push_back(std::move(judged));
+    changed();
+    return;
+  }
+  // Pages beneath the top would come back on a pop without being judged again; when one of them
+  // is no longer allowed (a profile switch to a narrower role), the top page alone remains.
+  for (size_t i = 0; i + 1 < entries_.size(); ++i) {
+    Entry beneath;
+    if (stays(entries_[i], beneath)) continue;
+    const Entry& top = entries_.back();
+    Entry alone = resolve(top.location, top.pages.back().extra);
+    entries_.clear();
+    entries_.push_back(std::move(alone));
+    changed();
+    return;
+  }
 }
 
 void AppRouter::scheduleRefresh() {

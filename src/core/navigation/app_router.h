@@ -62,6 +62,8 @@ class AppRouter final : public RootNavigator {
   };
 
   Entry resolve(const std::string& location, const std::any& extra);
+  // Whether `entry` would still be shown as it is; `judged` receives what it resolves to now.
+  bool stays(const Entry& entry, Entry& judged);
   void scheduleRefresh();
   void changed();
 

@@ -256,6 +256,17 @@ TEST_F(AppRouterTest, ANotifierSignalJudgesTheCurrentLocationAgainOnTheNextTurn)
   scheduler_->runPending();
   EXPECT_EQ(router().currentLocation(), "/sign-in");
 
+  // A page beneath the top that the new state forbids does not come back on a pop.
+  inputs_->session = true;
+  inputs_->setupComplete = true;
+  router().go("/settings/financial");
+  router().push("/inventory/entry");
+  inputs_->role = TeamMemberRole::member;
+  notifier_->notifyChanged();
+  scheduler_->runPending();
+  EXPECT_EQ(screens(), (std::vector<std::string>{"InventoryScreen", "StockEntryScreen"}));
+  EXPECT_EQ(router().currentLocation(), "/inventory/entry");
+
   subscription.cancel();
   router_.reset();
   notifier_->notifyChanged();  // a router that is gone hears nothing
