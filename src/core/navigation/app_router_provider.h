@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/identity/loopback_providers.h"
 #include "core/navigation/app_router.h"
 #include "core/navigation/router_notifier.h"
 #include "core/state/provider.h"
@@ -16,5 +17,12 @@ inline const auto appRouterProvider = Provider<std::shared_ptr<AppRouter>>("appR
   std::shared_ptr<Scheduler> scheduler = ref.read(schedulerProvider);
   return std::make_shared<AppRouter>(std::move(notifier), scheduler);
 });
+
+// The root navigator that background flows (a returning recovery link) navigate through is the
+// router itself; start-up passes this among the container's overrides.
+inline Override rootNavigatorFromAppRouter() {
+  return rootNavigatorProvider.overrideWith(
+      [](Ref& ref) -> std::shared_ptr<RootNavigator> { return ref.watch(appRouterProvider); });
+}
 
 }  // namespace quellix

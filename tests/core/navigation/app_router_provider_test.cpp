@@ -55,6 +55,7 @@ class AppRouterProviderTest : public ::testing::Test {
         authServiceProvider.overrideWithValue(auth_),
         secureStoreProvider.overrideWithValue(std::shared_ptr<SecureStore>(secrets_)),
         overrideWithValue(supabaseClientProvider, client_),
+        rootNavigatorFromAppRouter(),
         schedulerProvider.overrideWithValue(
             std::shared_ptr<Scheduler>(std::shared_ptr<Scheduler>(), &fixture_.scheduler())),
     });
@@ -103,6 +104,15 @@ TEST_F(AppRouterProviderTest, TheRouterIsBuiltOnceAndOutlivesDatabaseOpens) {
   fixture_.service().init(std::string("user-2"));
   fixture_.service().init(std::string("user-1"));
   EXPECT_EQ(container_->read(appRouterProvider), first);
+
+  // Background flows navigate through the same router, once it is shown.
+  const std::shared_ptr<RootNavigator> navigator = container_->read(rootNavigatorProvider);
+  EXPECT_EQ(navigator.get(), first.get());
+  EXPECT_FALSE(navigator->isMounted());
+  first->start();
+  navigator->go("/reset-pin?token=magiclink");
+  EXPECT_TRUE(navigator->isMounted());
+  EXPECT_EQ(first->currentLocation(), "/reset-pin?token=magiclink");
 }
 
 TEST_F(AppRouterProviderTest, LockingMovesAnyFrameRouteToTheSwitcherWithoutAScreenNavigating) {
