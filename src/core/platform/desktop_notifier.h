@@ -29,8 +29,7 @@ class DesktopNotifier {
   virtual void initialize(const DesktopNotifierSetup& setup, ActivationHandler onActivated) = 0;
   // Title and body are plain text: an implementation whose medium reads markup escapes them.
   // Throws when the notification could not be handed over.
-  virtual void show(const std::string& title, const std::string& body,
-                    const std::optional<std::string>& payload) = 0;
+  virtual void show(const std::string& title, const std::string& body, const std::optional<std::string>& payload) = 0;
 };
 
 }  // namespace quellix

@@ -36,8 +36,7 @@ class NotificationController {
 
   // The organisation and the inventory service are asked afresh on every check.
   NotificationController(std::shared_ptr<NotificationService> notifications, std::shared_ptr<Preferences> preferences,
-                         std::shared_ptr<const Clock> clock, CurrentOrgId currentOrgId,
-                         CurrentInventory inventory);
+                         std::shared_ptr<const Clock> clock, CurrentOrgId currentOrgId, CurrentInventory inventory);
 
   // Shows the reminder when it is due. Failures of the stock queries propagate; the markers
   // are then not written.

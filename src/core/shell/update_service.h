@@ -30,8 +30,7 @@ class UpdateService {
   // on the network: call it off the UI thread.
   std::optional<AppUpdateInfo> checkForUpdates() const;
   // The same on the scheduler's worker; `done` runs on the UI thread.
-  void checkForUpdatesInBackground(Scheduler& scheduler,
-                                   std::function<void(std::optional<AppUpdateInfo>)> done) const;
+  void checkForUpdatesInBackground(Scheduler& scheduler, std::function<void(std::optional<AppUpdateInfo>)> done) const;
 
   const std::string& manifestAddress() const { return address_; }
 

@@ -81,10 +81,9 @@ TEST(NotificationService, FallsBackAndRetriesAfterAFailedStart) {
 
   service.showNotification("T", "B");  // neither facility: nothing shown, nothing thrown
   EXPECT_FALSE(service.initialized());
-  EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           "Error initializing Windows Toast: notification facility unavailable",
-                           "Error initializing notifications: notification facility unavailable",
-                           "Error showing notification: notifications are not initialised"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"Error initializing Windows Toast: notification facility unavailable",
+                                                 "Error initializing notifications: notification facility unavailable",
+                                                 "Error showing notification: notifications are not initialised"}));
 
   fallback->setFailInitialize(false);
   std::vector<std::optional<std::string>> taps;
@@ -132,11 +131,12 @@ class ReminderTest : public ::testing::Test {
         toasts_(std::make_shared<FakeDesktopNotifier>()),
         service_(std::make_shared<NotificationService>(toasts_, nullptr)),
         preferences_(std::make_shared<MemoryPreferences>()),
-        controller_(service_, preferences_, borrowed<const Clock>(storage_.clock()), [this] { return orgId_; },
-                    [this] {
-                      if (failQueries_) throw Error("The database is closed.");
-                      return inventory_;
-                    }) {
+        controller_(
+            service_, preferences_, borrowed<const Clock>(storage_.clock()), [this] { return orgId_; },
+            [this] {
+              if (failQueries_) throw Error("The database is closed.");
+              return inventory_;
+            }) {
     accounting_->seedDefaultAccounts(storage_.orgId());
     orgId_ = storage_.orgId();
     at(2024, 6, 15, 9, 0, 20);
@@ -183,8 +183,8 @@ TEST_F(ReminderTest, ExpiringBatchesAreRemindedOnceInTheReminderMinute) {
   LogCapture log;
   Product milk = addProduct("Milk", 50, 0, 7);
   Product curd = addProduct("Curd", 50, 0, 7);
-  addBatch(milk, std::string("B1"), inHours(36));  // one and a half days: 1
-  addBatch(curd, std::nullopt, inHours(-12));      // expired half a day ago: 0
+  addBatch(milk, std::string("B1"), inHours(36));   // one and a half days: 1
+  addBatch(curd, std::nullopt, inHours(-12));       // expired half a day ago: 0
   addBatch(curd, std::string("C9"), inHours(-60));  // expired two and a half days ago: -2
 
   controller_.checkAndShowNotifications();
@@ -214,10 +214,10 @@ TEST_F(ReminderTest, ExpiringBatchesAreRemindedOnceInTheReminderMinute) {
 
 TEST_F(ReminderTest, LowStockListsActiveProductsByNameAtOrUnderTheirLevel) {
   addProduct("Zinc", 2, 5);
-  addProduct("Apple", 5, 5);    // at the level: low
-  addProduct("Bread", 9, 0);    // level 0: never low
-  addProduct("Bread0", 0, 0);   // level 0, even with nothing left
-  addProduct("Cocoa", 6, 5);    // above
+  addProduct("Apple", 5, 5);   // at the level: low
+  addProduct("Bread", 9, 0);   // level 0: never low
+  addProduct("Bread0", 0, 0);  // level 0, even with nothing left
+  addProduct("Cocoa", 6, 5);   // above
   Product gone = addProduct("Dates", 0, 5);
   gone.isActive = false;
   inventory_->updateProduct(gone);
@@ -225,8 +225,8 @@ TEST_F(ReminderTest, LowStockListsActiveProductsByNameAtOrUnderTheirLevel) {
   addProduct("Flour", 0, 1);
 
   controller_.checkAndShowNotifications();
-  EXPECT_EQ(toasts_->shown(),
-            (std::vector<Shown>{{"Low Stock Alert", "Low stock: Apple, Eggs, Flour and 1 others.", std::string("low_stock")}}));
+  EXPECT_EQ(toasts_->shown(), (std::vector<Shown>{{"Low Stock Alert", "Low stock: Apple, Eggs, Flour and 1 others.",
+                                                   std::string("low_stock")}}));
 }
 
 TEST_F(ReminderTest, NothingIsShownOrStoredWhenNotDue) {
@@ -246,8 +246,9 @@ TEST_F(ReminderTest, NothingIsShownOrStoredWhenNotDue) {
     preferences_ = std::make_shared<MemoryPreferences>();
     orgId_ = storage_.orgId();
     at(2024, 6, 15, 9, 0, 0);
-    controller_ = NotificationController(service_, preferences_, borrowed<const Clock>(storage_.clock()),
-                                         [this] { return orgId_; }, [this] { return inventory_; });
+    controller_ = NotificationController(
+        service_, preferences_, borrowed<const Clock>(storage_.clock()), [this] { return orgId_; },
+        [this] { return inventory_; });
     c.arrange();
     controller_.checkAndShowNotifications();
     EXPECT_TRUE(toasts_->shown().empty()) << c.name;

@@ -23,7 +23,9 @@ struct ParseCase {
 
 TEST(ParseDotenvContent, FollowsTheLineRules) {
   const ParseCase cases[] = {
-      {"comment cut, blanks trimmed, quotes removed", "SUPABASE_URL = \"abc\" # the address", {{"SUPABASE_URL", "abc"}}},
+      {"comment cut, blanks trimmed, quotes removed",
+       "SUPABASE_URL = \"abc\" # the address",
+       {{"SUPABASE_URL", "abc"}}},
       {"hash without a blank before it stays", "K=a#b", {{"K", "a#b"}}},
       {"blank-hash inside quotes cuts and keeps the opening quote", "K=\"a #b\"", {{"K", "\"a"}}},
       {"line starting with = is skipped", "  =x\nK=1", {{"K", "1"}}},

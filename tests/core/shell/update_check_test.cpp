@@ -48,12 +48,14 @@ TEST(VersionCompare, ComparesWholeNumberPartsFromTheLeft) {
     bool greater;
   };
   const Case cases[] = {
-      {"1.2.10", "1.2.9", true},  {"1.10", "1.9.9", true},   {"1.2", "1.2.0", false},
-      {"1.2.0", "1.2", true},     {"2.0", "2.0", false},     {"1.2a", "1.0", false},
-      {"1.3.0-beta", "1.2", false}, {"1.0", "0.9+build", false}, {"1..2", "1.0", false},
-      {"", "1.0", false},         {"1.0.0", "0.1.0", true},  {"0.1.0", "1.0.0", false},
-      {"010", "9", true},         {"99999999999999999999999", "99999999999999999999998", true},
-      {"+2", "1", false},         {"-1", "-2", false},
+      {"1.2.10", "1.2.9", true},    {"1.10", "1.9.9", true},
+      {"1.2", "1.2.0", false},      {"1.2.0", "1.2", true},
+      {"2.0", "2.0", false},        {"1.2a", "1.0", false},
+      {"1.3.0-beta", "1.2", false}, {"1.0", "0.9+build", false},
+      {"1..2", "1.0", false},       {"", "1.0", false},
+      {"1.0.0", "0.1.0", true},     {"0.1.0", "1.0.0", false},
+      {"010", "9", true},           {"99999999999999999999999", "99999999999999999999998", true},
+      {"+2", "1", false},           {"-1", "-2", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isVersionGreater(c.candidate, c.current), c.greater) << c.candidate << " vs " << c.current;
@@ -119,12 +121,14 @@ TEST_F(UpdateServiceTest, EveryFailureIsNoUpdateAndOneLogLine) {
   const std::string deep = std::string(10000, '[') + std::string(10000, ']');
   const std::vector<Case> cases = {
       {404, "{}", "Failed to fetch version check: 404", false},
-      {200, "<!DOCTYPE html><html></html>", "No valid version.json found at " + at + " (returned HTML). Skipping update check.", false},
+      {200, "<!DOCTYPE html><html></html>",
+       "No valid version.json found at " + at + " (returned HTML). Skipping update check.", false},
       {200, "", "No valid version.json found at " + at + " (returned HTML). Skipping update check.", false},
       {200, R"(["1.3.0"])", "version.json at " + at + " is not a JSON object. Skipping update check.", false},
       {200, "{\"version\":\"1.\xC3\"}", "Error checking for updates: The version manifest is not UTF-8 text.", false},
       {200, R"({"version":130})", "Error checking for updates: The manifest's \"version\" is not text.", true},
-      {200, R"({"is_mandatory":"yes"})", "Error checking for updates: The manifest's \"is_mandatory\" is not true or false.", true},
+      {200, R"({"is_mandatory":"yes"})",
+       "Error checking for updates: The manifest's \"is_mandatory\" is not true or false.", true},
       {200, deep, "Error checking for updates: The manifest is nested too deeply.", false},
   };
   for (const Case& c : cases) {
@@ -182,16 +186,11 @@ TEST(UpdatePrompt, OnlyHttpsAddressesReachTheBrowser) {
     bool offered;
   };
   const Case cases[] = {
-      {"https://x.test/q.deb", true},
-      {"HTTPS://x.test/q.deb", true},
-      {"http://x.test/q.deb", false},
-      {"file:///usr/bin/xterm", false},
-      {"javascript:alert(1)", false},
-      {"https://", false},
-      {"https:///etc/passwd", false},
-      {"https://x.test/a b", false},
-      {"https://x.test/\n", false},
-      {"", false},
+      {"https://x.test/q.deb", true}, {"HTTPS://x.test/q.deb", true},
+      {"http://x.test/q.deb", false}, {"file:///usr/bin/xterm", false},
+      {"javascript:alert(1)", false}, {"https://", false},
+      {"https:///etc/passwd", false}, {"https://x.test/a b", false},
+      {"https://x.test/\n", false},   {"", false},
   };
   for (const Case& c : cases) {
     std::vector<std::string> opened;
