@@ -197,11 +197,14 @@ TEST_F(AppRouterTest, SettingsRulesRunOutermostFirstAfterTheRedirect) {
     router().go(c.requested);
     EXPECT_EQ(router().currentLocation(), c.landed) << c.requested << " as " << static_cast<int>(c.role);
   }
-  // A deep link is judged like any navigation: a locked application never reaches the settings.
+  // A deep link is judged like any navigation: a locked application never reaches the settings,
+  // not even by way of a path that starts like one of the recovery routes.
   inputs_->role = TeamMemberRole::owner;
   inputs_->locked = true;
-  router().go("/settings/financial");
-  EXPECT_EQ(router().currentLocation(), "/profile-switcher");
+  for (const std::string location : {"/settings/financial", "/update-password/../pos", "/reset-pin%2F..%2Fpos"}) {
+    router().go(location);
+    EXPECT_EQ(router().currentLocation(), "/profile-switcher") << location;
+  }
 }
 
 TEST_F(AppRouterTest, UnknownPathsAndFailedReadsShowTheNotFoundPage) {
