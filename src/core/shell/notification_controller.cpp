@@ -6,6 +6,7 @@
 #include "core/inventory/expiring_stock_item.h"
 #include "core/inventory/inventory_service.h"
 #include "core/model/product.h"
+#include "core/shell/reminder_settings.h"
 #include "core/util/logger.h"
 
 namespace quellix {
@@ -55,12 +56,11 @@ void NotificationController::checkAndShowNotifications() {
     Logger::error(std::string("Notification service error: ") + e.what());
   }
 
-  if (!preferences_->getBool(kEnabledKey).value_or(true)) return;
+  const ReminderSettings settings = ReminderSettings::load(*preferences_);
+  if (!settings.enabled) return;
 
-  const int64_t hour = preferences_->getInt(kHourKey).value_or(kDefaultHour);
-  const int64_t minute = preferences_->getInt(kMinuteKey).value_or(kDefaultMinute);
   const DateTime now = clock_->now().toLocal();
-  if (now.hour() != hour || now.minute() != minute) return;
+  if (now.hour() != settings.hour || now.minute() != settings.minute) return;
 
   const std::string iso = now.toIso8601();
   const std::string today = iso.substr(0, iso.find('T'));

@@ -29,8 +29,6 @@ class NotificationController {
   static constexpr const char* kLastDateKey = "last_notification_date";
   static constexpr const char* kLastHourKey = "last_notification_hour";
   static constexpr const char* kLastMinuteKey = "last_notification_minute";
-  static constexpr int kDefaultHour = 9;
-  static constexpr int kDefaultMinute = 0;
   static constexpr const char* kLowStockPayload = "low_stock";
   static constexpr const char* kExpiryPayloadPrefix = "expiry:";
 

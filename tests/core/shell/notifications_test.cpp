@@ -15,6 +15,8 @@
 #include "core/shell/notification_markup.h"
 #include "core/shell/notification_providers.h"
 #include "core/shell/notification_service.h"
+#include "core/shell/notification_tap_route.h"
+#include "core/shell/reminder_settings.h"
 #include "core/shell/reminder_timer.h"
 #include "core/storage/repositories.h"
 #include "core/util/logger.h"
@@ -107,6 +109,28 @@ TEST(NotificationService, FallsBackAndRetriesAfterAFailedStart) {
 TEST(NotificationMarkup, EscapesEveryMarkupCharacter) {
   EXPECT_EQ(escapeNotificationMarkup("Tom & Jerry's <\"best\">"), "Tom &amp; Jerry&apos;s &lt;&quot;best&quot;&gt;");
   EXPECT_EQ(escapeNotificationMarkup("चिया"), "चिया");
+}
+
+TEST(NotificationTapRoute, ExpiryAndLowStockPayloadsOpenTheAlerts) {
+  using Route = std::optional<std::string>;
+  EXPECT_EQ(notificationTapRoute(std::string("expiry:42")), Route("/alerts?tab=expiring"));
+  EXPECT_EQ(notificationTapRoute(std::string("low_stock")), Route("/alerts"));
+  EXPECT_EQ(notificationTapRoute(std::string("low_stock_extra")), std::nullopt);
+  EXPECT_EQ(notificationTapRoute(std::string("Expiry:42")), std::nullopt);
+  EXPECT_EQ(notificationTapRoute(std::string("")), std::nullopt);
+  EXPECT_EQ(notificationTapRoute(std::nullopt), std::nullopt);
+}
+
+TEST(ReminderSettings, DefaultsAndCheckedSaves) {
+  MemoryPreferences preferences;
+  EXPECT_EQ(ReminderSettings::load(preferences), (ReminderSettings{true, 9, 0}));
+  ReminderSettings{false, 18, 45}.save(preferences);
+  EXPECT_EQ(ReminderSettings::load(preferences), (ReminderSettings{false, 18, 45}));
+  EXPECT_EQ(preferences.getInt("reminder_hour"), 18);
+
+  EXPECT_THROW((ReminderSettings{true, 24, 0}.save(preferences)), Error);
+  EXPECT_THROW((ReminderSettings{true, 9, -1}.save(preferences)), Error);
+  EXPECT_EQ(ReminderSettings::load(preferences), (ReminderSettings{false, 18, 45}));  // unchanged
 }
 
 TEST(NotificationController, LowStockBodyNamesThreeAndCountsTheRest) {
