@@ -76,6 +76,14 @@ class SupabaseConfigTest : public ::testing::Test {
     std::ofstream out(file, std::ios::binary);
     out << content;
   }
+  // A .env in a folder above the test's own (the temporary folder, the root) would be found
+  // first; tests that expect none up there step aside then.
+  bool dotEnvAboveTheTestFolder() const {
+    for (const fs::path& candidate : dotEnvCandidatePaths(dir_.path().parent_path(), "")) {
+      if (fs::exists(candidate)) return true;
+    }
+    return false;
+  }
   SupabaseConfig resolved() {
     SupabaseConfig config;
     config.resolve(DotEnvLocations::forExecutable(work_, exe_));
@@ -103,6 +111,7 @@ TEST_F(SupabaseConfigTest, OnlyTheFirstFileOnDiskIsRead) {
 }
 
 TEST_F(SupabaseConfigTest, BesideTheExecutableWhenNoFolderAboveHasOne) {
+  if (dotEnvAboveTheTestFolder()) GTEST_SKIP() << "a .env above the temporary folder";
   write(exe_ / ".env", "SUPABASE_URL= https://exe.example \nSUPABASE_ANON_KEY='exe-key'\n");
   SupabaseConfig config = resolved();
   EXPECT_EQ(config.url(), "https://exe.example");
@@ -159,6 +168,7 @@ TEST_F(SupabaseConfigTest, ALeadingByteOrderMarkIsNotPartOfTheFirstKey) {
 }
 
 TEST_F(SupabaseConfigTest, NothingFoundLeavesBothEmpty) {
+  if (dotEnvAboveTheTestFolder()) GTEST_SKIP() << "a .env above the temporary folder";
   SupabaseConfig config = resolved();
   EXPECT_EQ(config.url(), "");
   EXPECT_EQ(config.anonKey(), "");
