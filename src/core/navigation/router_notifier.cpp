@@ -1,7 +1,6 @@
 #include "core/navigation/router_notifier.h"
 
 #include "core/identity/permission_providers.h"
-#include "core/navigation/listening_ref.h"
 #include "core/navigation/provider_router_inputs.h"
 #include "core/navigation/redirect_rules.h"
 #include "core/navigation/url_scheme_provider.h"
@@ -13,14 +12,13 @@ namespace quellix {
 std::shared_ptr<RouterNotifier> RouterNotifier::create(Ref& ref) {
   auto notifier =
       std::make_shared<RouterNotifier>(std::make_shared<ProviderRouterInputs>(ref), ref.read(appUrlSchemeProvider));
-  ListeningRef listening(ref);
   std::weak_ptr<RouterNotifier> weak = notifier;
   const auto notify = [weak] {
     if (auto live = weak.lock()) live->notifyChanged();
   };
-  listening.listen(authStateProvider, notify);
-  listening.listen(securityControllerProvider, notify);
-  listening.listen(currentTeamMemberProvider, notify);
+  ref.listen(authStateProvider, notify);
+  ref.listen(securityControllerProvider, notify);
+  ref.listen(currentTeamMemberProvider, notify);
   return notifier;
 }
 

@@ -47,6 +47,20 @@ class Ref {
     return static_cast<const detail::TypedElement<V>&>(other).value();
   }
 
+  // Calls `onChange` after every change of the provider's value, without rebuilding this
+  // provider, until this build is discarded: for a value built once that must hear of changes
+  // (the router hears of sign-ins, locks and profile switches this way).
+  template <class V>
+  void listen(const ProviderListenable<V>& provider, std::function<void()> onChange) {
+    detail::ContainerCore& core = scope_->core;
+    detail::ElementBase& element = core.element(provider.key(), provider.definition());
+    {
+      detail::ContainerCore::Operation operation(core);
+      core.ensureBuilt(element);
+    }
+    scope_->addSubscription(core.addListener(element, std::move(onChange)));
+  }
+
   // The notifier object behind a notifier provider, to call its methods (no dependency).
   template <class N>
   N& notifier(const NotifierProvider<N>& provider);
