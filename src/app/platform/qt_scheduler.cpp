@@ -1,0 +1,69 @@
+#include "app/platform/qt_scheduler.h"
+
+#include <QMetaObject>
+#include <QTimer>
+#include <utility>
+
+namespace quellix::app {
+
+QtScheduler::QtScheduler(int maxBackgroundThreads) : context_(std::make_unique<QObject>()) {
+  pool_.setMaxThreadCount(maxBackgroundThreads < 1 ? 1 : maxBackgroundThreads);
+}
+
+QtScheduler::~QtScheduler() {
+  // Work still running may post its completion to the context: wait for it before the context
+  // goes, so that completion is dropped with the context's other pending events.
+  pool_.waitForDone();
+  for (auto& [id, timer] : timers_) delete timer;
+  timers_.clear();
+}
+
+void QtScheduler::post(Task task) {
+  if (!task) return;
+  QMetaObject::invokeMethod(context_.get(), std::move(task), Qt::QueuedConnection);
+}
+
+Scheduler::TaskId QtScheduler::postDelayed(std::chrono::milliseconds delay, Task task) {
+  const TaskId id = next_++;
+  auto* timer = new QTimer(context_.get());
+  timer->setSingleShot(true);
+  timer->setTimerType(Qt::PreciseTimer);
+  QObject::connect(timer, &QTimer::timeout, context_.get(), [this, id, task = std::move(task)] {
+    auto found = timers_.find(id);
+    if (found == timers_.end()) return;
+    QTimer* done = found->second;
+    timers_.erase(found);
+    done->deleteLater();
+    if (task) task();
+  });
+  timers_.emplace(id, timer);
+  timer->start(static_cast<int>(delay.count() < 0 ? 0 : delay.count()));
+  return id;
+}
+
+void QtScheduler::cancel(TaskId id) {
+  auto found = timers_.find(id);
+  if (found == timers_.end()) return;
+  found->second->stop();
+  found->second->deleteLater();
+  timers_.erase(found);
+}
+
+void QtScheduler::runInBackground(Task work, Completion then) {
+  QObject* context = context_.get();
+  pool_.start([context, work = std::move(work), then = std::move(then)]() mutable {
+    std::exception_ptr failure;
+    try {
+      if (work) work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!then) return;
+    QMetaObject::invokeMethod(
+        context, [then = std::move(then), failure] { then(failure); }, Qt::QueuedConnection);
+  });
+}
+
+void QtScheduler::waitForBackgroundWork() { pool_.waitForDone(); }
+
+}  // namespace quellix::app

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+#include <memory>
+#include <unordered_map>
+
+#include "core/util/scheduler.h"
+
+class QTimer;
+
+namespace quellix::app {
+
+// The program's Scheduler on the Qt event loop of the thread that makes it (the UI thread).
+// Posted and delayed tasks run on that thread in the order they fall due; background work runs
+// on the scheduler's own thread pool and its completion comes back to the UI thread.
+// Destroying the scheduler waits for running background work and drops everything not yet run.
+class QtScheduler final : public Scheduler {
+ public:
+  explicit QtScheduler(int maxBackgroundThreads = 4);
+  ~QtScheduler() override;
+  QtScheduler(const QtScheduler&) = delete;
+  QtScheduler& operator=(const QtScheduler&) = delete;
+
+  void post(Task task) override;
+  TaskId postDelayed(std::chrono::milliseconds delay, Task task) override;
+  void cancel(TaskId id) override;
+  void runInBackground(Task work, Completion then) override;
+
+  // Blocks until every background job started so far has finished its work (not its completion).
+  void waitForBackgroundWork();
+
+ private:
+  // Lives on the UI thread; every task and completion is delivered through it, so none outlives it.
+  std::unique_ptr<QObject> context_;
+  std::unordered_map<TaskId, QTimer*> timers_;
+  TaskId next_ = 1;
+  QThreadPool pool_;
+};
+
+}  // namespace quellix::app

@@ -1,0 +1,154 @@
+#include "app/theme/theme_style.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStringList>
+
+#include "app/theme/locale_text_theme.h"
+
+namespace quellix::app {
+
+QColor ThemeStyle::color(Argb argb) { return QColor::fromRgba(argb); }
+
+QString ThemeStyle::cssColor(Argb argb) {
+  const QColor c = color(argb);
+  return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QPalette ThemeStyle::palette(const ThemeData& theme) {
+  const ColorScheme& s = theme.colors;
+  QPalette p;
+  p.setColor(QPalette::Window, color(theme.scaffoldBackground));
+  p.setColor(QPalette::WindowText, color(s.onSurface));
+  p.setColor(QPalette::Base, color(s.surface));
+  p.setColor(QPalette::AlternateBase, color(s.surfaceContainer));
+  p.setColor(QPalette::Text, color(s.onSurface));
+  p.setColor(QPalette::PlaceholderText, color(kGrey));
+  p.setColor(QPalette::Button, color(s.surface));
+  p.setColor(QPalette::ButtonText, color(s.onSurface));
+  p.setColor(QPalette::BrightText, color(s.error));
+  p.setColor(QPalette::Highlight, color(s.primary));
+  p.setColor(QPalette::HighlightedText, color(s.onPrimary));
+  p.setColor(QPalette::ToolTipBase, color(s.primary));
+  p.setColor(QPalette::ToolTipText, color(s.onPrimary));
+  p.setColor(QPalette::Link, color(s.tertiary));
+  p.setColor(QPalette::Mid, color(theme.divider));
+  p.setColor(QPalette::Disabled, QPalette::Text, color(s.onSurfaceVariant));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, color(s.onSurfaceVariant));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, color(s.onSurfaceVariant));
+  return p;
+}
+
+QString ThemeStyle::styleSheet(const ThemeData& theme) {
+  const ColorScheme& s = theme.colors;
+  const bool dark = theme.isDark();
+  const QString primary = cssColor(s.primary);
+  const QString onPrimary = cssColor(s.onPrimary);
+  const QString surface = cssColor(s.surface);
+  const QString onSurface = cssColor(s.onSurface);
+  const QString border = cssColor(theme.divider);
+  const QString selected = cssColor(s.surfaceContainer);
+  const QString error = cssColor(s.error);
+  const QString grey = cssColor(kGrey);
+  // Pop-up menus sit one step above the page in the dark look.
+  const QString menu = cssColor(dark ? s.surfaceContainer : s.surface);
+  const QString rangeSelection = cssColor(dark ? withOpacity(kWhite, 0.15) : withOpacity(s.primary, 0.10));
+
+  QString sheet;
+  sheet += QStringLiteral("QMainWindow, QDialog { background: %1; color: %2; }\n")
+               .arg(cssColor(theme.scaffoldBackground), onSurface);
+  sheet += QStringLiteral("QLabel { color: %1; }\n").arg(onSurface);
+  // Text fields: filled, 16 px inner padding, 12 px corners, focused and error borders.
+  sheet += QStringLiteral(
+               "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit {"
+               " background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 16px; }\n")
+               .arg(surface, onSurface, border);
+  sheet += QStringLiteral(
+               "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
+               " QComboBox:focus, QDateEdit:focus { border: 1.5px solid %1; }\n")
+               .arg(primary);
+  sheet += QStringLiteral("QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QComboBox[error=\"true\"] {"
+                          " border: 1px solid %1; }\n")
+               .arg(error);
+  sheet += QStringLiteral("QLineEdit { placeholder-text-color: %1; }\n").arg(grey);
+  // Raised and filled buttons; the light look also styles text and outlined buttons.
+  sheet += QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 16px 24px;"
+               " font-weight: 600; }\n")
+               .arg(primary, onPrimary);
+  sheet += QStringLiteral("QPushButton:disabled { background: %1; color: %2; }\n").arg(selected, grey);
+  if (!dark) {
+    sheet += QStringLiteral("QPushButton[flat=\"true\"] { background: transparent; color: %1; }\n").arg(primary);
+    sheet += QStringLiteral(
+                 "QPushButton[variant=\"outlined\"] { background: transparent; color: %1; border: 1px solid %1; }\n")
+                 .arg(primary);
+  }
+  sheet += QStringLiteral("QToolButton { color: %1; background: transparent; border: none; }\n").arg(primary);
+  // Cards and the app bar.
+  sheet += QStringLiteral("QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: 12px; }\n")
+               .arg(surface, border);
+  sheet += QStringLiteral("QToolBar { background: %1; border: none; color: %2; }\n").arg(surface, onSurface);
+  sheet += QStringLiteral("QLabel[role=\"appBarTitle\"] { color: %1; font-size: 18px; font-weight: 600; }\n")
+               .arg(onSurface);
+  // Segmented buttons and tab bars.
+  sheet += QStringLiteral(
+               "QTabBar::tab { color: %1; background: transparent; border: 1px solid %2; font-size: 13px;"
+               " font-weight: 500; padding: 6px 12px; }\n")
+               .arg(onSurface, border);
+  sheet += QStringLiteral("QTabBar::tab:selected { background: %1; }\n").arg(selected);
+  // Pop-up menus.
+  sheet += QStringLiteral(
+               "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 14px; padding: 6px; }\n")
+               .arg(menu, onSurface, border);
+  sheet += QStringLiteral("QMenu::item:selected { background: %1; border-radius: 8px; }\n").arg(selected);
+  // Date picker: the calendar of date edits.
+  sheet += QStringLiteral("QCalendarWidget QWidget { background: %1; color: %2; }\n")
+               .arg(cssColor(dark ? s.onPrimary : kWhite), onSurface);
+  sheet += QStringLiteral("QCalendarWidget QAbstractItemView { selection-background-color: %1; selection-color: %2; }\n")
+               .arg(primary, onPrimary);
+  sheet += QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }\n").arg(surface);
+  sheet += QStringLiteral("QWidget[role=\"rangeSelection\"] { background: %1; }\n").arg(rangeSelection);
+  // Lists and tables.
+  sheet += QStringLiteral(
+               "QAbstractItemView { background: %1; color: %2; border: 1px solid %3; selection-background-color: %4;"
+               " selection-color: %2; }\n")
+               .arg(surface, onSurface, border, selected);
+  sheet += QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none; border-bottom: 1px solid %3; }\n")
+               .arg(surface, cssColor(s.onSurfaceVariant), border);
+  sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: none; }\n").arg(primary, onPrimary);
+  return sheet;
+}
+
+QFont ThemeStyle::font(const TextStyle& style) {
+  QFont font;
+  QStringList families{QString::fromStdString(style.family)};
+  for (const auto& fallback : style.fallbackFamilies) {
+    const QString name = QString::fromStdString(fallback);
+    if (!families.contains(name)) families << name;
+  }
+  font.setFamilies(families);
+  font.setPixelSize(static_cast<int>(style.size));
+  font.setWeight(static_cast<QFont::Weight>(style.weight.value_or(400)));
+  return font;
+}
+
+void ThemeStyle::registerFontFamilies() {
+  QFont::insertSubstitution(QString::fromLatin1(kDevanagariFamily), QStringLiteral("Noto Sans Devanagari"));
+  QFont::insertSubstitution(QString::fromLatin1(kBengaliFamily), QStringLiteral("Noto Sans Bengali"));
+}
+
+bool ThemeStyle::systemPrefersDark() {
+  const QPalette standard = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
+  return standard.color(QPalette::Window).lightness() < 128;
+}
+
+void ThemeStyle::apply(const ThemeData& theme) {
+  registerFontFamilies();
+  QApplication::setPalette(palette(theme));
+  QApplication::setFont(font(theme.textTheme.bodyMedium));
+  if (auto* application = qobject_cast<QApplication*>(QApplication::instance())) {
+    application->setStyleSheet(styleSheet(theme));
+  }
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,111 @@
+#include <QDesktopServices>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/platform/desktop_browser.h"
+#include "app/platform/platform_secure_store.h"
+#include "core/platform/memory_secure_store.h"
+#include "core/platform/posix_file_system.h"
+#include "core/util/logger.h"
+
+namespace quellix::app {
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened.push_back(url); }
+};
+
+class SecureStoreAndBrowserTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::vector<std::string> log_;
+
+ private slots:
+  void init() {
+    log_.clear();
+    Logger::setEnabled(true);
+    Logger::setSink([this](Logger::Level, std::string_view line) { log_.emplace_back(line); });
+  }
+  void cleanup() {
+    Logger::setSink({});
+    Logger::setEnabled(false);
+  }
+
+  void noKeychainFallsBackToThePrivateFileAndSaysSoOnce() {
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "secure.json";
+    bool keychainMade = false;
+    PlatformSecureStore::Options options;
+    options.keychainReachable = [] { return false; };
+    options.makeKeychain = [&]() -> std::shared_ptr<SecureStore> {
+      keychainMade = true;
+      return std::make_shared<MemorySecureStore>();
+    };
+    options.files = std::make_shared<PosixFileSystem>();
+    options.fallbackFile = file;
+
+    auto choice = PlatformSecureStore::open(options);
+    QVERIFY(choice.kind == PlatformSecureStore::Kind::file);
+    QVERIFY(!keychainMade);
+    options = {};  // the store keeps its own file system alive
+    choice.store->write("backup_key", "s3cr3t-value");
+    QCOMPARE(choice.store->read("backup_key"), std::optional<std::string>("s3cr3t-value"));
+    QVERIFY(std::filesystem::exists(file));
+    QCOMPARE(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    choice.store->remove("backup_key");
+    QCOMPARE(choice.store->read("backup_key"), std::nullopt);
+
+    QCOMPARE(log_.size(), size_t{1});
+    QVERIFY(log_[0].find("file") != std::string::npos);
+    for (const auto& line : log_) QVERIFY(line.find("s3cr3t") == std::string::npos);
+  }
+
+  void aReachableKeychainIsUsed() {
+    auto keychain = std::make_shared<MemorySecureStore>();
+    PlatformSecureStore::Options options;
+    options.keychainReachable = [] { return true; };
+    options.makeKeychain = [&]() -> std::shared_ptr<SecureStore> { return keychain; };
+    options.fallbackFile = "/nonexistent/secure.json";
+    const auto choice = PlatformSecureStore::open(options);
+    QVERIFY(choice.kind == PlatformSecureStore::Kind::keychain);
+    QCOMPARE(choice.store.get(), static_cast<SecureStore*>(keychain.get()));
+    QCOMPARE(log_.size(), size_t{1});
+    QVERIFY(log_[0].find("keychain") != std::string::npos);
+  }
+
+  void browserOpensOnlyWebAddresses() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+
+    openUrlInBrowser("https://example.org/auth/v1/authorize?provider=google&x=1");
+    openUrlInBrowser("http://127.0.0.1:54321/auth");
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "", "https://", "ssh://host/x",
+                                "/usr/bin/xterm"}) {
+      QVERIFY_THROWS_EXCEPTION(std::exception, openUrlInBrowser(refused));
+    }
+    QCOMPARE(catcher.opened.size(), size_t{2});
+    QCOMPARE(catcher.opened[0].host(), QStringLiteral("example.org"));
+    QCOMPARE(catcher.opened[1].port(), 54321);
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  }
+};
+
+}  // namespace quellix::app
+
+QTEST_MAIN(quellix::app::SecureStoreAndBrowserTest)
+#include "secure_store_and_browser_test.moc"
