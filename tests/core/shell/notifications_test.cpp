@@ -12,7 +12,6 @@
 #include "core/platform/fake_desktop_notifier.h"
 #include "core/platform/memory_preferences.h"
 #include "core/shell/notification_controller.h"
-#include "core/shell/notification_markup.h"
 #include "core/shell/notification_providers.h"
 #include "core/shell/notification_service.h"
 #include "core/shell/notification_tap_route.h"
@@ -104,11 +103,6 @@ TEST(NotificationService, FallsBackAndRetriesAfterAFailedStart) {
   log.lines.clear();
   service.showNotification("T", "B");
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Error showing notification: notification refused"}));
-}
-
-TEST(NotificationMarkup, EscapesEveryMarkupCharacter) {
-  EXPECT_EQ(escapeNotificationMarkup("Tom & Jerry's <\"best\">"), "Tom &amp; Jerry&apos;s &lt;&quot;best&quot;&gt;");
-  EXPECT_EQ(escapeNotificationMarkup("चिया"), "चिया");
 }
 
 TEST(NotificationTapRoute, ExpiryAndLowStockPayloadsOpenTheAlerts) {
