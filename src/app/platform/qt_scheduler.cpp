@@ -2,9 +2,28 @@
 
 #include <QMetaObject>
 #include <QTimer>
+#include <string>
 #include <utility>
 
+#include "core/util/logger.h"
+
 namespace quellix::app {
+
+namespace {
+
+// A failure escaping into Qt's event loop would end the program; one task's failure is logged
+// and the loop goes on with the next.
+void runGuarded(const char* what, const std::function<void()>& task) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    Logger::error(std::string(what) + " failed: " + e.what());
+  } catch (...) {
+    Logger::error(std::string(what) + " failed.");
+  }
+}
+
+}  // namespace
 
 QtScheduler::QtScheduler(int maxBackgroundThreads) : context_(std::make_unique<QObject>()) {
   pool_.setMaxThreadCount(maxBackgroundThreads < 1 ? 1 : maxBackgroundThreads);
@@ -20,7 +39,8 @@ QtScheduler::~QtScheduler() {
 
 void QtScheduler::post(Task task) {
   if (!task) return;
-  QMetaObject::invokeMethod(context_.get(), std::move(task), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      context_.get(), [task = std::move(task)] { runGuarded("A posted task", task); }, Qt::QueuedConnection);
 }
 
 Scheduler::TaskId QtScheduler::postDelayed(std::chrono::milliseconds delay, Task task) {
@@ -34,7 +54,7 @@ Scheduler::TaskId QtScheduler::postDelayed(std::chrono::milliseconds delay, Task
     QTimer* done = found->second;
     timers_.erase(found);
     done->deleteLater();
-    if (task) task();
+    if (task) runGuarded("A delayed task", task);
   });
   timers_.emplace(id, timer);
   timer->start(static_cast<int>(delay.count() < 0 ? 0 : delay.count()));
@@ -60,7 +80,8 @@ void QtScheduler::runInBackground(Task work, Completion then) {
     }
     if (!then) return;
     QMetaObject::invokeMethod(
-        context, [then = std::move(then), failure] { then(failure); }, Qt::QueuedConnection);
+        context, [then = std::move(then), failure] { runGuarded("A background job's completion", [&] { then(failure); }); },
+        Qt::QueuedConnection);
   });
 }
 

@@ -58,6 +58,10 @@ std::filesystem::path XdgAutostart::autostartFolderFor(const std::filesystem::pa
   return configHome / "autostart";
 }
 
+std::filesystem::path XdgAutostart::defaultFolder(const Folders& folders) {
+  return autostartFolderFor(folders.configFolder().parent_path());
+}
+
 std::string XdgAutostart::entryFileName(const std::string& appName) {
   std::string name;
   bool pendingDash = false;

@@ -5,6 +5,7 @@
 
 #include "app/theme/launch_at_startup.h"
 #include "core/platform/file_system.h"
+#include "core/platform/folders.h"
 
 namespace quellix::app {
 
@@ -16,6 +17,8 @@ class XdgAutostart final : public LaunchAtStartup {
   XdgAutostart(FileSystem& files, std::filesystem::path autostartFolder);
 
   static std::filesystem::path autostartFolderFor(const std::filesystem::path& configHome);
+  // The autostart folder beside the program's own configuration folder.
+  static std::filesystem::path defaultFolder(const Folders& folders);
   // The file name of a program's entry: its name in lower case, every run of other characters
   // than letters and digits made one "-", then ".desktop" ("Quellix Ledger" ->
   // "quellix-ledger.desktop").

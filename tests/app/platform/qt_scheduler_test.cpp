@@ -2,12 +2,14 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/platform/qt_scheduler.h"
+#include "core/util/logger.h"
 
 using namespace std::chrono_literals;
 
@@ -105,6 +107,25 @@ class QtSchedulerTest : public QObject {
     scheduler.runInBackground([&] { ran = true; }, nullptr);
     scheduler.waitForBackgroundWork();
     QVERIFY(ran.load());
+  }
+
+  void aFailingTaskIsLoggedAndTheLoopGoesOn() {
+    std::vector<std::string> log;
+    Logger::setEnabled(true);
+    Logger::setSink([&](Logger::Level, std::string_view line) { log.emplace_back(line); });
+    QtScheduler scheduler;
+    std::vector<std::string> ran;
+    scheduler.post([] { throw std::runtime_error("bad post"); });
+    scheduler.postDelayed(1ms, [] { throw std::runtime_error("bad timer"); });
+    scheduler.runInBackground([] {}, [](std::exception_ptr) { throw std::runtime_error("bad completion"); });
+    scheduler.postDelayed(40ms, [&] { ran.push_back("after"); });
+    QTRY_COMPARE(ran.size(), size_t{1});
+    Logger::setSink({});
+    Logger::setEnabled(false);
+    QCOMPARE(log.size(), size_t{3});
+    for (const char* message : {"bad post", "bad timer", "bad completion"}) {
+      QVERIFY(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.find(message) != std::string::npos; }));
+    }
   }
 
   void destroyingTheSchedulerDropsWhatHasNotRun() {

@@ -1,4 +1,5 @@
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/platform/desktop_browser.h"
+#include "app/platform/keychain_secure_store.h"
 #include "app/platform/platform_secure_store.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/platform/posix_file_system.h"
@@ -81,6 +83,18 @@ class SecureStoreAndBrowserTest : public QObject {
     QCOMPARE(choice.store.get(), static_cast<SecureStore*>(keychain.get()));
     QCOMPARE(log_.size(), size_t{1});
     QVERIFY(log_[0].find("keychain") != std::string::npos);
+  }
+
+  void aKeychainServiceThatCannotBeReachedIsReportedQuickly() {
+    // No session bus at this address: the probe must answer no, not hang or crash.
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quellix-test-bus");
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!KeychainSecureStore::isReachable("Quellix Ledger Test", std::chrono::seconds(3)));
+    QVERIFY(timer.elapsed() < 3500);
+    if (saved.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
   }
 
   void browserOpensOnlyWebAddresses() {

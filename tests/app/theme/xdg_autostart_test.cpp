@@ -6,6 +6,7 @@
 #include "app/theme/xdg_autostart.h"
 #include "core/platform/faulty_file_system.h"
 #include "core/platform/posix_file_system.h"
+#include "core/platform/user_folders.h"
 
 namespace quellix::app {
 
@@ -81,6 +82,7 @@ class XdgAutostartTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(std::exception, autostart.setup("", "/bin/app"));
     QVERIFY_THROWS_EXCEPTION(std::exception, autostart.setup("App", ""));
 
+    QCOMPARE(XdgAutostart::defaultFolder(UserFolders::underRoot("/r")), std::filesystem::path("/r/config/autostart"));
     QCOMPARE(XdgAutostart::entryFileName("Quellix Ledger"), std::string("quellix-ledger.desktop"));
     QCOMPARE(XdgAutostart::entryFileName("  My../Shop  2 "), std::string("my-shop-2.desktop"));
     QCOMPARE(XdgAutostart::entryFileName("../"), std::string("app.desktop"));
