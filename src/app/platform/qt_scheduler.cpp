@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 
@@ -57,7 +59,8 @@ Scheduler::TaskId QtScheduler::postDelayed(std::chrono::milliseconds delay, Task
     if (task) runGuarded("A delayed task", task);
   });
   timers_.emplace(id, timer);
-  timer->start(static_cast<int>(delay.count() < 0 ? 0 : delay.count()));
+  const auto milliseconds = std::clamp<std::chrono::milliseconds::rep>(delay.count(), 0, INT_MAX);
+  timer->start(static_cast<int>(milliseconds));
   return id;
 }
 

@@ -70,7 +70,6 @@ QString ThemeStyle::styleSheet(const ThemeData& theme) {
   sheet += QStringLiteral("QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QComboBox[error=\"true\"] {"
                           " border: 1px solid %1; }\n")
                .arg(error);
-  sheet += QStringLiteral("QLineEdit { placeholder-text-color: %1; }\n").arg(grey);
   // Raised and filled buttons; the light look also styles text and outlined buttons.
   sheet += QStringLiteral(
                "QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 16px 24px;"

@@ -1,4 +1,12 @@
 #include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
 #include <QFontInfo>
 #include <QTest>
 #include <optional>
@@ -129,6 +137,51 @@ class ThemeTest : public QObject {
     QCOMPARE(ThemeStyle::palette(light).color(QPalette::Window), QColor(0xF9, 0xFA, 0xFB));
     QCOMPARE(ThemeStyle::palette(dark).color(QPalette::Base), QColor(0x17, 0x17, 0x17));
     QCOMPARE(ThemeStyle::palette(dark).color(QPalette::Text), QColor(Qt::white));
+  }
+
+  void bothStyleSheetsParseAndStyleTheCommonWidgets() {
+    static QStringList warnings;
+    warnings.clear();
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      // The offscreen platform's own notices say nothing about the style sheet.
+      if (type != QtDebugMsg && type != QtInfoMsg && !text.contains(QStringLiteral("This plugin does not support")))
+        warnings << text;
+    });
+    for (const ThemeData& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+      ThemeStyle::apply(theme);
+      QWidget page;
+      page.setObjectName(QStringLiteral("page"));
+      auto* layout = new QVBoxLayout(&page);
+      auto* card = new QFrame;
+      card->setProperty("card", true);
+      auto* cardLayout = new QVBoxLayout(card);
+      cardLayout->addWidget(new QLabel(QStringLiteral("Cash in hand")));
+      auto* field = new QLineEdit;
+      field->setPlaceholderText(QStringLiteral("Amount"));
+      cardLayout->addWidget(field);
+      layout->addWidget(card);
+      layout->addWidget(new QPushButton(QStringLiteral("Save")));
+      auto* outlined = new QPushButton(QStringLiteral("Cancel"));
+      outlined->setProperty("variant", QStringLiteral("outlined"));
+      layout->addWidget(outlined);
+      auto* tabs = new QTabBar;
+      tabs->addTab(QStringLiteral("Daily"));
+      tabs->addTab(QStringLiteral("Monthly"));
+      layout->addWidget(tabs);
+      layout->addWidget(new QDateEdit);
+      page.resize(360, 420);
+      page.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&page));
+      const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
+      if (!folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        page.grab().save(QString::fromLocal8Bit(folder) +
+                         (theme.isDark() ? QStringLiteral("/theme_dark.png") : QStringLiteral("/theme_light.png")));
+      }
+      QCOMPARE(field->palette().color(QPalette::Base), ThemeStyle::color(theme.colors.surface));
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QStringLiteral("; "))));
   }
 
   void applyingAThemeReachesTheApplication() {
