@@ -2,9 +2,7 @@
 // vendor (40 of them), category (5) and opening stock, in one write transaction. Times are in
 // seconds.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,15 +11,10 @@
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/product_category_service.h"
 #include "core/inventory/vendor_service.h"
-#include "core/inventory/xlsx/product_import_template.h"
 #include "core/inventory/xlsx/xlsx_writer.h"
-#include "core/platform/posix_file_system.h"
-#include "core/platform/user_folders.h"
-#include "core/storage/app_directory_service.h"
-#include "core/storage/local_storage_service.h"
 #include "core/storage/repositories.h"
-#include "core/util/clock.h"
-#include "core/util/scheduler.h"
+#include "support/bench_storage.h"
+#include "support/product_catalogue.h"
 
 namespace {
 
@@ -29,77 +22,31 @@ using namespace quellix;
 
 constexpr int kProducts = 5000;
 
-// The template's header, then products filled in the way users do: names and codes as text,
-// prices, quantities and barcodes as numbers. `vendors` distinct vendor names.
 std::string catalogue(int vendors) {
-  XlsxSheetContent content = ProductImportTemplate::content();
-  content.rows.resize(1);
-  const char* units[] = {"pcs", "kg", "box", "ltr"};
-  const char* categories[] = {"Electronics", "Grocery", "Stationery", "Hardware", "Clothing"};
-  for (int i = 0; i < kProducts; ++i) {
-    const std::string n = std::to_string(i + 1);
-    XlsxSheetContent::Row row;
-    row.cells = {std::string("Product ") + n,
-                 std::string("SKU-") + n,
-                 std::string(units[i % 4]),
-                 100.0 + i * 1.25,
-                 130.0 + i * 1.5,
-                 static_cast<double>(i % 50),
-                 std::string("Vendor ") + std::to_string(i % vendors),
-                 std::string(categories[i % 5]),
-                 std::string("Brand ") + std::to_string(i % 25),
-                 8901234500000.0 + i,
-                 5.0,
-                 0.0,
-                 13.0,
-                 std::string("8471"),
-                 std::string(i % 3 == 0 ? "box" : ""),
-                 i % 3 == 0 ? 12.0 : 1.0,
-                 std::string("A product for the benchmark, number ") + n};
-    content.rows.push_back(std::move(row));
-  }
-  return XlsxWriter::toBytes(content);
+  return XlsxWriter::toBytes(bench::productCatalogue(kProducts, vendors));
 }
 
 // A fresh organisation with the default chart and the import over it, in a new folder removed
 // afterwards.
 class Shop {
  public:
-  Shop()
-      : root_(std::filesystem::temp_directory_path() /
-              ("quellix-import-bench-" + std::to_string(getpid()) + "-" + std::to_string(next_++))),
-        folders_(UserFolders::underRoot(root_)),
-        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
-    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
-    orgId_ = storage_->getOrganization()->orgId;
-    auto accounting = std::make_shared<AccountingService>(storage_, nullptr, clock_);
-    accounting->seedDefaultAccounts(orgId_);
+  Shop() {
+    const auto& storage = books_.storage();
+    auto accounting = std::make_shared<AccountingService>(storage, nullptr, books_.clock());
+    accounting->seedDefaultAccounts(books_.orgId());
     auto inventory = std::make_shared<InventoryService>(
-        storage_, accounting, std::make_shared<LocalProductRepository>(storage_->database()), nullptr, clock_);
+        storage, accounting, std::make_shared<LocalProductRepository>(books_.db()), nullptr, books_.clock());
     import_ = std::make_unique<ExcelImportService>(
-        storage_, inventory, std::make_shared<VendorService>(storage_, accounting, nullptr, clock_),
-        std::make_shared<ProductCategoryService>(storage_, clock_));
-  }
-  ~Shop() {
-    import_.reset();
-    storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+        storage, inventory, std::make_shared<VendorService>(storage, accounting, nullptr, books_.clock()),
+        std::make_shared<ProductCategoryService>(storage, books_.clock()));
   }
 
   ExcelImportService& import() { return *import_; }
-  const std::string& orgId() const { return orgId_; }
+  const std::string& orgId() const { return books_.orgId(); }
 
  private:
-  static inline int next_ = 0;
-  std::filesystem::path root_;
-  PosixFileSystem fs_;
-  ManualScheduler scheduler_;
-  FakeClock clock_{DateTime::local(2024, 6, 15, 10, 30)};
-  UserFolders folders_;
-  std::shared_ptr<LocalStorageService> storage_;
+  bench::BenchStorage books_{"import"};
   std::unique_ptr<ExcelImportService> import_;
-  std::string orgId_;
 };
 
 void report(benchmark::State& state, const ExcelImportResult& result, size_t bytes) {

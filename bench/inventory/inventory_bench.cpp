@@ -1,21 +1,15 @@
 // Stock draws over a product with many batches (FIFO through a few, through all of them, and
 // weighted average), a purchase posting, and the inventory summary of a large catalogue.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/accounting/accounting_service.h"
 #include "core/inventory/inventory_service.h"
-#include "core/platform/posix_file_system.h"
-#include "core/platform/user_folders.h"
-#include "core/storage/app_directory_service.h"
-#include "core/storage/local_storage_service.h"
 #include "core/storage/repositories.h"
 #include "core/util/clock.h"
-#include "core/util/scheduler.h"
+#include "support/bench_storage.h"
 
 namespace {
 
@@ -24,27 +18,11 @@ using namespace quellix;
 // A fresh organisation with the default chart, in a new folder removed afterwards.
 class Shop {
  public:
-  explicit Shop(InventoryValuationMethod method)
-      : root_(std::filesystem::temp_directory_path() /
-              ("quellix-inventory-bench-" + std::to_string(getpid()) + "-" + std::to_string(next_++))),
-        folders_(UserFolders::underRoot(root_)),
-        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
-    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
-    Organization org = *storage_->getOrganization();
-    org.inventoryValuationMethod = method;
-    storage_->saveOrganization(org);
-    orgId_ = org.orgId;
-    accounting_ = std::make_shared<AccountingService>(storage_, nullptr, clock_);
+  explicit Shop(InventoryValuationMethod method) : books_("inventory", method) {
+    accounting_ = std::make_shared<AccountingService>(books_.storage(), nullptr, clock_);
     accounting_->seedDefaultAccounts(orgId_);
     inventory_ = std::make_shared<InventoryService>(
-        storage_, accounting_, std::make_shared<LocalProductRepository>(storage_->database()), nullptr, clock_);
-  }
-  ~Shop() {
-    inventory_.reset();
-    accounting_.reset();
-    storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+        books_.storage(), accounting_, std::make_shared<LocalProductRepository>(books_.db()), nullptr, clock_);
   }
 
   // A product holding `batches` open batches of 2 units each, at costs 10, 11, ... 19, 10, ...
@@ -57,7 +35,7 @@ class Shop {
     p.currentStock = 2.0 * batches;
     p.stockValue = 0;
     p = inventory_->createProduct(p);
-    db::Database& db = storage_->database();
+    db::Database& db = books_.db();
     db.write([&] {
       auto entries = db.collection<StockEntry>();
       for (int i = 0; i < batches; ++i) {
@@ -79,7 +57,7 @@ class Shop {
 
   // `products` products and `entries` stock entries spread over them, a fifth with expiry dates.
   void catalogue(int products, int entries) {
-    db::Database& db = storage_->database();
+    db::Database& db = books_.db();
     std::vector<int64_t> ids;
     db.write([&] {
       auto all = db.collection<Product>();
@@ -118,16 +96,11 @@ class Shop {
   FakeClock& clock() { return clock_; }
 
  private:
-  static inline int next_ = 0;
-  std::filesystem::path root_;
-  PosixFileSystem fs_;
-  ManualScheduler scheduler_;
-  FakeClock clock_{DateTime::local(2024, 6, 15, 10, 30)};
-  UserFolders folders_;
-  std::shared_ptr<LocalStorageService> storage_;
+  bench::BenchStorage books_;
+  FakeClock& clock_ = books_.clock();
+  const std::string& orgId_ = books_.orgId();
   std::shared_ptr<AccountingService> accounting_;
   std::shared_ptr<InventoryService> inventory_;
-  std::string orgId_;
 };
 
 // FIFO over 10,000 open batches, taking `quantity` (2 units a batch).

@@ -1,10 +1,8 @@
 // The party list queries over an organisation of ten thousand customers: one page of 30 by name
 // and its count, without a search and with one, as a list provider runs them after each change.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +10,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/inventory/customer_service.h"
 #include "core/model/customer.h"
-#include "core/platform/posix_file_system.h"
-#include "core/platform/user_folders.h"
-#include "core/storage/app_directory_service.h"
-#include "core/storage/local_storage_service.h"
-#include "core/util/clock.h"
-#include "core/util/scheduler.h"
+#include "support/bench_storage.h"
 
 namespace {
 
@@ -27,19 +20,14 @@ constexpr int kCustomers = 10'000;
 
 class Customers {
  public:
-  Customers()
-      : root_(std::filesystem::temp_directory_path() / ("quellix-parties-bench-" + std::to_string(getpid()))),
-        folders_(UserFolders::underRoot(root_)),
-        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
-    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
-    orgId_ = storage_->getOrganization()->orgId;
-    auto accounting = std::make_shared<AccountingService>(storage_, nullptr, clock_);
-    service_ = std::make_unique<CustomerService>(storage_, accounting, nullptr, clock_);
-    db::Database& db = storage_->database();
+  Customers() {
+    auto accounting = std::make_shared<AccountingService>(books_.storage(), nullptr, books_.clock());
+    service_ = std::make_unique<CustomerService>(books_.storage(), accounting, nullptr, books_.clock());
+    db::Database& db = books_.db();
     db.write([&] {
       for (int i = 0; i < kCustomers; ++i) {
         Customer c;
-        c.orgId = orgId_;
+        c.orgId = orgId();
         char name[40];
         std::snprintf(name, sizeof name, "Customer %05d", (i * 7919) % kCustomers);
         c.name = name;
@@ -50,25 +38,13 @@ class Customers {
       }
     });
   }
-  ~Customers() {
-    service_.reset();
-    storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
 
   const CustomerService& service() const { return *service_; }
-  const std::string& orgId() const { return orgId_; }
+  const std::string& orgId() const { return books_.orgId(); }
 
  private:
-  std::filesystem::path root_;
-  PosixFileSystem fs_;
-  ManualScheduler scheduler_;
-  FakeClock clock_{DateTime::local(2024, 6, 15, 10, 30)};
-  UserFolders folders_;
-  std::shared_ptr<LocalStorageService> storage_;
+  bench::BenchStorage books_{"parties"};
   std::unique_ptr<CustomerService> service_;
-  std::string orgId_;
 };
 
 Customers& customers() {

@@ -3,12 +3,10 @@
 // page and the count of the all-transactions list, the tax report, the dashboard figures and
 // cash flow, and each analytics figure. Times are printed in milliseconds.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +21,9 @@
 #include "core/model/invoice.h"
 #include "core/model/product.h"
 #include "core/model/voucher.h"
-#include "core/platform/posix_file_system.h"
-#include "core/platform/user_folders.h"
-#include "core/storage/app_directory_service.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/clock.h"
-#include "core/util/scheduler.h"
+#include "support/bench_storage.h"
 
 namespace {
 
@@ -52,13 +47,9 @@ class SyntheticOrganisation {
   const std::string& orgId() const { return orgId_; }
 
  private:
-  SyntheticOrganisation()
-      : root_(std::filesystem::temp_directory_path() / ("quellix-readmodels-bench-" + std::to_string(getpid()))),
-        folders_(UserFolders::underRoot(root_)),
-        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
+  SyntheticOrganisation() : storage_(books_.storage()), orgId_(books_.orgId()) {
+    if (std::getenv("READMODELS_BENCH_KEEP") != nullptr) books_.keep();
     const auto started = std::chrono::steady_clock::now();
-    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
-    orgId_ = storage_->getOrganization()->orgId;
     generate();
     // The day totals the statements and the period figures read, as an open database has them.
     LedgerDayTotals::ensure(storage_->database());
@@ -66,12 +57,6 @@ class SyntheticOrganisation {
     std::printf("Synthetic organisation: %d documents, %lld journal entries, generated in %lld ms (%s)\n", kDocuments,
                 static_cast<long long>(storage_->database().collection<JournalEntry>().count()),
                 static_cast<long long>(took.count()), storage_->database().path().c_str());
-  }
-  ~SyntheticOrganisation() {
-    if (std::getenv("READMODELS_BENCH_KEEP") != nullptr) return;
-    storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   int64_t ledger(const std::string& name, const std::string& group) {
@@ -226,13 +211,10 @@ class SyntheticOrganisation {
     }
   }
 
-  std::filesystem::path root_;
-  PosixFileSystem fs_;
-  ManualScheduler scheduler_;
-  FakeClock clock_{DateTime::local(2024, 6, 15, 10, 30)};
-  UserFolders folders_;
-  std::shared_ptr<LocalStorageService> storage_;
-  std::string orgId_;
+  bench::BenchStorage books_{"readmodels"};
+  const std::shared_ptr<LocalStorageService>& storage_;
+  const std::string& orgId_;
+  FakeClock& clock_ = books_.clock();
 };
 
 SyntheticOrganisation& org() { return SyntheticOrganisation::instance(); }

@@ -2,12 +2,10 @@
 // from handing the checked-out invoice to the invoice service until it is stored, at the median
 // and the 95th percentile.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +13,8 @@
 #include "core/accounting/accounting_service.h"
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/invoices/invoice_service.h"
-#include "core/platform/posix_file_system.h"
-#include "core/platform/user_folders.h"
-#include "core/storage/app_directory_service.h"
-#include "core/storage/local_storage_service.h"
 #include "core/storage/repositories.h"
-#include "core/util/clock.h"
-#include "core/util/scheduler.h"
+#include "support/bench_storage.h"
 
 namespace {
 
@@ -37,21 +30,14 @@ constexpr double kLineQuantity = 5;
 // new folder removed afterwards.
 class Till {
  public:
-  Till()
-      : root_(std::filesystem::temp_directory_path() / ("quellix-sale-bench-" + std::to_string(getpid()))),
-        folders_(UserFolders::underRoot(root_)),
-        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
-    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
-    Organization org = *storage_->getOrganization();
-    org.inventoryValuationMethod = InventoryValuationMethod::fifo;
-    storage_->saveOrganization(org);
-    orgId_ = org.orgId;
-    accounting_ = std::make_shared<AccountingService>(storage_, nullptr, clock_);
+  Till() {
+    const auto& storage = books_.storage();
+    accounting_ = std::make_shared<AccountingService>(storage, nullptr, clock_);
     accounting_->seedDefaultAccounts(orgId_);
     inventory_ = std::make_shared<InventoryService>(
-        storage_, accounting_, std::make_shared<LocalProductRepository>(storage_->database()), nullptr, clock_);
+        storage, accounting_, std::make_shared<LocalProductRepository>(books_.db()), nullptr, clock_);
     invoices_ = std::make_shared<InvoiceService>(
-        storage_, accounting_, inventory_, std::make_shared<LocalInvoiceRepository>(storage_->database()), nullptr);
+        storage, accounting_, inventory_, std::make_shared<LocalInvoiceRepository>(books_.db()), nullptr);
     for (int i = 0; i < kProducts; ++i) {
       Product p;
       p.orgId = orgId_;
@@ -62,15 +48,6 @@ class Till {
       addBatches(products_.back().id, kOpenBatches);
     }
   }
-  ~Till() {
-    invoices_.reset();
-    inventory_.reset();
-    accounting_.reset();
-    storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
   // Tops every product up to 500 open batches again; not part of the measured sale.
   void refill() {
     for (const Product& p : products_) {
@@ -114,7 +91,7 @@ class Till {
 
  private:
   void addBatches(int64_t productId, int count) {
-    db::Database& db = storage_->database();
+    db::Database& db = books_.db();
     db.write([&] {
       auto entries = db.collection<StockEntry>();
       auto products = db.collection<Product>();
@@ -139,13 +116,9 @@ class Till {
     batchesMade_ += count;
   }
 
-  std::filesystem::path root_;
-  PosixFileSystem fs_;
-  ManualScheduler scheduler_;
-  FakeClock clock_{DateTime::local(2024, 6, 15, 10, 30)};
-  UserFolders folders_;
-  std::shared_ptr<LocalStorageService> storage_;
-  std::string orgId_;
+  bench::BenchStorage books_{"sale", InventoryValuationMethod::fifo};
+  FakeClock& clock_ = books_.clock();
+  const std::string& orgId_ = books_.orgId();
   std::shared_ptr<AccountingService> accounting_;
   std::shared_ptr<InventoryService> inventory_;
   std::shared_ptr<InvoiceService> invoices_;
