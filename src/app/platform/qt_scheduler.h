@@ -15,6 +15,8 @@ namespace quellix::app {
 // Posted and delayed tasks run on that thread in the order they fall due; background work runs
 // on the scheduler's own thread pool and its completion comes back to the UI thread.
 // Destroying the scheduler waits for running background work and drops everything not yet run.
+// post may be called from any thread (background work may hand results back with it); the other
+// calls belong to the UI thread.
 class QtScheduler final : public Scheduler {
  public:
   explicit QtScheduler(int maxBackgroundThreads = 4);

@@ -150,4 +150,10 @@ void ThemeStyle::apply(const ThemeData& theme) {
   }
 }
 
+void ThemeStyle::apply(const ThemeData& theme, const std::string& languageCode) {
+  ThemeData localised = theme;
+  localised.textTheme = buildLocaleTextTheme(languageCode, theme.textTheme);
+  apply(localised);
+}
+
 }  // namespace quellix::app

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <string>
 
 #include "app/theme/theme_data.h"
 
@@ -31,6 +32,8 @@ class ThemeStyle {
 
   // Applies the theme to the whole application: palette, style sheet and the body font.
   static void apply(const ThemeData& theme);
+  // The same with the text styles of a UI language (the script fonts of Nepali, Hindi, Bangla).
+  static void apply(const ThemeData& theme, const std::string& languageCode);
 };
 
 }  // namespace quellix::app

@@ -195,6 +195,12 @@ class ThemeTest : public QObject {
     QCOMPARE(font.families().first(), QStringLiteral("NotoSansDevanagari"));
     QCOMPARE(font.weight(), QFont::Medium);
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Noto Sans Devanagari"));
+
+    ThemeStyle::apply(AppTheme::lightTheme(), "bn");
+    QCOMPARE(QApplication::font().families().first(), QStringLiteral("NotoSansBengali"));
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Noto Sans Bengali"));
+    ThemeStyle::apply(AppTheme::lightTheme(), "en");
+    QCOMPARE(QApplication::font().families().first(), QStringLiteral("Inter"));
   }
 };
 
