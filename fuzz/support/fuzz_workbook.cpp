@@ -1,11 +1,8 @@
 #include "support/fuzz_workbook.h"
 
-#include <zip.h>
-
-#include <stdexcept>
-
 #include "core/inventory/xlsx/xlsx_reader.h"
 #include "support/fuzz_backup.h"
+#include "support/zip_builder.h"
 
 namespace quellix::fuzz {
 
@@ -29,34 +26,11 @@ const std::vector<std::string>& workbookPartNames() {
 }
 
 std::string zipParts(const std::vector<std::pair<std::string, std::string_view>>& parts) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  if (buffer == nullptr) throw std::runtime_error("zip buffer");
-  zip_source_keep(buffer);
-  zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  if (zip == nullptr) throw std::runtime_error("zip open");
+  std::vector<testing::ZipEntry> entries;
   for (const auto& [name, data] : parts) {
-    if (name.empty()) continue;
-    zip_source_t* source = zip_source_buffer(zip, data.data(), data.size(), 0);
-    const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) throw std::runtime_error("zip add");
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    if (!name.empty()) entries.push_back({name, std::string(data), false});
   }
-  if (zip_close(zip) != 0) throw std::runtime_error("zip close");
-  std::string bytes;
-  if (zip_source_open(buffer) != 0) throw std::runtime_error("zip reopen");
-  char chunk[16 * 1024];
-  for (;;) {
-    const zip_int64_t n = zip_source_read(buffer, chunk, sizeof chunk);
-    if (n < 0) throw std::runtime_error("zip read");
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
-  }
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  zip_error_fini(&error);
-  return bytes;
+  return testing::buildZip(entries);
 }
 
 void readWorkbook(std::string_view bytes, const XlsxReadLimits& limits) {

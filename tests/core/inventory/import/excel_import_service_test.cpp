@@ -11,7 +11,7 @@
 #include "core/inventory/xlsx/product_import_template.h"
 #include "core/inventory/xlsx/workbook_fixture.h"
 #include "core/inventory/xlsx/xlsx_read_limits.h"
-#include "core/inventory/xlsx/zip_fixture.h"
+#include "support/zip_builder.h"
 #include "core/model/account_group.h"
 
 namespace quellix::testing {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/inventory/xlsx/zip_fixture.h"
+#include "support/zip_builder.h"
 
 namespace quellix::testing {
 

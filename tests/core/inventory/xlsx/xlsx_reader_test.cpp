@@ -5,7 +5,7 @@
 
 #include "core/inventory/xlsx/workbook_fixture.h"
 #include "core/inventory/xlsx/xlsx_reader.h"
-#include "core/inventory/xlsx/zip_fixture.h"
+#include "support/zip_builder.h"
 #include "core/util/error.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "core/inventory/xlsx/zip_fixture.h"
+#include "support/zip_builder.h"
 
 #include <zip.h>
 
