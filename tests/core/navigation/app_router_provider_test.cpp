@@ -17,22 +17,15 @@
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/security_controller_providers.h"
 #include "core/storage/team_member_service_provider.h"
+#include "support/offline_backend.h"
 #include "support/storage_fixture.h"
 
 namespace quellix {
 namespace {
 
-class OfflineTransport final : public HttpTransport {
- public:
-  HttpResponse send(const HttpRequest&) override { throw TransportError("Could not connect to server", false); }
-};
+using testing::OfflineTransport;
 
-AuthUser account(const std::string& id) {
-  AuthUser user;
-  user.id = id;
-  user.email = "owner@example.com";
-  return user;
-}
+AuthUser account(const std::string& id) { return testing::ownerAccount(id); }
 
 Session sessionFor(const std::string& userId) {
   Session session;

@@ -17,22 +17,15 @@
 #include "core/storage/auth_state_provider.h"
 #include "core/storage/profile_providers.h"
 #include "core/storage/team_member_service_provider.h"
+#include "support/offline_backend.h"
 #include "support/storage_fixture.h"
 
 namespace quellix {
 namespace {
 
-class OfflineTransport final : public HttpTransport {
- public:
-  HttpResponse send(const HttpRequest&) override { throw TransportError("Could not connect to server", false); }
-};
+using testing::OfflineTransport;
 
-AuthUser account(const std::string& id) {
-  AuthUser user;
-  user.id = id;
-  user.email = "owner@example.com";
-  return user;
-}
+AuthUser account(const std::string& id) { return testing::ownerAccount(id); }
 
 // The signed-in owner "user-1" of the fixture's organisation, in a container wired as start-up wires it.
 class IdentityProvidersTest : public ::testing::Test {
