@@ -1,0 +1,61 @@
+#include "app/kit/quell_base_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/kit/quell_dialog_metrics.h"
+#include "app/theme/theme_style.h"
+
+namespace quellix::app {
+
+QuellBaseDialog::QuellBaseDialog(const QString& title, QWidget* content, const std::vector<QWidget*>& actions,
+                                 const ThemeData& theme, QWidget* parent)
+    : QFrame(parent) {
+  setObjectName(QStringLiteral("quellBaseDialog"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(QStringLiteral("QFrame#quellBaseDialog { background: %1; border-radius: 12px; }")
+                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(24, 24, 24, 24);
+  column->setSpacing(16);
+
+  title_ = new QLabel(title);
+  title_->setWordWrap(true);
+  styleText(title_, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
+  column->addWidget(title_);
+
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("quellBaseDialogScroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  if (content) scroll_->setWidget(content);
+  column->addWidget(scroll_, 1);
+
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addStretch(1);
+  for (QWidget* action : actions) row->addWidget(action);
+  column->addLayout(row);
+}
+
+void QuellBaseDialog::styleText(QLabel* label, const TextStyle& style, int weight, Argb colour) {
+  QFont font = ThemeStyle::font(style);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  label->setFont(font);
+  // A sheet on the label itself wins over the application's colour for every QLabel.
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
+}
+
+void QuellBaseDialog::fitTo(int windowWidth) { setFixedWidth(QuellDialogMetrics::baseWidth(windowWidth)); }
+
+void QuellBaseDialog::showEvent(QShowEvent* event) {
+  if (window() != this) fitTo(window()->width());
+  QFrame::showEvent(event);
+}
+
+}  // namespace quellix::app
