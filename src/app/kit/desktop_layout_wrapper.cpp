@@ -1,0 +1,32 @@
+#include "app/kit/desktop_layout_wrapper.h"
+
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quellix::app {
+
+DesktopLayoutWrapper::DesktopLayoutWrapper(QWidget* content, LayoutMode mode, QWidget* parent)
+    : QWidget(parent), mode_(mode), column_(new QWidget(this)) {
+  auto* layout = new QVBoxLayout(column_);
+  layout->setContentsMargins(24, 0, 24, 0);
+  if (content) layout->addWidget(content);
+  layout->addStretch(1);
+  place();
+}
+
+QSize DesktopLayoutWrapper::sizeHint() const {
+  const QSize inner = column_->sizeHint();
+  return {std::min(inner.width(), DesktopLayoutGeometry::maxWidth(mode_)), inner.height()};
+}
+
+void DesktopLayoutWrapper::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  place();
+}
+
+void DesktopLayoutWrapper::place() {
+  const DesktopLayoutGeometry geometry = DesktopLayoutGeometry::place(mode_, width());
+  column_->setGeometry(geometry.x, 0, geometry.width, height());
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace quellix::app {
+
+// A one-line label that cuts its text with an ellipsis when the space is too narrow.
+class ElidingLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit ElidingLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+  void setFullText(const QString& text);
+  const QString& fullText() const { return full_; }
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void refresh();
+  QString full_;
+};
+
+}  // namespace quellix::app

@@ -1,0 +1,15 @@
+#include "app/kit/kit_text.h"
+
+#include "app/theme/theme_style.h"
+
+namespace quellix::app {
+
+void applyKitText(QLabel* label, const TextStyle& style, std::optional<int> weight, Argb colour) {
+  QFont font = ThemeStyle::font(style);
+  if (weight) font.setWeight(static_cast<QFont::Weight>(*weight));
+  label->setFont(font);
+  // The application style sheet colours every QLabel; a sheet on the label itself wins over it.
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QLabel>
+#include <optional>
+
+#include "app/theme/theme_data.h"
+
+namespace quellix::app {
+
+// Gives a label one of the theme's text styles, a weight and a colour; the kit's widgets share this.
+void applyKitText(QLabel* label, const TextStyle& style, std::optional<int> weight, Argb colour);
+
+}  // namespace quellix::app

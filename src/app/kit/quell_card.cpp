@@ -1,0 +1,66 @@
+#include "app/kit/quell_card.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "app/theme/theme_style.h"
+
+namespace quellix::app {
+
+QuellCard::QuellCard(const ThemeData& theme, QWidget* content, Options options, QWidget* parent)
+    : QFrame(parent),
+      onTap_(std::move(options.onTap)),
+      colour_(options.colour.value_or(theme.colors.surface)),
+      border_(options.border.value_or(Border{1, theme.divider})),
+      elevation_(options.elevation.value_or(0)),
+      content_(content),
+      pressColour_(withOpacity(theme.colors.onSurface, 0.08)) {
+  setAttribute(Qt::WA_StyledBackground, false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(options.padding);
+  layout->setSpacing(0);
+  if (content_) layout->addWidget(content_);
+  if (elevation_ > 0) {
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(elevation_ * 2);
+    shadow->setOffset(0, elevation_ / 2);
+    shadow->setColor(ThemeStyle::color(withOpacity(theme.colors.onSurface, 0.2)));
+    setGraphicsEffect(shadow);
+  }
+  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void QuellCard::mousePressEvent(QMouseEvent* event) {
+  if (!onTap_ || event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
+  pressed_ = true;
+  update();
+}
+
+void QuellCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (!onTap_ || event->button() != Qt::LeftButton) return QFrame::mouseReleaseEvent(event);
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  update();
+  if (wasPressed && rect().contains(event->position().toPoint())) onTap_();
+}
+
+void QuellCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double inset = border_.width / 2;
+  const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  QPainterPath path;
+  path.addRoundedRect(shape, kCornerRadius, kCornerRadius);
+  painter.fillPath(path, ThemeStyle::color(colour_));
+  // The press highlight is painted through the same rounded path, so it never leaks past the corners.
+  if (pressed_) painter.fillPath(path, ThemeStyle::color(pressColour_));
+  if (border_.width > 0) {
+    painter.setPen(QPen(ThemeStyle::color(border_.colour), border_.width));
+    painter.drawPath(path);
+  }
+}
+
+}  // namespace quellix::app

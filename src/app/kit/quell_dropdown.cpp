@@ -1,0 +1,157 @@
+#include "app/kit/quell_dropdown.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/kit/eliding_label.h"
+#include "app/kit/kit_text.h"
+#include "app/theme/theme_style.h"
+
+namespace quellix::app {
+namespace {
+
+// Catches a tap anywhere in the window outside the list and closes the dropdown without a change.
+class DismissLayer : public QWidget {
+ public:
+  DismissLayer(QWidget* window, std::function<void()> dismiss) : QWidget(window), dismiss_(std::move(dismiss)) {
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override {
+    auto dismiss = dismiss_;
+    dismiss();
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+
+ private:
+  std::function<void()> dismiss_;
+};
+
+}  // namespace
+
+QuellDropdown::QuellDropdown(const ThemeData& theme, const QString& heading, QStringList itemLabels,
+                             int currentIndex, QString currentLabel, std::function<void(int)> onChanged,
+                             QWidget* parent)
+    : QWidget(parent),
+      theme_(theme),
+      labels_(std::move(itemLabels)),
+      current_(currentIndex >= 0 && currentIndex < labels_.size() ? currentIndex : -1),
+      onChanged_(std::move(onChanged)) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  auto* headingLabel = new QLabel(heading);
+  TextStyle headingStyle = theme.textTheme.bodyMedium;
+  headingStyle.size = 14;
+  applyKitText(headingLabel, headingStyle, 600, theme.colors.onSurface);
+  column->addWidget(headingLabel);
+
+  box_ = new QFrame;
+  box_->setObjectName(QStringLiteral("dropdownBox"));
+  box_->setCursor(Qt::PointingHandCursor);
+  box_->installEventFilter(this);
+  auto* row = new QHBoxLayout(box_);
+  row->setContentsMargins(16, 12, 12, 12);
+  valueLabel_ = new ElidingLabel(currentLabel);
+  applyKitText(valueLabel_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
+  row->addWidget(valueLabel_, 1);
+  arrow_ = new QLabel;
+  arrow_->setFixedSize(20, 20);
+  arrow_->setAlignment(Qt::AlignCenter);
+  applyKitText(arrow_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
+  row->addWidget(arrow_);
+  column->addWidget(box_);
+  restyleBox();
+}
+
+QuellDropdown::~QuellDropdown() {
+  // The floating list lives on the window, not on this widget, so it must go when the dropdown goes.
+  delete overlay_.data();
+}
+
+QString QuellDropdown::shownLabel() const { return valueLabel_->fullText(); }
+
+void QuellDropdown::restyleBox() {
+  const bool open = isOpen();
+  box_->setStyleSheet(QStringLiteral("QFrame#dropdownBox { background: %1; border: %2px solid %3; border-radius: 12px; }")
+                          .arg(ThemeStyle::cssColor(theme_.colors.surface), open ? QStringLiteral("1.5")
+                                                                                 : QStringLiteral("1"),
+                               ThemeStyle::cssColor(open ? theme_.colors.primary : theme_.divider)));
+  arrow_->setText(open ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
+}
+
+bool QuellDropdown::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == box_ && event->type() == QEvent::MouseButtonPress) {
+    isOpen() ? close() : open();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void QuellDropdown::open() {
+  if (isOpen()) return;
+  QWidget* top = window();
+  auto* layer = new DismissLayer(top, [this] { close(); });
+  overlay_ = layer;
+
+  list_ = new QListWidget(layer);
+  list_->setObjectName(QStringLiteral("dropdownList"));
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setStyleSheet(
+      QStringLiteral("QListWidget#dropdownList { background: %1; border: 1px solid %2; border-radius: 12px;"
+                     " padding: 4px 0; } QListWidget#dropdownList::item { padding: 12px 16px; color: %3; }")
+          .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(withOpacity(theme_.divider, 0.1)),
+               ThemeStyle::cssColor(theme_.colors.onSurface)));
+  auto* shadow = new QGraphicsDropShadowEffect(list_);
+  shadow->setBlurRadius(8);
+  shadow->setOffset(0, 2);
+  shadow->setColor(ThemeStyle::color(withOpacity(kBlack, 0.2)));
+  list_->setGraphicsEffect(shadow);
+  const Argb tint = withOpacity(theme_.colors.primaryContainer != 0 ? theme_.colors.primaryContainer
+                                                                      : theme_.colors.primary,
+                                0.2);
+  for (int i = 0; i < labels_.size(); ++i) {
+    auto* item = new QListWidgetItem(labels_[i], list_);
+    QFont font = ThemeStyle::font(theme_.textTheme.bodyMedium);
+    if (i == current_) {
+      font.setWeight(QFont::DemiBold);
+      item->setBackground(ThemeStyle::color(tint));
+      item->setForeground(ThemeStyle::color(theme_.colors.primary));
+    }
+    item->setFont(font);
+  }
+  connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int index = list_->row(item);
+    close();
+    if (onChanged_) onChanged_(index);
+  });
+
+  const QPoint anchor = box_->mapTo(top, QPoint(0, box_->height() + 4));
+  int rowsHeight = 8;
+  for (int i = 0; i < list_->count(); ++i) rowsHeight += list_->sizeHintForRow(i);
+  list_->setGeometry(anchor.x(), anchor.y(), box_->width(), std::min(250, rowsHeight + 2));
+  layer->show();
+  list_->show();
+  layer->raise();
+  restyleBox();
+}
+
+void QuellDropdown::close() {
+  if (!isOpen()) return;
+  overlay_->deleteLater();
+  overlay_->hide();
+  overlay_ = nullptr;
+  list_ = nullptr;
+  restyleBox();
+}
+
+}  // namespace quellix::app

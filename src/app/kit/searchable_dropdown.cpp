@@ -1,0 +1,196 @@
+#include "app/kit/searchable_dropdown.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/kit/kit_text.h"
+#include "app/theme/theme_style.h"
+
+namespace quellix::app {
+
+SearchableDropdown::SearchableDropdown(const ThemeData& theme, Options options, QWidget* parent)
+    : QWidget(parent), theme_(theme), args_(std::move(options)) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  if (args_.prefix) row->addWidget(args_.prefix);
+  input_ = new QLineEdit;
+  input_->setPlaceholderText(args_.hint);
+  input_->setStyleSheet(QStringLiteral("QLineEdit { padding: 16px 12px; }"));
+  input_->installEventFilter(this);
+  row->addWidget(input_, 1);
+
+  searchIcon_ = new QLabel(QStringLiteral("\u25BE"));
+  searchIcon_->setFixedSize(24, 24);
+  searchIcon_->setAlignment(Qt::AlignCenter);
+  row->addWidget(searchIcon_);
+  clear_ = new QToolButton;
+  clear_->setText(QStringLiteral("\u2715"));
+  clear_->setFixedSize(24, 24);
+  clear_->setIconSize({20, 20});
+  clear_->setCursor(Qt::PointingHandCursor);
+  clear_->setFocusPolicy(Qt::NoFocus);
+  row->addWidget(clear_);
+  column->addLayout(row);
+
+  error_ = new QLabel;
+  applyKitText(error_, theme.textTheme.bodySmall, std::nullopt, theme.colors.error);
+  error_->hide();
+  column->addWidget(error_);
+
+  const std::optional<int> initial = args_.value && *args_.value >= 0 && *args_.value < args_.labels.size()
+                                         ? args_.value
+                                         : std::nullopt;
+  state_.setValueFromScreen(initial ? std::optional<std::size_t>(static_cast<std::size_t>(*initial)) : std::nullopt,
+                            labelOf(initial).toStdString());
+  input_->setText(QString::fromStdString(state_.text()));
+  refreshSuffix();
+
+  connect(input_, &QLineEdit::textEdited, this, &SearchableDropdown::onEdited);
+  connect(input_, &QLineEdit::returnPressed, this, [this] {
+    if (!optionsOpen() || shown_.empty()) return;
+    const int row = std::max(0, options_->currentRow());
+    choose(static_cast<int>(shown_[static_cast<std::size_t>(row)]));
+  });
+  connect(clear_, &QToolButton::clicked, this, [this] {
+    input_->clear();
+    onEdited(QString());
+    input_->setFocus();
+  });
+}
+
+SearchableDropdown::~SearchableDropdown() { delete options_.data(); }
+
+QString SearchableDropdown::labelOf(std::optional<int> index) const {
+  return index && *index >= 0 && *index < args_.labels.size() ? args_.labels[*index] : QString();
+}
+
+std::optional<int> SearchableDropdown::value() const {
+  const auto& v = state_.value();
+  return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+}
+
+void SearchableDropdown::setValue(std::optional<int> value) {
+  if (value && (*value < 0 || *value >= args_.labels.size())) value.reset();
+  if (state_.setValueFromScreen(value ? std::optional<std::size_t>(static_cast<std::size_t>(*value)) : std::nullopt,
+                                labelOf(value).toStdString())) {
+    input_->setText(QString::fromStdString(state_.text()));
+  }
+  refreshSuffix();
+  if (optionsOpen()) refreshOptions();
+}
+
+bool SearchableDropdown::validate() {
+  const std::optional<QString> message = args_.validator ? args_.validator(value()) : std::nullopt;
+  error_->setText(message.value_or(QString()));
+  error_->setVisible(message.has_value());
+  input_->setProperty("error", message.has_value());
+  return !message;
+}
+
+void SearchableDropdown::onEdited(const QString& text) {
+  if (state_.textEdited(text.toStdString())) {
+    refreshSuffix();
+    if (args_.onChanged) args_.onChanged(std::nullopt);
+  }
+  if (input_->hasFocus()) refreshOptions();
+}
+
+void SearchableDropdown::choose(int index) {
+  state_.choose(static_cast<std::size_t>(index), labelOf(index).toStdString());
+  input_->setText(QString::fromStdString(state_.text()));
+  closeOptions();
+  refreshSuffix();
+  if (args_.onChanged) args_.onChanged(index);
+}
+
+void SearchableDropdown::refreshSuffix() {
+  const bool hasValue = state_.value().has_value();
+  clear_->setVisible(hasValue);
+  searchIcon_->setVisible(!hasValue);
+}
+
+void SearchableDropdown::refreshOptions() {
+  const QString typed = input_->text();
+  shown_ = SearchableDropdownState::options(
+      static_cast<std::size_t>(args_.labels.size()), typed.toStdString(),
+      [this, &typed](std::size_t index, const std::string&) {
+        return args_.filter ? args_.filter(static_cast<int>(index), typed) : true;
+      });
+  if (shown_.empty()) return closeOptions();
+
+  if (!optionsOpen()) {
+    options_ = new QListWidget(window());
+    options_->setObjectName(QStringLiteral("searchableOptions"));
+    options_->setFocusPolicy(Qt::NoFocus);
+    options_->setStyleSheet(QStringLiteral("QListWidget#searchableOptions { background: %1; border: 1px solid %2;"
+                                           " border-radius: 8px; }")
+                                .arg(ThemeStyle::cssColor(theme_.colors.surface),
+                                     ThemeStyle::cssColor(theme_.colors.outline.value_or(theme_.divider))));
+    auto* shadow = new QGraphicsDropShadowEffect(options_);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 2);
+    shadow->setColor(ThemeStyle::color(withOpacity(kBlack, 0.2)));
+    options_->setGraphicsEffect(shadow);
+    connect(options_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+      const int row = options_->row(item);
+      if (row >= 0 && static_cast<std::size_t>(row) < shown_.size()) choose(static_cast<int>(shown_[static_cast<std::size_t>(row)]));
+    });
+  }
+  options_->clear();
+  for (const std::size_t index : shown_) {
+    const int i = static_cast<int>(index);
+    const QString subtitle = i < args_.subtitles.size() ? args_.subtitles[i] : QString();
+    auto* item = new QListWidgetItem(subtitle.isEmpty() ? args_.labels[i] : args_.labels[i] + '\n' + subtitle,
+                                     options_);
+    item->setToolTip(args_.labels[i]);
+  }
+  options_->setCurrentRow(0);
+  QWidget* top = window();
+  const QPoint anchor = input_->mapTo(top, QPoint(0, input_->height()));
+  int rowsHeight = 4;
+  for (int r = 0; r < options_->count(); ++r) rowsHeight += options_->sizeHintForRow(r);
+  options_->setGeometry(anchor.x(), anchor.y(), input_->width(), std::min(250, rowsHeight));
+  options_->show();
+  options_->raise();
+}
+
+void SearchableDropdown::closeOptions() {
+  if (!optionsOpen()) return;
+  options_->hide();
+  options_->deleteLater();
+  options_ = nullptr;
+}
+
+bool SearchableDropdown::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == input_) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        refreshOptions();
+        break;
+      case QEvent::FocusOut:
+        closeOptions();
+        break;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (optionsOpen() && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+          const int step = key == Qt::Key_Down ? 1 : -1;
+          options_->setCurrentRow(std::clamp(options_->currentRow() + step, 0, options_->count() - 1));
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quellix::app
