@@ -3,7 +3,10 @@ add_library(quellix_warnings INTERFACE)
 target_compile_options(quellix_warnings INTERFACE -Wall -Wextra -Wpedantic
   # GCC 12 reports false positives from these two inside the standard library (std::variant,
   # std::string, std::regex) at higher optimisation levels and under sanitizers.
-  -Wno-maybe-uninitialized -Wno-restrict)
+  -Wno-maybe-uninitialized -Wno-restrict
+  # GCC 12 also warns when a designated initializer leaves members to their default member
+  # initialisers ({.message = "Saved"}), which is the point of them; later GCCs do not.
+  -Wno-missing-field-initializers)
 if(QUELLIX_WERROR)
   target_compile_options(quellix_warnings INTERFACE -Werror)
 endif()
