@@ -276,6 +276,15 @@ class InputControlsTest : public QObject {
     QTest::keyClicks(dropdown->input(), QStringLiteral("zzz"));
     QVERIFY(!dropdown->optionsOpen());
 
+    // A tap on a row chooses it too.
+    dropdown->input()->selectAll();
+    QTest::keyClicks(dropdown->input(), QStringLiteral("customer 4"));
+    QListWidget* options = dropdown->optionsList();
+    QVERIFY(options);
+    QTest::mouseClick(options->viewport(), Qt::LeftButton, {}, options->visualItemRect(options->item(2)).center());
+    QCOMPARE(reports.back(), std::optional<int>(41));
+    QCOMPARE(dropdown->input()->text(), QStringLiteral("Customer 41"));
+
     const auto reported = reports.size();
     dropdown->setValue(7);
     QCOMPARE(dropdown->input()->text(), QStringLiteral("Customer 7"));
