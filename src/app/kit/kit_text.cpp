@@ -12,4 +12,12 @@ void applyKitText(QLabel* label, const TextStyle& style, std::optional<int> weig
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
 }
 
+QLabel* centredPanelMessage(const ThemeData& theme, const QString& message) {
+  auto* label = new QLabel(message);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignCenter);
+  applyKitText(label, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
+  return label;
+}
+
 }  // namespace quellix::app

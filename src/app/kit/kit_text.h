@@ -10,4 +10,7 @@ namespace quellix::app {
 // Gives a label one of the theme's text styles, a weight and a colour; the kit's widgets share this.
 void applyKitText(QLabel* label, const TextStyle& style, std::optional<int> weight, Argb colour);
 
+// A wrapped, centred message in the body style of the panels (empty, error, loading).
+QLabel* centredPanelMessage(const ThemeData& theme, const QString& message);
+
 }  // namespace quellix::app

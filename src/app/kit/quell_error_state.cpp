@@ -33,10 +33,7 @@ QuellErrorState::QuellErrorState(const ThemeData& theme, const QString& message,
   icon->setPixmap(errorMark(ThemeStyle::color(theme.colors.error)));
   layout->addWidget(icon, 0, Qt::AlignHCenter);
   layout->addSpacing(16);
-  message_ = new QLabel(message);
-  message_->setWordWrap(true);
-  message_->setAlignment(Qt::AlignCenter);
-  applyKitText(message_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
+  message_ = centredPanelMessage(theme, message);
   layout->addWidget(message_);
   layout->addStretch(1);
 }

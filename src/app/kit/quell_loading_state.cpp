@@ -14,10 +14,7 @@ QuellLoadingState::QuellLoadingState(const ThemeData& theme, const QString& mess
   layout->addWidget(spinner_, 0, Qt::AlignHCenter);
   if (!message.isEmpty()) {
     layout->addSpacing(16);
-    message_ = new QLabel(message);
-    message_->setWordWrap(true);
-    message_->setAlignment(Qt::AlignCenter);
-    applyKitText(message_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
+    message_ = centredPanelMessage(theme, message);
     layout->addWidget(message_);
   }
   layout->addStretch(1);
