@@ -59,8 +59,6 @@ std::string firstText(const Json& json, std::initializer_list<const char*> keys)
   return {};
 }
 
-Json parseQuietly(const std::string& body) { return parseJsonOrDiscarded(body); }
-
 // "reset-organization-v4" from "/functions/v1/reset-organization-v4?x".
 std::string functionName(const std::string& path) {
   std::string name = path.substr(path.rfind('/') + 1);
@@ -114,7 +112,7 @@ HttpResponse BackendHttp::sendExpectingSuccess(const Call& call) const {
 }
 
 void BackendHttp::throwReplyError(const Call& call, const HttpResponse& response) const {
-  Json json = parseQuietly(response.body);
+  Json json = parseJsonOrDiscarded(response.body);
   const int status = response.status;
   const std::string reason = reasonPhrase(response);
   std::string fallback = "The " + std::string(serviceName(call.service)) + " service answered with status " +
