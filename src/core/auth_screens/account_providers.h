@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "core/identity/backend_auth_service.h"
+#include "core/navigation/url_scheme_provider.h"
+#include "core/state/provider.h"
+#include "core/state/runtime_providers.h"
+#include "core/state/state_provider.h"
+#include "core/storage/cloud_client_provider.h"
+
+namespace quellix {
+
+// The account operations of the sign-in screens over the application's backend client.
+inline const auto backendAuthServiceProvider =
+    Provider<std::shared_ptr<BackendAuthService>>("backendAuthServiceProvider", [](Ref& ref) {
+      return std::make_shared<BackendAuthService>(ref.watch(supabaseClientProvider), ref.watch(appUrlSchemeProvider),
+                                                  ref.watch(schedulerProvider).get());
+    });
+
+// Set while a browser sign-in waits for the browser, so that hiding the window meanwhile does
+// not lock the application; cleared when it fails or once the session has been prepared.
+inline const auto isOAuthInProgressProvider =
+    StateProvider<bool>("isOAuthInProgressProvider", [](Ref&) { return false; });
+
+}  // namespace quellix
