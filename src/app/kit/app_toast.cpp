@@ -51,6 +51,8 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
 
   message_ = new QLabel(QString::fromStdString(request.message));
   message_->setWordWrap(true);
+  // Toasts carry outside text (backend errors, names people typed): never read it as markup.
+  message_->setTextFormat(Qt::PlainText);
   message_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 500; }")
                               .arg(ThemeStyle::cssColor(colors_.message)));
   row->addWidget(message_, 1);

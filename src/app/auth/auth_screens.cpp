@@ -1,0 +1,35 @@
+#include "app/auth/auth_screens.h"
+
+#include "app/auth/email_confirmation_pending_screen.h"
+#include "app/auth/forgot_password_screen.h"
+#include "app/auth/profile_switcher_screen.h"
+#include "app/auth/sign_in_screen.h"
+#include "app/auth/sign_up_screen.h"
+#include "app/auth/update_password_screen.h"
+#include "app/shell/screen_registry.h"
+#include "core/navigation/route_page.h"
+
+namespace quellix::app {
+
+void registerAuthScreens(ScreenRegistry& registry) {
+  registry.add("SignInScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
+    return new SignInScreen(context, page);
+  });
+  registry.add("SignUpScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new SignUpScreen(context);
+  });
+  registry.add("EmailConfirmationPendingScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
+    return new EmailConfirmationPendingScreen(context, page.arguments.email);
+  });
+  registry.add("ForgotPasswordScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new ForgotPasswordScreen(context);
+  });
+  registry.add("UpdatePasswordScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new UpdatePasswordScreen(context);
+  });
+  registry.add("ProfileSwitcherScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new ProfileSwitcherScreen(context);
+  });
+}
+
+}  // namespace quellix::app

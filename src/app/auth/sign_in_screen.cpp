@@ -1,0 +1,110 @@
+#include "app/auth/sign_in_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "app/kit/custom_text_field.h"
+#include "app/kit/kit_text.h"
+#include "app/kit/quell_card.h"
+#include "app/kit/text_buffer.h"
+#include "app/theme/theme_data.h"
+#include "core/auth_screens/account_providers.h"
+#include "core/l10n/app_localizations.h"
+#include "core/navigation/route_page.h"
+#include "core/state/provider_container.h"
+
+namespace quellix::app {
+
+SignInScreen::SignInScreen(const ScreenContext& context, const RoutePage& page, QWidget* parent)
+    : AuthScreenBase(context, parent),
+      form_(*context.l10n, page.arguments.email),
+      emailText_(new TextBuffer(this)),
+      passwordText_(new TextBuffer(this)) {
+  const AppLocalizations& l10n = *context.l10n;
+  const ThemeData& theme = *context.theme;
+  emailText_->setText(QString::fromStdString(form_.email));
+
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(16);
+  headerHolder_ = new QWidget;
+  layout->addWidget(headerHolder_);
+
+  auto* formView = new QWidget;
+  auto* formLayout = new QVBoxLayout(formView);
+  formLayout->setContentsMargins(8, 8, 8, 8);
+  formLayout->setSpacing(12);
+  auto* heading = new QLabel(qtText(l10n.signInToAccount()));
+  applyKitText(heading, theme.textTheme.titleLarge, 600, theme.colors.onSurface);
+  formLayout->addWidget(heading, 0, Qt::AlignHCenter);
+  email_ = field(qtText(l10n.email()), qtText(l10n.enterYourEmail()), emailText_, [this] { return form_.errors().email; },
+                 true);
+  email_->setObjectName(QStringLiteral("signInEmail"));
+  formLayout->addWidget(email_);
+  password_ = field(qtText(l10n.password()), qtText(l10n.enterYourPassword()), passwordText_,
+                    [this] { return form_.errors().password; });
+  password_->setObjectName(QStringLiteral("signInPassword"));
+  addRevealButton(password_, form_.passwordHidden);
+  formLayout->addWidget(password_);
+  formLayout->addWidget(textLink(QStringLiteral("Forgot Password?"), [this] { go("/forgot-password"); }), 0,
+                        Qt::AlignRight);
+  buttonHolder_ = new QWidget;
+  formLayout->addWidget(buttonHolder_);
+  redrawButton();
+  layout->addWidget(new QuellCard(theme, formView));
+
+  layout->addWidget(dividerRow(qtText(l10n.orContinueWith())));
+  layout->addWidget(providerRow([this](const std::string& provider) { socialSignIn(provider); }));
+  auto* other = new QWidget;
+  auto* otherRow = new QHBoxLayout(other);
+  otherRow->setContentsMargins(0, 0, 0, 0);
+  otherRow->addStretch(1);
+  auto* question = new QLabel(qtText(l10n.dontHaveAccount()));
+  applyKitText(question, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurfaceVariant);
+  otherRow->addWidget(question);
+  otherRow->addWidget(textLink(qtText(l10n.signUp()), [this] { go("/sign-up"); }));
+  otherRow->addStretch(1);
+  layout->addWidget(other);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(windowStrip());
+  outer->addWidget(centredColumn(column, 420), 1);
+  fitHeader(headerHolder_, compact_, 700, {80, 32, std::nullopt}, {60, 24, 12});
+}
+
+void SignInScreen::resizeEvent(QResizeEvent* event) {
+  AuthScreenBase::resizeEvent(event);
+  fitHeader(headerHolder_, compact_, 700, {80, 32, std::nullopt}, {60, 24, 12});
+}
+
+void SignInScreen::redrawButton() {
+  setButton(buttonHolder_, qtText(context_.l10n->signIn()), form_.busy(), [this] { signIn(); });
+}
+
+void SignInScreen::signIn() {
+  form_.email = emailText_->text().toStdString();
+  form_.password = passwordText_->text().toStdString();
+  const std::optional<AccountRequest> request = form_.submit();
+  email_->validate();
+  password_->validate();
+  if (!request) return;
+  redrawButton();
+  auto account = context_.container->read(backendAuthServiceProvider);
+  runInBackground([account, request = *request] { account->signIn(request.email, request.password); },
+                  [this](std::exception_ptr error) {
+                    const AuthOutcome outcome = form_.finish(error);
+                    redrawButton();
+                    apply(outcome);
+                  });
+}
+
+void SignInScreen::socialSignIn(const std::string& provider) {
+  startBrowserSignIn(provider, [this](std::exception_ptr error) { return form_.browserSignInFailed(error); });
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/auth/auth_screen_base.h"
+#include "core/auth_screens/sign_in_form.h"
+
+namespace quellix {
+struct RoutePage;
+}
+
+namespace quellix::app {
+
+class SocialSignInRow;
+
+// "/sign-in": e-mail and password, or the browser with Google or Microsoft.
+class SignInScreen : public AuthScreenBase {
+  Q_OBJECT
+
+ public:
+  SignInScreen(const ScreenContext& context, const RoutePage& page, QWidget* parent = nullptr);
+
+  CustomTextField* emailField() const { return email_; }
+  CustomTextField* passwordField() const { return password_; }
+  const SignInForm& form() const { return form_; }
+  void signIn();
+  void socialSignIn(const std::string& provider);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void redrawButton();
+
+  SignInForm form_;
+  TextBuffer* emailText_;
+  TextBuffer* passwordText_;
+  CustomTextField* email_ = nullptr;
+  CustomTextField* password_ = nullptr;
+  QWidget* buttonHolder_ = nullptr;
+  QWidget* headerHolder_ = nullptr;
+  std::optional<bool> compact_;
+};
+
+}  // namespace quellix::app

@@ -1,0 +1,107 @@
+#include "app/auth/sign_up_screen.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "app/kit/custom_text_field.h"
+#include "app/kit/kit_text.h"
+#include "app/kit/quell_card.h"
+#include "app/kit/text_buffer.h"
+#include "app/theme/theme_data.h"
+#include "core/auth_screens/account_providers.h"
+#include "core/l10n/app_localizations.h"
+#include "core/state/provider_container.h"
+
+namespace quellix::app {
+
+SignUpScreen::SignUpScreen(const ScreenContext& context, QWidget* parent)
+    : AuthScreenBase(context, parent),
+      form_(*context.l10n),
+      emailText_(new TextBuffer(this)),
+      passwordText_(new TextBuffer(this)),
+      confirmationText_(new TextBuffer(this)) {
+  const AppLocalizations& l10n = *context.l10n;
+  const ThemeData& theme = *context.theme;
+
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(16);
+  headerHolder_ = new QWidget;
+  layout->addWidget(headerHolder_);
+
+  auto* formView = new QWidget;
+  auto* formLayout = new QVBoxLayout(formView);
+  formLayout->setContentsMargins(8, 8, 8, 8);
+  formLayout->setSpacing(12);
+  auto* heading = new QLabel(QStringLiteral("Create your account"));
+  applyKitText(heading, theme.textTheme.titleLarge, 600, theme.colors.onSurface);
+  formLayout->addWidget(heading, 0, Qt::AlignHCenter);
+  email_ = field(QStringLiteral("Email"), QStringLiteral("Enter your email"), emailText_,
+                 [this] { return form_.errors().email; }, true);
+  email_->setObjectName(QStringLiteral("signUpEmail"));
+  formLayout->addWidget(email_);
+  password_ = field(qtText(l10n.password()), qtText(l10n.createPasswordHint()), passwordText_,
+                    [this] { return form_.errors().password; });
+  password_->setObjectName(QStringLiteral("signUpPassword"));
+  addRevealButton(password_, form_.passwordHidden);
+  formLayout->addWidget(password_);
+  confirmation_ = field(qtText(l10n.confirmPassword()), qtText(l10n.confirmYourPassword()), confirmationText_,
+                        [this] { return form_.errors().confirmation; });
+  confirmation_->setObjectName(QStringLiteral("signUpConfirmation"));
+  addRevealButton(confirmation_, form_.confirmationHidden);
+  formLayout->addWidget(confirmation_);
+  buttonHolder_ = new QWidget;
+  formLayout->addWidget(buttonHolder_);
+  redrawButton();
+  layout->addWidget(new QuellCard(theme, formView));
+
+  layout->addWidget(dividerRow(QStringLiteral("Or continue with")));
+  layout->addWidget(providerRow([this](const std::string& provider) { socialSignIn(provider); }));
+  layout->addWidget(textLink(QStringLiteral("Already have an account? Sign In"), [this] { go("/sign-in"); }), 0,
+                    Qt::AlignHCenter);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(windowStrip());
+  outer->addWidget(centredColumn(column, 420), 1);
+  fitHeader(headerHolder_, compact_, 700, {80, 32, std::nullopt}, {50, 20, 12});
+}
+
+void SignUpScreen::resizeEvent(QResizeEvent* event) {
+  AuthScreenBase::resizeEvent(event);
+  fitHeader(headerHolder_, compact_, 700, {80, 32, std::nullopt}, {50, 20, 12});
+}
+
+void SignUpScreen::redrawButton() {
+  setButton(buttonHolder_, QStringLiteral("Sign Up"), form_.busy(), [this] { signUp(); });
+}
+
+void SignUpScreen::signUp() {
+  form_.email = emailText_->text().toStdString();
+  form_.password = passwordText_->text().toStdString();
+  form_.confirmation = confirmationText_->text().toStdString();
+  const std::optional<AccountRequest> request = form_.submit();
+  email_->validate();
+  password_->validate();
+  confirmation_->validate();
+  if (!request) return;
+  redrawButton();
+  auto account = context_.container->read(backendAuthServiceProvider);
+  auto hasSession = std::make_shared<bool>(false);
+  runInBackground(
+      [account, hasSession, request = *request] {
+        *hasSession = account->signUp(request.email, request.password).session.has_value();
+      },
+      [this, hasSession](std::exception_ptr error) {
+        const AuthOutcome outcome = form_.finish(error, *hasSession);
+        redrawButton();
+        apply(outcome);
+      });
+}
+
+void SignUpScreen::socialSignIn(const std::string& provider) { startBrowserSignIn(provider, &SignUpForm::browserSignInFailed); }
+
+}  // namespace quellix::app
