@@ -144,7 +144,8 @@ QWidget* AuthScreenBase::brandHeader(int logoSize, int titleSize, std::optional<
 }
 
 QWidget* AuthScreenBase::centredColumn(QWidget* content, int maxWidth) {
-  content->setMaximumWidth(maxWidth);
+  // The window is never narrower than the column (its minimum width is larger).
+  content->setFixedWidth(maxWidth);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("authColumnPage"));
   page->setStyleSheet(QStringLiteral("#authColumnPage { background: transparent; }"));

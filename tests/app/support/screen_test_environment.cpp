@@ -79,9 +79,10 @@ ScreenTestEnvironment::ScreenTestEnvironment(Options options) : state_(std::make
   services.preferences = s.preferences;
   services.secureStore = s.secrets;
   services.connectivity = std::make_shared<FakeConnectivity>(ConnectivityStatus::offline);
-  services.client = std::make_shared<BackendClient>(BackendConfig{"http://backend.test", "anon"},
-                                                    std::make_shared<testing::OfflineTransport>(),
-                                                    std::make_shared<MemoryAuthStorage>(), s.clock);
+  services.client = options.client ? options.client
+                                   : std::make_shared<BackendClient>(BackendConfig{"http://backend.test", "anon"},
+                                                                     std::make_shared<testing::OfflineTransport>(),
+                                                                     std::make_shared<MemoryAuthStorage>(), s.clock);
   if (options.signedIn) services.client->auth().setSession(ownerSession());
   services.urlScheme = kAppUrlScheme;
   services.auth = std::make_shared<BackendAuthService>(services.client, services.urlScheme, s.scheduler.get());

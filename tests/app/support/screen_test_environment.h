@@ -30,6 +30,7 @@ class QWidget;
 
 namespace quellix {
 class AppRouter;
+class BackendClient;
 class FakeClock;
 class LocalStorageService;
 class ManualScheduler;
@@ -47,6 +48,8 @@ class ScreenTestEnvironment {
     bool dark = false;
     // False: nobody is signed in and the shared "unauthenticated" database is open, empty.
     bool signedIn = true;
+    // The backend to talk to (a stand-in running in the test); none: an unreachable one.
+    std::shared_ptr<BackendClient> client;
   };
 
   ScreenTestEnvironment() : ScreenTestEnvironment(Options{}) {}
