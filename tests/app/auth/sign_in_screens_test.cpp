@@ -52,7 +52,7 @@ class SignInScreensTest : public QObject {
     QCOMPARE(screen->emailField()->errorLabel()->text(), QStringLiteral("Please enter a valid email"));
     QCOMPARE(screen->passwordField()->errorLabel()->text(), QStringLiteral("Please enter your password"));
     QVERIFY(!screen->form().busy());
-    env.forEachLook(*screen, QStringLiteral("sign_in_errors"), [&] { return env.open("/sign-in?email=nobody"); });
+    env.forEachLook(*screen, QStringLiteral("sign_in"), [&] { return env.open("/sign-in?email=nobody"); });
 
     // The password stays hidden until its eye is pressed.
     QCOMPARE(screen->passwordField()->input()->echoMode(), QLineEdit::Password);
