@@ -175,13 +175,13 @@ ProfileSwitcherScreen::ProfileSwitcherScreen(const ScreenContext& context, QWidg
   list_->setFrameShape(QFrame::NoFrame);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setCursor(Qt::PointingHandCursor);
-  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   list_->viewport()->setAutoFillBackground(false);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (index.isValid() && !signingOut_) chooseProfile(profiles_->profiles()[static_cast<size_t>(index.row())]);
   });
-  layout->addWidget(list_);
+  layout->addWidget(list_, 0, Qt::AlignHCenter);
   signOutHolder_ = new QWidget;
   signOutHolder_->setMaximumWidth(260);
   layout->addWidget(signOutHolder_, 0, Qt::AlignHCenter);
