@@ -156,8 +156,7 @@ AvatarSelectorDialog::AvatarSelectorDialog(const ThemeData& theme, const QString
   refresh();
 }
 
-void AvatarSelectorDialog::showEvent(QShowEvent* event) {
-  QuellBaseDialog::showEvent(event);
+void AvatarSelectorDialog::fitTo(int) {
   // The frame's 24-px margins on both sides, and room for a scroll bar in a short window.
   setFixedWidth(kContentWidth + 2 * 24 + 16);
 }

@@ -33,6 +33,9 @@ class AvatarSelectorDialog : public QuellBaseDialog {
   // Chooses an avatar by name; an empty name clears the choice.
   void choose(const QString& name);
 
+  // The grid is 500 wide whatever the window: wider than the shared dialogs' width rule.
+  void fitTo(int windowWidth) override;
+
   QWidget* tile(int index) const { return tiles_.at(static_cast<size_t>(index)); }
   CustomButton* removeButton() const { return remove_; }
   CustomButton* cancelButton() const { return cancel_; }
@@ -40,10 +43,6 @@ class AvatarSelectorDialog : public QuellBaseDialog {
 
  signals:
   void answered(std::optional<QString> answer);
-
- protected:
-  // The grid is 500 wide whatever the window: wider than the shared dialogs' width rule.
-  void showEvent(QShowEvent* event) override;
 
  private:
   struct Parts {

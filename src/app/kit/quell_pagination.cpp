@@ -137,6 +137,7 @@ void QuellPagination::rebuild() {
       widget = button;
     }
     row->addWidget(widget);
+    widget->show();
     slots_.push_back(widget);
   }
 }

@@ -53,7 +53,12 @@ class PaginationAndTabsTest : public QObject {
     bar.setPages(1, 10);
     QVERIFY(!bar.previousButton()->isEnabled());
     QVERIFY(bar.nextButton()->isEnabled());
-    saveKitScreenshot(bar, QStringLiteral("pagination_light"));
+    for (const bool dark : {false, true}) {
+      QuellPagination shown(dark ? AppTheme::darkTheme() : AppTheme::lightTheme(), {4, 10, {}, 300, 30});
+      shown.resize(520, shown.sizeHint().height());
+      shown.show();
+      saveKitScreenshot(shown, dark ? QStringLiteral("pagination_dark") : QStringLiteral("pagination_light"));
+    }
   }
 
   void paginationHiddenForOnePageAndShowingLine() {
