@@ -12,6 +12,10 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_style.h"
+#include "core/model/organization.h"
+#include "core/state/provider_container.h"
+#include "core/state/runtime_providers.h"
+#include "core/storage/storage_providers.h"
 #include "kit_screenshot.h"
 
 namespace quellix::app {
@@ -81,6 +85,51 @@ class DatePickersTest : public QObject {
       QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(3, 3));
     });
     QCOMPARE(DatePickerUtils::pickDay(&window_, request, 0), std::nullopt);
+  }
+
+  // A BS organisation picks a range in BS: the end dialog opens a week after the chosen start,
+  // offers nothing before it, and the answer is the two Gregorian days.
+  void bsRangeThroughTheOrganisation() {
+    ProviderContainer none;
+    QCOMPARE(DatePickerUtils::calendarOf(none), PickerCalendar::gregorian);
+
+    Organization organisation;
+    organisation.dateType = DateType::BS;
+    ProviderContainer container(
+        {organizationProvider.overrideWithValue(AsyncValue<std::optional<Organization>>(organisation)),
+         clockProvider.overrideWithValue(std::make_shared<FakeClock>(DateTime::local(2024, 4, 20, 9)))});
+    QCOMPARE(DatePickerUtils::calendarOf(container), PickerCalendar::bikramSambat);
+
+    int dialogs = 0;
+    std::function<void()> answerNext = [&] {
+      QuellDatePickerDialog* picker = openPicker(window_);
+      if (!picker) {
+        QTimer::singleShot(0, this, answerNext);
+        return;
+      }
+      ++dialogs;
+      QCOMPARE(picker->monthTitle()->text(), QStringLiteral("Baishakh 2081"));
+      if (dialogs == 1) {
+        QVERIFY(picker->dayButton(8)->property("selected").toBool());  // today, 20 April
+        QTest::mouseClick(picker->dayButton(10), Qt::LeftButton);       // 22 April
+        QTest::mouseClick(openPicker(window_)->okButton(), Qt::LeftButton);
+        QTimer::singleShot(0, this, answerNext);
+      } else {
+        QVERIFY(picker->dayButton(17)->property("selected").toBool());  // a week later
+        QVERIFY(!picker->dayButton(9)->isEnabled());
+        QVERIFY(picker->dayButton(10)->isEnabled());
+        QTest::mouseClick(picker->dayButton(20), Qt::LeftButton);
+        QTest::mouseClick(openPicker(window_)->okButton(), Qt::LeftButton);
+      }
+    };
+    QTimer::singleShot(0, this, answerNext);
+    const auto range = DatePickerUtils::showQuellDateRangePicker(&window_, container, DateTime::local(2024, 1, 1),
+                                                                 std::nullopt, std::nullopt,
+                                                                 DateTime::local(2024, 12, 31));
+    QCOMPARE(dialogs, 2);
+    QVERIFY(range);
+    QCOMPARE(range->start, DateTime::local(2024, 4, 22));
+    QCOMPARE(range->end, DateTime::local(2024, 5, 2));
   }
 
   void resetButtonOnlyWithTheFlag() {
