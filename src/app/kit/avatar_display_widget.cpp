@@ -1,5 +1,6 @@
 #include "app/kit/avatar_display_widget.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -39,7 +40,12 @@ AvatarDisplayWidget::AvatarDisplayWidget(const ThemeData& theme, int diameter, O
 }
 
 AvatarDisplayWidget::~AvatarDisplayWidget() {
-  if (reply_) reply_->abort();
+  if (reply_) {
+    // Nothing of this widget may run while it is being destroyed.
+    reply_->disconnect(this);
+    reply_->abort();
+    reply_->deleteLater();
+  }
 }
 
 void AvatarDisplayWidget::loadPhoto() {
@@ -48,8 +54,9 @@ void AvatarDisplayWidget::loadPhoto() {
     photoFailed_ = true;
     return;
   }
-  network_ = new QNetworkAccessManager(this);
-  reply_ = network_->get(QNetworkRequest(url));
+  // One manager for every avatar: it keeps connections to the same host open between them.
+  static QNetworkAccessManager* network = new QNetworkAccessManager(QCoreApplication::instance());
+  reply_ = network->get(QNetworkRequest(url));
   spinTimer_.start();
   connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
     received_ = received;

@@ -10,7 +10,6 @@
 
 #include "app/theme/theme_data.h"
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace quellix::app {
@@ -59,7 +58,6 @@ class AvatarDisplayWidget : public QWidget {
   Options options_;
   QColor background_;
   QColor foreground_;
-  QNetworkAccessManager* network_ = nullptr;
   QPointer<QNetworkReply> reply_;
   QPixmap photo_;
   bool photoFailed_ = false;
