@@ -50,6 +50,7 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
   row->addWidget(badge, 0, Qt::AlignVCenter);
 
   message_ = new QLabel(QString::fromStdString(request.message));
+  message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
   // Toasts carry outside text (backend errors, names people typed): never read it as markup.
   message_->setTextFormat(Qt::PlainText);
