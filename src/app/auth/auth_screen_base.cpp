@@ -25,6 +25,7 @@
 #include "core/auth_screens/account_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
+#include "core/shell/oauth_progress_provider.h"
 #include "core/storage/desktop_oauth_providers.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"

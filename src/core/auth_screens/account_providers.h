@@ -7,7 +7,6 @@
 #include "core/platform/platform_providers.h"
 #include "core/state/provider.h"
 #include "core/state/runtime_providers.h"
-#include "core/state/state_provider.h"
 #include "core/storage/cloud_client_provider.h"
 
 namespace quellix {
@@ -20,10 +19,5 @@ inline const auto backendAuthServiceProvider =
       return std::make_shared<BackendAuthService>(ref.watch(supabaseClientProvider), ref.watch(appUrlSchemeProvider),
                                                   ref.watch(schedulerProvider).get());
     });
-
-// Set while a browser sign-in waits for the browser, so that hiding the window meanwhile does
-// not lock the application; cleared when it fails or once the session has been prepared.
-inline const auto isOAuthInProgressProvider =
-    StateProvider<bool>("isOAuthInProgressProvider", [](Ref&) { return false; });
 
 }  // namespace quellix

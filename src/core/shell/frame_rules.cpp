@@ -129,20 +129,20 @@ bool isVisible(const SidebarEntry& entry, const SidebarAccess& access) {
 const std::vector<SidebarEntry>& allSidebarEntries() {
   using V = SidebarEntry::Visibility;
   static const std::vector<SidebarEntry> entries{
-      {"/dashboard", "dashboard", &AppLocalizations::dashboard, V::always},
-      {"/pos", "pos", &AppLocalizations::pos, V::always},
-      {"/customers", "customers", &AppLocalizations::customers, V::always},
-      {"/order-tracking", "order_tracking", &AppLocalizations::orders, V::always},
-      {"/inventory", "inventory", &AppLocalizations::inventory, V::always},
-      {"/vendors", "vendors", &AppLocalizations::vendors, V::always},
-      {"/expenses", "expenses", &AppLocalizations::expenses, V::accountsAccess},
-      {"/cash-bank", "cash_and_bank", &AppLocalizations::cashAndBank, V::notTeamMemberSession},
-      {"/payroll", "payroll", &AppLocalizations::payroll, V::accountsAccess},
-      {"/vouchers", "vouchers", &AppLocalizations::vouchers, V::accountsAccess},
-      {"/ledger", "ledger", &AppLocalizations::ledger, V::accountsAccess},
-      {"/reports", "reports", &AppLocalizations::reports, V::reportsAccess},
-      {"/analytics", "analytics", &AppLocalizations::analytics, V::analyticsAccess},
-      {"/settings", "setting", &AppLocalizations::settings, V::always},
+      {"/dashboard", "layout-dashboard", &AppLocalizations::dashboard, V::always},
+      {"/pos", "shopping-cart", &AppLocalizations::pos, V::always},
+      {"/customers", "users", &AppLocalizations::customers, V::always},
+      {"/order-tracking", "truck", &AppLocalizations::orders, V::always},
+      {"/inventory", "package", &AppLocalizations::inventory, V::always},
+      {"/vendors", "store", &AppLocalizations::vendors, V::always},
+      {"/expenses", "receipt", &AppLocalizations::expenses, V::accountsAccess},
+      {"/cash-bank", "landmark", &AppLocalizations::cashAndBank, V::notTeamMemberSession},
+      {"/payroll", "wallet", &AppLocalizations::payroll, V::accountsAccess},
+      {"/vouchers", "ticket", &AppLocalizations::vouchers, V::accountsAccess},
+      {"/ledger", "book-open", &AppLocalizations::ledger, V::accountsAccess},
+      {"/reports", "file-text", &AppLocalizations::reports, V::reportsAccess},
+      {"/analytics", "chart-column", &AppLocalizations::analytics, V::analyticsAccess},
+      {"/settings", "settings", &AppLocalizations::settings, V::always},
   };
   return entries;
 }

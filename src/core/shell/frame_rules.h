@@ -15,7 +15,7 @@ class AppLocalizations;
 struct SidebarEntry {
   enum class Visibility { always, accountsAccess, notTeamMemberSession, reportsAccess, analyticsAccess };
   std::string route;
-  std::string icon;  // the icon's name among the program's icons ("dashboard", "pos", ...)
+  std::string icon;  // the name of its line icon ("layout-dashboard", "shopping-cart", ...)
   std::string_view (AppLocalizations::*label)() const;
   Visibility visibility = Visibility::always;
 };

@@ -15,7 +15,6 @@
 #include "core/storage/storage_providers.h"
 #include "core/storage/team_member_service_provider.h"
 #include "core/util/clock.h"
-#include "fixtures/seeded_books.h"
 #include "screen_test_environment.h"
 
 namespace quellix::app {
@@ -26,7 +25,6 @@ class ProfileSwitcherScreenTest : public QObject {
 
   static void seedShop(ScreenTestEnvironment& env) {
     env.seed([&](LocalStorageService&, const std::string&) {
-      testing::seedBooks(env.container().read(localStorageServiceProvider), env.clock(), 2);
       NewTeamMember member;
       member.name = "Sita Gurung";
       member.pin = "4321";

@@ -21,6 +21,8 @@ class ScreenEnvironmentTest : public QObject {
     QVERIFY(!env.orgId().empty());
     const auto ledgers = env.container().read(accountingServiceProvider)->getAllLedgers(env.orgId());
     QVERIFY2(!ledgers.empty(), "the chart of accounts is seeded");
+    QCOMPARE(env.books().orgId, env.orgId());
+    QCOMPARE(env.books().customerIds.size(), size_t(3));
     const ScreenContext context = env.context();
     QVERIFY(context.container && context.router && context.theme && context.l10n);
   }

@@ -64,6 +64,7 @@ struct ScreenTestEnvironment::State {
   std::unique_ptr<QWidget> window;
   QWidget* screen = nullptr;
   std::string orgId;
+  testing::SeededBooks books;
 };
 
 ScreenTestEnvironment::ScreenTestEnvironment(Options options) : state_(std::make_unique<State>()) {
@@ -113,6 +114,10 @@ ScreenTestEnvironment::ScreenTestEnvironment(Options options) : state_(std::make
     if (failure) std::rethrow_exception(failure);
     if (!prepared) throw std::runtime_error("The session was not prepared.");
     if (const auto organization = s.storage->getOrganization()) s.orgId = organization->orgId;
+    if (options.seedBooks) {
+      s.books = testing::seedBooks(s.storage, *s.clock, options.seededDays);
+      s.container->invalidate(organizationProvider);
+    }
   }
   s.container->read(securityControllerProvider)->checkLockState();
   s.look = std::make_unique<AppLook>(*s.container);
@@ -139,6 +144,7 @@ ProviderContainer& ScreenTestEnvironment::container() { return *state_->containe
 AppRouter& ScreenTestEnvironment::router() { return *state_->container->read(appRouterProvider); }
 LocalStorageService& ScreenTestEnvironment::storage() { return *state_->storage; }
 std::string ScreenTestEnvironment::orgId() const { return state_->orgId; }
+const testing::SeededBooks& ScreenTestEnvironment::books() const { return state_->books; }
 ManualScheduler& ScreenTestEnvironment::scheduler() { return *state_->scheduler; }
 FakeClock& ScreenTestEnvironment::clock() { return *state_->clock; }
 MemoryPreferences& ScreenTestEnvironment::preferences() { return *state_->preferences; }
@@ -181,6 +187,7 @@ void ScreenTestEnvironment::settle() {
   for (int round = 0; round < 10; ++round) {
     state_->scheduler->runPending();
     QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

@@ -3,12 +3,15 @@
 // A screen test's world: the provider container set up by the program's own start-up code
 // (appContainerOverrides) over a fresh folder tree, with the owner ("user-1",
 // owner@example.com) signed in, the session prepared as at start-up (default organisation,
-// chart of accounts), the router, the theme and the catalogue of a chosen language.
+// chart of accounts), the seeded books of a small shop (fixtures/seeded_books.h: parties,
+// products with batches, a few days of trading; `books()` tells their ids), the router, the
+// theme and the catalogue of a chosen language.
 // The desktop is faked: preferences and secure store in memory, a ManualScheduler on virtual
 // time, a fixed FakeClock, an unreachable backend, no network.
 //
 //   ScreenTestEnvironment env;                          // English, light
-//   env.seed([](LocalStorageService& s, const std::string& orgId) { ... });  // your records
+//   env.books().customerIds[0]; env.orgId();           // what the seeded books hold
+//   env.seed([](LocalStorageService& s, const std::string& orgId) { ... });  // more records
 //   QWidget* screen = env.open("/inventory");          // built through the screen registry
 //   QTest::mouseClick(...); env.settle();              // settle runs due tasks and Qt events
 //   env.forEachLook(*screen, "inventory");             // screenshots, light and dark
@@ -25,6 +28,7 @@
 
 #include "app/shell/screen_context.h"
 #include "app/shell/screen_registry.h"
+#include "fixtures/seeded_books.h"
 
 class QWidget;
 
@@ -39,6 +43,7 @@ class MemorySecureStore;
 class ProviderContainer;
 }  // namespace quellix
 
+
 namespace quellix::app {
 
 class ScreenTestEnvironment {
@@ -48,6 +53,9 @@ class ScreenTestEnvironment {
     bool dark = false;
     // False: nobody is signed in and the shared "unauthenticated" database is open, empty.
     bool signedIn = true;
+    // False: only the default organisation and chart, no trading.
+    bool seedBooks = true;
+    int seededDays = 4;
     // The backend to talk to (a stand-in running in the test); none: an unreachable one.
     std::shared_ptr<BackendClient> client;
   };
@@ -64,6 +72,8 @@ class ScreenTestEnvironment {
   LocalStorageService& storage();
   // The organisation of the signed-in owner; empty when nobody is signed in.
   std::string orgId() const;
+  // What the seeded books stored (empty ids without them).
+  const testing::SeededBooks& books() const;
   ManualScheduler& scheduler();
   FakeClock& clock();
   MemoryPreferences& preferences();
