@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QAction>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/show_app_toast.h"
 #include "app/kit/text_buffer.h"
+#include "app/shell/window_controls.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
 #include "core/auth_screens/account_providers.h"
@@ -99,19 +99,7 @@ QWidget* AuthScreenBase::windowStrip() {
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 8, 0);
   row->addStretch(1);
-  const QColor tint = ThemeStyle::color(context_.theme->colors.onSurfaceVariant);
-  const auto caption = [&](const char* icon, const char* tip, auto action) {
-    auto* button = new QToolButton;
-    button->setIcon(appIcon(QString::fromLatin1(icon), tint));
-    button->setToolTip(QString::fromLatin1(tip));
-    button->setAutoRaise(true);
-    button->setFixedSize(36, 32);
-    connect(button, &QToolButton::clicked, strip, [strip, action] { action(strip->window()); });
-    row->addWidget(button, 0, Qt::AlignTop);
-  };
-  caption("minus", "Minimize", [](QWidget* w) { w->showMinimized(); });
-  caption("square", "Maximize", [](QWidget* w) { w->isMaximized() ? w->showNormal() : w->showMaximized(); });
-  caption("x", "Close", [](QWidget* w) { w->close(); });
+  row->addWidget(new WindowControls(*context_.theme), 0, Qt::AlignTop);
   return strip;
 }
 

@@ -53,6 +53,7 @@ class SignInScreensTest : public QObject {
     QCOMPARE(screen->passwordField()->errorLabel()->text(), QStringLiteral("Please enter your password"));
     QVERIFY(!screen->form().busy());
     env.forEachLook(*screen, QStringLiteral("sign_in"), [&] { return env.open("/sign-in?email=nobody"); });
+    screen = qobject_cast<SignInScreen*>(env.shownScreen());
 
     // The password stays hidden until its eye is pressed.
     QCOMPARE(screen->passwordField()->input()->echoMode(), QLineEdit::Password);
