@@ -50,6 +50,20 @@ class DragStrip : public QWidget {
   }
 };
 
+// The holder's layout, emptied (made when missing).
+QLayout* emptiedLayout(QWidget* holder) {
+  QLayout* layout = holder->layout();
+  if (!layout) {
+    layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+  return layout;
+}
+
 ToastType toastType(AuthToastKind kind) {
   switch (kind) {
     case AuthToastKind::success: return ToastType::success;
@@ -186,15 +200,7 @@ void AuthScreenBase::addRevealButton(CustomTextField* field, bool& hidden) {
 
 void AuthScreenBase::setButton(QWidget* holder, const QString& label, bool busy, std::function<void()> onPressed,
                                ButtonType type) {
-  auto* layout = holder->layout();
-  if (!layout) {
-    layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
-    delete item;
-  }
+  QLayout* layout = emptiedLayout(holder);
   CustomButton::Options options;
   options.onPressed = std::move(onPressed);
   options.loading = busy;
@@ -309,24 +315,37 @@ void AuthScreenBase::startBrowserSignIn(const std::string& provider,
   }
 }
 
-void AuthScreenBase::fitHeader(QWidget* holder, std::optional<bool>& compact, int compactBelow, HeaderSizes normal,
-                               HeaderSizes small) {
+void AuthScreenBase::useBrandHeader(QWidget* holder, int compactBelow, HeaderSizes normal, HeaderSizes small) {
+  headerHolder_ = holder;
+  compactBelow_ = compactBelow;
+  normalHeader_ = normal;
+  smallHeader_ = small;
+  compact_.reset();
+  fitHeader();
+}
+
+void AuthScreenBase::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitHeader();
+}
+
+void AuthScreenBase::fitHeader() {
+  if (!headerHolder_) return;
   int height = this->height();
   if (height <= 0 || height > 2000) height = 800;
-  const bool now = height < compactBelow;
-  if (compact == now) return;
-  compact = now;
-  auto* layout = holder->layout();
-  if (!layout) {
-    layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
-    delete item;
-  }
-  const HeaderSizes& sizes = now ? small : normal;
-  layout->addWidget(brandHeader(sizes.logo, sizes.title, sizes.subtitle));
+  const bool compact = height < compactBelow_;
+  if (compact_ == compact) return;
+  compact_ = compact;
+  const HeaderSizes& sizes = compact ? smallHeader_ : normalHeader_;
+  emptiedLayout(headerHolder_)->addWidget(brandHeader(sizes.logo, sizes.title, sizes.subtitle));
+}
+
+void AuthScreenBase::layOutWithWindowStrip(QWidget* column, int maxWidth) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  outer->addWidget(windowStrip());
+  outer->addWidget(centredColumn(column, maxWidth), 1);
 }
 
 }  // namespace quellix::app

@@ -73,11 +73,23 @@ class AuthScreenBase : public QWidget {
     int logo, title;
     std::optional<int> subtitle;
   };
-  // Rebuilds the brand header in `holder` when the screen crosses the compact height.
-  void fitHeader(QWidget* holder, std::optional<bool>& compact, int compactBelow, HeaderSizes normal,
-                 HeaderSizes small);
+  // Shows the brand header in `holder`, in its small sizes while the screen is lower than
+  // `compactBelow` (a height that tells nothing counts as 800).
+  void useBrandHeader(QWidget* holder, int compactBelow, HeaderSizes normal, HeaderSizes small);
+  // The window strip above `column`, centred and at most `maxWidth` wide: the sign-in screens' frame.
+  void layOutWithWindowStrip(QWidget* column, int maxWidth);
+
+  void resizeEvent(QResizeEvent* event) override;
 
   ScreenContext context_;
+
+ private:
+  void fitHeader();
+
+  QWidget* headerHolder_ = nullptr;
+  int compactBelow_ = 0;
+  HeaderSizes normalHeader_{}, smallHeader_{};
+  std::optional<bool> compact_;
 };
 
 }  // namespace quellix::app

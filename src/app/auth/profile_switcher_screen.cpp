@@ -195,7 +195,7 @@ ProfileSwitcherScreen::ProfileSwitcherScreen(const ScreenContext& context, QWidg
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(states_);
   setSigningOut(false);
-  fitHeader(headerHolder_, compact_, 600, {100, 34, std::nullopt}, {80, 28, std::nullopt});
+  useBrandHeader(headerHolder_, 600, {100, 34, std::nullopt}, {80, 28, std::nullopt});
 
   organization_ = context.container->listen(
       organizationProvider, [this](const AsyncValue<std::optional<Organization>>&) { reload(); }, false);
@@ -245,7 +245,6 @@ void ProfileSwitcherScreen::reload() {
 
 void ProfileSwitcherScreen::resizeEvent(QResizeEvent* event) {
   AuthScreenBase::resizeEvent(event);
-  fitHeader(headerHolder_, compact_, 600, {100, 34, std::nullopt}, {80, 28, std::nullopt});
   fitList();
 }
 

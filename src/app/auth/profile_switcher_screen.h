@@ -64,7 +64,6 @@ class ProfileSwitcherScreen : public AuthScreenBase {
   QWidget* signOutHolder_ = nullptr;
   QWidget* overlay_ = nullptr;
   QWidget* headerHolder_ = nullptr;
-  std::optional<bool> compact_;
   bool signingOut_ = false;
   std::shared_ptr<SecureSignOut> signOut_;
   Subscription organization_;

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "app/kit/custom_text_field.h"
@@ -69,17 +68,8 @@ SignInScreen::SignInScreen(const ScreenContext& context, const RoutePage& page, 
   otherRow->addStretch(1);
   layout->addWidget(other);
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  outer->addWidget(windowStrip());
-  outer->addWidget(centredColumn(column, 420), 1);
-  fitHeader(headerHolder_, compact_, 700, {80, 32, std::nullopt}, {60, 24, 12});
-}
-
-void SignInScreen::resizeEvent(QResizeEvent* event) {
-  AuthScreenBase::resizeEvent(event);
-  fitHeader(headerHolder_, compact_, 700, {80, 32, std::nullopt}, {60, 24, 12});
+  layOutWithWindowStrip(column, 420);
+  useBrandHeader(headerHolder_, 700, {80, 32, std::nullopt}, {60, 24, 12});
 }
 
 void SignInScreen::redrawButton() {

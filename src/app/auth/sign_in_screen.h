@@ -24,9 +24,6 @@ class SignInScreen : public AuthScreenBase {
   void signIn();
   void socialSignIn(const std::string& provider);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void redrawButton();
 
@@ -37,7 +34,6 @@ class SignInScreen : public AuthScreenBase {
   CustomTextField* password_ = nullptr;
   QWidget* buttonHolder_ = nullptr;
   QWidget* headerHolder_ = nullptr;
-  std::optional<bool> compact_;
 };
 
 }  // namespace quellix::app

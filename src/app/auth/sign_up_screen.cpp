@@ -1,7 +1,6 @@
 #include "app/auth/sign_up_screen.h"
 
 #include <QLabel>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "app/kit/custom_text_field.h"
@@ -62,17 +61,8 @@ SignUpScreen::SignUpScreen(const ScreenContext& context, QWidget* parent)
   layout->addWidget(textLink(QStringLiteral("Already have an account? Sign In"), [this] { go("/sign-in"); }), 0,
                     Qt::AlignHCenter);
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  outer->addWidget(windowStrip());
-  outer->addWidget(centredColumn(column, 420), 1);
-  fitHeader(headerHolder_, compact_, 700, {80, 32, std::nullopt}, {50, 20, 12});
-}
-
-void SignUpScreen::resizeEvent(QResizeEvent* event) {
-  AuthScreenBase::resizeEvent(event);
-  fitHeader(headerHolder_, compact_, 700, {80, 32, std::nullopt}, {50, 20, 12});
+  layOutWithWindowStrip(column, 420);
+  useBrandHeader(headerHolder_, 700, {80, 32, std::nullopt}, {50, 20, 12});
 }
 
 void SignUpScreen::redrawButton() {

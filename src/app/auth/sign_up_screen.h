@@ -19,9 +19,6 @@ class SignUpScreen : public AuthScreenBase {
   void signUp();
   void socialSignIn(const std::string& provider);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void redrawButton();
 
@@ -34,7 +31,6 @@ class SignUpScreen : public AuthScreenBase {
   CustomTextField* confirmation_ = nullptr;
   QWidget* buttonHolder_ = nullptr;
   QWidget* headerHolder_ = nullptr;
-  std::optional<bool> compact_;
 };
 
 }  // namespace quellix::app
