@@ -147,15 +147,20 @@ QWidget* AuthScreenBase::brandHeader(int logoSize, int titleSize, std::optional<
 }
 
 QWidget* AuthScreenBase::centredColumn(QWidget* content, int maxWidth) {
-  // The window is never narrower than the column (its minimum width is larger).
-  content->setFixedWidth(maxWidth);
+  // As wide as the window allows, up to `maxWidth`; the rest is margin on both sides.
+  content->setMaximumWidth(maxWidth);
+  content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("authColumnPage"));
   page->setStyleSheet(QStringLiteral("#authColumnPage { background: transparent; }"));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(24, 8, 24, 24);
   layout->addStretch(1);
-  layout->addWidget(content, 0, Qt::AlignHCenter);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(content, 1000);
+  row->addStretch(1);
+  layout->addLayout(row);
   layout->addStretch(1);
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);

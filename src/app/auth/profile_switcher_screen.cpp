@@ -259,7 +259,7 @@ void ProfileSwitcherScreen::fitList() {
   list_->setMovement(QListView::Static);
   list_->setSpacing(cards ? 16 : 8);  // spacing is on each side of an item
   const int count = profiles_->rowCount();
-  const int available = std::min(width() - 48, 800);
+  const int available = std::min(width() - 80, 800);  // inside the column's margins and a scroll bar
   if (cards) {
     const int perRow = std::max(1, std::min(count, available / (kCardSize.width() + 32)));
     const int rows = count == 0 ? 0 : (count + perRow - 1) / perRow;
