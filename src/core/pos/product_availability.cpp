@@ -1,0 +1,30 @@
+#include "core/pos/product_availability.h"
+
+#include <cmath>
+
+namespace quellix {
+
+ProductAvailability ProductAvailability::of(const CartState& cart) {
+  ProductAvailability availability;
+  for (const CartItem& item : cart.items) availability.inCart_[item.product.id] += item.baseQuantity();
+  return availability;
+}
+
+double ProductAvailability::cartQuantity(int64_t productId) const {
+  const auto it = inCart_.find(productId);
+  return it == inCart_.end() ? 0 : it->second;
+}
+
+StockBadge ProductAvailability::badge(const Product& product) const {
+  StockBadge badge;
+  badge.available = product.currentStock - cartQuantity(product.id);
+  badge.count = static_cast<int64_t>(std::trunc(badge.available));
+  if (badge.available <= 0) {
+    badge.level = StockLevel::out;
+  } else if (badge.available <= product.lowStockAlert) {
+    badge.level = StockLevel::low;
+  }
+  return badge;
+}
+
+}  // namespace quellix
