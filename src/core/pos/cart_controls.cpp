@@ -17,6 +17,7 @@ DiscountEdit discountEdit(const std::string& text, double subtotal, const std::s
     return edit;
   }
   if (*entry.value > subtotal) {
+    edit.exceedsSubtotal = true;
     edit.message = "Discount cannot exceed subtotal (" + symbol + " " + fixedDoubleText(subtotal, 2) + ")";
     return edit;
   }

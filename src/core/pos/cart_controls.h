@@ -11,6 +11,7 @@ struct DiscountEdit {
   Kind kind = Kind::refuse;
   double amount = 0;    // for set
   std::string message;  // for refuse: why, for the cashier
+  bool exceedsSubtotal = false;  // warned by a toast rather than under the field
 };
 
 // Empty text removes the discount; a plain amount up to the subtotal becomes it; anything else is

@@ -158,6 +158,8 @@ TEST(CartControlsTest, DiscountEntries) {
     }
   }
   EXPECT_EQ(discountEdit("250", 200, "$").message, "Discount cannot exceed subtotal ($ 200.00)");
+  EXPECT_TRUE(discountEdit("250", 200, "$").exceedsSubtotal);
+  EXPECT_FALSE(discountEdit("-5", 200, "$").exceedsSubtotal);
 }
 
 TEST(CartControlsTest, TaxRateEntries) {
