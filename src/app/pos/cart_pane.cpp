@@ -129,6 +129,7 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   history_ = PosDialogParts::textButton(theme, qs(l10n.history()));
   history_->hide();
   detailsRow->addWidget(history_);
+  customerDetails_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   customerDetails_->hide();
   customerBox->addWidget(customerDetails_);
   layout->addLayout(customerBox);

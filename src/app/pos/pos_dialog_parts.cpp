@@ -9,7 +9,7 @@ QPushButton* PosDialogParts::textButton(const ThemeData& theme, const QString& t
   auto* button = new QPushButton(text);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; font-weight: 600; }")
+  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px 14px; font-weight: 600; }")
                             .arg(ThemeStyle::cssColor(theme.colors.primary)));
   return button;
 }

@@ -52,7 +52,8 @@ void ProductView::relayout() {
   const int width = viewport()->width();
   layout_ = PosGridLayout::forWidth(width);
   if (mode_ == PosViewMode::grid) {
-    const int step = std::max(1, width / layout_.columns);
+    // A pixel to spare: the view wraps a row whose cells reach the viewport's last pixel.
+    const int step = std::max(1, (width - 1) / layout_.columns);
     const int cellH = static_cast<int>(std::floor(layout_.cellHeight())) + static_cast<int>(PosGridLayout::kSpacing);
     delegate_->setGrid({layout_.cellWidth, std::floor(layout_.cellHeight())}, step);
     setGridSize({step, cellH});

@@ -123,6 +123,10 @@ class PosScreenTest : public QObject {
     const int all = screen->productModel()->rowCount();
     QCOMPARE(all, static_cast<int>(testing::seededProductNames().size()));
     QCOMPARE(screen->productView()->gridLayout().columns, 3);  // 1280 × 3/5 less padding and scroll bar
+    // The view lays out as many cards in a row as the layout counts.
+    ProductView* view = screen->productView();
+    QCOMPARE(view->visualRect(screen->productModel()->index(2)).top(), view->visualRect(screen->productModel()->index(0)).top());
+    QVERIFY(view->visualRect(screen->productModel()->index(3)).top() > view->visualRect(screen->productModel()->index(0)).top());
     saveKitScreenshot(*screen, QStringLiteral("pos_grid_light"));
 
     // Search narrows the grid; nothing matching shows the empty panel.
