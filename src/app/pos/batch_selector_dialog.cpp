@@ -27,16 +27,6 @@ namespace {
 
 QString two(double value) { return QString::fromStdString(fixedDoubleText(value, 2)); }
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromStdString(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
 }  // namespace
 
 BatchSelectorDialog::BatchSelectorDialog(ProviderContainer& container, const ThemeData& theme, Product product,
@@ -139,7 +129,7 @@ void BatchSelectorDialog::showBatches(const AsyncValue<std::vector<StockEntry>>&
   const std::vector<StockEntry>* batches = value.valueOrNull();
   if (value.hasError()) {
     batches_.reset();
-    list_->addWidget(PosDialogParts::plainLabel(errorText(value.error()),
+    list_->addWidget(PosDialogParts::plainLabel(PosDialogParts::errorText(value.error()),
                                                 theme_.textTheme.bodyMedium, 400, theme_.colors.error));
   } else if (batches == nullptr) {
     batches_.reset();

@@ -27,6 +27,7 @@
 #include "core/pos/cart_controls.h"
 #include "core/pos/cart_pane_text.h"
 #include "core/pos/customer_search.h"
+#include "core/pos/decimal_entry.h"
 #include "core/pos/pos_money.h"
 #include "core/storage/storage_providers.h"
 #include "core/util/number_text.h"
@@ -350,22 +351,38 @@ void CartPane::customerEdited(const QString& text) {
 }
 
 void CartPane::openQuantityDialog(const std::string& lineId, double quantity) {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
   auto* field = new QLineEdit(QString::fromStdString(fixedDoubleText(quantity, 0)));
   field->setObjectName(QStringLiteral("quantityDialogField"));
   field->setPlaceholderText(qs(l10n_.quantity()));
+  column->addWidget(field);
+  QLabel* refusal = PosDialogParts::plainLabel({}, theme_.textTheme.bodySmall, 400, theme_.colors.error);
+  refusal->hide();
+  column->addWidget(refusal);
   QPushButton* cancel = PosDialogParts::textButton(theme_, qs(l10n_.cancel()));
   QPushButton* update = PosDialogParts::primaryButton(theme_, qs(l10n_.update()));
-  auto* frame = new QuellBaseDialog(qs(l10n_.enterQuantity()), field, {cancel, update}, theme_);
+  update->setObjectName(QStringLiteral("quantityDialogUpdate"));
+  auto* frame = new QuellBaseDialog(qs(l10n_.enterQuantity()), body, {cancel, update}, theme_);
   frame->fitTo(window()->width());
   QPointer<CartPane> self(this);
   QuellDialogOverlay* overlay = QuellDialog::custom(this, frame, [self, lineId](std::optional<QVariant> answer) {
-    if (!self || !answer) return;
-    if (std::optional<double> value = quantityDialogValue(answer->toString().toStdString())) {
-      self->cart_.updateQuantity(lineId, *value);
-    }
+    if (self && answer) self->cart_.updateQuantity(lineId, answer->toDouble());
   });
   if (!overlay) return;
-  auto submit = [overlay, field] { overlay->finish(QVariant(field->text())); };
+  auto submit = [overlay, field, refusal] {
+    // A text that is no plain number stays in the dialog with its reason; 0 or nothing leaves the
+    // line as it is (it is not removed this way).
+    const DecimalEntry entry = DecimalEntry::parse(field->text().toStdString());
+    if (!entry.refusal.empty()) {
+      refusal->setText(QString::fromStdString(entry.refusal));
+      refusal->show();
+      return;
+    }
+    const std::optional<double> value = quantityDialogValue(field->text().toStdString());
+    overlay->finish(value ? std::optional<QVariant>(*value) : std::nullopt);
+  };
   connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
   connect(update, &QPushButton::clicked, overlay, submit);
   connect(field, &QLineEdit::returnPressed, overlay, submit);

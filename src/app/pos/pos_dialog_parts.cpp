@@ -33,4 +33,14 @@ QLabel* PosDialogParts::plainLabel(const QString& text, const TextStyle& style, 
   return label;
 }
 
+QString PosDialogParts::errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromStdString(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
 }  // namespace quellix::app

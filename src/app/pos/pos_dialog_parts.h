@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <exception>
 
 #include "app/theme/theme_data.h"
 
@@ -16,6 +17,8 @@ class PosDialogParts {
   // A label for outside text (names people typed): never read as markup.
   static QLabel* plainLabel(const QString& text, const TextStyle& style, int weight, Argb colour,
                             QWidget* parent = nullptr);
+  // The text of a failure, for an error panel.
+  static QString errorText(const std::exception_ptr& error);
 };
 
 }  // namespace quellix::app

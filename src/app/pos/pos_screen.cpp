@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "app/kit/quell_search_field.h"
 #include "app/pos/batch_selector_dialog.h"
 #include "app/pos/cart_pane.h"
+#include "app/pos/pos_dialog_parts.h"
 #include "app/pos/product_delegate.h"
 #include "app/pos/product_grid_model.h"
 #include "app/pos/product_view.h"
@@ -34,16 +36,6 @@ namespace quellix::app {
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromStdString(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
 
 }  // namespace
 
@@ -66,6 +58,8 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   search_ = new QuellSearchField(theme, qs(l10n.searchProductsHint()), [this](const QString& text) {
     container_.notifier(productSearchQueryProvider).setState(text.toStdString());
   });
+  // The search text outlives the screen; the field shows what still filters the products.
+  search_->input()->setText(QString::fromStdString(container_.read(productSearchQueryProvider)));
   searchBar->addWidget(search_, 1);
   searchBar->addSpacing(12);
   gridButton_ = new QToolButton;
@@ -129,16 +123,18 @@ void POSScreen::setPaymentHandler(std::function<void(double)> handler) { cart_->
 void POSScreen::showProducts() {
   const AsyncValue<std::vector<Product>>& list = container_.read(filteredProductListProvider);
   if (list.hasError()) {
-    static_cast<QuellErrorState*>(error_)->messageLabel()->setText(errorText(list.error()));
+    model_->setProducts(nullptr);
+    static_cast<QuellErrorState*>(error_)->messageLabel()->setText(PosDialogParts::errorText(list.error()));
     area_->setCurrentWidget(error_);
     return;
   }
   const std::vector<Product>* products = list.valueOrNull();
   if (products == nullptr) {
+    model_->setProducts(nullptr);
     area_->setCurrentWidget(loading_);
     return;
   }
-  model_->setProducts(*products);
+  model_->setProducts(products);
   area_->setCurrentWidget(products->empty() ? empty_ : static_cast<QWidget*>(view_));
 }
 
@@ -152,26 +148,44 @@ void POSScreen::showMode() {
 void POSScreen::refreshBadges() { model_->setAvailability(ProductAvailability::of(container_.read(cartProvider))); }
 
 void POSScreen::handleProductTap(const Product& product, double available) {
-  QPointer<POSScreen> self(this);
+  const PosViewMode mode = view_->mode();
   if (!product.secondaryUnit) {
-    pickBatch(product, product.unit);
+    pickBatch(product, product.unit, mode);
     return;
   }
+  QPointer<POSScreen> self(this);
   UnitSelectionDialog::open(this, theme_, product, available, *container_.read(orgMoneyFormattersProvider),
-                            [self, product](std::optional<std::string> unit) {
-                              if (self && unit) self->pickBatch(product, *unit);
+                            [self, product, mode](std::optional<std::string> unit) {
+                              if (self && unit) self->pickBatch(product, *unit, mode);
                             });
 }
 
-void POSScreen::pickBatch(const Product& product, const std::string& unit) {
-  CartNotifier& cart = container_.notifier(cartProvider);
-  const AsyncValue<std::vector<StockEntry>>& batches = container_.read(availableBatchesProvider(product.id));
-  const std::vector<StockEntry>* list = batches.valueOrNull();
-  if (list == nullptr || list->empty()) {
-    // No batches (or none to be had): the cart draws the stock by its own rule.
-    if (list != nullptr || batches.hasError()) cart.addProduct(product, unit);
+void POSScreen::pickBatch(const Product& product, const std::string& unit, PosViewMode mode) {
+  const auto family = availableBatchesProvider(product.id);
+  const AsyncValue<std::vector<StockEntry>>& batches = container_.read(family);
+  if (batches.isLoading() && !batches.hasError()) {
+    // Wait for the list, once; a later tap replaces this wait.
+    QPointer<POSScreen> self(this);
+    batchWait_ = container_.listen(family, [self, product, unit, mode](const AsyncValue<std::vector<StockEntry>>& value) {
+      if (!self || (value.isLoading() && !value.hasError())) return;
+      QTimer::singleShot(0, self, [self, product, unit, mode] {
+        if (!self) return;
+        self->batchWait_.cancel();
+        self->pickBatch(product, unit, mode);
+      });
+    });
     return;
   }
+  CartNotifier& cart = container_.notifier(cartProvider);
+  const std::vector<StockEntry>* list = batches.valueOrNull();
+  if (list == nullptr || list->empty()) {
+    // No batches to choose from: the cart draws the stock by its own rule, and refuses quietly
+    // what the stock cannot cover.
+    cart.addProduct(product, unit);
+    return;
+  }
+  // The card or row tapped is gone: the screen was closed or switched between grid and list.
+  if (!isVisible() || view_->mode() != mode) return;
   BatchChoice::Options options;
   options.requiredQuantity = unit == product.unit ? 1.0 : product.conversionFactor.value_or(1.0);
   options.mode = BatchChoice::Mode::singleBatch;
@@ -179,8 +193,6 @@ void POSScreen::pickBatch(const Product& product, const std::string& unit) {
   const auto autoLines = cart.getAutoBatchQuantitiesByProduct();
   const auto it = autoLines.find(product.id);
   options.autoBatchQuantity = it == autoLines.end() ? 0 : it->second;
-  const PosViewMode modeAtTap = container_.read(posViewModeProvider);
-  if (!isVisible() || modeAtTap != view_->mode()) return;
   QPointer<POSScreen> self(this);
   BatchSelectorDialog::open(this, container_, theme_, product, std::move(options),
                             [self, product, unit](std::optional<std::vector<BatchSelection>> picks) {

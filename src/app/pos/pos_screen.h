@@ -6,6 +6,7 @@
 
 #include "app/theme/theme_data.h"
 #include "core/model/product.h"
+#include "core/pos/pos_view_mode.h"
 #include "core/state/state.h"
 
 class QStackedLayout;
@@ -51,12 +52,14 @@ class POSScreen : public QWidget {
   void showProducts();
   void showMode();
   void refreshBadges();
-  void pickBatch(const Product& product, const std::string& unit);
+  // `mode` is the view's mode at the tap: a switch meanwhile ends the road.
+  void pickBatch(const Product& product, const std::string& unit, PosViewMode mode);
 
   ProviderContainer& container_;
   ThemeData theme_;
   const AppLocalizations& l10n_;
   std::vector<Subscription> subscriptions_;
+  Subscription batchWait_;  // a tap waiting for its product's batch list
   QuellSearchField* search_;
   QToolButton* gridButton_;
   QToolButton* listButton_;

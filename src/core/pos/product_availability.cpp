@@ -15,6 +15,17 @@ double ProductAvailability::cartQuantity(int64_t productId) const {
   return it == inCart_.end() ? 0 : it->second;
 }
 
+std::unordered_set<int64_t> ProductAvailability::changedProducts(const ProductAvailability& other) const {
+  std::unordered_set<int64_t> changed;
+  for (const auto& [id, quantity] : inCart_) {
+    if (other.cartQuantity(id) != quantity) changed.insert(id);
+  }
+  for (const auto& [id, quantity] : other.inCart_) {
+    if (cartQuantity(id) != quantity) changed.insert(id);
+  }
+  return changed;
+}
+
 StockBadge ProductAvailability::badge(const Product& product) const {
   StockBadge badge;
   badge.available = product.currentStock - cartQuantity(product.id);

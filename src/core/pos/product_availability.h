@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/inventory/cart/cart_state.h"
 #include "core/model/product.h"
@@ -29,6 +30,8 @@ class ProductAvailability {
 
   double cartQuantity(int64_t productId) const;
   StockBadge badge(const Product& product) const;
+  // The products whose cart quantity differs between this and `other`.
+  std::unordered_set<int64_t> changedProducts(const ProductAvailability& other) const;
   bool operator==(const ProductAvailability&) const = default;
 
  private:

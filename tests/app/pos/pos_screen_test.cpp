@@ -171,6 +171,24 @@ class PosScreenTest : public QObject {
     plus[1]->click();
     settle();
     QCOMPARE(state().items[1].quantity, 2.0);
+    // A double tap on the quantity asks for it: a refused text stays with its reason.
+    auto quantities = screen->cartPane()->linesHost()->findChildren<QLabel*>(QStringLiteral("lineQuantity"));
+    QTest::mouseDClick(quantities[1], Qt::LeftButton);
+    auto* quantityField = screen->window()->findChild<QLineEdit*>(QStringLiteral("quantityDialogField"));
+    QVERIFY(quantityField);
+    quantityField->setText(QStringLiteral("3e1"));
+    QTest::keyClick(quantityField, Qt::Key_Return);
+    settle();
+    QVERIFY(screen->window()->findChild<QLineEdit*>(QStringLiteral("quantityDialogField")));
+    QCOMPARE(state().items[1].quantity, 2.0);
+    quantityField->setText(QStringLiteral("3"));
+    QTest::keyClick(quantityField, Qt::Key_Return);
+    settle();
+    QCOMPARE(state().items[1].quantity, 3.0);
+    auto minus = screen->cartPane()->linesHost()->findChildren<QToolButton*>(QStringLiteral("lineMinus"));
+    minus[1]->click();
+    settle();
+    QCOMPARE(state().items[1].quantity, 2.0);
     const Product& dalProduct = screen->productModel()->product(dal);
     QCOMPARE(screen->productModel()->badge(dal).available, dalProduct.currentStock - 2);
 

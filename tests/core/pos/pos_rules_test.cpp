@@ -80,6 +80,12 @@ TEST(ProductAvailabilityTest, BadgeCountAndLevelFollowTheCart) {
   // With no alert level a product is low only when it is out.
   EXPECT_EQ(ProductAvailability().badge(stocked(4, 0.5, 0)).level, StockLevel::inStock);
   EXPECT_EQ(ProductAvailability().badge(stocked(4, 0, 0)).level, StockLevel::out);
+
+  // Only the products whose cart quantity moved are repainted.
+  const auto before = ProductAvailability::of(cartWith(p, 2));
+  EXPECT_TRUE(before.changedProducts(ProductAvailability::of(cartWith(p, 2))).empty());
+  EXPECT_EQ(before.changedProducts(ProductAvailability::of(cartWith(p, 3))), std::unordered_set<int64_t>{1});
+  EXPECT_EQ(before.changedProducts(ProductAvailability()), std::unordered_set<int64_t>{1});
 }
 
 TEST(DecimalEntryTest, OnlyFinitePlainDecimalsAreNumbers) {
