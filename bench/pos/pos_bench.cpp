@@ -4,8 +4,9 @@
 //              every product, the model reset with the result, the grid laid out and its visible
 //              cards painted;
 //   cart change: one cart line's quantity changed, the product→cart-quantity map rebuilt from the
-//              cart, the model told, and the visible badges repainted.
-// Each iteration is one event; p50 and p95 of the iterations are reported as counters (ms).
+//              cart, the model told of the rows that moved, and the view's repaint of them.
+// Each iteration is one event; p50 and p95 of the iterations are reported as counters (ms); for
+// the keystroke, view_p50/view_p95 leave out the filter, which the product provider runs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -81,11 +82,15 @@ struct Area {
   }
 };
 
-void report(benchmark::State& state, std::vector<double>& ms) {
+void report(benchmark::State& state, std::vector<double> ms, const std::string& prefix = "") {
   std::sort(ms.begin(), ms.end());
   if (ms.empty()) return;
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  state.counters[prefix + "p50_ms"] = ms[ms.size() / 2];
+  state.counters[prefix + "p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+double since(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 void BM_KeystrokeToLaidOutGrid(benchmark::State& state) {
@@ -98,19 +103,23 @@ void BM_KeystrokeToLaidOutGrid(benchmark::State& state) {
   for (size_t n = 1; n <= typed.size(); ++n) queries.push_back(typed.substr(0, n));
   for (size_t n = typed.size(); n-- > 0;) queries.push_back(typed.substr(0, n));
   std::vector<double> ms;
+  std::vector<double> viewMs;  // the screen's own share: model reset, layout and paint
   size_t at = 0;
   std::vector<Product> shown;  // the provider's value: the model shows it in place
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     // As in the program: the provider's value is replaced, then its listener resets the model.
     shown = matching(products, queries[at++ % queries.size()]);
+    const auto filtered = std::chrono::steady_clock::now();
     area.model.setProducts(&shown);
     area.view.doItemsLayout();
     area.paint();
     const auto end = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    ms.push_back(since(start, end));
+    viewMs.push_back(since(filtered, end));
   }
   report(state, ms);
+  report(state, viewMs, "view_");
 }
 BENCHMARK(BM_KeystrokeToLaidOutGrid)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -134,9 +143,8 @@ void BM_CartChangeToBadges(benchmark::State& state) {
     ++step;
     const auto start = std::chrono::steady_clock::now();
     area.model.setAvailability(quellix::ProductAvailability::of(cart));
-    area.paint();
-    const auto end = std::chrono::steady_clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    QApplication::processEvents();  // the view repaints what the change marked
+    ms.push_back(since(start, std::chrono::steady_clock::now()));
   }
   report(state, ms);
 }
