@@ -45,6 +45,12 @@ QFrame* divider(const ThemeData& theme) {
   return line;
 }
 
+// Sets a summary value, wide enough for its semi-bold digits whatever the face's metrics say.
+void setValue(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
+}
+
 QToolButton* iconButton(QStyle::StandardPixmap icon, const QString& tooltip, const QString& name, QWidget* owner) {
   auto* button = new QToolButton;
   button->setIcon(owner->style()->standardIcon(icon));
@@ -270,18 +276,18 @@ void CartPane::rebuild() {
   discount_->update(cart.subtotal(), cart.discount, hasItems, QString::fromStdString(money.symbol()));
   tax_->update(organization, cart.isTaxEnabled, cart.taxRate, hasItems);
 
-  subtotalValue_->setText(QString::fromStdString(money.format(cart.subtotal())));
+  setValue(subtotalValue_, QString::fromStdString(money.format(cart.subtotal())));
   discountRow_->setVisible(cart.discount > 0);
-  discountValue_->setText(QStringLiteral("- ") + QString::fromStdString(money.format(cart.discount)));
+  setValue(discountValue_, QStringLiteral("- ") + QString::fromStdString(money.format(cart.discount)));
   const bool showTax = cart.isTaxEnabled && cart.tax() > 0 && organization.has_value();
   taxRow_->setVisible(showTax);
   if (showTax) {
     const QString label = QString::fromStdString(organization ? organization->taxLabel : std::string("Tax"));
     taxLabel_->setText(label + QStringLiteral(" (") + QString::fromStdString(fixedDoubleText(cart.taxRate.value_or(0), 1)) +
                        QStringLiteral("%)"));
-    taxValue_->setText(QString::fromStdString(money.format(cart.tax())));
+    setValue(taxValue_, QString::fromStdString(money.format(cart.tax())));
   }
-  totalValue_->setText(QString::fromStdString(money.format(cart.grandTotal())));
+  setValue(totalValue_, QString::fromStdString(money.format(cart.grandTotal())));
   pay_->setEnabled(hasItems && static_cast<bool>(onPay_));
 }
 
@@ -322,6 +328,8 @@ void CartPane::mirrorCustomer(const CartState& cart) {
     if (c.email && !c.email->empty()) details << QStringLiteral("✉  ") + QString::fromStdString(*c.email);
     if (c.address && !c.address->empty()) details << QStringLiteral("⌖  ") + QString::fromStdString(*c.address);
     customerDetailText_->setText(details.join(QStringLiteral("\n")));
+    // A full pane would squeeze the box below its lines.
+    customerDetails_->setMinimumHeight(customerDetails_->sizeHint().height());
   }
 }
 
