@@ -28,7 +28,9 @@ Options:
                        ":memory:" keeps everything in memory)
   --anon-key KEY       public key callers must send as "apikey"
                        (default: generated at first start into DIR/anon_key)
-  --dev                serve /dev/mail, a page listing the e-mails "sent" with their links
+  --dev                serve /dev/mail, a page listing the e-mails "sent" with their links,
+                       to whoever knows its key (kept in DIR/dev_mail_key; the full
+                       address is printed at start)
   --site-url URL       where links go when their redirect address is not allowed
                        (default: this server's own page)
   --token-lifetime S   seconds an access token stays valid (default 3600)
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
       std::lock_guard lock(outputMutex);
       std::cout << "Listening on " << server.url() << std::endl;
       if (!options.dataDir.empty()) std::cout << "Data in " << options.dataDir.string() << std::endl;
-      if (options.dev) std::cout << "E-mails sent: " << server.url() << "/dev/mail" << std::endl;
+      if (options.dev) std::cout << "E-mails sent: " << server.devMailUrl() << std::endl;
     }
     int received = 0;
     sigwait(&signals, &received);

@@ -4,6 +4,7 @@
 
 #include "backend/iso_time.h"
 #include "backend/rest_error.h"
+#include "backend/request_body.h"
 #include "backend/routes.h"
 #include "backend/row_query.h"
 #include "backend/server_context.h"
@@ -101,7 +102,7 @@ class RestRoutes {
 
   // The request body as an array of objects whose values have the columns' types.
   std::vector<Json> rowsOfBody(const TableSchema& table, const Caller& caller, const std::string& body, bool single) {
-    Json json = Json::parse(body, nullptr, false);
+    Json json = parseBody(body);
     if (json.is_object() && !single) json = Json::array({json});
     bool valid = single ? json.is_object() : json.is_array();
     if (!valid) throw RestError(400, "PGRST102", "Empty or invalid json");

@@ -43,7 +43,8 @@ class ServerContext {
   const TokenSigner signer;
   const PasswordHasher hasher;
   const std::string anonKey;
-  std::string baseUrl;  // "http://127.0.0.1:<port>", set when the server starts
+  std::string baseUrl;     // "http://127.0.0.1:<port>", set when the server starts
+  std::string devMailKey;  // required on the e-mails page in development mode
 
   int64_t nowMicros() const;
   int64_t nowSeconds() const { return nowMicros() / 1'000'000; }

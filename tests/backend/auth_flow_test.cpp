@@ -162,15 +162,32 @@ TEST_F(AuthFlowTest, LinksOnlyLeadToThisMachineOrTheProgramsScheme) {
     const char* requested;
     bool kept;
   };
-  const Case cases[] = {{"http://127.0.0.1:8585/", true},          {"http://localhost:9000/cb", true},
-                        {"quellix-ledger://login-callback", true}, {"https://evil.example/steal", false},
-                        {"http://127.0.0.1.evil.example/", false}, {"javascript:alert(1)", false}};
+  const Case cases[] = {{"http://127.0.0.1:8585/", true},
+                        {"http://localhost:9000/cb", true},
+                        {"http://[::1]:7000/cb?x=1", true},
+                        {"http://LOCALHOST/cb", true},
+                        {"quellix-ledger://login-callback", true},
+                        {"https://evil.example/steal", false},
+                        {"http://127.0.0.1.evil.example/", false},
+                        {"javascript:alert(1)", false},
+                        // User-info in front of the real host: the browser would go to evil.example.
+                        {"http://127.0.0.1:1@evil.example/", false},
+                        {"http://localhost:80@evil.example/", false},
+                        {"http://[::1]:1@evil.example/", false},
+                        {"http://user@127.0.0.1/", false},
+                        {"http://127.0.0.1:/", false},
+                        {"http://127.0.0.1:99999/", false},
+                        {"http:127.0.0.1/", false}};
   int n = 0;
   for (const auto& c : cases) {
     std::string email = "user" + std::to_string(++n) + "@example.com";
     newClient()->auth().signUp(email, "secret1", c.requested);
     std::string target = open(mailedLink(email, "signup"));
     EXPECT_EQ(target.rfind(c.kept ? c.requested : server_->url() + "/", 0), 0u) << c.requested << " -> " << target;
+    // The browser sign-in sends back to the same addresses only.
+    HttpRequest authorize;
+    authorize.url = newClient()->auth().oauthSignInUrl("google", c.requested);
+    EXPECT_EQ(http_.send(authorize).status, c.kept ? 303 : 400) << c.requested;
   }
 }
 

@@ -26,7 +26,8 @@ std::unique_ptr<BackendClient> StandInTest::newClient() {
 
 std::string StandInTest::mailedLink(const std::string& email, const std::string& type) {
   HttpRequest request;
-  request.url = server_->url() + "/dev/mail.json";
+  std::string page = server_->devMailUrl();
+  request.url = page.insert(page.find('?'), ".json");
   HttpResponse response = http_.send(request);
   EXPECT_EQ(response.status, 200);
   for (const auto& mail : Json::parse(response.body)) {  // newest first
