@@ -165,7 +165,20 @@ class AuthRoutes {
       ctx_.state.putUser(record);
       return record;
     });
-    if (!user) return sendAuthError(response, 422, "user_already_exists", "User already registered");
+    if (!user) {
+      // A confirmed address answers like a new sign-up waiting for its mail, as the hosted
+      // service does when addresses must be confirmed, so nobody learns which accounts exist:
+      // a made-up account with no identity, and no mail.
+      UserRecord stranger;
+      stranger.id = randomUuid();
+      stranger.email = email;
+      stranger.userMetadata = data;
+      stranger.createdAt = stranger.updatedAt = now;
+      stranger.confirmationSentAt = now;
+      Json answer = ctx_.userJson(stranger);
+      answer["identities"] = Json::array();
+      return sendJson(response, 200, answer);
+    }
     mailLink(*user, "signup", challenge, redirectOf(request));
     sendJson(response, 200, ctx_.userJson(*user));
   }

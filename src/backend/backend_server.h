@@ -33,6 +33,8 @@ class BackendServer {
     // Serves the page of sent e-mails and their links, to callers that know its key.
     bool dev = false;
     int64_t accessTokenSeconds = 3600;
+    // The most rows one table request returns, whatever limit it asks for (the hosted default).
+    int64_t maxRows = 1000;
     int passwordIterations = 600'000;
     // Where links go when their redirect address is not allowed; empty: this server's root.
     std::string siteUrl;

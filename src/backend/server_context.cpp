@@ -244,8 +244,10 @@ void sendAuthError(httplib::Response& response, int status, const std::string& e
   sendJson(response, status, {{"code", status}, {"error_code", errorCode}, {"msg", message}});
 }
 
-void sendRestError(httplib::Response& response, int status, const std::string& code, const std::string& message) {
-  sendJson(response, status, {{"code", code}, {"details", nullptr}, {"hint", nullptr}, {"message", message}});
+void sendRestError(httplib::Response& response, int status, const std::string& code, const std::string& message,
+                   const std::string& details) {
+  sendJson(response, status,
+           {{"code", code}, {"details", details.empty() ? Json() : Json(details)}, {"hint", nullptr}, {"message", message}});
 }
 
 void sendStorageError(httplib::Response& response, int status, const std::string& error, const std::string& message) {

@@ -181,6 +181,25 @@ class StorageRoutes {
     bool upsert = request.get_header_value("x-upsert") == "true";
     std::string contentType = request.get_header_value("Content-Type");
     std::string cacheControl = request.get_header_value("Cache-Control");
+    const std::string* data = &request.body;
+    if (request.is_multipart_form_data()) {
+      // A form, as browsers' clients send a file: its file part is the object, and its
+      // "cacheControl" field the seconds it may be cached.
+      const httplib::MultipartFormData* file = nullptr;
+      for (const auto& [name, part] : request.files) {
+        if (!part.filename.empty() && !file) file = &part;
+        if (name != "cacheControl" || !part.filename.empty()) continue;
+        // It is sent back in a header: seconds, nothing else.
+        if (part.content.empty() || part.content.size() > 10 ||
+            part.content.find_first_not_of("0123456789") != std::string::npos) {
+          return sendStorageError(response, 400, "InvalidRequest", "cacheControl must be a number of seconds.");
+        }
+        cacheControl = "max-age=" + part.content;
+      }
+      if (!file) return sendStorageError(response, 400, "InvalidRequest", "The form holds no file.");
+      data = &file->content;
+      contentType = file->content_type;
+    }
     bool duplicate = ctx_.state.transaction([&] {
       auto existing = ctx_.state.object(kBucket, path, false);
       if (existing && !upsert) return true;
@@ -191,10 +210,10 @@ class StorageRoutes {
       object.id = randomUuid();
       object.contentType = contentType.empty() ? "application/octet-stream" : contentType;
       object.cacheControl = cacheControl.empty() ? "no-cache" : cacheControl;
-      object.etag = md5Hex(request.body);
-      object.size = static_cast<int64_t>(request.body.size());
+      object.etag = md5Hex(*data);
+      object.size = static_cast<int64_t>(data->size());
       object.createdAt = object.updatedAt = ctx_.nowMicros();
-      object.data = request.body;
+      object.data = *data;
       ctx_.state.putObject(object);
       return false;
     });

@@ -151,10 +151,26 @@ TEST_F(AuthFlowTest, ResentConfirmationReplacesTheFirstLink) {
 
   std::string refused = open(firstLink);
   EXPECT_NE(refused.find("error_code=otp_expired"), std::string::npos) << refused;
-  open(secondLink);  // the resent link confirms without a code (no verifier was sent with it)
+  // The resent link, too, carries a code for this program's verifier, never the session itself.
+  std::string target = open(secondLink);
+  ASSERT_EQ(target.rfind(std::string(kRedirect) + "?code=", 0), 0u) << target;
+  EXPECT_TRUE(client->auth().exchangeCodeForSession(url::queryParameters(target).at(0).second).session.has_value());
+  const std::string id = client->auth().currentUser()->id;
+
+  // Signing up with the confirmed address answers like a sign-up waiting for its mail, so
+  // nobody learns the account exists; no mail goes out and the password stays.
+  const size_t mails = server_->sentMails().size();
+  AuthResponse again = newClient()->auth().signUp("owner@example.com", "another1", kRedirect);
+  EXPECT_FALSE(again.session.has_value());
+  ASSERT_TRUE(again.user.has_value());
+  EXPECT_NE(again.user->id, id);
+  HttpResponse reply = raw("POST", "/auth/v1/signup", "", R"({"email":"owner@example.com","password":"another1"})");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(Json::parse(reply.body)["identities"], Json::array());
+  EXPECT_EQ(server_->sentMails().size(), mails);
+  EXPECT_EQ(authMessage([&] { client->auth().signInWithPassword("owner@example.com", "another1"); }),
+            "Invalid login credentials");
   EXPECT_TRUE(client->auth().signInWithPassword("owner@example.com", "secret1").session.has_value());
-  EXPECT_EQ(authMessage([&] { client->auth().signUp("owner@example.com", "another1", kRedirect); }),
-            "User already registered");
 }
 
 TEST_F(AuthFlowTest, LinksOnlyLeadToThisMachineOrTheProgramsScheme) {

@@ -9,6 +9,7 @@ void StandInTest::SetUp() {
   options.dev = true;
   options.passwordIterations = 1000;  // the work factor is no subject here; speed is
   options.now = [this] { return now_.load(); };
+  options.maxRows = maxRows_;
   server_ = std::make_unique<standin::BackendServer>(options);
   server_->start(0);
   clock_ = std::make_shared<SharedClock>(now_);
