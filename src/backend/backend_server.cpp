@@ -79,7 +79,8 @@ void prepareDataDir(const std::filesystem::path& dir, const BackendServer::Optio
     throw std::runtime_error(dir.string() + " is not a folder");
   }
   if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) {
-    if (::chmod(dir.c_str(), info.st_mode & 0700) != 0) throw std::runtime_error("could not make " + dir.string() + " private");
+    if (::chmod(dir.c_str(), info.st_mode & 0700) != 0)
+      throw std::runtime_error("could not make " + dir.string() + " private");
     if (options.log) options.log("warning: " + dir.string() + " was open to others; it is now private");
   }
 }

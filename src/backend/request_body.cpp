@@ -32,7 +32,9 @@ std::optional<std::string> textField(const Json& body, const char* key) {
 std::optional<int64_t> integerField(const Json& body, const char* key) {
   const Json* value = present(body, key);
   if (!value) return std::nullopt;
-  if (!value->is_number_integer() || (value->is_number_unsigned() && value->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))) {
+  if (!value->is_number_integer() ||
+      (value->is_number_unsigned() &&
+       value->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))) {
     wrongType(key, "a whole number");
   }
   return value->get<int64_t>();

@@ -95,7 +95,8 @@ class RestRoutes {
     http.Get(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::select); });
     http.Post(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::insert); });
     http.Patch(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::update); });
-    http.Delete(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::remove); });
+    http.Delete(pattern,
+                [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::remove); });
   }
 
  private:

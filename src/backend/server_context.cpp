@@ -246,8 +246,9 @@ void sendAuthError(httplib::Response& response, int status, const std::string& e
 
 void sendRestError(httplib::Response& response, int status, const std::string& code, const std::string& message,
                    const std::string& details) {
-  sendJson(response, status,
-           {{"code", code}, {"details", details.empty() ? Json() : Json(details)}, {"hint", nullptr}, {"message", message}});
+  sendJson(
+      response, status,
+      {{"code", code}, {"details", details.empty() ? Json() : Json(details)}, {"hint", nullptr}, {"message", message}});
 }
 
 void sendStorageError(httplib::Response& response, int status, const std::string& error, const std::string& message) {

@@ -63,7 +63,8 @@ TEST_F(RequestSafetyTest, ATokenWithAStrangeHeaderIsRefusedLikeAnyForgedOne) {
                           {"POST", "/storage/v1/object/list/user_backups", "{}"},
                           {"GET", "/auth/v1/user", ""},
                           {"POST", "/functions/v1/reset-organization-v4", R"({"org_id":"o"})"}};
-  for (const char* header : {R"({"alg":123,"typ":"JWT"})", R"({"alg":null})", R"(["HS256"])", R"([[[[[[[[[[]]]]]]]]]])"}) {
+  for (const char* header :
+       {R"({"alg":123,"typ":"JWT"})", R"({"alg":null})", R"(["HS256"])", R"([[[[[[[[[[]]]]]]]]]])"}) {
     const std::string token = standin::base64UrlEncode(header) + rest;
     for (const auto& route : routes) {
       const int forged = raw(route.method, route.path, forgedSignature, route.body).status;
@@ -108,8 +109,8 @@ TEST_F(RequestSafetyTest, TheEmailsPageNeedsItsKey) {
   const std::string base = page.substr(0, page.find('?'));
   ASSERT_EQ(base, server_->url() + "/dev/mail");
   CurlTransport http;
-  for (const std::string& url : {base, base + ".json", base + ".json?key=", base + "?key=0123", base + ".json?key=" +
-                                                                                                  std::string(32, '0')}) {
+  for (const std::string& url :
+       {base, base + ".json", base + ".json?key=", base + "?key=0123", base + ".json?key=" + std::string(32, '0')}) {
     HttpRequest request;
     request.url = url;
     HttpResponse response = http.send(request);

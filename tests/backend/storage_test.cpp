@@ -144,8 +144,8 @@ TEST_F(StorageTest, AFormUploadStoresItsFilePart) {
       "Content-Type: application/json\r\n\r\n{\"v\":1}\r\n";
 
   ASSERT_EQ(form(me + "/backup.json", cacheField + filePart).status, 200);
-  HttpResponse stored = raw("GET", "/storage/v1/object/authenticated/" + std::string(kBucket) + "/" + me + "/backup.json",
-                            token);
+  HttpResponse stored =
+      raw("GET", "/storage/v1/object/authenticated/" + std::string(kBucket) + "/" + me + "/backup.json", token);
   EXPECT_EQ(stored.status, 200);
   EXPECT_EQ(stored.body, "{\"v\":1}");
   EXPECT_EQ(stored.header("Content-Type"), "application/json");

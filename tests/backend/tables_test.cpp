@@ -293,8 +293,8 @@ TEST_F(TablesTest, ASingleObjectIsReturnedOnlyWhenExactlyOneRowMatches) {
   EXPECT_EQ(Json::parse(one.body)["sync_id"], "a");
   EXPECT_EQ(one.header("Content-Type").rfind("application/vnd.pgrst.object+json", 0), 0u);
   for (const char* query : {"", "?sync_id=eq.zz"}) {
-    HttpResponse refused =
-        tableCall(http_, server_->url(), server_->anonKey(), token, "GET", std::string("/rest/v1/notes") + query, single);
+    HttpResponse refused = tableCall(http_, server_->url(), server_->anonKey(), token, "GET",
+                                     std::string("/rest/v1/notes") + query, single);
     EXPECT_EQ(refused.status, 406) << query;
     EXPECT_EQ(Json::parse(refused.body)["code"], "PGRST116") << query;
   }
@@ -305,8 +305,9 @@ TEST_F(TablesTest, ASingleObjectIsReturnedOnlyWhenExactlyOneRowMatches) {
   ASSERT_EQ(patched.status, 200) << patched.body;
   EXPECT_EQ(Json::parse(patched.body)["content"], "Changed");
   // One that would return two rows is refused whole: neither row changes.
-  HttpResponse both = tableCall(http_, server_->url(), server_->anonKey(), token, "PATCH", "/rest/v1/notes?is_pinned=is.false",
-                                {single[0], {"Prefer", "return=representation"}}, R"({"content":"Both"})");
+  HttpResponse both =
+      tableCall(http_, server_->url(), server_->anonKey(), token, "PATCH", "/rest/v1/notes?is_pinned=is.false",
+                {single[0], {"Prefer", "return=representation"}}, R"({"content":"Both"})");
   EXPECT_EQ(both.status, 406);
   for (const auto& row : client->rest().select("notes")) EXPECT_NE(row["content"], "Both");
 }

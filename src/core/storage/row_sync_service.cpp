@@ -124,7 +124,8 @@ void CatalogRemoteSyncService::pull(const std::string& userId, bool forceAll, Do
   const std::string key = watermarkKey(Kind::watermark, userId);
   std::optional<PullPosition> from;
   if (!forceAll) {
-    if (auto at = preferences_->getString(key)) from = PullPosition{*at, preferences_->getString(key + kWatermarkKeySuffix)};
+    if (auto at = preferences_->getString(key))
+      from = PullPosition{*at, preferences_->getString(key + kWatermarkKeySuffix)};
   }
   pullPage<Kind>(key, std::move(from), std::move(done));
 }

@@ -71,7 +71,8 @@ TEST_F(LocalStorageServiceTest, DatabaseFilesAreReadableByTheirOwnerOnly) {
   // A file an earlier version left open to others is made private when it is opened again.
   service.init(std::string("B"));
   for (const char* name : {"default.sqlite", "default.sqlite-wal", "default.sqlite-shm"}) {
-    if (std::filesystem::exists(folder / name)) std::filesystem::permissions(folder / name, std::filesystem::perms(0644));
+    if (std::filesystem::exists(folder / name))
+      std::filesystem::permissions(folder / name, std::filesystem::perms(0644));
   }
   service.init(std::string("A"));
   EXPECT_EQ(modeOf(folder / "default.sqlite"), 0600u);
