@@ -127,21 +127,22 @@ TEST(BsCalendarTest, DatesOutsideTheTableOrCalendarFail) {
   EXPECT_THROW(safeToNepaliDateTime(DateTime::local(1900, 1, 1)), Error);
   EXPECT_FALSE(isValidBsDate(2081, 2, 33));
   EXPECT_TRUE(isValidBsDate(2081, 2, 32));
-  try {
-    gregorianFromBs(2081, 1, 32);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "The Bikram Sambat date 2081-01-32 does not exist or lies outside the years 1970 to 2100 BS.");
-  }
+  const auto expectRefusal = [](const auto& call, const char* message) {
+    try {
+      call();
+      ADD_FAILURE() << "accepted: " << message;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+  };
+  expectRefusal([] { gregorianFromBs(2081, 1, 32); },
+                "The Bikram Sambat date 2081-01-32 does not exist or lies outside the years 1970 to 2100 BS.");
+  // 2083 as published: Ashwin has 31 days, Mangsir and Magh 29.
   EXPECT_TRUE(isValidBsDate(2083, 6, 31));
   EXPECT_FALSE(isValidBsDate(2083, 8, 30));
   EXPECT_FALSE(isValidBsDate(2083, 10, 30));
-  try {
-    dateTimeFromBs(2083, 8, 30);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "The Bikram Sambat date 2083-08-30 does not exist or lies outside the years 1970 to 2100 BS.");
-  }
+  expectRefusal([] { dateTimeFromBs(2083, 8, 30); },
+                "The Bikram Sambat date 2083-08-30 does not exist or lies outside the years 1970 to 2100 BS.");
   // Days far outside the table are refused before any arithmetic on them.
   for (const int64_t day : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
                             std::numeric_limits<int64_t>::max() / 2}) {
