@@ -1,10 +1,18 @@
 // The process the crash test kills: opens the books under ROOT and posts sales until it is
 // killed, restocking from a vendor when a product runs low and now and then picking a batch by hand. After each sale is
 // stored it appends the sale's number to LOG, so a number in LOG is a sale that was reported done.
+// It also writes backups, and imports two of them in turn until it is killed (or COUNT times),
+// appending "replacing old" (or new) to LOG when the import starts writing and "imported old" (or new)
+// when it is done.
 //
 //   quellix_crash_child setup ROOT
 //   quellix_crash_child sell ROOT SEED LOG
+//   quellix_crash_child export ROOT FILE
+//   quellix_crash_child import ROOT LOG OLD NEW [COUNT]
+//       Imports NEW into books without sales, OLD into books with some, so that every import
+//       changes the books.
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +31,11 @@
 #include "core/model/product.h"
 #include "core/model/stock_entry.h"
 #include "core/model/vendor.h"
+#include "core/platform/memory_secure_store.h"
+#include "core/platform/posix_file_system.h"
+#include "core/platform/user_folders.h"
+#include "core/storage/app_directory_service.h"
+#include "core/storage/local_storage_service.h"
 #include "core/util/clock.h"
 #include "gen/book_services.h"
 
@@ -78,9 +91,98 @@ void setUp(BookServices& books) {
 
 DateTime systemNow() { return SystemClock().now(); }
 
+int openLog(const char* path) {
+  const int log = ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (log < 0) throw std::runtime_error(std::string("cannot open ") + path);
+  return log;
+}
+
+void appendLine(int log, const std::string& line) {
+  const std::string text = line + "\n";
+  if (::write(log, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("cannot write the log");
+  }
+}
+
+// The books' storage with backups enabled and no worker thread, so that exports and imports run
+// to their end inside the call.
+class BackupStorage {
+ public:
+  explicit BackupStorage(const std::filesystem::path& root)
+      : folders_(UserFolders::underRoot(root)),
+        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), nullptr, clock_)) {
+    storage_->setFileSystem(fs_);
+    storage_->setSecureStore(secureStore_);
+    storage_->ensureInitializedWithDefaults(std::string(kUser) + "@example.com", std::string(kUser));
+  }
+
+  LocalStorageService& storage() { return *storage_; }
+
+  std::filesystem::path exportPlain() {
+    std::exception_ptr failure;
+    std::filesystem::path written;
+    storage_->exportData(ExportDataOptions{}, [&](std::exception_ptr error, std::filesystem::path file) {
+      failure = error;
+      written = std::move(file);
+    });
+    if (failure) std::rethrow_exception(failure);
+    return written;
+  }
+
+  void import(const std::filesystem::path& file) {
+    std::exception_ptr failure;
+    storage_->importData(file, kUser, [&](std::exception_ptr error) { failure = error; });
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  static constexpr const char* kUser = "crash";
+
+ private:
+  PosixFileSystem fs_;
+  MemorySecureStore secureStore_;
+  SystemClock clock_;
+  UserFolders folders_;
+  std::shared_ptr<LocalStorageService> storage_;
+};
+
+// Set while an import runs; the first row it writes is told to the log, so the driver knows the
+// replacing transaction has begun.
+struct ImportProgress {
+  int log = -1;
+  bool importing = false;
+  bool told = false;
+  std::string line;  // "replacing old\n" or "replacing new\n"
+};
+
+void onRowWritten(void* data, int, const char*, const char*, sqlite3_int64) {
+  auto* progress = static_cast<ImportProgress*>(data);
+  if (!progress->importing || progress->told) return;
+  progress->told = true;
+  // Inside SQLite nothing may throw; a line lost here only makes the driver wait and fail.
+  [[maybe_unused]] const ssize_t written = ::write(progress->log, progress->line.data(), progress->line.size());
+}
+
+void importInTurn(const std::filesystem::path& root, const char* logPath, const std::filesystem::path& oldBooks,
+                  const std::filesystem::path& newBooks, long count) {
+  BackupStorage books(root);
+  ImportProgress progress;
+  progress.log = openLog(logPath);
+  db::Database& database = books.storage().database();
+  sqlite3_update_hook(database.handle(), &onRowWritten, &progress);
+  for (long done = 0; count < 0 || done < count; ++done) {
+    const bool hasSales = database.collection<Invoice>().count() > 0;
+    progress.importing = true;
+    progress.told = false;
+    const char* which = hasSales ? "old" : "new";
+    progress.line = std::string("replacing ") + which + "\n";
+    books.import(hasSales ? oldBooks : newBooks);
+    progress.importing = false;
+    appendLine(progress.log, std::string("imported ") + which);
+  }
+}
+
 [[noreturn]] void sell(BookServices& books, uint64_t seed, const char* logPath) {
-  const int log = ::open(logPath, O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (log < 0) throw std::runtime_error(std::string("cannot open ") + logPath);
+  const int log = openLog(logPath);
   std::mt19937_64 random(seed);
   const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   const auto customers = books.customers().getCustomers(books.orgId());
@@ -160,10 +262,7 @@ DateTime systemNow() { return SystemClock().now(); }
       }
     }
     books.invoices().createSaleInvoice(invoice, lines, picks, allocations);
-    const std::string done = invoice.invoiceNumber + "\n";
-    if (::write(log, done.data(), done.size()) != static_cast<ssize_t>(done.size())) {
-      throw std::runtime_error("cannot write the log");
-    }
+    appendLine(log, invoice.invoiceNumber);
   }
 }
 
@@ -181,7 +280,18 @@ int main(int argc, char** argv) {
       BookServices books(argv[2], systemNow(), "crash");
       sell(books, std::stoull(argv[3]), argv[4]);
     }
-    std::fprintf(stderr, "usage: quellix_crash_child setup ROOT | sell ROOT SEED LOG\n");
+    if (mode == "export" && argc == 4) {
+      BackupStorage books(argv[2]);
+      std::filesystem::copy_file(books.exportPlain(), argv[3], std::filesystem::copy_options::overwrite_existing);
+      return 0;
+    }
+    if (mode == "import" && (argc == 6 || argc == 7)) {
+      importInTurn(argv[2], argv[3], argv[4], argv[5], argc == 7 ? std::stol(argv[6]) : -1);
+      return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: quellix_crash_child setup ROOT | sell ROOT SEED LOG | export ROOT FILE"
+                 " | import ROOT LOG OLD NEW [COUNT]\n");
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quellix_crash_child: %s\n", e.what());

@@ -21,6 +21,7 @@ qreal screenRatio(qreal pixelRatio) {
 
 // Renders an SVG into a transparent image of `pixels` square device pixels, or a null image.
 QImage renderSvg(const QString& path, int pixels) {
+  if (!QFile::exists(path)) return {};
   QSvgRenderer renderer(path);
   if (!renderer.isValid()) return {};
   QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);

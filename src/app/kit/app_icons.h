@@ -21,6 +21,15 @@ namespace quellix::app {
 // itself for the disabled state. `appIconPixmap` renders once for the screen's pixel ratio and
 // caches the result by name, tint, size and ratio, so calling it on every repaint is cheap.
 // An unknown name logs a warning and gives an empty (transparent) picture rather than failing.
+//
+// The names the main frame's navigation is drawn with: layout-dashboard (dashboard),
+// monitor-smartphone (point of sale), users (customers), clipboard-list (orders), package or boxes
+// (inventory), truck (vendors), book-open (ledger and accounts), arrow-left-right (transactions),
+// receipt (vouchers), landmark (cash and bank), wallet (expenses), banknote (payroll), file-text
+// (reports), chart-column (analytics), lightbulb (insights), settings, repeat-2 (switch profile),
+// sun and moon (theme toggle), chevron-left / chevron-right (collapse and expand), and minus,
+// square, copy and x for the window's caption buttons (copy is the two overlapping squares).
+// The logo is ":/logo/quellix_logo.svg" (draw it with appSvgPixmap).
 
 // The resource path of a named icon (":/icons/<name>.svg").
 QString appIconPath(const QString& name);

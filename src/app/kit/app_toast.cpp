@@ -50,6 +50,7 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
   row->addWidget(badge, 0, Qt::AlignVCenter);
 
   message_ = new QLabel(QString::fromStdString(request.message));
+  message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
   message_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 500; }")
                               .arg(ThemeStyle::cssColor(colors_.message)));

@@ -18,6 +18,7 @@ CustomTextField::CustomTextField(const ThemeData& theme, Options options, QWidge
   column->setSpacing(0);
   if (!options_.label.isEmpty()) {
     label_ = new QLabel(options_.label);
+    label_->setTextFormat(Qt::PlainText);
     applyKitText(label_, theme.textTheme.bodyMedium, 600, theme.colors.onSurface);
     column->addWidget(label_);
     column->addSpacing(8);
@@ -57,6 +58,7 @@ CustomTextField::CustomTextField(const ThemeData& theme, Options options, QWidge
   column->addWidget(box);
 
   error_ = new QLabel;
+  error_->setTextFormat(Qt::PlainText);
   error_->setObjectName(QStringLiteral("errorText"));
   applyKitText(error_, theme.textTheme.bodySmall, std::nullopt, theme.colors.error);
   error_->setWordWrap(true);
@@ -66,6 +68,7 @@ CustomTextField::CustomTextField(const ThemeData& theme, Options options, QWidge
   if (!options_.helperText.isEmpty()) {
     column->addSpacing(6);
     auto* helper = new QLabel(options_.helperText);
+    helper->setTextFormat(Qt::PlainText);
     helper->setWordWrap(true);
     applyKitText(helper, theme.textTheme.bodySmall, std::nullopt, withOpacity(theme.colors.onSurface, 0.6));
     column->addWidget(helper);

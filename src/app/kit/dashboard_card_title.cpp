@@ -12,6 +12,7 @@ DashboardCardTitle::DashboardCardTitle(const ThemeData& theme, const QString& ti
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 16);
   title_ = new QLabel(title);
+  title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);
   applyKitText(title_, theme.textTheme.titleLarge, 600, theme.colors.onSurface);
   row->addWidget(title_, 1);

@@ -5,6 +5,8 @@
 namespace quellix::app {
 
 ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
+  // Elided texts are names and messages from outside; markup in them stays text.
+  setTextFormat(Qt::PlainText);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   refresh();
 }

@@ -14,6 +14,7 @@ void applyKitText(QLabel* label, const TextStyle& style, std::optional<int> weig
 
 QLabel* centredPanelMessage(const ThemeData& theme, const QString& message) {
   auto* label = new QLabel(message);
+  label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignCenter);
   applyKitText(label, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);

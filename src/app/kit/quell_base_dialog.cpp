@@ -23,6 +23,7 @@ QuellBaseDialog::QuellBaseDialog(const QString& title, QWidget* content, const s
   column->setSpacing(16);
 
   title_ = new QLabel(title);
+  title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);
   styleText(title_, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
   column->addWidget(title_);

@@ -24,8 +24,9 @@ class QuellBaseDialog : public QFrame {
   // Gives a label of the kit's dialogs a text style, a weight and a colour.
   static void styleText(QLabel* label, const TextStyle& style, int weight, Argb colour);
 
-  // Takes the width the rule gives for a window this wide.
-  void fitTo(int windowWidth);
+  // Takes the width the rule gives for a window this wide; a dialog with a wider fixed content
+  // overrides it.
+  virtual void fitTo(int windowWidth);
 
   QLabel* titleLabel() const { return title_; }
   QScrollArea* scrollArea() const { return scroll_; }

@@ -59,11 +59,13 @@ QFrame* alertBox(const ThemeData& theme, const QString& title, const QString& me
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(16);
   auto* titleLabel = new QLabel(title);
+  titleLabel->setTextFormat(Qt::PlainText);
   titleLabel->setObjectName(QStringLiteral("dialogTitle"));
   titleLabel->setWordWrap(true);
   QuellBaseDialog::styleText(titleLabel, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
   column->addWidget(titleLabel);
   auto* messageLabel = new QLabel(message);
+  messageLabel->setTextFormat(Qt::PlainText);
   messageLabel->setObjectName(QStringLiteral("dialogMessage"));
   messageLabel->setWordWrap(true);
   QuellBaseDialog::styleText(messageLabel, theme.textTheme.bodyMedium, 400, theme.colors.onSurface);
@@ -136,6 +138,7 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(24);
   auto* titleLabel = new QLabel(title);
+  titleLabel->setTextFormat(Qt::PlainText);
   titleLabel->setObjectName(QStringLiteral("dialogTitle"));
   titleLabel->setWordWrap(true);
   TextStyle titleStyle = theme.textTheme.titleLarge;
@@ -174,6 +177,7 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
       line->addWidget(icon);
     }
     auto* label = new QLabel(row.label);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("selectionLabel"));
     TextStyle labelStyle = theme.textTheme.bodyLarge;
     labelStyle.size = 16;

@@ -55,7 +55,7 @@ void QuellDialogOverlay::paintEvent(QPaintEvent*) {
 
 void QuellDialogOverlay::mousePressEvent(QMouseEvent* event) {
   if (dialog_ && !dialog_->geometry().contains(event->position().toPoint())) {
-    finish(std::nullopt);
+    if (dismissible_) finish(std::nullopt);
     return;
   }
   event->accept();
@@ -63,7 +63,7 @@ void QuellDialogOverlay::mousePressEvent(QMouseEvent* event) {
 
 void QuellDialogOverlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    finish(std::nullopt);
+    if (dismissible_) finish(std::nullopt);
     return;
   }
   QWidget::keyPressEvent(event);

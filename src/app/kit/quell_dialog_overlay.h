@@ -21,6 +21,9 @@ class QuellDialogOverlay : public QWidget {
 
   QWidget* dialog() const { return dialog_; }
   bool isFinished() const { return finished_; }
+  // A dialog that must be answered (a mandatory update) ignores clicks outside and Escape.
+  void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+  bool isDismissible() const { return dismissible_; }
   void finish(std::optional<QVariant> answer);
 
   // The overlay a widget inside a dialog belongs to, the innermost one when dialogs are stacked.
@@ -41,6 +44,7 @@ class QuellDialogOverlay : public QWidget {
   QPointer<QWidget> dialog_;
   Done done_;
   bool finished_ = false;
+  bool dismissible_ = true;
 };
 
 }  // namespace quellix::app

@@ -50,6 +50,7 @@ QuellDropdown::QuellDropdown(const ThemeData& theme, const QString& heading, QSt
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   auto* headingLabel = new QLabel(heading);
+  headingLabel->setTextFormat(Qt::PlainText);
   TextStyle headingStyle = theme.textTheme.bodyMedium;
   headingStyle.size = 14;
   applyKitText(headingLabel, headingStyle, 600, theme.colors.onSurface);

@@ -58,6 +58,7 @@ QuellEmptyState::QuellEmptyState(const ThemeData& theme, const QString& title, c
   }
 
   title_ = new QLabel(title);
+  title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);
   title_->setAlignment(Qt::AlignCenter);
   applyKitText(title_, compact ? theme.textTheme.titleSmall : theme.textTheme.titleMedium, 600,
@@ -65,6 +66,7 @@ QuellEmptyState::QuellEmptyState(const ThemeData& theme, const QString& title, c
   layout->addWidget(title_);
   layout->addSpacing(card ? 12 : 8);
   message_ = new QLabel(message);
+  message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignCenter);
   applyKitText(message_, card ? theme.textTheme.bodyMedium : theme.textTheme.bodySmall, std::nullopt,

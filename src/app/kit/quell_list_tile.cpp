@@ -5,6 +5,7 @@
 
 #include "app/kit/eliding_label.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/quell_avatar.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -58,18 +59,7 @@ QuellListTile* QuellListTile::standard(const ThemeData& theme, const QString& ti
     subtitle = label;
   }
 
-  // The avatar of radius 20: the icon when given, else the initials, on the avatar colour.
-  auto* avatar = new QLabel;
-  avatar->setFixedSize(40, 40);
-  avatar->setAlignment(Qt::AlignCenter);
-  const Argb fill = options.avatarColor.value_or(theme.colors.primaryContainer);
-  if (!options.icon.isNull()) {
-    avatar->setPixmap(options.icon.pixmap(20, 20));
-  } else {
-    avatar->setText(options.initials);
-  }
-  avatar->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 20px; font-weight: 600;")
-                            .arg(ThemeStyle::cssColor(fill), ThemeStyle::cssColor(theme.colors.onPrimaryContainer)));
+  auto* avatar = new QuellAvatar(theme, 20, {options.initials, options.icon, options.avatarColor});
   avatar->setObjectName(QStringLiteral("avatar"));
 
   return new QuellListTile(theme, titleLabel, subtitle, avatar, trailing, std::move(options.onTap), parent);

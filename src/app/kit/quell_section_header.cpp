@@ -27,6 +27,7 @@ QuellSectionHeader::QuellSectionHeader(const ThemeData& theme, const QString& ti
     row->addWidget(icon);
   }
   title_ = new QLabel(style.capitals ? title.toUpper() : title);
+  title_->setTextFormat(Qt::PlainText);
   applyKitText(title_, style.text, style.bold ? 700 : 600, style.colour);
   if (style.letterSpacing > 0) {
     QFont font = title_->font();

@@ -40,6 +40,7 @@ SearchableDropdown::SearchableDropdown(const ThemeData& theme, Options options, 
   column->addLayout(row);
 
   error_ = new QLabel;
+  error_->setTextFormat(Qt::PlainText);
   applyKitText(error_, theme.textTheme.bodySmall, std::nullopt, theme.colors.error);
   error_->hide();
   column->addWidget(error_);

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStringList>
 
+#include "app/theme/bundled_fonts.h"
 #include "app/theme/locale_text_theme.h"
 
 namespace quellix::app {
@@ -132,6 +133,7 @@ QFont ThemeStyle::font(const TextStyle& style) {
 }
 
 void ThemeStyle::registerFontFamilies() {
+  loadBundledFonts();
   QFont::insertSubstitution(QString::fromLatin1(kDevanagariFamily), QStringLiteral("Noto Sans Devanagari"));
   QFont::insertSubstitution(QString::fromLatin1(kBengaliFamily), QStringLiteral("Noto Sans Bengali"));
 }

@@ -2,7 +2,13 @@
 #include <QPainter>
 #include <QTest>
 
+#include <QFontDatabase>
+#include <QFontInfo>
+
 #include "app/kit/app_icons.h"
+#include "app/kit/avatar_set.h"
+#include "app/kit/ui_constants.h"
+#include "app/theme/bundled_fonts.h"
 
 namespace quellix::app {
 
@@ -77,6 +83,38 @@ class AppIconsTest : public QObject {
     QCOMPARE(centre.blue(), 255);
     QCOMPARE(centre.alpha(), 255);
     QVERIFY(disabled.pixelColor(16, 16).alpha() < 128);
+  }
+
+  // The logo and the six avatars are full-colour pictures; each draws something.
+  void picturesRender() {
+    QStringList pictures{QStringLiteral(":/logo/quellix_logo.svg")};
+    for (const QString& name : AvatarSet::names()) pictures << AvatarSet::resourcePath(name);
+    QCOMPARE(pictures.size(), 7);
+    for (const QString& path : pictures) {
+      const QImage image = appSvgPixmap(path, 48, 1.0).toImage();
+      QVERIFY2(image.pixelColor(24, 24).alpha() == 255, qPrintable(path));
+    }
+    QCOMPARE(AvatarSet::resourcePath(QStringLiteral("avatars (7).png")), QString());
+  }
+
+  void uiConstantsSizesAndTint() {
+    const QPixmap edit = UIConstants::editIcon();
+    QCOMPARE(edit.deviceIndependentSize().toSize(), QSize(20, 20));
+    QVERIFY(coverageOf(edit, UIConstants::grey()).allTinted);
+    const QPixmap wide = UIConstants::customIcon(QStringLiteral("users"), {.color = QColor(Qt::blue), .width = 48});
+    QCOMPARE(wide.deviceIndependentSize().toSize(), QSize(48, 48));  // one side given: proportions kept
+    const QPixmap boxed =
+        UIConstants::customIcon(QStringLiteral("users"), {.color = QColor(Qt::blue), .width = 40, .height = 20});
+    QCOMPARE(boxed.deviceIndependentSize().toSize(), QSize(40, 20));
+    QVERIFY(coverageOf(boxed, Qt::blue).allTinted);
+  }
+
+  void bundledInterIsUsed() {
+    QVERIFY(loadBundledFonts());
+    QFont inter(QStringLiteral("Inter"));
+    QCOMPARE(QFontInfo(inter).family(), QStringLiteral("Inter"));
+    QFont brand(QStringLiteral("Sprintura"));
+    QCOMPARE(QFontInfo(brand).family(), QStringLiteral("Inter"));
   }
 };
 

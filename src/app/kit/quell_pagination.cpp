@@ -1,0 +1,167 @@
+#include "app/kit/quell_pagination.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/kit/app_icons.h"
+#include "app/kit/kit_text.h"
+#include "app/theme/theme_style.h"
+#include "core/shell/page_numbers.h"
+
+namespace quellix::app {
+namespace {
+
+QPushButton* pageButtonFor(const ThemeData& theme, int page, bool current) {
+  auto* button = new QPushButton(QString::number(page));
+  button->setObjectName(QStringLiteral("page%1").arg(page));
+  button->setFixedSize(36, 36);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setProperty("current", current);
+  const QString text = ThemeStyle::cssColor(current ? theme.colors.primary : theme.colors.onSurface);
+  const QString fill = current ? ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.10)) : QStringLiteral("transparent");
+  const QString border = current ? QStringLiteral("1px solid ") + ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.50))
+                                 : QStringLiteral("none");
+  button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: 18px;"
+                                       " font-size: 13px; font-weight: %4; padding: 0; }")
+                            .arg(fill, text, border, current ? QStringLiteral("700") : QStringLiteral("400")));
+  return button;
+}
+
+QToolButton* chevron(const ThemeData& theme, const QString& icon, const QString& name) {
+  auto* button = new QToolButton;
+  button->setObjectName(name);
+  button->setIcon(appIcon(icon, ThemeStyle::color(theme.colors.onSurface)));
+  button->setIconSize(QSize(20, 20));
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+}  // namespace
+
+QuellPagination::QuellPagination(const ThemeData& theme, Options options, QWidget* parent)
+    : QFrame(parent), theme_(theme), options_(std::move(options)) {
+  setObjectName(QStringLiteral("pagination"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("QFrame#pagination { background: %1; }").arg(ThemeStyle::cssColor(theme.colors.surface)));
+  // A faint shadow cast upwards separates the bar from the list scrolling under it.
+  auto* shadow = new QGraphicsDropShadowEffect(this);
+  shadow->setColor(QColor(0, 0, 0, 13));
+  shadow->setBlurRadius(4);
+  shadow->setOffset(0, -2);
+  setGraphicsEffect(shadow);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(8);
+  showing_ = new QLabel;
+  showing_->setTextFormat(Qt::PlainText);
+  applyKitText(showing_, theme.textTheme.bodySmall, std::nullopt, theme.colors.secondary);
+  column->addWidget(showing_, 0, Qt::AlignHCenter);
+
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addStretch();
+  previous_ = chevron(theme, QStringLiteral("chevron-left"), QStringLiteral("previousPage"));
+  next_ = chevron(theme, QStringLiteral("chevron-right"), QStringLiteral("nextPage"));
+  pages_ = new QWidget;
+  auto* pageRow = new QHBoxLayout(pages_);
+  pageRow->setContentsMargins(0, 0, 0, 0);
+  pageRow->setSpacing(0);
+  row->addWidget(previous_);
+  row->addWidget(pages_);
+  row->addWidget(next_);
+  row->addStretch();
+  column->addLayout(row);
+
+  connect(previous_, &QToolButton::clicked, this, [this] {
+    if (options_.onPageChanged) options_.onPageChanged(options_.currentPage - 1);
+  });
+  connect(next_, &QToolButton::clicked, this, [this] {
+    if (options_.onPageChanged) options_.onPageChanged(options_.currentPage + 1);
+  });
+  rebuild();
+}
+
+void QuellPagination::setPages(int currentPage, int totalPages) {
+  options_.currentPage = currentPage;
+  options_.totalPages = totalPages;
+  rebuild();
+}
+
+void QuellPagination::setTotalItems(std::optional<int64_t> totalItems) {
+  options_.totalItems = totalItems;
+  rebuild();
+}
+
+void QuellPagination::rebuild() {
+  const int current = options_.currentPage;
+  const int total = options_.totalPages;
+  setVisible(PageNumbers::isShown(total));
+  // Later, not now: the button being clicked may be the one asking for this rebuild.
+  for (QWidget* slot : slots_) {
+    slot->hide();
+    pages_->layout()->removeWidget(slot);
+    slot->deleteLater();
+  }
+  slots_.clear();
+  if (!PageNumbers::isShown(total)) return;
+
+  const bool showing = options_.totalItems && options_.itemsPerPage;
+  showing_->setVisible(showing);
+  if (showing) {
+    const auto range = PageNumbers::shownRange(current, *options_.totalItems, *options_.itemsPerPage);
+    // The same in every language, as the figures are.
+    showing_->setText(QStringLiteral("Showing %1 - %2 of %3").arg(range.first).arg(range.last).arg(*options_.totalItems));
+  }
+  previous_->setEnabled(current >= 2);
+  next_->setEnabled(current < total);
+
+  auto* row = static_cast<QHBoxLayout*>(pages_->layout());
+  for (const auto& slot : PageNumbers::pageSlots(current, total)) {
+    QWidget* widget = nullptr;
+    if (slot.isEllipsis()) {
+      auto* dots = new QLabel(QStringLiteral("..."));
+      dots->setContentsMargins(4, 0, 4, 0);
+      dots->setStyleSheet(QStringLiteral("QLabel { color: grey; }"));
+      widget = dots;
+    } else {
+      auto* button = pageButtonFor(theme_, slot.page, slot.page == current);
+      connect(button, &QPushButton::clicked, this, [this, page = slot.page] {
+        if (options_.onPageChanged) options_.onPageChanged(page);
+      });
+      widget = button;
+    }
+    row->addWidget(widget);
+    widget->show();
+    slots_.push_back(widget);
+  }
+}
+
+QString QuellPagination::pagesText() const {
+  QStringList parts;
+  for (QWidget* slot : slots_) {
+    if (auto* button = qobject_cast<QPushButton*>(slot)) {
+      parts << button->text();
+    } else if (auto* label = qobject_cast<QLabel*>(slot)) {
+      parts << label->text();
+    }
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+QString QuellPagination::showingText() const { return showing_->isVisibleTo(this) ? showing_->text() : QString(); }
+
+QPushButton* QuellPagination::pageButton(int page) const {
+  for (QWidget* slot : slots_) {
+    auto* button = qobject_cast<QPushButton*>(slot);
+    if (button && button->text() == QString::number(page)) return button;
+  }
+  return nullptr;
+}
+
+}  // namespace quellix::app

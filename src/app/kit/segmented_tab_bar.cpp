@@ -1,0 +1,87 @@
+#include "app/kit/segmented_tab_bar.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace quellix::app {
+namespace {
+
+// The bar's own fixed colours: it looks the same on every screen of a theme.
+struct TabColours {
+  QString track, trackBorder, raised, selectedText, text;
+};
+
+TabColours coloursFor(bool dark) {
+  if (dark) return {"#0A0A0A", "#333333", "#262626", "#FFFFFF", "#737373"};
+  return {"#F3F4F6", "#E5E7EB", "#FFFFFF", "#111827", "#111827"};
+}
+
+}  // namespace
+
+SegmentedTabBar::SegmentedTabBar(const ThemeData& theme, const QStringList& labels,
+                                 TabSelectionController* controller, QWidget* parent)
+    : QFrame(parent), dark_(theme.isDark()), controller_(controller) {
+  setObjectName(QStringLiteral("segmentedTabBar"));
+  const TabColours colours = coloursFor(dark_);
+  setStyleSheet(QStringLiteral("QFrame#segmentedTabBar { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                    .arg(colours.track, colours.trackBorder));
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(4, 4, 4, 4);
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto* row = new QWidget;
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  for (int i = 0; i < labels.size(); ++i) {
+    auto* segment = new QPushButton(labels[i]);
+    segment->setObjectName(QStringLiteral("segment%1").arg(i));
+    segment->setCursor(Qt::PointingHandCursor);
+    segment->setFlat(true);
+    connect(segment, &QPushButton::clicked, this, [this, i] {
+      if (controller_) controller_->animateTo(i);
+    });
+    layout->addWidget(segment);
+    segments_.push_back(segment);
+  }
+  layout->addStretch();
+  scroll->setWidget(row);
+  outer->addWidget(scroll);
+  setFixedHeight(segments_.empty() ? 48 : segments_.front()->sizeHint().height() + 8 + 16);
+
+  if (controller_) connect(controller_, &TabSelectionController::indexChanged, this, &SegmentedTabBar::follow);
+  follow(controller_ ? controller_->index() : 0);
+}
+
+void SegmentedTabBar::follow(int index) {
+  highlighted_ = index;
+  const TabColours colours = coloursFor(dark_);
+  for (size_t i = 0; i < segments_.size(); ++i) {
+    const bool selected = static_cast<int>(i) == index;
+    QPushButton* segment = segments_[i];
+    segment->setProperty("selected", selected);
+    segment->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                       " padding: 10px 20px; font-size: 14px; font-weight: %3; }")
+            .arg(selected ? colours.raised : QStringLiteral("transparent"), selected ? colours.selectedText : colours.text,
+                 selected ? QStringLiteral("700") : QStringLiteral("500")));
+    // Only the light theme's raised segment casts its faint shadow.
+    if (selected && !dark_) {
+      auto* shadow = new QGraphicsDropShadowEffect(segment);
+      shadow->setColor(QColor(0, 0, 0, 13));
+      shadow->setBlurRadius(4);
+      shadow->setOffset(0, 2);
+      segment->setGraphicsEffect(shadow);
+    } else {
+      segment->setGraphicsEffect(nullptr);
+    }
+  }
+}
+
+}  // namespace quellix::app
