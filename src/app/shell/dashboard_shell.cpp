@@ -6,6 +6,7 @@
 #include "app/kit/desktop_layout_wrapper.h"
 #include "app/kit/show_app_toast.h"
 #include "app/shell/animated_sidebar.h"
+#include "app/shell/catalogue_text.h"
 #include "app/shell/top_bar.h"
 #include "app/theme/display_preference_providers.h"
 #include "core/identity/permission_providers.h"
@@ -16,12 +17,6 @@
 #include "core/storage/profile_providers.h"
 
 namespace quellix::app {
-
-namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-}  // namespace
 
 DashboardShell::DashboardShell(ProviderContainer& container, AppRouter& router, const ThemeData& theme,
                                const AppLocalizations& l10n, QWidget* parent)
@@ -107,14 +102,14 @@ void DashboardShell::rebuildSidebar() {
   visible_ = visibleSidebarEntries(access);
   std::vector<SidebarItem> items;
   for (const SidebarEntry* entry : visible_) {
-    items.push_back({QString::fromStdString(entry->icon), text((l10n_->*(entry->label))())});
+    items.push_back({QString::fromStdString(entry->icon), catalogueText((l10n_->*(entry->label))())});
   }
   const std::optional<Location> location = parseLocation(location_);
   sidebar_->setItems(items, selectedSidebarIndex(visible_, location ? location->path : location_));
   // While the team list loads or fails, only the role decides.
   const AsyncValue<bool>& hasTeam = container_.read(hasTeamMembersProvider);
   const bool withFooter = access.isTeamMemberSession || (hasTeam.valueOrNull() != nullptr && *hasTeam.valueOrNull());
-  sidebar_->setFooterLabel(withFooter ? text(l10n_->switchProfile()) : QString());
+  sidebar_->setFooterLabel(withFooter ? catalogueText(l10n_->switchProfile()) : QString());
 }
 
 void DashboardShell::updateForLocation() {
@@ -147,9 +142,9 @@ void DashboardShell::startSync() {
     // A sync outlives a frame that went away; it then shows nothing.
     if (alive.expired()) return;
     if (error) {
-      showAppToast(this, text(l10n_->cloudUploadFailed(cloudSyncErrorText(error))), {.type = ToastType::error});
+      showAppToast(this, catalogueText(l10n_->cloudUploadFailed(cloudSyncErrorText(error))), {.type = ToastType::error});
     } else {
-      showAppToast(this, text(l10n_->dataSynced()), {.type = ToastType::success});
+      showAppToast(this, catalogueText(l10n_->dataSynced()), {.type = ToastType::success});
     }
     topBar_->setSyncing(false);
   });

@@ -8,16 +8,11 @@
 #include <QVBoxLayout>
 
 #include "app/kit/kit_spinner.h"
+#include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {
-
-namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
-}  // namespace
 
 SavingDialog::SavingDialog(QWidget* window, const ThemeData& theme, const AppLocalizations& l10n,
                            std::function<void()> onCloseNow)
@@ -35,7 +30,7 @@ SavingDialog::SavingDialog(QWidget* window, const ThemeData& theme, const AppLoc
   auto* column = new QVBoxLayout(card_);
   column->setContentsMargins(24, 24, 24, 16);
   column->setSpacing(16);
-  auto* title = new QLabel(text(l10n.saving()), card_);
+  auto* title = new QLabel(catalogueText(l10n.saving()), card_);
   QFont titleFont = ThemeStyle::font(theme.textTheme.titleLarge);
   title->setFont(titleFont);
   column->addWidget(title);
@@ -47,7 +42,7 @@ SavingDialog::SavingDialog(QWidget* window, const ThemeData& theme, const AppLoc
   phase_->setWordWrap(true);
   phase_->setFixedWidth(280);
   column->addWidget(phase_, 0, Qt::AlignHCenter);
-  closeNow_ = new QPushButton(text(l10n.closeNow()), card_);
+  closeNow_ = new QPushButton(catalogueText(l10n.closeNow()), card_);
   closeNow_->setObjectName(QStringLiteral("closeNowButton"));
   closeNow_->setFlat(true);
   closeNow_->hide();
@@ -60,9 +55,9 @@ SavingDialog::SavingDialog(QWidget* window, const ThemeData& theme, const AppLoc
 }
 
 void SavingDialog::setState(const SavingDialogState& state) {
-  if (state.phase == "cloud") phase_->setText(text(l10n_.savingDataCloud()));
-  else if (state.phase == "local") phase_->setText(text(l10n_.savingDataLocal()));
-  else phase_->setText(text(l10n_.savingDataWait()));
+  if (state.phase == "cloud") phase_->setText(catalogueText(l10n_.savingDataCloud()));
+  else if (state.phase == "local") phase_->setText(catalogueText(l10n_.savingDataLocal()));
+  else phase_->setText(catalogueText(l10n_.savingDataWait()));
   closeNow_->setVisible(state.closeNowVisible);
   card_->adjustSize();
   card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);

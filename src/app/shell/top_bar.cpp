@@ -9,14 +9,13 @@
 
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_spinner.h"
+#include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 void toggleMaximized(QWidget* window) {
   if (window->isMaximized()) {
@@ -105,7 +104,7 @@ void TopBar::setBackAction(const BackAction& action) {
   const bool shown = action.kind != BackAction::Kind::none;
   back_->setVisible(shown);
   backGap_->setVisible(shown);
-  back_->setToolTip(action.kind == BackAction::Kind::backToLedger ? text(l10n_->backToLedger()) : text(l10n_->back()));
+  back_->setToolTip(action.kind == BackAction::Kind::backToLedger ? catalogueText(l10n_->backToLedger()) : catalogueText(l10n_->back()));
 }
 
 void TopBar::setDark(bool dark) {
@@ -132,16 +131,16 @@ void TopBar::restyle() {
   back_->setIcon(appIcon(QStringLiteral("arrow-left"), iconColour));
   // The moon offers the dark look, the sun the light one.
   themeButton_->setIcon(appIcon(dark_ ? QStringLiteral("sun") : QStringLiteral("moon"), iconColour));
-  themeButton_->setToolTip(dark_ ? text(l10n_->switchToLightMode()) : text(l10n_->switchToDarkMode()));
+  themeButton_->setToolTip(dark_ ? catalogueText(l10n_->switchToLightMode()) : catalogueText(l10n_->switchToDarkMode()));
   sync_->setIcon(appIcon(QStringLiteral("cloud"), iconColour));
-  sync_->setToolTip(text(l10n_->syncWithCloud()));
+  sync_->setToolTip(catalogueText(l10n_->syncWithCloud()));
   spinner_->setColour(theme_.colors.primary);
   minimize_->setIcon(appIcon(QStringLiteral("minus"), iconColour));
-  minimize_->setToolTip(text(l10n_->minimize()));
+  minimize_->setToolTip(catalogueText(l10n_->minimize()));
   maximize_->setIcon(appIcon(QStringLiteral("square"), iconColour));
-  maximize_->setToolTip(text(l10n_->maximize()));
+  maximize_->setToolTip(catalogueText(l10n_->maximize()));
   close_->setIcon(appIcon(QStringLiteral("x"), iconColour));
-  close_->setToolTip(text(l10n_->close()));
+  close_->setToolTip(catalogueText(l10n_->close()));
   close_->setStyleSheet(QStringLiteral("QToolButton#closeButton:hover { background-color: rgba(244, 67, 54, 51); }"));
 
   QFont titleFont = ThemeStyle::font(theme_.textTheme.headlineSmall);
