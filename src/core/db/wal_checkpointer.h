@@ -17,9 +17,11 @@ class WalCheckpointer {
  public:
   // Pages the log may hold before a checkpoint is asked for (SQLite's own default).
   static constexpr int kPagesBeforeCheckpoint = 1000;
-  // A log this long means the thread cannot keep up (a writer that never pauses lets no
-  // checkpoint finish, so the log is never started over): the commit checkpoints itself.
-  static constexpr int kPagesBeforeCommitCheckpoints = 16 * kPagesBeforeCheckpoint;
+  // A log this long means the thread cannot keep up: a writer that never pauses commits again
+  // before each checkpoint ends, so the log is never started over and keeps growing (and a
+  // crash leaves all of it to be read back on the next open). The commit then checkpoints
+  // itself, which copies little since the thread has copied most of the log already.
+  static constexpr int kPagesBeforeCommitCheckpoints = 4 * kPagesBeforeCheckpoint;
 
   explicit WalCheckpointer(std::string path) : path_(std::move(path)) {}
   ~WalCheckpointer();
