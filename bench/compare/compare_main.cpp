@@ -5,11 +5,13 @@
 // SQLite loop writing the same rows into the same tables.
 //
 //   quellix_compare --work DIR [--sizes 100k,1M] [--seed N] [--posting-entries N]
+//   quellix_compare --books DIR    (the statements only, on books quellix_gen made in DIR)
 #include <sqlite3.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,8 @@
 #include <vector>
 
 #include "core/accounting/income_statement_data.h"
+#include "core/accounting/reports_service.h"
+#include "core/model/journal_entry.h"
 #include "core/model/ledger.h"
 #include "core/util/error.h"
 #include "gen/book_services.h"
@@ -357,6 +361,37 @@ Throughput comparePosting(const std::filesystem::path& work, int64_t count) {
   return t;
 }
 
+// The trial balance, the last whole year's income statement and the balance sheet at that year's
+// end on books made before, each the fastest of 20 calls, with their ratio to the trial balance.
+int timeStatements(const std::filesystem::path& root) {
+  BookServices books(root, DateTime::local(2022, 1, 1));
+  const auto last = books.db().collection<JournalEntry>().filter().orgIdEqualTo(books.orgId()).sortByDesc("date").findFirst();
+  if (!last) throw Error("no books in " + root.string());
+  const int year = last->date.toLocal().year() - 1;
+  const DateTime from = DateTime::local(year, 1, 1);
+  const DateTime through = DateTime::local(year, 12, 31);
+  const int64_t lines = [&] {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(books.db().handle(), "SELECT count(*) FROM \"JournalEntry_lines\"", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int64_t n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return n;
+  }();
+  ReportsService& reports = books.reports();
+  (void)reports.getIncomeStatement(books.orgId(), from, through);  // the totals made if missing, caches warm
+  const double trial = bestOf(20, [&] { (void)reports.getTrialBalance(books.orgId()); });
+  const double income = bestOf(20, [&] { (void)reports.getIncomeStatement(books.orgId(), from, through); });
+  const double balance = bestOf(20, [&] { (void)reports.getBalanceSheet(books.orgId(), through); });
+  std::printf("\n%lld journal lines, time zone %s\n\n", static_cast<long long>(lines),
+              std::getenv("TZ") ? std::getenv("TZ") : "of the system");
+  std::printf("| statement | ms | ÷ trial balance |\n|---|---:|---:|\n");
+  std::printf("| trial balance | %.2f | 1.0× |\n", trial);
+  std::printf("| income statement %d | %.2f | %.1f× |\n", year, income, income / trial);
+  std::printf("| balance sheet at %d-12-31 | %.2f | %.1f× |\n", year, balance, balance / trial);
+  return 0;
+}
+
 std::string machine() {
   utsname u{};
   uname(&u);
@@ -383,6 +418,13 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--work" && hasValue) {
       work = argv[++i];
+    } else if (arg == "--books" && hasValue) {
+      try {
+        return timeStatements(argv[++i]);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "quellix_compare: %s\n", e.what());
+        return 1;
+      }
     } else if (arg == "--sizes" && hasValue) {
       sizes.clear();
       std::stringstream in(argv[++i]);

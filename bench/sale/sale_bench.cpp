@@ -1,6 +1,6 @@
 // A point-of-sale sale of 5 lines, each product drawn by FIFO over 500 open batches: the time
 // from handing the checked-out invoice to the invoice service until it is stored, at the median
-// and the 95th percentile.
+// and the 95th and 99th percentiles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -146,11 +146,14 @@ void BM_SaleOfFiveLinesFifoOver500Batches(benchmark::State& state) {
   if (micros.empty()) return;
   const double p50 = percentile(micros, 0.50);
   const double p95 = percentile(micros, 0.95);
+  const double p99 = percentile(micros, 0.99);
   state.counters["p50_us"] = p50;
   state.counters["p95_us"] = p95;
+  state.counters["p99_us"] = p99;
   std::printf(
-      "createSaleInvoice, 5 lines, FIFO over %d open batches per product, %zu sales: p50 %.0f us, p95 %.0f us\n",
-      kOpenBatches, micros.size(), p50, p95);
+      "createSaleInvoice, 5 lines, FIFO over %d open batches per product, %zu sales: p50 %.0f us, p95 %.0f us "
+      "(%.1f× p50), p99 %.0f us (%.1f× p50)\n",
+      kOpenBatches, micros.size(), p50, p95, p95 / p50, p99, p99 / p50);
 }
 BENCHMARK(BM_SaleOfFiveLinesFifoOver500Batches)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "core/db/errors.h"
 #include "core/util/error.h"
@@ -17,16 +18,17 @@ constexpr int64_t kDay = DateTime::kMicrosPerDay;
 
 // Trigger names carry a version: a changed definition gets new names, and `ensure` rebuilds
 // everything when any of the current ones is missing.
-constexpr const char* kLineInsert = "LedgerDayTotal_v2_line_insert";
-constexpr const char* kLineDelete = "LedgerDayTotal_v2_line_delete";
-constexpr const char* kLineUpdate = "LedgerDayTotal_v2_line_update";
-constexpr const char* kEntryMove = "LedgerDayTotal_v2_entry_move";
-constexpr const char* kEntryDelete = "LedgerDayTotal_v2_entry_delete";
-constexpr const char* kDropEmpty = "LedgerDayTotal_v2_drop_empty";
-constexpr const char* kTriggers[] = {kLineInsert, kLineDelete, kLineUpdate, kEntryMove, kEntryDelete, kDropEmpty};
-constexpr const char* kOldTriggers[] = {"LedgerDayTotal_v1_line_insert", "LedgerDayTotal_v1_line_delete",
-                                        "LedgerDayTotal_v1_line_update", "LedgerDayTotal_v1_entry_move",
-                                        "LedgerDayTotal_v1_entry_delete"};
+constexpr const char* kLineInsert = "LedgerDayTotal_v3_line_insert";
+constexpr const char* kLineDelete = "LedgerDayTotal_v3_line_delete";
+constexpr const char* kLineUpdate = "LedgerDayTotal_v3_line_update";
+constexpr const char* kEntryMove = "LedgerDayTotal_v3_entry_move";
+constexpr const char* kEntryDelete = "LedgerDayTotal_v3_entry_delete";
+constexpr const char* kTriggers[] = {kLineInsert, kLineDelete, kLineUpdate, kEntryMove, kEntryDelete};
+constexpr const char* kOldTriggers[] = {
+    "LedgerDayTotal_v1_line_insert", "LedgerDayTotal_v1_line_delete", "LedgerDayTotal_v1_line_update",
+    "LedgerDayTotal_v1_entry_move",  "LedgerDayTotal_v1_entry_delete", "LedgerDayTotal_v2_line_insert",
+    "LedgerDayTotal_v2_line_delete", "LedgerDayTotal_v2_line_update", "LedgerDayTotal_v2_entry_move",
+    "LedgerDayTotal_v2_entry_delete", "LedgerDayTotal_v2_drop_empty"};
 
 // The UTC day number of a microsecond date column, rounding down also before 1970.
 std::string dayOf(const std::string& micros) {
@@ -35,13 +37,15 @@ std::string dayOf(const std::string& micros) {
 }
 
 std::string schemaSql() {
-  // One look-up of the parent for the bucket; a bucket whose last line leaves is dropped by the
-  // drop-empty trigger, so this is the only statement a deleted line runs (clearing a large
-  // journal deletes line by line).
+  // A bucket whose last line leaves is dropped by the statement that takes the line out, never
+  // by a trigger on the totals themselves: such a trigger would run on every line posted too.
+  const std::string oldBucket = "(SELECT coalesce(e.orgId, ''), " + dayOf("e.date") +
+                                ", OLD.ledgerId FROM \"JournalEntry\" e WHERE e.id = OLD._parent)";
   const std::string takeOutOld =
       "UPDATE \"LedgerDayTotal\" SET debit = debit - coalesce(OLD.debit, 0), credit = credit - coalesce(OLD.credit, 0),"
-      " lines = lines - 1 WHERE OLD.ledgerId IS NOT NULL AND (orgId, day, ledgerId) = (SELECT coalesce(e.orgId, ''), " +
-      dayOf("e.date") + ", OLD.ledgerId FROM \"JournalEntry\" e WHERE e.id = OLD._parent);";
+      " lines = lines - 1 WHERE OLD.ledgerId IS NOT NULL AND (orgId, day, ledgerId) = " + oldBucket + ";"
+      " DELETE FROM \"LedgerDayTotal\" WHERE lines <= 0 AND OLD.ledgerId IS NOT NULL AND (orgId, day, ledgerId) = " +
+      oldBucket + ";";
   const std::string putInNew =
       "INSERT INTO \"LedgerDayTotal\" (orgId, day, ledgerId, debit, credit, lines)"
       " SELECT coalesce(e.orgId, ''), " + dayOf("e.date") + ", NEW.ledgerId, coalesce(NEW.debit, 0),"
@@ -57,7 +61,8 @@ std::string schemaSql() {
     return "UPDATE \"LedgerDayTotal\" SET debit = debit - (SELECT total(l.debit)" + ofLedger +
            ", credit = credit - (SELECT total(l.credit)" + ofLedger + ", lines = lines - (SELECT count(*)" + ofLedger +
            " WHERE orgId = " + org + " AND day = " + day +
-           " AND ledgerId IN (SELECT l.ledgerId FROM \"JournalEntry_lines\" l WHERE l._parent = " + who + ".id);";
+           " AND ledgerId IN (SELECT l.ledgerId FROM \"JournalEntry_lines\" l WHERE l._parent = " + who + ".id);" +
+           " DELETE FROM \"LedgerDayTotal\" WHERE orgId = " + org + " AND day = " + day + " AND lines <= 0;";
   };
 
   std::string sql =
@@ -80,9 +85,6 @@ std::string schemaSql() {
   // The store deletes an entry's lines before the entry; this covers any other order.
   sql += std::string("CREATE TRIGGER \"") + kEntryDelete + "\" BEFORE DELETE ON \"JournalEntry\" BEGIN " +
          takeOutEntry("OLD") + " END;";
-  sql += std::string("CREATE TRIGGER \"") + kDropEmpty + "\" AFTER UPDATE OF lines ON \"LedgerDayTotal\"" +
-         " WHEN NEW.lines <= 0 BEGIN DELETE FROM \"LedgerDayTotal\" WHERE orgId = NEW.orgId AND day = NEW.day" +
-         " AND ledgerId = NEW.ledgerId; END;";
   sql += "INSERT INTO \"LedgerDayTotal\" (orgId, day, ledgerId, debit, credit, lines)"
          " SELECT coalesce(e.orgId, ''), " + dayOf("e.date") + ", l.ledgerId, total(l.debit), total(l.credit), count(*)"
          " FROM \"JournalEntry\" e JOIN \"JournalEntry_lines\" l ON l._parent = e.id"
@@ -159,14 +161,29 @@ void addLineSums(db::Database& db, const std::string& orgId, std::optional<int64
 void addDaySums(db::Database& db, const std::string& orgId, std::optional<int64_t> firstDay,
                 std::optional<int64_t> endDay, SumsById& sums) {
   if (firstDay && endDay && *firstDay >= *endDay) return;
-  std::string sql = "SELECT ledgerId, total(debit), total(credit), sum(lines) FROM \"LedgerDayTotal\" WHERE orgId = ?1";
+  std::string sql = "SELECT ledgerId, debit, credit, lines FROM \"LedgerDayTotal\" WHERE orgId = ?1";
   if (firstDay) sql += " AND day >= ?2";
   if (endDay) sql += " AND day < ?3";
-  Query query(db, sql + " GROUP BY ledgerId");
+  Query query(db, sql);
   query.bind(1, orgId);
   if (firstDay) query.bind(2, *firstDay);
   if (endDay) query.bind(3, *endDay);
-  collect(query, sums);
+  // Added up here in the order the days come, rather than by GROUP BY, which would first sort a
+  // year's rows (a row per ledger and day) by ledger.
+  std::unordered_map<int64_t, LedgerPeriodSum> byLedger;
+  while (query.step()) {
+    LedgerPeriodSum& sum = byLedger[query.integer(0)];
+    sum.debit += query.real(1);
+    sum.credit += query.real(2);
+    sum.lines += query.integer(3);
+  }
+  for (const auto& [ledgerId, sum] : byLedger) {
+    LedgerPeriodSum& into = sums[ledgerId];
+    into.ledgerId = ledgerId;
+    into.debit += sum.debit;
+    into.credit += sum.credit;
+    into.lines += sum.lines;
+  }
 }
 
 std::vector<LedgerPeriodSum> toList(const SumsById& sums) {
@@ -187,10 +204,10 @@ std::optional<int64_t> micros(const std::optional<DateTime>& date) {
 
 bool LedgerDayTotals::exists(db::Database& db) {
   Query query(db, "SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = 'LedgerDayTotal')"
-                  " OR (type = 'trigger' AND name IN (?1, ?2, ?3, ?4, ?5, ?6))");
-  for (int i = 0; i < 6; ++i) query.bind(i + 1, std::string(kTriggers[i]));
+                  " OR (type = 'trigger' AND name IN (?1, ?2, ?3, ?4, ?5))");
+  for (int i = 0; i < 5; ++i) query.bind(i + 1, std::string(kTriggers[i]));
   query.step();
-  return query.integer(0) == 7;
+  return query.integer(0) == 6;
 }
 
 void LedgerDayTotals::ensure(db::Database& db) {

@@ -1,11 +1,13 @@
 #include "core/db/database.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
 #include "core/db/errors.h"
 #include "core/db/sql_builder.h"
+#include "core/db/wal_checkpointer.h"
 #include "core/util/case_fold.h"
 
 namespace quellix::db {
@@ -75,6 +77,32 @@ std::string fieldList(const SchemaBase& schema, const std::string& prefix) {
   return out;
 }
 
+// The checkpointer of each writing connection, kept beside it (connections open and close on
+// the UI thread and on workers).
+std::mutex checkpointersMutex;
+std::unordered_map<sqlite3*, std::unique_ptr<WalCheckpointer>> checkpointers;
+
+WalCheckpointer* attachCheckpointer(sqlite3* db, const std::string& path) {
+  auto checkpointer = std::make_unique<WalCheckpointer>(path);
+  WalCheckpointer* raw = checkpointer.get();
+  const std::lock_guard<std::mutex> lock(checkpointersMutex);
+  checkpointers[db] = std::move(checkpointer);
+  return raw;
+}
+
+void detachCheckpointer(sqlite3* db) {
+  std::unique_ptr<WalCheckpointer> checkpointer;
+  {
+    const std::lock_guard<std::mutex> lock(checkpointersMutex);
+    const auto it = checkpointers.find(db);
+    if (it == checkpointers.end()) return;
+    checkpointer = std::move(it->second);
+    checkpointers.erase(it);
+  }
+  sqlite3_wal_hook(db, nullptr, nullptr);
+  checkpointer.reset();  // ends its thread and connection, outside the lock
+}
+
 std::string placeholders(size_t n) {
   std::string out;
   for (size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
@@ -105,6 +133,16 @@ std::unique_ptr<Database> Database::open(const std::string& path,
   if (!options.readOnly) {
     db->exec("PRAGMA journal_mode = WAL");
     db->exec("PRAGMA synchronous = NORMAL");
+    // The log is copied back by a thread of its own, not by whichever commit fills it.
+    sqlite3_wal_hook(
+        db->db_,
+        [](void* checkpointer, sqlite3* handle, const char*, int pages) {
+          if (static_cast<WalCheckpointer*>(checkpointer)->logGrew(pages)) {
+            sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+          }
+          return SQLITE_OK;
+        },
+        attachCheckpointer(db->db_, path));
     if (options.maxSizeBytes > 0) {
       int64_t pageSize = 4096;
       {
@@ -137,6 +175,9 @@ void Database::close() {
   registry_->watchers.clear();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
+  // The checkpointer's connection goes first, so closing this last one still checkpoints and
+  // removes the log.
+  detachCheckpointer(db_);
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -283,8 +324,9 @@ void Database::begin() {
   if (depth_++ > 0) return;
   poisoned_ = false;
   touched_.clear();
-  const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
+  // Prepared once, like COMMIT: a posting is small enough for parsing these to show.
+  const int rc = statement("BEGIN IMMEDIATE").step();
+  if (rc != SQLITE_DONE) {
     depth_ = 0;
     fail(rc, "begin");
   }
@@ -295,8 +337,8 @@ void Database::commitOutermost() {
     rollbackOutermost();
     throw Error("The changes were not saved because a step of them failed.");
   }
-  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
+  const int rc = statement("COMMIT").step();
+  if (rc != SQLITE_DONE) {
     const std::string message = sqlite3_errmsg(db_);
     rollbackOutermost();
     throw StorageError("The changes could not be saved: " + message);
@@ -499,7 +541,39 @@ void Database::putRecord(CollectionInfo& c, void* record) {
     return;
   }
   touch(c, id, true);
-  {
+  // A stored record gets only the fields that differ written. Writing the whole row would
+  // rewrite the entry of every index even where its fields stay as they were, and each such
+  // index page is one more page for the commit to write (a posting moves the balance of ledgers
+  // with three indexes). False when no record has this id yet.
+  const auto updateChangedFields = [&]() -> bool {
+    if (fields.empty()) return false;
+    const std::string table = quoteIdentifier(s.name());
+    std::string same = "SELECT ";
+    for (size_t f = 0; f < fields.size(); ++f) same += (f ? ", " : "") + quoteIdentifier(fields[f].name) + " IS ?";
+    std::vector<size_t> changed;
+    {
+      auto lease = statement(same + " FROM " + table + " WHERE id = ?");
+      for (size_t f = 0; f < fields.size(); ++f) fields[f].bind(*lease, static_cast<int>(f) + 1, record);
+      lease->bindInt(static_cast<int>(fields.size()) + 1, id);
+      const int rc = lease.step();
+      if (rc == SQLITE_DONE) return false;
+      if (rc != SQLITE_ROW) fail(rc, "read");
+      for (size_t f = 0; f < fields.size(); ++f) {
+        if (lease->getInt(static_cast<int>(f)) == 0) changed.push_back(f);
+      }
+    }
+    if (changed.empty()) return true;
+    std::string update = "UPDATE " + table + " SET ";
+    for (size_t i = 0; i < changed.size(); ++i) {
+      update += (i ? ", " : "") + quoteIdentifier(fields[changed[i]].name) + " = ?";
+    }
+    auto lease = statement(update + " WHERE id = ?");
+    for (size_t i = 0; i < changed.size(); ++i) fields[changed[i]].bind(*lease, static_cast<int>(i) + 1, record);
+    lease->bindInt(static_cast<int>(changed.size()) + 1, id);
+    if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "store");
+    return true;
+  };
+  if (!updateChangedFields()) {
     auto lease = statement(c.upsertSql);
     lease->bindInt(1, id);
     for (size_t f = 0; f < fields.size(); ++f) fields[f].bind(*lease, static_cast<int>(f) + 2, record);

@@ -2,7 +2,9 @@
 
 #include <openssl/crypto.h>
 
+#include <cstddef>
 #include <mutex>
+#include <utility>
 
 #include "core/crypto/aes_gcm.h"
 #include "core/crypto/base64.h"
@@ -53,6 +55,36 @@ bool isEncryptedBackupWrapper(const Json& value) {
 std::string sealBackupPayload(crypto::ByteView key, std::string_view plaintext) {
   const crypto::Bytes sealed = crypto::aesGcmSeal(key, crypto::asBytes(plaintext));
   return crypto::base64Encode(sealed);
+}
+
+BackupPayloadWriter::BackupPayloadWriter(crypto::ByteView key, std::function<void(std::string_view)> sink)
+    : seal_(key), sink_(std::move(sink)) {
+  encode(seal_.nonce());
+}
+
+void BackupPayloadWriter::append(std::string_view plaintext) {
+  seal_.update(crypto::asBytes(plaintext), sealed_);
+  encode(sealed_);
+}
+
+void BackupPayloadWriter::finish() {
+  encode(seal_.finish());
+  // Only the very end may be short of a group, so the pieces join into the base64 of the whole.
+  if (!carry_.empty()) sink_(crypto::base64Encode(carry_));
+  carry_.clear();
+}
+
+void BackupPayloadWriter::encode(crypto::ByteView bytes) {
+  size_t used = 0;
+  if (!carry_.empty()) {
+    while (carry_.size() < 3 && used < bytes.size()) carry_.push_back(bytes[used++]);
+    if (carry_.size() < 3) return;
+    sink_(crypto::base64Encode(carry_));
+    carry_.clear();
+  }
+  const size_t whole = (bytes.size() - used) / 3 * 3;
+  if (whole > 0) sink_(crypto::base64Encode(bytes.subspan(used, whole)));
+  carry_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(used + whole), bytes.end());
 }
 
 Json encryptedBackupWrapper(const Json& owner, std::string payload) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "core/crypto/aes_gcm_stream.h"
 #include "core/crypto/bytes.h"
 #include "core/util/json.h"
 
@@ -39,6 +41,24 @@ Json decryptBackupWrapper(SecureStore& store, const Json& envelope);
 // secure store itself.
 // base64(nonce || ciphertext || tag) of `plaintext`.
 std::string sealBackupPayload(crypto::ByteView key, std::string_view plaintext);
+// The same payload for a text given in pieces, written to `sink` in pieces as it is sealed, so
+// that a large backup is never held whole, in clear or sealed.
+class BackupPayloadWriter {
+ public:
+  BackupPayloadWriter(crypto::ByteView key, std::function<void(std::string_view)> sink);
+  void append(std::string_view plaintext);
+  // Writes the tag and the last characters; nothing may be appended afterwards.
+  void finish();
+
+ private:
+  void encode(crypto::ByteView bytes);
+
+  crypto::GcmSealStream seal_;
+  std::function<void(std::string_view)> sink_;
+  crypto::Bytes carry_;  // the last bytes short of a group of three, encoded with the next ones
+  crypto::Bytes sealed_;
+};
+
 // The envelope around a sealed payload, `owner` being a text or null.
 Json encryptedBackupWrapper(const Json& owner, std::string payload);
 // Throws "Encrypted backup is missing payload." unless "payload" is a non-empty text.

@@ -1,6 +1,8 @@
 #include "core/storage/backup_document.h"
 
 #include <cmath>
+#include <optional>
+#include <typeindex>
 #include <type_traits>
 
 #include "core/storage/backup_crypto.h"
@@ -55,10 +57,6 @@ T recordFromJson(const Json& json, const Clock& clock) {
 
 }  // namespace
 
-size_t BackupRecords::size() const {
-  return std::apply([](const auto&... lists) { return (lists.size() + ...); }, lists_);
-}
-
 void writeBackupDocument(db::Database& source, const DateTime& timestamp, const std::optional<std::string>& owner,
                          const std::function<void(std::string_view)>& sink) {
   Json header = Json::object();
@@ -69,12 +67,11 @@ void writeBackupDocument(db::Database& source, const DateTime& timestamp, const 
   text.pop_back();  // the object stays open for the arrays
 
   forEachBackupSection([&]<typename T>(BackupSection<T> section) {
-    const std::vector<T> rows = source.collection<T>().filter().findAll();
     text += ",\"";
     text += section.key;
     text += "\":[";
     bool first = true;
-    for (const T& row : rows) {
+    const auto writeRow = [&](const T& row) {
       const Json json = row.toJson();
       // JSON has no form for NaN or infinity; written as null it would come back as a
       // conversion failure, or worse as a missing amount, so the whole export stops here.
@@ -94,7 +91,14 @@ void writeBackupDocument(db::Database& source, const DateTime& timestamp, const 
         sink(text);
         text.clear();
       }
-    }
+    };
+    // Each row is written once the next one is asked for, so only one record is held at a time.
+    std::optional<T> row;
+    source.select(source.info(std::type_index(typeid(T))), source.collection<T>().filter().spec(), [&]() -> void* {
+      if (row) writeRow(*row);
+      return &row.emplace();
+    });
+    if (row) writeRow(*row);
     text += ']';
   });
   text += '}';
@@ -142,21 +146,25 @@ void checkBackupDocument(const Json& document, const std::string& importingUserI
 
 namespace {
 
+// What the import does with the elements of one array: convert them only, to check them, or
+// convert and store them.
 struct SectionCodec {
   const char* key;
-  std::function<void(const Json&, BackupRecords&, const Clock&)> convert;
-  std::function<void(BackupRecords&)> clear;
+  std::function<void(const Json&, const Clock&)> check;
+  std::function<void(db::Database&, const Json&, const Clock&)> put;
+  std::function<void(db::Database&)> clear;
 };
 
 const std::vector<SectionCodec>& sectionCodecs() {
   static const std::vector<SectionCodec> codecs = [] {
     std::vector<SectionCodec> out;
     forEachBackupSection([&]<typename T>(BackupSection<T> section) {
-      out.push_back({section.key,
-                     [](const Json& json, BackupRecords& records, const Clock& clock) {
-                       records.of<T>().push_back(recordFromJson<T>(json, clock));
+      out.push_back({section.key, [](const Json& json, const Clock& clock) { (void)recordFromJson<T>(json, clock); },
+                     [](db::Database& db, const Json& json, const Clock& clock) {
+                       T record = recordFromJson<T>(json, clock);
+                       db.collection<T>().put(record);
                      },
-                     [](BackupRecords& records) { records.of<T>().clear(); }});
+                     [](db::Database& db) { db.collection<T>().clear(); }});
     });
     return out;
   }();
@@ -171,13 +179,12 @@ int sectionIndex(std::string_view key) {
   return -1;
 }
 
-}  // namespace
-
-ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
+// Parses a document, handing every element of the eighteen arrays to `onElement` with its
+// section, after `onArray` was told that section's array starts; the elements are never kept.
+// Returns the rest of the document (its arrays empty).
+Json walkBackupDocument(std::string_view text, const std::function<void(int)>& onArray,
+                        const std::function<void(int, const Json&)>& onElement) {
   using Event = Json::parse_event_t;
-  const auto& codecs = sectionCodecs();
-  ParsedBackup parsed;
-  parsed.sectionErrors.resize(codecs.size());
   bool rootIsObject = false;
   std::string topKey;
   int section = -1;  // the array of records being read, if any
@@ -197,10 +204,7 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
         topKey = value.get<std::string>();
       } else if (event == Event::array_start) {
         section = sectionIndex(topKey);
-        if (section >= 0) {
-          codecs[section].clear(parsed.records);
-          parsed.sectionErrors[section] = nullptr;
-        }
+        if (section >= 0) onArray(section);
       } else if (event == Event::array_end) {
         section = -1;
       }
@@ -210,20 +214,38 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
         !(event == Event::object_end || event == Event::array_end || event == Event::value)) {
       return true;
     }
-    if (!parsed.sectionErrors[section]) {
-      try {
-        codecs[section].convert(value, parsed.records, clock);
-      } catch (...) {
-        parsed.sectionErrors[section] = std::current_exception();
-      }
-    }
-    return false;  // the element is a record now; its JSON is not kept
+    onElement(section, value);
+    return false;  // the element has been dealt with; its JSON is not kept
   };
   try {
-    parsed.root = Json::parse(text.begin(), text.end(), onEvent);
+    return Json::parse(text.begin(), text.end(), onEvent);
   } catch (const Json::exception& e) {
     throw Error(std::string("The data is not valid JSON: ") + e.what());
   }
+}
+
+}  // namespace
+
+ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
+  const auto& codecs = sectionCodecs();
+  ParsedBackup parsed;
+  parsed.sectionErrors.resize(codecs.size());
+  parsed.sectionArrays.resize(codecs.size());
+  parsed.root = walkBackupDocument(
+      text,
+      [&](int section) {
+        // A key given twice counts with its last array, as for the JSON value itself.
+        ++parsed.sectionArrays[section];
+        parsed.sectionErrors[section] = nullptr;
+      },
+      [&](int section, const Json& element) {
+        if (parsed.sectionErrors[section]) return;
+        try {
+          codecs[section].check(element, clock);
+        } catch (...) {
+          parsed.sectionErrors[section] = std::current_exception();
+        }
+      });
   return parsed;
 }
 
@@ -236,13 +258,18 @@ void requireConvertedRecords(const ParsedBackup& parsed) {
   }
 }
 
-void replaceDatabaseContents(db::Database& db, BackupRecords& records) {
+void replaceDatabaseContents(db::Database& db, std::string_view text, const ParsedBackup& parsed,
+                             const Clock& clock) {
+  const auto& codecs = sectionCodecs();
   db.write([&] {
-    forEachBackupSection([&]<typename T>(BackupSection<T>) { db.collection<T>().clear(); });
-    forEachBackupSection([&]<typename T>(BackupSection<T>) {
-      const db::Collection<T> collection = db.collection<T>();
-      for (T& record : records.of<T>()) collection.put(record);
-    });
+    for (const SectionCodec& codec : codecs) codec.clear(db);
+    // Each record is stored as soon as it is read again, so the records are never all held.
+    std::vector<int> seen(codecs.size());
+    walkBackupDocument(
+        text, [&](int section) { ++seen[section]; },
+        [&](int section, const Json& element) {
+          if (seen[section] == parsed.sectionArrays[section]) codecs[section].put(db, element, clock);
+        });
   });
 }
 
@@ -289,8 +316,8 @@ ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock) {
   return parsed;
 }
 
-ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock) {
-  const std::string text = openBackupPayloadText(key, envelope);
+ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock, std::string& text) {
+  text = openBackupPayloadText(key, envelope);
   ParsedBackup parsed = parseBackupDocument(text, clock);
   if (!parsed.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
   return parsed;

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "core/crypto/bytes.h"
@@ -49,28 +48,6 @@ void forEachBackupSection(F&& f) {
   f(BackupSection<PayrollEntry>{"payrollEntries"});
 }
 
-// Every record of a backup, converted and ready to be stored.
-class BackupRecords {
- public:
-  template <typename T>
-  std::vector<T>& of() {
-    return std::get<std::vector<T>>(lists_);
-  }
-  template <typename T>
-  const std::vector<T>& of() const {
-    return std::get<std::vector<T>>(lists_);
-  }
-  size_t size() const;
-
- private:
-  std::tuple<std::vector<Organization>, std::vector<UserProfile>, std::vector<AccountGroup>, std::vector<Ledger>,
-             std::vector<JournalEntry>, std::vector<Product>, std::vector<ProductCategory>, std::vector<Vendor>,
-             std::vector<Customer>, std::vector<StockEntry>, std::vector<Invoice>, std::vector<Note>,
-             std::vector<TeamMember>, std::vector<TrackingOrder>, std::vector<Expense>, std::vector<Voucher>,
-             std::vector<Employee>, std::vector<PayrollEntry>>
-      lists_;
-};
-
 // Writes the compact JSON text of the document for every row of `source`, in pieces, to `sink`.
 // A value JSON cannot hold (a non-finite amount, text that is not UTF-8) fails with a
 // quellix::Error naming the collection and the record, before that record is written.
@@ -82,14 +59,16 @@ void writeBackupDocument(db::Database& source, const DateTime& timestamp, const 
 // with the sentence the user reads; a value of the wrong type fails with the conversion error.
 void checkBackupDocument(const Json& document, const std::string& importingUserId);
 
-// A backup document read from its text. The elements of the eighteen arrays are converted by
-// their records' JSON forms while the text is parsed and never kept as JSON, so a large file is
-// not held twice over; everything else stays in `root` (the arrays themselves remain, empty).
+// A backup document read from its text and checked. The elements of the eighteen arrays are
+// converted by their records' JSON forms while the text is parsed, to find the first failure of
+// each, and then let go: neither their JSON nor the records are kept, so a large file is held
+// once, as its text. Everything else stays in `root` (the arrays themselves remain, empty).
 struct ParsedBackup {
   Json root;
-  BackupRecords records;
   // The first conversion failure of each array, in the document's order of sections.
   std::vector<std::exception_ptr> sectionErrors;
+  // How many arrays each section's key had in the text; the last one is the one that counts.
+  std::vector<int> sectionArrays;
 };
 
 // Throws a quellix::Error when the text is not JSON. A root that is not an object is returned
@@ -101,9 +80,9 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock);
 // "Root JSON value must be an object.".
 ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock);
 
-// The document sealed inside an encrypted backup's envelope, decrypted with `key` and parsed; one
-// that is not an object is refused with "Decrypted backup is not a JSON object.".
-ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock);
+// The document sealed inside an encrypted backup's envelope, decrypted with `key` into `text`
+// and parsed; one that is not an object is refused with "Decrypted backup is not a JSON object.".
+ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock, std::string& text);
 
 // Refuses a sealed document whose owner differs from the one its envelope declares, when both
 // name one: the file was pieced together from two backups.
@@ -114,9 +93,10 @@ void requireEnvelopeOwner(const Json& outerOwner, const Json& inner);
 // absent or null array gives no records.
 void requireConvertedRecords(const ParsedBackup& parsed);
 
-// Clears the eighteen collections and stores the records, in the document's order. Must run
-// inside a write transaction, so that a failure leaves the database as it was.
-void replaceDatabaseContents(db::Database& db, BackupRecords& records);
+// In one write transaction, clears the eighteen collections in the document's order and stores
+// the records of `text`, which `parsed` came from and passed the checks: each is converted again
+// and stored as it is read, in the text's order. A failure leaves the database as it was.
+void replaceDatabaseContents(db::Database& db, std::string_view text, const ParsedBackup& parsed, const Clock& clock);
 
 // Throws a quellix::Error giving the byte offset when `text` is not well-formed UTF-8.
 void requireUtf8(std::string_view text);

@@ -4,8 +4,6 @@
 
 #include <system_error>
 
-#include "core/crypto/aes_gcm.h"
-#include "core/crypto/base64.h"
 #include "core/crypto/bytes.h"
 #include "core/model/ledger_database.h"
 #include "core/platform/file_system.h"
@@ -91,23 +89,17 @@ void writeBackupFile(const ExportJob& job) {
       writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) { out.append(piece); });
     });
   } else {
-    std::string text;
-    writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) { text.append(piece); });
-    source->exec("COMMIT");
-    // Each form is let go as soon as the next exists: the document can be large.
-    crypto::Bytes sealed = crypto::aesGcmSeal(job.key, crypto::asBytes(text));
-    std::string().swap(text);
-    std::string payload = crypto::base64Encode(sealed);
-    crypto::Bytes().swap(sealed);
-    // The envelope's text, written around the payload rather than copied into a JSON value.
+    // The envelope's text, written around the payload rather than copied into a JSON value; the
+    // document is sealed and encoded piece by piece as it is written, never held whole.
     std::string head = encryptedBackupWrapper(job.owner ? Json(*job.owner) : Json(nullptr), "").dump();
     head.resize(head.size() - 2);  // drop the empty payload's closing quote and brace
     job.files->writeFileAtomically(job.file, kBackupFileMode, [&](WritableFile& out) {
       out.append(head);
-      out.append(payload);
+      BackupPayloadWriter payload(job.key, [&](std::string_view piece) { out.append(piece); });
+      writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) { payload.append(piece); });
+      payload.finish();
       out.append("\"}");
     });
-    return;
   }
   source->exec("COMMIT");
 }
@@ -121,6 +113,8 @@ struct LocalStorageService::ImportJob {
   FileSystem* files = nullptr;
   db::Database* target = nullptr;
   DateTime now;
+  // The document's text, read a second time to store the records (they are not all held).
+  std::string text;
   ParsedBackup parsed;
   Json outerOwner;
   bool encrypted = false;
@@ -130,24 +124,25 @@ struct LocalStorageService::ImportJob {
   ~ImportJob() { wipe(key); }
 
   // Steps that need no secure store: read and decode the file; for a plain document its
-  // records are converted on the way.
+  // records are converted on the way, to check them.
   void readAndDecode() {
-    std::string text = withMessage(kReadFailed, [&] {
+    text = withMessage(kReadFailed, [&] {
       std::optional<std::string> contents = files->readFileIfExists(file);
       if (!contents) throw Error("The file " + file.string() + " does not exist.");
       requireUtf8(*contents);
       return std::move(*contents);
     });
     parsed = withMessage(kNotJson, [&] { return parseBackupRoot(text, FakeClock(now)); });
-    std::string().swap(text);
     const auto owner = parsed.root.find("exportedForUserId");
     outerOwner = owner == parsed.root.end() ? Json(nullptr) : *owner;
     encrypted = isEncryptedBackupWrapper(parsed.root);
+    // An envelope's own text is done with: its payload, kept in the root, holds the document.
+    if (encrypted) std::string().swap(text);
   }
 
   void openEnvelope() {
     ParsedBackup inner =
-        withMessage(kDecryptFailed, [&] { return openBackupEnvelope(key, parsed.root, FakeClock(now)); });
+        withMessage(kDecryptFailed, [&] { return openBackupEnvelope(key, parsed.root, FakeClock(now), text); });
     wipe(key);
     requireEnvelopeOwner(outerOwner, inner.root);
     parsed = std::move(inner);
@@ -283,7 +278,7 @@ void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
     try {
       // The records belong to the database the import started on; another user's must not get them.
       if (database_.get() != job->target) throw Error(kDatabaseSwitched);
-      replaceDatabaseContents(*job->target, job->parsed.records);
+      replaceDatabaseContents(*job->target, job->text, job->parsed, FakeClock(job->now));
     } catch (const std::exception& e) {
       Logger::error(std::string("ImportData: the database write failed: ") + e.what());
       std::string message = "Import failed during database write.";
@@ -294,7 +289,7 @@ void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
       message += e.what();
       return job->then(std::make_exception_ptr(Error(message)));
     }
-    job->parsed.records = BackupRecords();
+    std::string().swap(job->text);
     job->then(nullptr);
   });
 }

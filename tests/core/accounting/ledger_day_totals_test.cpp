@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <map>
 #include <random>
 
@@ -54,6 +56,15 @@ class LedgerDayTotalsTest : public AccountingTest {
     return e;
   }
 
+  int64_t emptyBuckets() {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db().handle(), "SELECT count(*) FROM \"LedgerDayTotal\" WHERE lines <= 0", -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    const int64_t n = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return n;
+  }
+
   std::mt19937_64 rng_{20240615};
   std::vector<int64_t> ledgers_;
   int made_ = 0;
@@ -103,6 +114,7 @@ TEST_F(LedgerDayTotalsTest, TotalsEqualTheLineSumsAfterRandomWrites) {
     });
     const Sums all = bySum(LedgerDayTotals::lineSumsByLedger(db(), orgId(), std::nullopt, std::nullopt));
     expectSame(bySum(LedgerDayTotals::storedTotalsByLedger(db(), orgId())), all);
+    EXPECT_EQ(emptyBuckets(), 0) << "a day whose last line left keeps its bucket";
     expectSame(bySum(LedgerDayTotals::sumsByLedger(db(), orgId(), std::nullopt, std::nullopt)), all);
     for (int q = 0; q < 4; ++q) {
       DateTime a = q % 2 ? randomDate() : clusteredDate();

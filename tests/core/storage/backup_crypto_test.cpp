@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,33 @@ TEST(BackupCryptoTest, SealingTwiceGivesTwoPayloadsThatBothOpen) {
 
   // nonce (12) + ciphertext (as long as the text) + tag (16)
   EXPECT_EQ(crypto::base64Decode(first["payload"].get<std::string>()).size(), 12 + doc.dump().size() + 16);
+}
+
+// A payload written piece by piece is the base64 of nonce, ciphertext and tag as a whole,
+// whatever the pieces' lengths do to the groups of three bytes base64 encodes.
+TEST(BackupCryptoTest, APayloadWrittenInPiecesOpensToTheWholeText) {
+  MemorySecureStore store;
+  const crypto::Bytes key = loadOrCreateAes256Key(store);
+  const std::string text = sampleDocument().dump();
+  const std::vector<std::vector<size_t>> splits = {{}, {0, 0}, {1}, {2}, {3}, {1, 1, 1, 1}, {5, 7, 2, 0, 11}, {text.size()}};
+  for (const auto& lengths : splits) {
+    SCOPED_TRACE(::testing::PrintToString(lengths));
+    std::string payload;
+    BackupPayloadWriter writer(key, [&](std::string_view piece) { payload += piece; });
+    size_t at = 0;
+    for (size_t length : lengths) {
+      writer.append(std::string_view(text).substr(at, length));
+      at += std::min(length, text.size() - at);
+    }
+    writer.append(std::string_view(text).substr(at));
+    writer.finish();
+    EXPECT_EQ(payload.size() % 4, 0u);
+    EXPECT_EQ(openBackupPayloadText(key, encryptedBackupWrapper(Json("u1"), payload)), text);
+  }
+  std::string empty;
+  BackupPayloadWriter nothing(key, [&](std::string_view piece) { empty += piece; });
+  nothing.finish();
+  EXPECT_EQ(openBackupPayloadText(key, encryptedBackupWrapper(Json("u1"), empty)), "");
 }
 
 TEST(BackupCryptoTest, AnyAlteredByteFailsToOpen) {
