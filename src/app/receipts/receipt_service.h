@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+
+#include "core/shell/receipt_printer_size.h"
+
+class QWidget;
+
+namespace quellix {
+
+class AppLocalizations;
+class OrgDateFormatters;
+struct Invoice;
+struct InvoiceLine;
+struct Organization;
+
+// Builds the customer's receipt of a stored sale as a PDF, for a receipt roll or an A4 sheet.
+// Holds no state: concurrent receipts do not interfere.
+class ReceiptService {
+ public:
+  // The receipt laid out for `format`. A roll's page grows as long as the receipt; an A4 receipt
+  // that does not fit continues on further pages. `businessName`, when given and not blank,
+  // heads the receipt in place of the organisation's name. Throws quellix::Error when the PDF
+  // cannot be written.
+  QByteArray generateReceiptPdfBytes(const OrgDateFormatters& dates, const Invoice& invoice,
+                                     const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
+                                     const Organization& organization, const ReceiptPageFormat& format,
+                                     const std::optional<std::string>& businessName = std::nullopt) const;
+};
+
+}  // namespace quellix
