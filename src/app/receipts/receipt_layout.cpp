@@ -49,6 +49,17 @@ double ReceiptLayout::measure(const Cell& cell, double width) const {
   return std::max(box.height(), metrics.height());
 }
 
+ReceiptLayout::Cell ReceiptLayout::fitted(Cell cell, double width) const {
+  if (cell.wrap || cell.text.isEmpty()) return cell;
+  constexpr double kGutter = 4;  // between neighbouring columns
+  constexpr double kSmallest = 6;
+  const double advance = QFontMetricsF(cell.font, const_cast<QPaintDevice*>(&device_)).horizontalAdvance(cell.text);
+  if (advance > width - kGutter && advance > 0) {
+    cell.font.setPointSizeF(std::max(kSmallest, cell.font.pointSizeF() * (width - kGutter) / advance));
+  }
+  return cell;
+}
+
 void ReceiptLayout::drawCell(QPainter& painter, const Cell& cell, const QRectF& box) {
   if (cell.text.isEmpty()) return;
   painter.setFont(cell.font);
@@ -98,11 +109,16 @@ void ReceiptLayout::pair(const Cell& label, const Cell& value, bool bottomAligne
   });
 }
 
-void ReceiptLayout::columns(const std::vector<double>& weights, const std::vector<std::vector<Cell>>& cells,
+void ReceiptLayout::columns(const std::vector<double>& weights, const std::vector<std::vector<Cell>>& given,
                             double padding) {
   const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
   std::vector<double> widths;
   for (double weight : weights) widths.push_back(width_ * weight / total);
+  std::vector<std::vector<Cell>> cells;
+  for (size_t i = 0; i < given.size() && i < widths.size(); ++i) {
+    cells.emplace_back();
+    for (const Cell& cell : given[i]) cells.back().push_back(fitted(cell, widths[i]));
+  }
   double h = 0;
   for (size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
     double stack = 0;

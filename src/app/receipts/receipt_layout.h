@@ -28,8 +28,8 @@ class ReceiptLayout {
     QColor colour;
     Align align = Align::left;
     bool italic = false;
-    // Off for headings: a heading keeps to one line, spilling past its column rather than
-    // breaking inside a word.
+    // Off for headings and amounts: they keep to one line, set smaller (down to 6 points) when
+    // their column is too narrow, and spill past it only below that.
     bool wrap = true;
   };
 
@@ -59,6 +59,7 @@ class ReceiptLayout {
     std::function<void(QPainter&, double x, double y)> draw;
   };
   double measure(const Cell& cell, double width) const;
+  Cell fitted(Cell cell, double width) const;
   static int textFlags(const Cell& cell, const QFontMetricsF& metrics, double width);
   static void drawCell(QPainter& painter, const Cell& cell, const QRectF& box);
   void add(double height, std::function<void(QPainter&, double, double)> draw);

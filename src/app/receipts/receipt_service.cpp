@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "app/receipts/receipt_fonts.h"
 #include "app/receipts/receipt_layout.h"
@@ -120,11 +124,13 @@ void layOutReceipt(ReceiptLayout& layout, const ReceiptFonts& fonts, const OrgDa
   for (const InvoiceLine& line : lines) {
     std::vector<Cell> item = {B(9)(line.productName ? q(*line.productName) : q(messages.unknown()))};
     if (line.sku && !line.sku->empty()) item.push_back(R(7, kLabelGrey)(q(messages.sku()) + QStringLiteral(": ") + q(*line.sku)));
-    layout.columns(weights,
-                   {item, {R(9, kBlack, Align::centre)(quantityText(line.transactionQuantity.value_or(line.quantity)))},
-                    {R(9, kBlack, Align::right)(plainAmount(line.transactionUnitPrice.value_or(line.rate)))},
-                    {B(9, kBlack, Align::right)(plainAmount(line.lineTotal))}},
-                   2);
+    std::vector<std::vector<Cell>> row = {
+        item,
+        {R(9, kBlack, Align::centre)(quantityText(line.transactionQuantity.value_or(line.quantity)))},
+        {R(9, kBlack, Align::right)(plainAmount(line.transactionUnitPrice.value_or(line.rate)))},
+        {B(9, kBlack, Align::right)(plainAmount(line.lineTotal))}};
+    for (size_t column = 1; column < row.size(); ++column) row[column].front().wrap = false;
+    layout.columns(weights, row, 2);
   }
   layout.gap(4);
   layout.rule();
@@ -177,6 +183,34 @@ void setExactMediaBoxes(QByteArray& pdf, double width, double height) {
   }
 }
 
+// Measures the receipt on `device` (which paints at 72 dots per inch), gives a roll its length,
+// then paints it, continuing on new pages where a bounded page is full. Returns the page height.
+double paintReceipt(QPagedPaintDevice& device, double pageWidth, std::optional<double> pageHeight,
+                    const std::function<void(double height)>& setPageHeight, const std::function<void()>& newPage,
+                    const OrgDateFormatters& dates, const Invoice& invoice, const std::vector<InvoiceLine>& lines,
+                    const AppLocalizations& messages, const Organization& organization, const QString& headerName) {
+  const ReceiptFonts fonts = ReceiptFonts::forCurrency(organization.currency);
+  // First pass: measure, so that a roll knows its length.
+  ReceiptLayout layout(device, pageWidth - 2 * kPageMargin);
+  layOutReceipt(layout, fonts, dates, invoice, lines, messages, organization, headerName);
+  const double height = pageHeight.value_or(std::ceil(layout.height() + 2 * kPageMargin));
+  if (!pageHeight) setPageHeight(height);
+
+  // Second pass: paint.
+  QPainter painter;
+  if (!painter.begin(&device)) throw Error("The receipt could not be written.");
+  std::optional<double> pageBottom;
+  if (pageHeight) pageBottom = *pageHeight - kPageMargin;
+  layout.paint(painter, kPageMargin, kPageMargin, pageBottom, newPage);
+  if (!painter.end()) throw Error("The receipt could not be written.");
+  return height;
+}
+
+QString headerNameOf(const Organization& organization, const std::optional<std::string>& businessName) {
+  QString name = businessName ? q(*businessName).trimmed() : QString();
+  return name.isEmpty() ? q(organization.name).trimmed() : name;
+}
+
 }  // namespace
 
 QByteArray ReceiptService::generateReceiptPdfBytes(const OrgDateFormatters& dates, const Invoice& invoice,
@@ -184,10 +218,6 @@ QByteArray ReceiptService::generateReceiptPdfBytes(const OrgDateFormatters& date
                                                    const AppLocalizations& messages, const Organization& organization,
                                                    const ReceiptPageFormat& format,
                                                    const std::optional<std::string>& businessName) const {
-  const ReceiptFonts fonts = ReceiptFonts::forCurrency(organization.currency);
-  QString headerName = businessName ? q(*businessName).trimmed() : QString();
-  if (headerName.isEmpty()) headerName = q(organization.name).trimmed();
-
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -195,24 +225,44 @@ QByteArray ReceiptService::generateReceiptPdfBytes(const OrgDateFormatters& date
   writer.setResolution(72);  // one unit of the painter is one point
   writer.setCreator(QStringLiteral("Quellix Ledger"));
   writer.setTitle(QStringLiteral("Receipt_") + q(invoice.invoiceNumber));
-
-  // First pass: measure, so that a roll knows its length.
-  ReceiptLayout layout(writer, format.width - 2 * kPageMargin);
-  layOutReceipt(layout, fonts, dates, invoice, lines, messages, organization, headerName);
-  const double pageHeight = format.height.value_or(std::ceil(layout.height() + 2 * kPageMargin));
-  writer.setPageSize(QPageSize(QSizeF(format.width, pageHeight), QPageSize::Point, QString(), QPageSize::ExactMatch));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-
-  // Second pass: paint, continuing on a new sheet where a bounded page is full.
-  QPainter painter;
-  if (!painter.begin(&writer)) throw Error("The receipt could not be written.");
-  std::optional<double> pageBottom;
-  if (format.height) pageBottom = *format.height - kPageMargin;
-  layout.paint(painter, kPageMargin, kPageMargin, pageBottom, [&writer] { writer.newPage(); });
-  if (!painter.end()) throw Error("The receipt could not be written.");
+  const auto setPageSize = [&writer, &format](double height) {
+    writer.setPageSize(QPageSize(QSizeF(format.width, height), QPageSize::Point, QString(), QPageSize::ExactMatch));
+  };
+  if (format.height) setPageSize(*format.height);
+  const double height = paintReceipt(writer, format.width, format.height, setPageSize, [&writer] { writer.newPage(); },
+                                     dates, invoice, lines, messages, organization,
+                                     headerNameOf(organization, businessName));
   buffer.close();
-  setExactMediaBoxes(bytes, format.width, pageHeight);
+  setExactMediaBoxes(bytes, format.width, height);
   return bytes;
+}
+
+void ReceiptService::printReceiptOn(QPrinter& printer, const OrgDateFormatters& dates, const Invoice& invoice,
+                                    const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
+                                    const Organization& organization) const {
+  printer.setDocName(QStringLiteral("Receipt_") + q(invoice.invoiceNumber));
+  printer.setResolution(72);
+  // The receipt keeps its own 10-point margins from the paper's edges.
+  printer.setFullPage(true);
+  const QRectF paper = printer.pageLayout().fullRectPoints();
+  paintReceipt(printer, paper.width(), paper.height(), [](double) {}, [&printer] { printer.newPage(); }, dates,
+               invoice, lines, messages, organization, headerNameOf(organization, std::nullopt));
+}
+
+void ReceiptService::printReceipt(QWidget* parent, const OrgDateFormatters& dates, const Invoice& invoice,
+                                  const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
+                                  const Organization& organization) const {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QStringLiteral("Receipt_") + q(invoice.invoiceNumber));
+  const ReceiptPageFormat a4 = receiptPageFormat(ReceiptPrinterSize::a4);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(a4.margin, a4.margin, a4.margin, a4.margin), QPageLayout::Point));
+  QPrintDialog dialog(&printer, parent);
+  dialog.setWindowTitle(QStringLiteral("Receipt_") + q(invoice.invoiceNumber));
+  // Laid out afresh for whatever paper the dialog ends with; a cancelled dialog prints nothing.
+  if (dialog.exec() != QDialog::Accepted) return;
+  printReceiptOn(printer, dates, invoice, lines, messages, organization);
 }
 
 }  // namespace quellix

@@ -8,6 +8,7 @@
 
 #include "core/shell/receipt_printer_size.h"
 
+class QPrinter;
 class QWidget;
 
 namespace quellix {
@@ -30,6 +31,17 @@ class ReceiptService {
                                      const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
                                      const Organization& organization, const ReceiptPageFormat& format,
                                      const std::optional<std::string>& businessName = std::nullopt) const;
+
+  // Opens the print dialog, starting on A4 with 2 cm margins, and prints the document
+  // "Receipt_<invoice number>" laid out for the paper chosen there, headed by the organisation's
+  // own name. Returns when the dialog is finished; a cancelled dialog prints nothing.
+  void printReceipt(QWidget* parent, const OrgDateFormatters& dates, const Invoice& invoice,
+                    const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
+                    const Organization& organization) const;
+  // The printing once the paper is chosen: the receipt laid out for `printer`'s page.
+  void printReceiptOn(QPrinter& printer, const OrgDateFormatters& dates, const Invoice& invoice,
+                      const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
+                      const Organization& organization) const;
 };
 
 }  // namespace quellix

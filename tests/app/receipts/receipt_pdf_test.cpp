@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -194,6 +195,25 @@ class ReceiptPdfTest : public QObject {
     for (const QString& row : fonts.split(QLatin1Char('\n')).mid(2)) {
       if (!row.trimmed().isEmpty()) QVERIFY2(row.contains(QStringLiteral(" yes ")), qPrintable(row));
     }
+  }
+
+  // Printing lays the receipt out for the dialog's paper and heads it with the organisation's own
+  // name; with no name at all the receipt starts at the address.
+  void printingFollowsThePaperAndTheOrganisationsName() {
+    const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    Organization org = shop("NPR");
+    org.name = "";
+    service_.printReceiptOn(printer, OrgDateFormatters(), fiveLineSale(), fiveLineSale().items, *english_, org);
+    QVERIFY(info(path, QStringLiteral("Page size")).contains(QStringLiteral("A5")));
+    QCOMPARE(info(path, QStringLiteral("Title")), QStringLiteral("Receipt_INV-0042"));
+    const QString words = text(path);
+    QVERIFY2(words.startsWith(QStringLiteral("Baneshwor, Kathmandu")), qPrintable(words.left(40)));
+    QVERIFY(!words.contains(QStringLiteral("Himal")));
+    QVERIFY(words.contains(QStringLiteral("Powered by Quellix Ledger")));
   }
 
   void aLongReceiptGrowsOnARollAndContinuesOnA4() {
