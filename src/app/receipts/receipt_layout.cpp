@@ -35,15 +35,28 @@ ReceiptLayout::ReceiptLayout(const QPaintDevice& device, double width) : device_
 int ReceiptLayout::textFlags(const Cell& cell, const QFontMetricsF& metrics, double width) {
   int flags = alignmentFlags(cell.align) | Qt::AlignTop;
   if (!cell.wrap) return flags | Qt::TextDontClip;
+  if (metrics.horizontalAdvance(cell.text) <= width) return flags | Qt::TextWordWrap;
   const QStringList words = cell.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   const bool wordsFit = std::all_of(words.begin(), words.end(),
                                     [&](const QString& word) { return metrics.horizontalAdvance(word) <= width; });
   return flags | (wordsFit ? Qt::TextWordWrap : Qt::TextWrapAnywhere);
 }
 
+const QFontMetricsF& ReceiptLayout::metricsOf(const QFont& font) const {
+  // A receipt uses a handful of fonts; looking each one up again for every cell is most of the
+  // measuring pass.
+  for (const auto& [known, metrics] : metrics_)
+    if (known == font) return metrics;
+  metrics_.emplace_back(font, QFontMetricsF(font, const_cast<QPaintDevice*>(&device_)));
+  return metrics_.back().second;
+}
+
 double ReceiptLayout::measure(const Cell& cell, double width) const {
   if (cell.text.isEmpty()) return 0;
-  const QFontMetricsF metrics(cell.font, const_cast<QPaintDevice*>(&device_));
+  const QFontMetricsF& metrics = metricsOf(cell.font);
+  // Most cells are one short line: no need to lay them out to know their height.
+  if (!cell.text.contains(QLatin1Char('\n')) && (!cell.wrap || metrics.horizontalAdvance(cell.text) <= width))
+    return metrics.height();
   const QRectF box =
       metrics.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e6), textFlags(cell, metrics, width), cell.text);
   return std::max(box.height(), metrics.height());
@@ -53,7 +66,7 @@ ReceiptLayout::Cell ReceiptLayout::fitted(Cell cell, double width) const {
   if (cell.wrap || cell.text.isEmpty()) return cell;
   constexpr double kGutter = 4;  // between neighbouring columns
   constexpr double kSmallest = 6;
-  const double advance = QFontMetricsF(cell.font, const_cast<QPaintDevice*>(&device_)).horizontalAdvance(cell.text);
+  const double advance = metricsOf(cell.font).horizontalAdvance(cell.text);
   if (advance > width - kGutter && advance > 0) {
     cell.font.setPointSizeF(std::max(kSmallest, cell.font.pointSizeF() * (width - kGutter) / advance));
   }
@@ -93,7 +106,7 @@ void ReceiptLayout::text(const Cell& cell) {
 
 void ReceiptLayout::pair(const Cell& label, const Cell& value, bool bottomAligned) {
   const double w = width_;
-  const QFontMetricsF labelMetrics(label.font, const_cast<QPaintDevice*>(&device_));
+  const QFontMetricsF& labelMetrics = metricsOf(label.font);
   const double labelWidth = std::min(labelMetrics.horizontalAdvance(label.text), w / 2);
   // The value takes what the label leaves, wrapping a long name rather than running into it.
   const double valueWidth = w - labelWidth - 6;

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 
-class QFontMetricsF;
 class QPainter;
 class QPaintDevice;
 
@@ -58,6 +59,7 @@ class ReceiptLayout {
     double height;
     std::function<void(QPainter&, double x, double y)> draw;
   };
+  const QFontMetricsF& metricsOf(const QFont& font) const;
   double measure(const Cell& cell, double width) const;
   Cell fitted(Cell cell, double width) const;
   static int textFlags(const Cell& cell, const QFontMetricsF& metrics, double width);
@@ -68,6 +70,7 @@ class ReceiptLayout {
   double width_;
   double height_ = 0;
   std::vector<Row> rows_;
+  mutable std::deque<std::pair<QFont, QFontMetricsF>> metrics_;
 };
 
 }  // namespace quellix
