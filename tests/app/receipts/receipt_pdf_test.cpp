@@ -197,6 +197,23 @@ class ReceiptPdfTest : public QObject {
     }
   }
 
+  // A dollar shop with a Nepali interface keeps Noto Sans, and its Nepali labels are still
+  // printed (the glyphs Noto Sans lacks come from a Devanagari face).
+  void nepaliTextsPrintInADollarShop() {
+    const auto nepali = lookupAppLocalizations("ne");
+    const QString path = save(service_.generateReceiptPdfBytes(OrgDateFormatters(), fiveLineSale(), fiveLineSale().items,
+                                                               *nepali, shop("USD"),
+                                                               receiptPageFormat(ReceiptPrinterSize::thermal80mm)),
+                              QStringLiteral("receipt_usd_nepali"));
+    // Shaped Devanagari does not always read back letter for letter; the Latin part does.
+    const QString words = text(path);
+    QVERIFY(words.contains(QStringLiteral("Quellix Ledger")));
+    QVERIFY(!words.contains(QStringLiteral("Powered by")));
+    const QString fonts = run(QStringLiteral("pdffonts"), {path});
+    QVERIFY(fonts.contains(QStringLiteral("NotoSans-Regular")));
+    QVERIFY(fonts.contains(QStringLiteral("Devanagari")));
+  }
+
   // Printing lays the receipt out for the dialog's paper and heads it with the organisation's own
   // name; with no name at all the receipt starts at the address.
   void printingFollowsThePaperAndTheOrganisationsName() {
