@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/receipts/receipt_service.h"
+#include "app/receipts/receipt_service_provider.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/l10n/app_localizations_delegate.h"
 #include "core/model/invoice.h"
@@ -62,7 +62,8 @@ class ReceiptPdfTest : public QObject {
  private:
   QTemporaryDir dir_;
   std::unique_ptr<AppLocalizations> english_ = lookupAppLocalizations("en");
-  ReceiptService service_;
+  ProviderContainer container_;
+  const ReceiptService& service_ = *container_.read(receiptServiceProvider);
 
   QByteArray receipt(const Invoice& invoice, const Organization& org, ReceiptPrinterSize size,
                      std::optional<std::string> businessName = "Himal Grocery & Sons") const {
