@@ -1,15 +1,15 @@
-# Precompiled headers, for builds from a cold cache (the ci preset). A good part of a cold build
-# goes into parsing the standard library, the JSON library, GoogleTest and Qt over and over; with
-# these each is parsed once per kind of target instead.
+# Precompiled headers for the standard library, the JSON library, GoogleTest and Qt, one per kind of
+# target, reused by every target of that kind (-DQUELLIX_PCH=ON).
 #
-# They stay off by default: the compiler cache shared between checkouts serves unchanged files
-# from any of them, and a precompiled header, different in every build folder, would make every
-# file miss it. Without them a file must also include what it uses.
+# Off by default, as measured on the shared 8-core machine under the test preset's flags: the
+# headers come to 120 to 225 MB with debug information and the sanitizers, and loading them costs
+# about as much system time as they save in parsing (a model file 43 -> 39 CPU-seconds, a GoogleTest
+# file 30 -> 31, a Qt widget file 8 -> 11). Worth measuring again on another machine. Off, the
+# compiler cache shared between checkouts also keeps serving unchanged files from any of them: a
+# precompiled header, different in every build folder, makes every file that uses it miss.
 #
-# A header is compiled once in a small target of its own and reused by every target of its kind,
-# so a new target costs nothing extra. Reuse needs the same compiler flags on both sides; GCC
-# rejects a header built with other flags (-Winvalid-pch, an error under -Werror), so a mismatch
-# shows at once.
+# Reuse needs the same compiler flags on both sides; GCC rejects a header built with other flags
+# (-Winvalid-pch, an error under -Werror), so a mismatch shows at once.
 option(QUELLIX_PCH "Use precompiled headers" OFF)
 
 set(quellix_pch_std <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <exception> <filesystem>

@@ -1,13 +1,50 @@
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
 
+#include "app/shell/app_startup.h"
 #include "app/shell/main_window.h"
 
+namespace {
+
+// With --bench-startup the program prints how long it took from entering main to the window's
+// first painted frame, then ends.
+class FirstPaintProbe : public QObject {
+ public:
+  explicit FirstPaintProbe(const QElapsedTimer& clock) : clock_(clock) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !reported_) {
+      reported_ = true;
+      std::printf("first paint after %.1f ms\n", static_cast<double>(clock_.nsecsElapsed()) / 1e6);
+      std::fflush(stdout);
+      QTimer::singleShot(0, qApp, &QApplication::quit);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  const QElapsedTimer& clock_;
+  bool reported_ = false;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  QElapsedTimer clock;
+  clock.start();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quellix Ledger"));
-  quellix::app::MainWindow window;
-  window.show();
-  window.raise();
-  window.activateWindow();
+  QApplication::setApplicationVersion(QStringLiteral(QUELLIX_VERSION));
+  QStringList arguments = QApplication::arguments();
+  const bool benchStartup = arguments.removeAll(QStringLiteral("--bench-startup")) > 0;
+  quellix::app::AppStartup startup(arguments);
+  FirstPaintProbe probe(clock);
+  if (benchStartup) application.installEventFilter(&probe);
+  if (const std::optional<int> exitCode = startup.run()) return *exitCode;
   return QApplication::exec();
 }

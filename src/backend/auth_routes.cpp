@@ -1,5 +1,6 @@
 #include <httplib.h>
 
+#include "backend/request_body.h"
 #include "backend/routes.h"
 #include "backend/server_context.h"
 #include "backend/server_crypto.h"
@@ -34,7 +35,7 @@ bool validEmail(const std::string& email) {
 }
 
 std::optional<Json> jsonBody(const httplib::Request& request, httplib::Response& response) {
-  Json body = Json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
+  Json body = parseBody(request.body.empty() ? "{}" : request.body);
   if (!body.is_object()) {
     sendAuthError(response, 400, "bad_json", "Could not parse request body as JSON");
     return std::nullopt;
@@ -42,10 +43,8 @@ std::optional<Json> jsonBody(const httplib::Request& request, httplib::Response&
   return body;
 }
 
-std::string text(const Json& body, const char* key) {
-  auto it = body.find(key);
-  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+// A text field; absent or null reads as empty, another type is refused.
+std::string text(const Json& body, const char* key) { return textField(body, key).value_or(""); }
 
 // The PKCE challenge of a request: empty when the request uses none; false when malformed.
 bool pkceChallenge(const Json& body, httplib::Response& response, std::string& challenge) {
@@ -100,7 +99,11 @@ class AuthRoutes {
 
   void guarded(const httplib::Request& request, httplib::Response& response, Handler handler) {
     if (!ctx_.checkApiKey(request, response)) return;
-    (this->*handler)(request, response);
+    try {
+      (this->*handler)(request, response);
+    } catch (const BodyFieldError& error) {
+      sendAuthError(response, 400, "bad_json", std::string("Could not parse request body as JSON: ") + error.what());
+    }
   }
 
   std::string emailLink(const std::string& token, const std::string& type, const std::string& redirect) const {
@@ -140,7 +143,8 @@ class AuthRoutes {
     if (password.size() < kMinPasswordLength) {
       return sendAuthError(response, 422, "weak_password", "Password should be at least 6 characters.");
     }
-    Json data = body->contains("data") && (*body)["data"].is_object() ? (*body)["data"] : Json::object();
+    const Json* given = objectField(*body, "data");
+    Json data = given ? *given : Json::object();
     std::string hash = ctx_.hasher.hash(password);
     int64_t now = ctx_.nowMicros();
     std::optional<UserRecord> user = ctx_.state.transaction([&]() -> std::optional<UserRecord> {
@@ -161,7 +165,20 @@ class AuthRoutes {
       ctx_.state.putUser(record);
       return record;
     });
-    if (!user) return sendAuthError(response, 422, "user_already_exists", "User already registered");
+    if (!user) {
+      // A confirmed address answers like a new sign-up waiting for its mail, as the hosted
+      // service does when addresses must be confirmed, so nobody learns which accounts exist:
+      // a made-up account with no identity, and no mail.
+      UserRecord stranger;
+      stranger.id = randomUuid();
+      stranger.email = email;
+      stranger.userMetadata = data;
+      stranger.createdAt = stranger.updatedAt = now;
+      stranger.confirmationSentAt = now;
+      Json answer = ctx_.userJson(stranger);
+      answer["identities"] = Json::array();
+      return sendJson(response, 200, answer);
+    }
     mailLink(*user, "signup", challenge, redirectOf(request));
     sendJson(response, 200, ctx_.userJson(*user));
   }
@@ -308,15 +325,15 @@ class AuthRoutes {
     if (!validEmail(email)) {
       return sendAuthError(response, 400, "validation_failed", "Unable to validate email address: invalid format");
     }
-    bool createUser =
-        !body->contains("create_user") || !(*body)["create_user"].is_boolean() || (*body)["create_user"].get<bool>();
+    bool createUser = boolField(*body, "create_user").value_or(true);
+    const Json* data = objectField(*body, "data");
     auto user = ctx_.state.userByEmail(email);
     if (!user) {
       if (!createUser) return sendAuthError(response, 422, "otp_disabled", "Signups not allowed for otp");
       UserRecord record;
       record.id = randomUuid();
       record.email = email;
-      record.userMetadata = body->contains("data") && (*body)["data"].is_object() ? (*body)["data"] : Json::object();
+      record.userMetadata = data ? *data : Json::object();
       record.createdAt = record.updatedAt = ctx_.nowMicros();
       ctx_.state.putUser(record);
       user = record;
@@ -408,11 +425,11 @@ class AuthRoutes {
     if (!body) return;
     auto user = ctx_.state.userById(caller->userId);
     if (!user) return sendAuthError(response, 404, "user_not_found", "User not found");
-    if (body->contains("email") && normalizedEmail(text(*body, "email")) != user->email) {
+    if (auto email = textField(*body, "email"); email && normalizedEmail(*email) != user->email) {
       return sendAuthError(response, 422, "validation_failed", "Changing the email address is not supported here.");
     }
-    if (body->contains("password")) {
-      std::string password = text(*body, "password");
+    if (auto given = textField(*body, "password")) {
+      std::string password = *given;
       if (password.size() < kMinPasswordLength) {
         return sendAuthError(response, 422, "weak_password", "Password should be at least 6 characters.");
       }
@@ -421,8 +438,8 @@ class AuthRoutes {
       }
       user->passwordHash = ctx_.hasher.hash(password);
     }
-    if (body->contains("data") && (*body)["data"].is_object()) {
-      for (const auto& [key, value] : (*body)["data"].items()) {
+    if (const Json* data = objectField(*body, "data")) {
+      for (const auto& [key, value] : data->items()) {
         if (value.is_null()) {
           user->userMetadata.erase(key);
         } else {

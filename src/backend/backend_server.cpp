@@ -54,9 +54,8 @@ void writeNewFile(const std::filesystem::path& file, const std::string& text, mo
   if (!ok) throw std::runtime_error("could not write " + file.string());
 }
 
-// The signing secret: generated at first start, readable by its owner only.
-std::string loadSecret(const std::filesystem::path& dir, const BackendServer::Options& options) {
-  std::filesystem::path file = dir / "jwt_secret";
+// A random secret kept in the data folder: generated at first start, readable by its owner only.
+std::string loadSecret(const std::filesystem::path& file, const BackendServer::Options& options) {
   if (!std::filesystem::exists(file)) writeNewFile(file, toHex(randomBytes(32)), 0600);
   struct stat info {};
   if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
@@ -66,6 +65,24 @@ std::string loadSecret(const std::filesystem::path& dir, const BackendServer::Op
   std::string secret = readTrimmed(file);
   if (secret.size() < kMinSecretLength) throw std::runtime_error(file.string() + " holds no usable secret");
   return secret;
+}
+
+// The data folder holds the accounts, the signing secret and the key of the e-mails page: a
+// folder made here is private, and an existing one of ours that others can enter is made so.
+void prepareDataDir(const std::filesystem::path& dir, const BackendServer::Options& options) {
+  if (std::filesystem::create_directories(dir)) {
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    return;
+  }
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    throw std::runtime_error(dir.string() + " is not a folder");
+  }
+  if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) {
+    if (::chmod(dir.c_str(), info.st_mode & 0700) != 0)
+      throw std::runtime_error("could not make " + dir.string() + " private");
+    if (options.log) options.log("warning: " + dir.string() + " was open to others; it is now private");
+  }
 }
 
 std::string generatedAnonKey(const std::string& secret) {
@@ -78,22 +95,22 @@ std::unique_ptr<ServerContext> makeContext(BackendServer::Options options) {
   std::string statePath;
   std::string secret;
   std::string anonKey = options.anonKey;
+  std::string devMailKey;
   if (options.dataDir.empty()) {
     secret = toHex(randomBytes(32));
     if (anonKey.empty()) anonKey = generatedAnonKey(secret);
+    devMailKey = toHex(randomBytes(16));
   } else {
-    // A folder made here is private; an existing one is the user's choice and keeps its mode.
-    if (std::filesystem::create_directories(options.dataDir)) {
-      std::filesystem::permissions(options.dataDir, std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::replace);
-    }
+    prepareDataDir(options.dataDir, options);
     statePath = (options.dataDir / "backend.sqlite3").string();
     // Password hashes and backups live in the state file: it is made readable by its owner
     // only, and SQLite gives its journal files the same mode.
     int fd = ::open(statePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw std::runtime_error("could not open " + statePath);
     ::close(fd);
-    secret = loadSecret(options.dataDir, options);
+    secret = loadSecret(options.dataDir / "jwt_secret", options);
+    // The e-mails page shows working sign-in links: only whoever can read this folder may open it.
+    if (options.dev) devMailKey = loadSecret(options.dataDir / "dev_mail_key", options);
     if (anonKey.empty()) {
       // The public key is no secret: it is written where scripts and the program can read it.
       std::filesystem::path file = options.dataDir / "anon_key";
@@ -102,7 +119,9 @@ std::unique_ptr<ServerContext> makeContext(BackendServer::Options options) {
       if (anonKey.empty()) throw std::runtime_error(file.string() + " is empty");
     }
   }
-  return std::make_unique<ServerContext>(std::move(options), statePath, std::move(secret), std::move(anonKey));
+  auto context = std::make_unique<ServerContext>(std::move(options), statePath, std::move(secret), std::move(anonKey));
+  context->devMailKey = std::move(devMailKey);
+  return context;
 }
 
 }  // namespace
@@ -181,5 +200,10 @@ std::string BackendServer::url() const { return context_->baseUrl; }
 const std::string& BackendServer::anonKey() const { return context_->anonKey; }
 
 std::vector<SentMail> BackendServer::sentMails() const { return context_->mails(); }
+
+std::string BackendServer::devMailUrl() const {
+  if (!context_->options.dev) return {};
+  return context_->baseUrl + "/dev/mail?key=" + context_->devMailKey;
+}
 
 }  // namespace quellix::standin

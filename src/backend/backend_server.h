@@ -30,9 +30,11 @@ class BackendServer {
     // The public key callers must send as "apikey"; empty: the one kept in the data
     // folder, generated on first start.
     std::string anonKey;
-    // Serves the page of sent e-mails and their links.
+    // Serves the page of sent e-mails and their links, to callers that know its key.
     bool dev = false;
     int64_t accessTokenSeconds = 3600;
+    // The most rows one table request returns, whatever limit it asks for (the hosted default).
+    int64_t maxRows = 1000;
     int passwordIterations = 600'000;
     // Where links go when their redirect address is not allowed; empty: this server's root.
     std::string siteUrl;
@@ -56,6 +58,10 @@ class BackendServer {
   const std::string& anonKey() const;
   // The e-mails sent so far, oldest first (also without dev mode, for tests).
   std::vector<SentMail> sentMails() const;
+  // The page of sent e-mails with its key ("<url>/dev/mail?key=..."; add ".json" before the
+  // query for the list as JSON); empty without dev mode. The key is kept in the data folder,
+  // readable by its owner only, so the address stays the same across restarts.
+  std::string devMailUrl() const;
 
  private:
   std::unique_ptr<ServerContext> context_;

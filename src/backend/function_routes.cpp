@@ -1,5 +1,6 @@
 #include <httplib.h>
 
+#include "backend/request_body.h"
 #include "backend/routes.h"
 #include "backend/server_context.h"
 
@@ -37,7 +38,7 @@ class FunctionRoutes {
 
   void resetOrganization(const Caller& caller, const httplib::Request& request, httplib::Response& response) {
     if (!caller.isUser()) return sendJson(response, 401, {{"error", "Unauthorized"}});
-    Json body = Json::parse(request.body, nullptr, false);
+    Json body = parseBody(request.body);
     if (!body.is_object() || !body.contains("org_id") || !body["org_id"].is_string() ||
         body["org_id"].get<std::string>().empty()) {
       return sendJson(response, 400, {{"error", "org_id is required"}});

@@ -28,10 +28,13 @@ Options:
                        ":memory:" keeps everything in memory)
   --anon-key KEY       public key callers must send as "apikey"
                        (default: generated at first start into DIR/anon_key)
-  --dev                serve /dev/mail, a page listing the e-mails "sent" with their links
+  --dev                serve /dev/mail, a page listing the e-mails "sent" with their links,
+                       to whoever knows its key (kept in DIR/dev_mail_key; the full
+                       address is printed at start)
   --site-url URL       where links go when their redirect address is not allowed
                        (default: this server's own page)
   --token-lifetime S   seconds an access token stays valid (default 3600)
+  --max-rows N         the most rows one table request returns (default 1000, as hosted)
   --help               show this text
 
 The first line written is "Listening on http://127.0.0.1:PORT".
@@ -85,6 +88,12 @@ int main(int argc, char** argv) {
       if (!value(options.anonKey) || options.anonKey.empty()) return usageError("--anon-key needs a key");
     } else if (arg == "--site-url") {
       if (!value(options.siteUrl)) return usageError("--site-url needs an address");
+    } else if (arg == "--max-rows") {
+      long rows = 0;
+      if (!value(text) || !parseNumber(text, 1, 1'000'000, rows)) {
+        return usageError("--max-rows needs a number from 1 to 1000000");
+      }
+      options.maxRows = rows;
     } else if (arg == "--token-lifetime") {
       long seconds = 0;
       if (!value(text) || !parseNumber(text, 10, 7 * 24 * 3600, seconds)) {
@@ -119,7 +128,7 @@ int main(int argc, char** argv) {
       std::lock_guard lock(outputMutex);
       std::cout << "Listening on " << server.url() << std::endl;
       if (!options.dataDir.empty()) std::cout << "Data in " << options.dataDir.string() << std::endl;
-      if (options.dev) std::cout << "E-mails sent: " << server.url() << "/dev/mail" << std::endl;
+      if (options.dev) std::cout << "E-mails sent: " << server.devMailUrl() << std::endl;
     }
     int received = 0;
     sigwait(&signals, &received);

@@ -3,6 +3,7 @@
 #include "backend/iso_time.h"
 #include "backend/routes.h"
 #include "backend/server_context.h"
+#include "backend/server_crypto.h"
 #include "core/util/html_text.h"
 
 namespace quellix::standin {
@@ -15,6 +16,14 @@ std::string page(const std::string& title, const std::string& body) {
          "td,th{border:1px solid #ccc;padding:.3em .6em;text-align:left}code{word-break:break-all}</style>"
          "</head><body>" +
          body + "</body></html>";
+}
+
+// The e-mails hold working sign-in links: without the page's key the page does not exist.
+bool knowsKey(const ServerContext& ctx, const httplib::Request& request, httplib::Response& response) {
+  if (!ctx.devMailKey.empty() && constantTimeEquals(request.get_param_value("key"), ctx.devMailKey)) return true;
+  response.status = 404;
+  response.set_content("Not found", "text/plain; charset=utf-8");
+  return false;
 }
 
 }  // namespace
@@ -33,12 +42,13 @@ void installPageRoutes(httplib::Server& http, ServerContext& context) {
     } else {
       body += "<p>This server answers the program's backend calls on this machine.</p>";
     }
-    if (ctx->options.dev) body += "<p><a href=\"/dev/mail\">E-mails sent</a></p>";
+    if (ctx->options.dev) body += "<p>The e-mails sent are listed at the address the server printed at start.</p>";
     response.set_content(page("Quellix Ledger backend", body), "text/html; charset=utf-8");
   });
   if (!context.options.dev) return;
 
-  http.Get("/dev/mail.json", [ctx](const httplib::Request&, httplib::Response& response) {
+  http.Get("/dev/mail.json", [ctx](const httplib::Request& request, httplib::Response& response) {
+    if (!knowsKey(*ctx, request, response)) return;
     Json list = Json::array();
     auto mails = ctx->mails();
     for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
@@ -50,7 +60,8 @@ void installPageRoutes(httplib::Server& http, ServerContext& context) {
     }
     sendJson(response, 200, list);
   });
-  http.Get("/dev/mail", [ctx](const httplib::Request&, httplib::Response& response) {
+  http.Get("/dev/mail", [ctx](const httplib::Request& request, httplib::Response& response) {
+    if (!knowsKey(*ctx, request, response)) return;
     auto mails = ctx->mails();
     std::string body = "<h1>E-mails sent</h1><p>Newest first. Opening a link does what the e-mail's link would.</p>";
     if (mails.empty()) {

@@ -4,6 +4,7 @@
 
 #include "backend/iso_time.h"
 #include "backend/rest_error.h"
+#include "backend/request_body.h"
 #include "backend/routes.h"
 #include "backend/row_query.h"
 #include "backend/server_context.h"
@@ -12,8 +13,11 @@ namespace quellix::standin {
 
 namespace {
 
+constexpr char kObjectType[] = "application/vnd.pgrst.object+json";
+
 struct Prefer {
   bool representation = false;
+  bool count = false;      // "count=exact" (or planned, estimated: all exact here)
   std::string resolution;  // "", "merge-duplicates", "ignore-duplicates"
 };
 
@@ -27,6 +31,7 @@ Prefer parsePrefer(const httplib::Request& request) {
     item.erase(0, item.find_first_not_of(' '));
     item.erase(item.find_last_not_of(' ') + 1);
     if (item == "return=representation") prefer.representation = true;
+    if (item == "count=exact" || item == "count=planned" || item == "count=estimated") prefer.count = true;
     if (item == "resolution=merge-duplicates" || item == "resolution=ignore-duplicates") {
       prefer.resolution = item.substr(11);
     }
@@ -38,6 +43,36 @@ Prefer parsePrefer(const httplib::Request& request) {
 
 RowQuery::Parameters parameters(const httplib::Request& request) {
   return RowQuery::Parameters(request.params.begin(), request.params.end());
+}
+
+// True when the caller asks for one object instead of an array.
+bool wantsObject(const httplib::Request& request) {
+  return request.get_header_value("Accept").find(kObjectType) != std::string::npos;
+}
+
+// Refuses a result that is not the one object the caller asked for. A write checks it before
+// its transaction ends, so that nothing of a refused write stays.
+void requireSingle(const httplib::Request& request, const Json& rows) {
+  if (wantsObject(request) && rows.size() != 1) {
+    throw RestError(406, "PGRST116", "Cannot coerce the result to a single JSON object",
+                    "The result contains " + std::to_string(rows.size()) + " rows");
+  }
+}
+
+// Sends rows as the caller asked: an array, or the single row as an object (406 otherwise).
+void sendRows(const httplib::Request& request, httplib::Response& response, int status, const Json& rows) {
+  if (!wantsObject(request)) return sendJson(response, status, rows);
+  requireSingle(request, rows);
+  response.status = status;
+  response.set_content(rows[0].dump(), std::string(kObjectType) + "; charset=utf-8");
+}
+
+// "first-last/total" as the hosted interface answers; the total is "*" unless counted.
+std::string contentRange(int64_t first, size_t returned, std::optional<size_t> total) {
+  std::string range = returned == 0 || (total && *total == 0)
+                          ? "*"
+                          : std::to_string(first) + "-" + std::to_string(first + static_cast<int64_t>(returned) - 1);
+  return range + "/" + (total ? std::to_string(*total) : "*");
 }
 
 [[noreturn]] void rlsViolation(const TableSchema& table, bool usingExpression = false) {
@@ -60,6 +95,8 @@ class RestRoutes {
     http.Get(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::select); });
     http.Post(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::insert); });
     http.Patch(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::update); });
+    http.Delete(pattern,
+                [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, &RestRoutes::remove); });
   }
 
  private:
@@ -78,30 +115,45 @@ class RestRoutes {
     try {
       (this->*handler)(*table, caller, request, response);
     } catch (const RestError& error) {
-      sendRestError(response, error.status(), error.code(), error.what());
+      sendRestError(response, error.status(), error.code(), error.what(), error.details());
     }
   }
 
   void select(const TableSchema& table, const Caller& caller, const httplib::Request& request,
               httplib::Response& response) {
     RowQuery query(table, parameters(request));
+    Prefer prefer = parsePrefer(request);
     Json result = Json::array();
+    std::vector<StoredRow> rows;
     // Without an account nothing is visible, as row-level security would have it.
     if (caller.isUser()) {
-      std::vector<StoredRow> rows;
       for (auto& row : ctx_.state.rows(table.name, caller.userId)) {
         if (query.matches(row.data)) rows.push_back(std::move(row));
       }
-      query.sort(rows);
-      query.page(rows);
-      for (const auto& row : rows) result.push_back(query.project(row.data));
     }
-    sendJson(response, 200, result);
+    const size_t matched = rows.size();
+    query.sort(rows);
+    query.page(rows);
+    // The hosted interface returns at most its configured number of rows, whatever was asked.
+    if (rows.size() > static_cast<size_t>(ctx_.options.maxRows)) rows.resize(static_cast<size_t>(ctx_.options.maxRows));
+    for (const auto& row : rows) result.push_back(query.project(row.data));
+
+    std::optional<size_t> total;
+    if (prefer.count) total = matched;
+    const int64_t first = query.offset();
+    if (total && first > 0 && static_cast<size_t>(first) > *total) {
+      response.set_header("Content-Range", "*/" + std::to_string(*total));
+      throw RestError(416, "PGRST103", "Requested range not satisfiable",
+                      "An offset of " + std::to_string(first) + " was requested, but there are only " +
+                          std::to_string(*total) + " rows.");
+    }
+    response.set_header("Content-Range", contentRange(first, result.size(), total));
+    sendRows(request, response, total && result.size() < *total ? 206 : 200, result);
   }
 
   // The request body as an array of objects whose values have the columns' types.
   std::vector<Json> rowsOfBody(const TableSchema& table, const Caller& caller, const std::string& body, bool single) {
-    Json json = Json::parse(body, nullptr, false);
+    Json json = parseBody(body);
     if (json.is_object() && !single) json = Json::array({json});
     bool valid = single ? json.is_object() : json.is_array();
     if (!valid) throw RestError(400, "PGRST102", "Empty or invalid json");
@@ -190,19 +242,32 @@ class RestRoutes {
         ctx_.state.putRow(table.name, key, caller.userId, stored);
         out.push_back(query.project(stored));
       }
+      if (prefer.representation) requireSingle(request, out);
       return out;
     });
-    if (prefer.representation) {
-      sendJson(response, 201, written);
-    } else {
-      response.status = 201;
-    }
+    answerWrite(request, response, prefer, written, 201, 201);
+  }
+
+  // The filters of an UPDATE or DELETE: only a signed-in caller changes rows and, as on the
+  // hosted backend, a change of every row needs a filter that says so.
+  static RowQuery changeQuery(const TableSchema& table, const Caller& caller, const httplib::Request& request,
+                              const char* verb) {
+    RowQuery query(table, parameters(request));
+    if (!caller.isUser()) throw RestError(401, "42501", "permission denied for table " + table.name);
+    if (!query.hasFilters()) throw RestError(400, "21000", std::string(verb) + " requires a WHERE clause");
+    return query;
+  }
+
+  // Answers a write: the written rows when the caller asked for them, else no body.
+  static void answerWrite(const httplib::Request& request, httplib::Response& response, const Prefer& prefer,
+                          const Json& rows, int status, int statusWithoutRows) {
+    if (prefer.representation) return sendRows(request, response, status, rows);
+    response.status = statusWithoutRows;
   }
 
   void update(const TableSchema& table, const Caller& caller, const httplib::Request& request,
               httplib::Response& response) {
-    RowQuery query(table, parameters(request));
-    if (!caller.isUser()) throw RestError(401, "42501", "permission denied for table " + table.name);
+    RowQuery query = changeQuery(table, caller, request, "UPDATE");
     Json values = rowsOfBody(table, caller, request.body, true).front();
     Prefer prefer = parsePrefer(request);
     Json written = ctx_.state.transaction([&] {
@@ -223,13 +288,28 @@ class RestRoutes {
         ctx_.state.putRow(table.name, key, caller.userId, stored);
         out.push_back(query.project(stored));
       }
+      if (prefer.representation) requireSingle(request, out);
       return out;
     });
-    if (prefer.representation) {
-      sendJson(response, 200, written);
-    } else {
-      response.status = 204;
-    }
+    answerWrite(request, response, prefer, written, 200, 204);
+  }
+
+  void remove(const TableSchema& table, const Caller& caller, const httplib::Request& request,
+              httplib::Response& response) {
+    RowQuery query = changeQuery(table, caller, request, "DELETE");
+    Prefer prefer = parsePrefer(request);
+    // Only the caller's own rows match, as row-level security would have it.
+    Json removed = ctx_.state.transaction([&] {
+      Json out = Json::array();
+      for (const auto& row : ctx_.state.rows(table.name, caller.userId)) {
+        if (!query.matches(row.data)) continue;
+        ctx_.state.deleteRow(table.name, row.key);
+        out.push_back(query.project(row.data));
+      }
+      if (prefer.representation) requireSingle(request, out);
+      return out;
+    });
+    answerWrite(request, response, prefer, removed, 200, 204);
   }
 
   ServerContext& ctx_;

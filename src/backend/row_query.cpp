@@ -128,6 +128,41 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+// The list of an "in" filter: "(a,b,\"c,d\")", where a double-quoted item may hold commas,
+// parentheses and backslash escapes.
+std::vector<std::string> parseInList(const std::string& filter, const std::string& list) {
+  if (list.size() < 2 || list.front() != '(' || list.back() != ')') {
+    throw RestError(400, "PGRST100", "failed to parse filter (" + filter + ")");
+  }
+  std::vector<std::string> values;
+  std::string current;
+  bool quoted = false;
+  bool wasQuoted = false;
+  for (size_t i = 1; i + 1 < list.size(); ++i) {
+    char c = list[i];
+    if (quoted) {
+      if (c == '\\' && i + 2 < list.size()) {
+        current += list[++i];
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        current += c;
+      }
+    } else if (c == '"' && current.empty() && !wasQuoted) {
+      quoted = wasQuoted = true;
+    } else if (c == ',') {
+      values.push_back(wasQuoted ? current : trim(current));
+      current.clear();
+      wasQuoted = false;
+    } else {
+      current += c;
+    }
+  }
+  if (quoted) throw RestError(400, "PGRST100", "failed to parse filter (" + filter + ")");
+  if (list.size() > 2 || wasQuoted) values.push_back(wasQuoted ? current : trim(current));
+  return values;
+}
+
 int64_t parseCount(const std::string& name, const std::string& text) {
   int64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -191,11 +226,12 @@ RowQuery::RowQuery(const TableSchema& table, const Parameters& parameters) : tab
       if (!schema) unknownColumn(table, name);
       size_t dot = value.find('.');
       std::string op = dot == std::string::npos ? value : value.substr(0, dot);
-      static const std::vector<std::string> kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "is"};
+      static const std::vector<std::string> kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "is", "in"};
       if (dot == std::string::npos || std::find(kOperators.begin(), kOperators.end(), op) == kOperators.end()) {
         throw RestError(400, "PGRST100", "failed to parse filter (" + value + ")");
       }
-      Filter filter{schema, op, value.substr(dot + 1)};
+      Filter filter{schema, op, value.substr(dot + 1), {}};
+      if (op == "in") filter.values = parseInList(value, filter.value);
       if (op == "is" && filter.value != "null" && filter.value != "true" && filter.value != "false") {
         throw RestError(400, "PGRST100", "failed to parse filter (" + value + ")");
       }
@@ -217,6 +253,17 @@ bool RowQuery::matches(const Json& row) const {
       continue;
     }
     if (isNull) return false;  // a comparison with null is never true
+    if (filter.op == "in") {
+      bool any = false;
+      for (const auto& wanted : filter.values) {
+        if (compareWithText(*filter.column, *it, wanted) == 0) {
+          any = true;
+          break;
+        }
+      }
+      if (!any) return false;
+      continue;
+    }
     int c = compareWithText(*filter.column, *it, filter.value);
     bool ok = (filter.op == "eq" && c == 0) || (filter.op == "neq" && c != 0) || (filter.op == "gt" && c > 0) ||
               (filter.op == "gte" && c >= 0) || (filter.op == "lt" && c < 0) || (filter.op == "lte" && c <= 0);

@@ -11,8 +11,9 @@
 namespace quellix::standin {
 
 // The REST interface's query string for one table: "select", column filters
-// ("col=eq.value", "gt", "gte", "lt", "lte", "neq", "is"), "order", "limit", "offset" and
-// "on_conflict". Values compare by the column's type, so timestamps compare as instants.
+// ("col=eq.value", "gt", "gte", "lt", "lte", "neq", "is", "in.(a,b,\"c,d\")"), "order",
+// "limit", "offset" and "on_conflict". Values compare by the column's type, so timestamps
+// compare as instants.
 class RowQuery {
  public:
   using Parameters = std::vector<std::pair<std::string, std::string>>;
@@ -29,6 +30,7 @@ class RowQuery {
   Json project(const Json& row) const;
 
   bool hasFilters() const { return !filters_.empty(); }
+  int64_t offset() const { return offset_.value_or(0); }
   const std::string& onConflict() const { return onConflict_; }
 
  private:
@@ -36,6 +38,7 @@ class RowQuery {
     const ColumnSchema* column;
     std::string op;
     std::string value;
+    std::vector<std::string> values;  // of "in"
   };
   struct Order {
     const ColumnSchema* column;

@@ -33,6 +33,29 @@ std::optional<std::string> optionalTime(const std::optional<int64_t>& micros) {
   return formatTimestampZ(*micros);
 }
 
+// True for "//host[:port]" followed by nothing or a path, query or fragment, where the host is
+// exactly 127.0.0.1, localhost or [::1]. An authority with user-info ("127.0.0.1:1@evil.example")
+// names another host and is refused.
+bool isLoopbackHttp(const std::string& afterScheme) {
+  if (afterScheme.rfind("//", 0) != 0) return false;
+  size_t end = afterScheme.find_first_of("/?#", 2);
+  std::string authority = lowercase(afterScheme.substr(2, end == std::string::npos ? std::string::npos : end - 2));
+  if (authority.find('@') != std::string::npos) return false;
+  std::string host = authority;
+  std::string port;
+  size_t portColon = authority.rfind(':');
+  if (portColon != std::string::npos && authority.find(']', portColon) == std::string::npos) {
+    host = authority.substr(0, portColon);
+    port = authority.substr(portColon + 1);
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    if (std::stol(port) < 1 || std::stol(port) > 65535) return false;
+  }
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
 }  // namespace
 
 ServerContext::ServerContext(BackendServer::Options opts, const std::string& statePath, std::string secret,
@@ -83,13 +106,18 @@ Caller ServerContext::caller(const httplib::Request& request) {
                                                                      : "invalid JWT: token is malformed";
     return caller;
   }
-  if (claims->value("role", "") == "anon") {
+  // Only this server signs tokens, but a claim of another type must still end in a refusal.
+  auto claim = [&claims](const char* name) {
+    auto it = claims->find(name);
+    return it != claims->end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  if (claim("role") == "anon") {
     caller.status = Caller::Status::anonymous;
     return caller;
   }
-  std::string sub = claims->value("sub", "");
-  std::string sessionId = claims->value("session_id", "");
-  if (claims->value("role", "") != "authenticated" || sub.empty() || sessionId.empty()) {
+  std::string sub = claim("sub");
+  std::string sessionId = claim("session_id");
+  if (claim("role") != "authenticated" || sub.empty() || sessionId.empty()) {
     caller.problem = "invalid JWT: missing claims";
     return caller;
   }
@@ -123,18 +151,7 @@ std::string ServerContext::allowedRedirect(const std::string& requested) const {
   for (char c : requested) {
     if (static_cast<unsigned char>(c) < 0x21 || c == '"' || c == '<' || c == '>' || c == '\\') return siteUrl();
   }
-  if (scheme == "http") {
-    // Only this machine: "http://127.0.0.1", "http://localhost" and "http://[::1]", any port.
-    std::string rest = lowercase(requested.substr(colon + 1));
-    for (const char* host : {"//127.0.0.1", "//localhost", "//[::1]"}) {
-      std::string prefix = host;
-      if (rest.rfind(prefix, 0) == 0) {
-        char next = rest.size() > prefix.size() ? rest[prefix.size()] : '/';
-        if (next == '/' || next == ':' || next == '?' || next == '#') return requested;
-      }
-    }
-    return siteUrl();
-  }
+  if (scheme == "http") return isLoopbackHttp(requested.substr(colon + 1)) ? requested : siteUrl();
   // The program's own scheme is a setting, so any private scheme is allowed; schemes that
   // run or read something in the browser are not.
   static const char* const kRefused[] = {"https", "javascript", "data", "file", "vbscript",
@@ -210,7 +227,7 @@ void ServerContext::sendMail(const std::string& to, const std::string& type, con
     outbox_.push_back(SentMail{nextMailId_++, to, type, link, nowMicros()});
     while (outbox_.size() > kOutboxLimit) outbox_.pop_front();
   }
-  log("mail: " + type + " link for " + to + (options.dev ? " (open it from /dev/mail)" : ""));
+  log("mail: " + type + " link for " + to + (options.dev ? " (open it from the e-mails page)" : ""));
 }
 
 std::vector<SentMail> ServerContext::mails() const {
@@ -227,8 +244,11 @@ void sendAuthError(httplib::Response& response, int status, const std::string& e
   sendJson(response, status, {{"code", status}, {"error_code", errorCode}, {"msg", message}});
 }
 
-void sendRestError(httplib::Response& response, int status, const std::string& code, const std::string& message) {
-  sendJson(response, status, {{"code", code}, {"details", nullptr}, {"hint", nullptr}, {"message", message}});
+void sendRestError(httplib::Response& response, int status, const std::string& code, const std::string& message,
+                   const std::string& details) {
+  sendJson(
+      response, status,
+      {{"code", code}, {"details", details.empty() ? Json() : Json(details)}, {"hint", nullptr}, {"message", message}});
 }
 
 void sendStorageError(httplib::Response& response, int status, const std::string& error, const std::string& message) {

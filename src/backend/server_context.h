@@ -43,7 +43,8 @@ class ServerContext {
   const TokenSigner signer;
   const PasswordHasher hasher;
   const std::string anonKey;
-  std::string baseUrl;  // "http://127.0.0.1:<port>", set when the server starts
+  std::string baseUrl;     // "http://127.0.0.1:<port>", set when the server starts
+  std::string devMailKey;  // required on the e-mails page in development mode
 
   int64_t nowMicros() const;
   int64_t nowSeconds() const { return nowMicros() / 1'000'000; }
@@ -81,7 +82,8 @@ void sendJson(httplib::Response& response, int status, const Json& body);
 // {"code": status, "error_code": ..., "msg": ...} as the authentication service sends.
 void sendAuthError(httplib::Response& response, int status, const std::string& errorCode, const std::string& message);
 // {"code", "details", "hint", "message"} as the REST interface sends.
-void sendRestError(httplib::Response& response, int status, const std::string& code, const std::string& message);
+void sendRestError(httplib::Response& response, int status, const std::string& code, const std::string& message,
+                   const std::string& details = {});
 // {"statusCode", "error", "message"} as the storage sends.
 void sendStorageError(httplib::Response& response, int status, const std::string& error, const std::string& message);
 std::string urlEncode(const std::string& text);

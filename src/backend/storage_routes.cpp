@@ -4,6 +4,7 @@
 #include <map>
 
 #include "backend/iso_time.h"
+#include "backend/request_body.h"
 #include "backend/routes.h"
 #include "backend/server_context.h"
 #include "backend/server_crypto.h"
@@ -80,22 +81,26 @@ class StorageRoutes {
     if (caller.status == Caller::Status::invalid) {
       return sendStorageError(response, 403, "Unauthorized", caller.expired ? "jwt expired" : caller.problem);
     }
-    (this->*handler)(caller, request, response);
+    try {
+      (this->*handler)(caller, request, response);
+    } catch (const BodyFieldError& error) {
+      sendStorageError(response, 400, "InvalidRequest", error.what());
+    }
   }
 
   void list(const Caller& caller, const httplib::Request& request, httplib::Response& response) {
-    Json body = Json::parse(request.body.empty() ? "{}" : request.body, nullptr, false);
+    Json body = parseBody(request.body.empty() ? "{}" : request.body);
     if (!body.is_object()) return sendStorageError(response, 400, "InvalidRequest", "The request body is not JSON.");
-    std::string prefix = trimSlashes(body.value("prefix", ""));
-    int64_t limit = body.contains("limit") && body["limit"].is_number_integer() ? body["limit"].get<int64_t>() : 100;
-    int64_t offset = body.contains("offset") && body["offset"].is_number_integer() ? body["offset"].get<int64_t>() : 0;
+    std::string prefix = trimSlashes(textField(body, "prefix").value_or(""));
+    int64_t limit = integerField(body, "limit").value_or(100);
+    int64_t offset = integerField(body, "offset").value_or(0);
     std::string column = "name";
     bool ascending = true;
-    if (body.contains("sortBy") && body["sortBy"].is_object()) {
-      column = body["sortBy"].value("column", "name");
-      ascending = body["sortBy"].value("order", "asc") != "desc";
+    if (const Json* sortBy = objectField(body, "sortBy")) {
+      column = textField(*sortBy, "column").value_or("name");
+      ascending = textField(*sortBy, "order").value_or("asc") != "desc";
     }
-    std::string search = body.value("search", "");
+    std::string search = textField(body, "search").value_or("");
     static const std::vector<std::string> kColumns = {"name", "created_at", "updated_at", "last_accessed_at"};
     if (std::find(kColumns.begin(), kColumns.end(), column) == kColumns.end() || limit < 0 || offset < 0) {
       return sendStorageError(response, 400, "InvalidRequest", "The listing options are not valid.");
@@ -176,6 +181,25 @@ class StorageRoutes {
     bool upsert = request.get_header_value("x-upsert") == "true";
     std::string contentType = request.get_header_value("Content-Type");
     std::string cacheControl = request.get_header_value("Cache-Control");
+    const std::string* data = &request.body;
+    if (request.is_multipart_form_data()) {
+      // A form, as browsers' clients send a file: its file part is the object, and its
+      // "cacheControl" field the seconds it may be cached.
+      const httplib::MultipartFormData* file = nullptr;
+      for (const auto& [name, part] : request.files) {
+        if (!part.filename.empty() && !file) file = &part;
+        if (name != "cacheControl" || !part.filename.empty()) continue;
+        // It is sent back in a header: seconds, nothing else.
+        if (part.content.empty() || part.content.size() > 10 ||
+            part.content.find_first_not_of("0123456789") != std::string::npos) {
+          return sendStorageError(response, 400, "InvalidRequest", "cacheControl must be a number of seconds.");
+        }
+        cacheControl = "max-age=" + part.content;
+      }
+      if (!file) return sendStorageError(response, 400, "InvalidRequest", "The form holds no file.");
+      data = &file->content;
+      contentType = file->content_type;
+    }
     bool duplicate = ctx_.state.transaction([&] {
       auto existing = ctx_.state.object(kBucket, path, false);
       if (existing && !upsert) return true;
@@ -186,10 +210,10 @@ class StorageRoutes {
       object.id = randomUuid();
       object.contentType = contentType.empty() ? "application/octet-stream" : contentType;
       object.cacheControl = cacheControl.empty() ? "no-cache" : cacheControl;
-      object.etag = md5Hex(request.body);
-      object.size = static_cast<int64_t>(request.body.size());
+      object.etag = md5Hex(*data);
+      object.size = static_cast<int64_t>(data->size());
       object.createdAt = object.updatedAt = ctx_.nowMicros();
-      object.data = request.body;
+      object.data = *data;
       ctx_.state.putObject(object);
       return false;
     });
@@ -211,7 +235,7 @@ class StorageRoutes {
   }
 
   void remove(const Caller& caller, const httplib::Request& request, httplib::Response& response) {
-    Json body = Json::parse(request.body, nullptr, false);
+    Json body = parseBody(request.body);
     if (!body.is_object() || !body.contains("prefixes") || !body["prefixes"].is_array()) {
       return sendStorageError(response, 400, "InvalidRequest", "body must have required property 'prefixes'");
     }

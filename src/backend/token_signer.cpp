@@ -1,5 +1,6 @@
 #include "backend/token_signer.h"
 
+#include "backend/request_body.h"
 #include "backend/server_crypto.h"
 
 namespace quellix::standin {
@@ -21,14 +22,16 @@ std::optional<Json> TokenSigner::verify(const std::string& token, int64_t nowSec
       !base64UrlDecode(std::string_view(token).substr(second + 1), signature)) {
     return std::nullopt;
   }
-  Json header = Json::parse(headerText, nullptr, false);
+  // The header is read before the signature is checked: whatever it holds must end in a refusal.
+  Json header = parseBody(headerText);
+  auto alg = header.is_object() ? header.find("alg") : header.end();
   // Only our own algorithm: a token naming "none" or another one is refused outright.
-  if (!header.is_object() || header.value("alg", "") != "HS256") return std::nullopt;
+  if (!header.is_object() || alg == header.end() || *alg != "HS256") return std::nullopt;
   if (!constantTimeEquals(signature, hmacSha256(secret_, std::string_view(token).substr(0, second)))) {
     problem = Problem::badSignature;
     return std::nullopt;
   }
-  Json claims = Json::parse(claimsText, nullptr, false);
+  Json claims = parseBody(claimsText);
   if (!claims.is_object()) return std::nullopt;
   if (auto exp = claims.find("exp"); exp != claims.end()) {
     if (!exp->is_number() || exp->get<double>() <= static_cast<double>(nowSeconds)) {

@@ -151,10 +151,26 @@ TEST_F(AuthFlowTest, ResentConfirmationReplacesTheFirstLink) {
 
   std::string refused = open(firstLink);
   EXPECT_NE(refused.find("error_code=otp_expired"), std::string::npos) << refused;
-  open(secondLink);  // the resent link confirms without a code (no verifier was sent with it)
+  // The resent link, too, carries a code for this program's verifier, never the session itself.
+  std::string target = open(secondLink);
+  ASSERT_EQ(target.rfind(std::string(kRedirect) + "?code=", 0), 0u) << target;
+  EXPECT_TRUE(client->auth().exchangeCodeForSession(url::queryParameters(target).at(0).second).session.has_value());
+  const std::string id = client->auth().currentUser()->id;
+
+  // Signing up with the confirmed address answers like a sign-up waiting for its mail, so
+  // nobody learns the account exists; no mail goes out and the password stays.
+  const size_t mails = server_->sentMails().size();
+  AuthResponse again = newClient()->auth().signUp("owner@example.com", "another1", kRedirect);
+  EXPECT_FALSE(again.session.has_value());
+  ASSERT_TRUE(again.user.has_value());
+  EXPECT_NE(again.user->id, id);
+  HttpResponse reply = raw("POST", "/auth/v1/signup", "", R"({"email":"owner@example.com","password":"another1"})");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(Json::parse(reply.body)["identities"], Json::array());
+  EXPECT_EQ(server_->sentMails().size(), mails);
+  EXPECT_EQ(authMessage([&] { client->auth().signInWithPassword("owner@example.com", "another1"); }),
+            "Invalid login credentials");
   EXPECT_TRUE(client->auth().signInWithPassword("owner@example.com", "secret1").session.has_value());
-  EXPECT_EQ(authMessage([&] { client->auth().signUp("owner@example.com", "another1", kRedirect); }),
-            "User already registered");
 }
 
 TEST_F(AuthFlowTest, LinksOnlyLeadToThisMachineOrTheProgramsScheme) {
@@ -162,15 +178,32 @@ TEST_F(AuthFlowTest, LinksOnlyLeadToThisMachineOrTheProgramsScheme) {
     const char* requested;
     bool kept;
   };
-  const Case cases[] = {{"http://127.0.0.1:8585/", true},          {"http://localhost:9000/cb", true},
-                        {"quellix-ledger://login-callback", true}, {"https://evil.example/steal", false},
-                        {"http://127.0.0.1.evil.example/", false}, {"javascript:alert(1)", false}};
+  const Case cases[] = {{"http://127.0.0.1:8585/", true},
+                        {"http://localhost:9000/cb", true},
+                        {"http://[::1]:7000/cb?x=1", true},
+                        {"http://LOCALHOST/cb", true},
+                        {"quellix-ledger://login-callback", true},
+                        {"https://evil.example/steal", false},
+                        {"http://127.0.0.1.evil.example/", false},
+                        {"javascript:alert(1)", false},
+                        // User-info in front of the real host: the browser would go to evil.example.
+                        {"http://127.0.0.1:1@evil.example/", false},
+                        {"http://localhost:80@evil.example/", false},
+                        {"http://[::1]:1@evil.example/", false},
+                        {"http://user@127.0.0.1/", false},
+                        {"http://127.0.0.1:/", false},
+                        {"http://127.0.0.1:99999/", false},
+                        {"http:127.0.0.1/", false}};
   int n = 0;
   for (const auto& c : cases) {
     std::string email = "user" + std::to_string(++n) + "@example.com";
     newClient()->auth().signUp(email, "secret1", c.requested);
     std::string target = open(mailedLink(email, "signup"));
     EXPECT_EQ(target.rfind(c.kept ? c.requested : server_->url() + "/", 0), 0u) << c.requested << " -> " << target;
+    // The browser sign-in sends back to the same addresses only.
+    HttpRequest authorize;
+    authorize.url = newClient()->auth().oauthSignInUrl("google", c.requested);
+    EXPECT_EQ(http_.send(authorize).status, c.kept ? 303 : 400) << c.requested;
   }
 }
 

@@ -28,17 +28,25 @@ BackendConfig configFor(const std::string& url, const std::string& key) {
 
 TEST(ServerFilesTest, SecretIsPrivateKeyIsReadableAndAccountsSurviveARestart) {
   TempDir dir;
+  // A folder of ours that others may enter is closed to them.
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
   std::string key;
+  std::string mailPage;
   {
     standin::BackendServer server(optionsFor(dir.path()));
     server.start(0);
     key = server.anonKey();
+    mailPage = server.devMailUrl().substr(server.devMailUrl().find('?'));
     BackendClient client(configFor(server.url(), key));
     client.auth().signUp("owner@example.com", "secret1");
   }
   struct stat info {};
-  ASSERT_EQ(::stat((dir / "jwt_secret").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(dir.path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  for (const char* secret : {"jwt_secret", "dev_mail_key"}) {
+    ASSERT_EQ(::stat((dir / secret).c_str(), &info), 0) << secret;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << secret;
+  }
   ASSERT_EQ(::stat((dir / "backend.sqlite3").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   std::ifstream keyFile(dir / "anon_key");
@@ -49,6 +57,7 @@ TEST(ServerFilesTest, SecretIsPrivateKeyIsReadableAndAccountsSurviveARestart) {
   standin::BackendServer again(optionsFor(dir.path()));
   again.start(0);
   EXPECT_EQ(again.anonKey(), key);
+  EXPECT_EQ(again.devMailUrl(), again.url() + "/dev/mail" + mailPage);  // a bookmarked page still opens
   BackendClient client(configFor(again.url(), key));
   try {
     client.auth().signInWithPassword("owner@example.com", "secret1");

@@ -9,6 +9,7 @@ void StandInTest::SetUp() {
   options.dev = true;
   options.passwordIterations = 1000;  // the work factor is no subject here; speed is
   options.now = [this] { return now_.load(); };
+  options.maxRows = maxRows_;
   server_ = std::make_unique<standin::BackendServer>(options);
   server_->start(0);
   clock_ = std::make_shared<SharedClock>(now_);
@@ -26,7 +27,8 @@ std::unique_ptr<BackendClient> StandInTest::newClient() {
 
 std::string StandInTest::mailedLink(const std::string& email, const std::string& type) {
   HttpRequest request;
-  request.url = server_->url() + "/dev/mail.json";
+  std::string page = server_->devMailUrl();
+  request.url = page.insert(page.find('?'), ".json");
   HttpResponse response = http_.send(request);
   EXPECT_EQ(response.status, 200);
   for (const auto& mail : Json::parse(response.body)) {  // newest first

@@ -45,6 +45,7 @@ class StandInTest : public ::testing::Test {
                    const std::string& body = {});
   void advanceSeconds(int64_t seconds) { now_ += seconds * 1'000'000; }
 
+  int64_t maxRows_ = 1000;  // a fixture may set it in its constructor
   std::atomic<int64_t> now_{1'735'689'600'000'000};  // 2025-01-01T00:00:00Z
   std::shared_ptr<SharedClock> clock_;
   std::unique_ptr<standin::BackendServer> server_;

@@ -123,5 +123,41 @@ TEST_F(StorageTest, NoAccountReadsListsOverwritesOrRemovesAnotherAccountsBackups
   EXPECT_TRUE(newClient()->storage().list(kBucket, bobId).empty());
 }
 
+
+TEST_F(StorageTest, AFormUploadStoresItsFilePart) {
+  auto client = signedUpUser("owner@example.com");
+  const std::string me = client->auth().currentUser()->id;
+  const std::string token = client->auth().currentSession()->accessToken;
+  auto form = [&](const std::string& path, const std::string& parts) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = server_->url() + "/storage/v1/object/" + kBucket + "/" + path;
+    request.headers = {{"apikey", server_->anonKey()},
+                       {"Authorization", "Bearer " + token},
+                       {"Content-Type", "multipart/form-data; boundary=XyZ"}};
+    request.body = parts + "--XyZ--\r\n";
+    return http_.send(request);
+  };
+  const std::string cacheField = "--XyZ\r\nContent-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n";
+  const std::string filePart =
+      "--XyZ\r\nContent-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
+      "Content-Type: application/json\r\n\r\n{\"v\":1}\r\n";
+
+  ASSERT_EQ(form(me + "/backup.json", cacheField + filePart).status, 200);
+  HttpResponse stored =
+      raw("GET", "/storage/v1/object/authenticated/" + std::string(kBucket) + "/" + me + "/backup.json", token);
+  EXPECT_EQ(stored.status, 200);
+  EXPECT_EQ(stored.body, "{\"v\":1}");
+  EXPECT_EQ(stored.header("Content-Type"), "application/json");
+  EXPECT_EQ(stored.header("Cache-Control"), "max-age=3600");
+
+  // A form without a file is refused rather than stored empty.
+  HttpResponse empty = form(me + "/empty.json", cacheField);
+  EXPECT_EQ(empty.status, 400);
+  EXPECT_EQ(raw("GET", "/storage/v1/object/authenticated/" + std::string(kBucket) + "/" + me + "/empty.json", token)
+                .status,
+            404);
+}
+
 }  // namespace
 }  // namespace quellix::testing

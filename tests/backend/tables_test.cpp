@@ -206,5 +206,155 @@ TEST_F(TablesTest, ForgedTokensAreRefusedEverywhere) {
   EXPECT_EQ(Json::parse(refused.body)["message"], "Invalid API key");
 }
 
+
+// A raw table request with extra headers, for what the program's client does not send.
+HttpResponse tableCall(CurlTransport& http, const std::string& url, const std::string& key, const std::string& bearer,
+                       const std::string& method, const std::string& pathAndQuery, const HttpHeaders& extra,
+                       const std::string& body = {}) {
+  HttpRequest request;
+  request.method = method;
+  request.url = url + pathAndQuery;
+  request.headers = {{"apikey", key}, {"Authorization", "Bearer " + bearer}, {"Content-Type", "application/json"}};
+  for (const auto& header : extra) request.headers.push_back(header);
+  request.body = body;
+  return http.send(request);
+}
+
+TEST_F(TablesTest, DeleteRemovesOnlyTheCallersMatchingRowsAndNeedsAFilter) {
+  auto client = signedUpUser("owner@example.com");
+  auto other = signedUpUser("other@example.com");
+  const std::string me = client->auth().currentUser()->id;
+  const std::string token = client->auth().currentSession()->accessToken;
+  client->rest().upsert("notes",
+                        Json::array({note("n-1", me, "2025-01-01T10:00:00Z"), note("n-2", me, "2025-01-01T10:00:00Z")}),
+                        "sync_id");
+  other->rest().insert("notes", note("n-3", other->auth().currentUser()->id, "2025-01-01T10:00:00Z"));
+
+  HttpResponse removed = tableCall(http_, server_->url(), server_->anonKey(), token, "DELETE",
+                                   "/rest/v1/notes?sync_id=in.(n-1,n-3)", {{"Prefer", "return=representation"}});
+  ASSERT_EQ(removed.status, 200) << removed.body;
+  Json rows = Json::parse(removed.body);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["sync_id"], "n-1");
+  EXPECT_EQ(client->rest().select("notes").size(), 1u);
+  EXPECT_EQ(other->rest().select("notes").size(), 1u) << "another account's row stays";
+  EXPECT_EQ(raw("DELETE", "/rest/v1/notes?sync_id=eq.n-2", token).status, 204);
+  EXPECT_TRUE(client->rest().select("notes").empty());
+
+  // Without a filter nothing is deleted or changed, as on the hosted backend.
+  for (const char* method : {"DELETE", "PATCH"}) {
+    HttpResponse refused = raw(method, "/rest/v1/notes", other->auth().currentSession()->accessToken,
+                               R"({"content":"x"})");
+    EXPECT_EQ(refused.status, 400) << method;
+    EXPECT_EQ(Json::parse(refused.body)["code"], "21000") << method;
+  }
+  EXPECT_EQ(other->rest().select("notes").size(), 1u);
+}
+
+TEST_F(TablesTest, InFilterMatchesAnyListedValue) {
+  auto client = signedUpUser("owner@example.com");
+  const std::string me = client->auth().currentUser()->id;
+  const std::string token = client->auth().currentSession()->accessToken;
+  client->rest().upsert("notes",
+                        Json::array({note("a", me, "2025-01-01T10:00:00Z"), note("b,c", me, "2025-01-01T11:00:00Z"),
+                                     note("d", me, "2025-01-01T12:00:00Z"), note("e\"f", me, "2025-01-01T13:00:00Z")}),
+                        "sync_id");
+  struct Case {
+    std::string filter;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{"sync_id=in.(a,d)", {"a", "d"}},
+                        {"sync_id=in.(%22b,c%22,zz)", {"b,c"}},
+                        {"sync_id=in.(%22e%5C%22f%22)", {"e\"f"}},
+                        {"sync_id=in.()", {}},
+                        {"updated_at=in.(2025-01-01T11:00:00Z,2025-01-01T12:00:00%2B00:00)", {"b,c", "d"}}};
+  for (const auto& c : cases) {
+    HttpResponse response = raw("GET", "/rest/v1/notes?select=sync_id&order=sync_id&" + c.filter, token);
+    ASSERT_EQ(response.status, 200) << c.filter << " " << response.body;
+    std::vector<std::string> got;
+    for (const auto& row : Json::parse(response.body)) got.push_back(row["sync_id"].get<std::string>());
+    EXPECT_EQ(got, c.expected) << c.filter;
+  }
+  EXPECT_EQ(raw("GET", "/rest/v1/notes?sync_id=in.a,b", token).status, 400);
+  EXPECT_EQ(raw("GET", "/rest/v1/notes?sync_id=in.(%22a)", token).status, 400);
+}
+
+TEST_F(TablesTest, ASingleObjectIsReturnedOnlyWhenExactlyOneRowMatches) {
+  auto client = signedUpUser("owner@example.com");
+  const std::string me = client->auth().currentUser()->id;
+  const std::string token = client->auth().currentSession()->accessToken;
+  client->rest().upsert("notes",
+                        Json::array({note("a", me, "2025-01-01T10:00:00Z"), note("b", me, "2025-01-01T11:00:00Z")}),
+                        "sync_id");
+  const HttpHeaders single = {{"Accept", "application/vnd.pgrst.object+json"}};
+  HttpResponse one = tableCall(http_, server_->url(), server_->anonKey(), token, "GET", "/rest/v1/notes?sync_id=eq.a",
+                               single);
+  ASSERT_EQ(one.status, 200);
+  EXPECT_EQ(Json::parse(one.body)["sync_id"], "a");
+  EXPECT_EQ(one.header("Content-Type").rfind("application/vnd.pgrst.object+json", 0), 0u);
+  for (const char* query : {"", "?sync_id=eq.zz"}) {
+    HttpResponse refused = tableCall(http_, server_->url(), server_->anonKey(), token, "GET",
+                                     std::string("/rest/v1/notes") + query, single);
+    EXPECT_EQ(refused.status, 406) << query;
+    EXPECT_EQ(Json::parse(refused.body)["code"], "PGRST116") << query;
+  }
+  // A write that returns its rows answers the same way.
+  HttpResponse patched =
+      tableCall(http_, server_->url(), server_->anonKey(), token, "PATCH", "/rest/v1/notes?sync_id=eq.b",
+                {single[0], {"Prefer", "return=representation"}}, R"({"content":"Changed"})");
+  ASSERT_EQ(patched.status, 200) << patched.body;
+  EXPECT_EQ(Json::parse(patched.body)["content"], "Changed");
+  // One that would return two rows is refused whole: neither row changes.
+  HttpResponse both =
+      tableCall(http_, server_->url(), server_->anonKey(), token, "PATCH", "/rest/v1/notes?is_pinned=is.false",
+                {single[0], {"Prefer", "return=representation"}}, R"({"content":"Both"})");
+  EXPECT_EQ(both.status, 406);
+  for (const auto& row : client->rest().select("notes")) EXPECT_NE(row["content"], "Both");
+}
+
+class CappedTablesTest : public StandInTest {
+ protected:
+  CappedTablesTest() { maxRows_ = 50; }
+};
+
+TEST_F(CappedTablesTest, RowsPerRequestAreCappedAndContentRangeTellsWhichCameBack) {
+  auto client = signedUpUser("owner@example.com");
+  const std::string me = client->auth().currentUser()->id;
+  const std::string token = client->auth().currentSession()->accessToken;
+  Json rows = Json::array();
+  for (int i = 0; i < 120; ++i) rows.push_back(note("n-" + std::to_string(1000 + i), me, "2025-01-01T10:00:00Z"));
+  client->rest().insert("notes", rows);
+
+  struct Case {
+    std::string query;
+    bool count;
+    int status;
+    size_t rows;
+    std::string range;
+  };
+  const Case cases[] = {
+      {"", false, 200, 50, "0-49/*"},
+      {"?limit=500", true, 206, 50, "0-49/120"},
+      {"?limit=10&offset=110", true, 206, 10, "110-119/120"},
+      {"?offset=100", false, 200, 20, "100-119/*"},
+      {"?sync_id=eq.n-1000", true, 200, 1, "0-0/1"},
+      {"?sync_id=eq.none", true, 200, 0, "*/0"},
+      {"?sync_id=eq.none", false, 200, 0, "*/*"},
+  };
+  for (const auto& c : cases) {
+    HttpHeaders extra;
+    if (c.count) extra.emplace_back("Prefer", "count=exact");
+    HttpResponse response =
+        tableCall(http_, server_->url(), server_->anonKey(), token, "GET", "/rest/v1/notes" + c.query, extra);
+    EXPECT_EQ(response.status, c.status) << c.query;
+    EXPECT_EQ(Json::parse(response.body).size(), c.rows) << c.query;
+    EXPECT_EQ(response.header("Content-Range"), c.range) << c.query;
+  }
+  HttpResponse beyond = tableCall(http_, server_->url(), server_->anonKey(), token, "GET", "/rest/v1/notes?offset=200",
+                                  {{"Prefer", "count=exact"}});
+  EXPECT_EQ(beyond.status, 416);
+  EXPECT_EQ(beyond.header("Content-Range"), "*/120");
+}
+
 }  // namespace
 }  // namespace quellix::testing

@@ -1,11 +1,13 @@
 #include "app/shell/screen_registry.h"
 
+#include "app/pos/pos_screens.h"
+
 // One line per screen area, each declared in its area's `<area>_screens.h`.
 
 namespace quellix::app {
 
 void registerAllScreens(ScreenRegistry& registry) {
-  (void)registry;
+  registerPosScreens(registry);
 }
 
 }  // namespace quellix::app

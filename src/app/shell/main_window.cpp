@@ -1,18 +1,207 @@
 #include "app/shell/main_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/kit/show_app_toast.h"
+#include "app/shell/app_look.h"
+#include "app/shell/dashboard_shell.h"
+#include "app/shell/route_page_view.h"
+#include "app/shell/saving_dialog.h"
+#include "app/shell/screen_registry.h"
+#include "core/navigation/app_router.h"
+#include "core/navigation/app_router_provider.h"
+#include "core/shell/app_close_handler.h"
+#include "core/shell/app_lifecycle.h"
+#include "core/shell/global_error_service.h"
+#include "core/shell/notification_providers.h"
+#include "core/shell/reminder_timer.h"
+#include "core/shell/sync_close_jobs.h"
+#include "core/state/provider_container.h"
+#include "core/storage/cloud_client_provider.h"
+#include "core/storage/storage_providers.h"
+#include "core/storage/sync_service_providers.h"
+#include "core/util/logger.h"
 
 namespace quellix::app {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(ProviderContainer& container, const ScreenRegistry& registry, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      registry_(registry),
+      router_(*container.read(appRouterProvider)) {
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Quellix Ledger"));
+  setWindowFlag(Qt::FramelessWindowHint);
   setMinimumSize(1024, 720);
   resize(1280, 800);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
+    move(screen->availableGeometry().center() - rect().center());
   }
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setAttribute(Qt::WA_StyledBackground);
+
+  look_ = std::make_unique<AppLook>(container_, [this] { lookChanged(); });
+  lifecycle_ = std::make_unique<AppLifecycle>(container_);
+  closeHandler_ = std::make_unique<AppCloseHandler>(
+      container_.read(schedulerProvider),
+      AppCloseHandler::View{
+          [this] { return router_.isMounted(); },
+          [this](const SavingDialogState& state) {
+            if (!savingDialog_) {
+              savingDialog_ = new SavingDialog(this, look_->theme(), look_->l10n(), [this] { closeHandler_->closeNow(); });
+            }
+            savingDialog_->setState(state);
+          },
+          [this] {
+            if (savingDialog_) savingDialog_->deleteLater();
+          },
+          [this] {
+            mayClose_ = true;
+            close();
+          }});
+  reminders_ = std::make_unique<ReminderTimer>(container_.read(schedulerProvider), [this] {
+    try {
+      container_.read(notificationControllerProvider)->checkAndShowNotifications();
+    } catch (const std::exception& error) {
+      Logger::error(std::string("Error checking notifications: ") + error.what());
+    }
+  });
+  subscriptions_.push_back(router_.addListener(*this));
+  subscriptions_.push_back(container_.listen(globalErrorProvider, [this](const std::optional<std::string>& message) {
+    if (!message) return;
+    showAppToast(this, QString::fromStdString(*message), {.type = ToastType::error});
+    QTimer::singleShot(0, this, [this] { container_.notifier(globalErrorProvider).clearError(); });
+  }));
+  // Dragging near an edge of the frameless window resizes it.
+  qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  subscriptions_.clear();
+}
+
+void MainWindow::start() {
+  if (!router_.isMounted()) router_.start();
+  showTopPage();
+  reminders_->start();
+}
+
+QWidget* MainWindow::currentPage() const {
+  if (fullPage_) return fullPage_;
+  return shell_ != nullptr ? shell_->page() : nullptr;
+}
+
+SavingDialog* MainWindow::savingDialog() const { return savingDialog_; }
+
+void MainWindow::routerChanged(const AppRouter&) { showTopPage(); }
+
+void MainWindow::retire(QWidget* widget) {
+  // The page may be the one whose button navigated: it goes once that call has returned.
+  if (widget == nullptr) return;
+  widget->hide();
+  layout()->removeWidget(widget);
+  widget->deleteLater();
+}
+
+void MainWindow::showTopPage() {
+  const std::vector<RoutePage> pages = router_.pages();
+  if (pages.empty()) return;
+  const RoutePage& page = pages.back();
+  shownLocation_ = page.location;
+  ScreenContext context;
+  context.container = &container_;
+  context.router = &router_;
+  context.theme = &look_->theme();
+  context.l10n = &look_->l10n();
+  QWidget* widget = buildRoutePageWidget(registry_, context, page);
+  if (page.fullWindow()) {
+    // Leaving the frame drops it: it is built anew, expanded, on the way back.
+    retire(shell_);
+    shell_ = nullptr;
+    retire(fullPage_);
+    fullPage_ = widget;
+    layout()->addWidget(widget);
+    return;
+  }
+  retire(fullPage_);
+  fullPage_ = nullptr;
+  if (!shell_) {
+    shell_ = new DashboardShell(container_, router_, look_->theme(), look_->l10n(), this);
+    layout()->addWidget(shell_);
+  }
+  shell_->showPage(widget, page.location);
+}
+
+void MainWindow::lookChanged() {
+  if (shell_) shell_->applyLook(look_->theme(), look_->l10n());
+  ScreenContext context{&container_, &router_, &look_->theme(), &look_->l10n()};
+  // Screens that keep what was typed restyle themselves; the others are built again.
+  if (auto* restyling = dynamic_cast<RestylingScreen*>(currentPage())) {
+    restyling->applyContext(context);
+    return;
+  }
+  showTopPage();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (mayClose_) {
+    event->accept();
+    return;
+  }
+  // The close waits for the backup it may need; the handler closes again once done.
+  event->ignore();
+  bool withSessionAndOrganization = false;
+  try {
+    withSessionAndOrganization = container_.read(supabaseClientProvider)->auth().currentSession().has_value() &&
+                                 container_.read(localStorageServiceProvider)->getOrganization().has_value();
+  } catch (const std::exception& error) {
+    Logger::error(std::string("Close check error: ") + error.what());
+  }
+  SyncCloseJobs jobs(container_.read(syncServiceProvider));
+  closeHandler_->requestClose(withSessionAndOrganization, jobs);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    const bool minimized = isMinimized();
+    if (minimized && !wasMinimized_) lifecycle_->hiddenOrPaused();
+    if (!minimized && wasMinimized_) lifecycle_->resumed();
+    wasMinimized_ = minimized;
+  }
+  QWidget::changeEvent(event);
+}
+
+Qt::Edges MainWindow::edgesAt(const QPoint& globalPosition) const {
+  if (isMaximized() || isFullScreen()) return {};
+  const QRect area = frameGeometry();
+  Qt::Edges edges;
+  if (globalPosition.x() - area.left() < kResizeMargin) edges |= Qt::LeftEdge;
+  if (area.right() - globalPosition.x() < kResizeMargin) edges |= Qt::RightEdge;
+  if (globalPosition.y() - area.top() < kResizeMargin) edges |= Qt::TopEdge;
+  if (area.bottom() - globalPosition.y() < kResizeMargin) edges |= Qt::BottomEdge;
+  return edges;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (widget != nullptr && widget->window() == this && mouse->button() == Qt::LeftButton) {
+      const Qt::Edges edges = edgesAt(mouse->globalPosition().toPoint());
+      if (edges && windowHandle() != nullptr && windowHandle()->startSystemResize(edges)) return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace quellix::app

@@ -1,15 +1,78 @@
 #pragma once
 
-#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/navigation/app_router_listener.h"
+#include "core/util/subscription.h"
+
+namespace quellix {
+class AppCloseHandler;
+class AppLifecycle;
+class AppRouter;
+class ProviderContainer;
+class ReminderTimer;
+}  // namespace quellix
 
 namespace quellix::app {
 
-// The single top-level window of the program.
-class MainWindow : public QMainWindow {
+class AppLook;
+class DashboardShell;
+class SavingDialog;
+class ScreenRegistry;
+
+// The program's one window and its root: frameless, it shows the router's top page, framed
+// routes inside the main frame and full-window routes alone; it follows the theme and language,
+// shows the application-wide error, reacts to being hidden and shown again, runs the reminder
+// check, and holds a close back until a due backup is written.
+class MainWindow : public QWidget, private AppRouterListener {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  static constexpr int kResizeMargin = 6;
+
+  MainWindow(ProviderContainer& container, const ScreenRegistry& registry, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Shows the router's first location and starts the reminder timer.
+  void start();
+
+  DashboardShell* shell() const { return shell_; }
+  // The page shown: a full-window page, or the frame's current page.
+  QWidget* currentPage() const;
+  AppCloseHandler& closeHandler() { return *closeHandler_; }
+  AppLook& look() { return *look_; }
+  SavingDialog* savingDialog() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void routerChanged(const AppRouter& router) override;
+  void showTopPage();
+  void retire(QWidget* widget);
+  void lookChanged();
+  Qt::Edges edgesAt(const QPoint& globalPosition) const;
+
+  ProviderContainer& container_;
+  const ScreenRegistry& registry_;
+  AppRouter& router_;
+  std::unique_ptr<AppLook> look_;
+  std::unique_ptr<AppLifecycle> lifecycle_;
+  std::unique_ptr<AppCloseHandler> closeHandler_;
+  std::unique_ptr<ReminderTimer> reminders_;
+  DashboardShell* shell_ = nullptr;
+  QPointer<QWidget> fullPage_;
+  QPointer<SavingDialog> savingDialog_;
+  std::string shownLocation_;
+  bool wasMinimized_ = false;
+  bool mayClose_ = false;
+  std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace quellix::app

@@ -87,10 +87,14 @@ std::string XdgAutostart::entryText(const std::string& appName, const std::strin
   text += "Type=Application\n";
   text += "Version=1.0\n";
   text += "Name=" + escapeValue(appName) + "\n";
-  text += "Exec=" + escapeValue(quoteExecArgument(appPath)) + "\n";
+  text += "Exec=" + execValue(appPath) + "\n";
   text += "Terminal=false\n";
   text += "X-GNOME-Autostart-enabled=true\n";
   return text;
+}
+
+std::string XdgAutostart::execValue(const std::string& appPath) {
+  return escapeValue(quoteExecArgument(appPath));
 }
 
 void XdgAutostart::setup(const std::string& appName, const std::string& appPath) {

@@ -26,6 +26,8 @@ class XdgAutostart final : public LaunchAtStartup {
   // The entry's text. Throws quellix::Error for a name or path that holds a line break or
   // another control character, which would add lines of its own to the entry.
   static std::string entryText(const std::string& appName, const std::string& appPath);
+  // The Exec value that starts `appPath` (quoted and escaped), for entries of other kinds.
+  static std::string execValue(const std::string& appPath);
 
   // Throws quellix::Error for an empty name or path, or one entryText refuses.
   void setup(const std::string& appName, const std::string& appPath) override;

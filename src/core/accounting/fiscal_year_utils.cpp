@@ -24,16 +24,20 @@ int clampedMonth(int64_t month) { return static_cast<int>(std::clamp<int64_t>(mo
 }  // namespace
 
 DateTime FiscalYearUtils::startInYear(int year, int64_t startMonth, int64_t startDay) {
-  const int month = clampedMonth(startMonth);
-  const int day = static_cast<int>(std::clamp<int64_t>(startDay, 1, daysInMonth(year, month)));
-  return DateTime::local(year, month, day);
+  // The calendar rolls a day past the month's end into the next month (30 February is 2 March in
+  // a common year). Days outside 1 to 31 only come from damaged data and are held to that range.
+  const int day = static_cast<int>(std::clamp<int64_t>(startDay, 1, 31));
+  return DateTime::local(year, clampedMonth(startMonth), day);
 }
 
 DateTime FiscalYearUtils::getFiscalYearStart(const DateTime& date, int64_t startMonth, int64_t startDay) {
-  const int month = clampedMonth(startMonth);
-  const int thisYearsDay = startInYear(date.year(), month, startDay).day();
-  const bool beforeStart = date.month() < month || (date.month() == month && date.day() < thisYearsDay);
-  return startInYear(beforeStart ? date.year() - 1 : date.year(), month, startDay);
+  // A date before this calendar year's start belongs to the fiscal year that began the year
+  // before. The comparison is with the rolled start, so 1 March is not put in a year that only
+  // begins on 2 March.
+  const DateTime thisYears = startInYear(date.year(), startMonth, startDay);
+  const bool beforeStart =
+      date.month() < thisYears.month() || (date.month() == thisYears.month() && date.day() < thisYears.day());
+  return beforeStart ? startInYear(date.year() - 1, startMonth, startDay) : thisYears;
 }
 
 DateTime FiscalYearUtils::getFiscalYearEnd(const DateTime& date, int64_t startMonth, int64_t startDay) {

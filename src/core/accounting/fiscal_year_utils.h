@@ -21,11 +21,11 @@ class FiscalYearUtils {
   static DateTime getFiscalYearEnd(const DateTime& date, int64_t startMonth, int64_t startDay);
 
   // Refuses a start that no year has (31 April, 30 February, month 13 ...) with a sentence for the
-  // settings screen. 29 February is allowed: in other years the year starts on the 28th.
+  // settings screen. 29 February is allowed: in common years the year starts on 1 March.
   static void checkFiscalYearStart(int64_t month, int64_t day);
 
   // The day the fiscal year starts on in `year`: a stored day the month does not have in that year
-  // counts as the month's last day.
+  // rolls into the next month (30 February is 2 March in a common year, 1 March in a leap year).
   static DateTime startInYear(int year, int64_t startMonth, int64_t startDay);
 };
 

@@ -159,7 +159,12 @@ AuthResponse AuthClient::signUp(const std::string& email, const std::string& pas
 }
 
 void AuthClient::resendSignUpConfirmation(const std::string& email, const std::string& emailRedirectTo) {
-  postJson(withRedirect("/auth/v1/resend", emailRedirectTo), {{"type", "signup"}, {"email", email}});
+  // The resent link carries a code for this program's verifier, never the session itself.
+  std::string challenge = startPkceFlow(FlowType::signup);
+  postJson(withRedirect("/auth/v1/resend", emailRedirectTo), {{"type", "signup"},
+                                                              {"email", email},
+                                                              {"code_challenge", challenge},
+                                                              {"code_challenge_method", "s256"}});
 }
 
 void AuthClient::resetPasswordForEmail(const std::string& email, const std::string& redirectTo) {

@@ -51,10 +51,15 @@ std::string isoDay(int64_t year, int64_t month, int64_t day) {
 }
 
 [[noreturn]] void throwOutsideTable(int64_t epochDay) {
+  const std::string known =
+      "only the years " + std::to_string(kFirstBsYear) + " to " + std::to_string(kLastBsYear) + " BS are known.";
+  // Days so far out that the Gregorian arithmetic would overflow are not named.
+  constexpr int64_t kNameableDays = int64_t{1} << 40;
+  if (epochDay < -kNameableDays || epochDay > kNameableDays) {
+    throw Error("The date cannot be shown in Bikram Sambat: " + known);
+  }
   const civil::Date d = civil::civilFromDays(epochDay);
-  throw Error("The date " + isoDay(d.year, d.month, d.day) +
-              " cannot be shown in Bikram Sambat: only the years " + std::to_string(kFirstBsYear) + " to " +
-              std::to_string(kLastBsYear) + " BS are known.");
+  throw Error("The date " + isoDay(d.year, d.month, d.day) + " cannot be shown in Bikram Sambat: " + known);
 }
 
 // DateTime::local of a wall time that the local rules skip (Kathmandu's clocks went from 00:00
@@ -103,8 +108,11 @@ int64_t epochDayFromBs(int year, int month, int day) {
 
 NepaliDateTime bsFromEpochDay(int64_t epochDay) {
   const MonthIndex& index = monthIndex();
+  // Bounds first: the subtraction below would overflow for days near the ends of int64_t.
+  if (epochDay < index.firstEpochDay || epochDay >= index.firstEpochDay + index.monthStart[kMonths]) {
+    throwOutsideTable(epochDay);
+  }
   const int64_t offset = epochDay - index.firstEpochDay;
-  if (offset < 0 || offset >= index.monthStart[kMonths]) throwOutsideTable(epochDay);
   // The first month start after the day, minus one, is the day's month.
   const auto next = std::upper_bound(index.monthStart.begin(), index.monthStart.end(), static_cast<int32_t>(offset));
   const int slot = static_cast<int>(next - index.monthStart.begin()) - 1;

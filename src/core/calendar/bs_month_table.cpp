@@ -6,24 +6,29 @@ namespace quellix::detail {
 // table, not a formula.
 //
 // Where the rows come from:
-// - 1975 to 2100 BS: the calendar_bs.csv data file of the nepali-datetime Python package
-//   (github.com/amitgaru2/nepali-datetime, nepali_datetime/data/calendar_bs.csv), the version
-//   that carries the published 2082 calendar (Ashadh 2082 has 32 days, Shrawan 1 is 17 July 2025).
-// - 1970 to 1974 BS: the daysInMonth test data of the bikram-sambat JavaScript package
-//   (github.com/medic/bikram-sambat, test-data/daysInMonth.json).
-// The test bs_table_cross_check_test.cpp compares every row from 1970 to 2090 with that second
-// package: all year lengths agree (so every new year falls on the same day); month splits differ
-// in eight years, listed there, where this table keeps the first source. Rows after 2090 are
-// projections that only the first source gives. That source's 2096 has 364 days, which no solar
-// year has; here 2096 Chaitra has 31 days and 2097 Falgun 29, so that 2097 starts on 14 April 2040
-// and every later year starts where the source puts it.
+// - 1970 to 2090 BS: the month table of the bikram-sambat JavaScript package, version 1.8.1
+//   (github.com/medic/bikram-sambat, src/index.js). For 2000 to 2083 it agrees day for day with
+//   the tables of two further converters, nepali-date-converter 3.4.0 and nepali-datetime 2.0.0
+//   (npm), and 2083 carries the published calendar (Kartik 30, Mangsir 29, Poush 30, Magh 29).
+// - 2062 BS keeps the split of the calendar_bs.csv data file of the nepali-datetime Python
+//   package (Baishakh 31, Jestha 31, Asar 31); the three converters give 30, 32, 31. Sources
+//   disagree on this year; its length, and so every day outside it, is the same in both.
+// - 2091 to 2100 BS: that Python package's data file, the only source reaching so far. Its 2096
+//   has 364 days, which no solar year has; here 2096 Chaitra has 31 days and 2097 Falgun 29, so
+//   that 2097 starts on 14 April 2040 and every later year starts where the source puts it.
+//
+// Years from 2084 on are projections: the committee has not published them yet. The converters
+// disagree among themselves there (nepali-date-converter and the npm nepali-datetime make 2084 a
+// 366-day year and start 2085 on 14 April 2028, a leap year whose new year falls on the 13th
+// like 2081's); this table follows bikram-sambat through 2090. bs_table_cross_check_test.cpp
+// compares every row from 1970 to 2090 with that package.
 const uint8_t kBsMonthDays[kBsTableYears][12] = {
     {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 1970
     {31, 31, 32, 31, 32, 30, 30, 29, 30, 29, 30, 30},  // 1971
     {31, 32, 31, 32, 31, 30, 30, 30, 29, 29, 30, 31},  // 1972
     {30, 32, 31, 32, 31, 30, 30, 30, 29, 30, 29, 31},  // 1973
     {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 1974
-    {31, 31, 32, 32, 31, 30, 30, 29, 30, 29, 30, 30},  // 1975
+    {31, 31, 32, 32, 30, 31, 30, 29, 30, 29, 30, 30},  // 1975
     {31, 32, 31, 32, 31, 30, 30, 30, 29, 29, 30, 31},  // 1976
     {30, 32, 31, 32, 31, 30, 30, 30, 29, 30, 29, 31},  // 1977
     {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 1978
@@ -37,11 +42,11 @@ const uint8_t kBsMonthDays[kBsTableYears][12] = {
     {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 1986
     {31, 32, 31, 32, 31, 30, 30, 29, 30, 29, 30, 30},  // 1987
     {31, 32, 31, 32, 31, 30, 30, 30, 29, 29, 30, 31},  // 1988
-    {31, 31, 31, 32, 31, 31, 29, 30, 30, 29, 30, 30},  // 1989
+    {31, 31, 31, 32, 31, 31, 30, 29, 30, 29, 30, 30},  // 1989
     {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 1990
-    {31, 32, 31, 32, 31, 30, 30, 30, 29, 29, 30, 30},  // 1991
+    {31, 32, 31, 32, 31, 30, 30, 29, 30, 29, 30, 30},  // 1991
     {31, 32, 31, 32, 31, 30, 30, 30, 29, 30, 29, 31},  // 1992
-    {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 1993
+    {31, 31, 31, 32, 31, 31, 30, 29, 30, 29, 30, 30},  // 1993
     {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 1994
     {31, 32, 31, 32, 31, 30, 30, 30, 29, 29, 30, 30},  // 1995
     {31, 32, 31, 32, 31, 30, 30, 30, 29, 30, 29, 31},  // 1996
@@ -131,11 +136,11 @@ const uint8_t kBsMonthDays[kBsTableYears][12] = {
     {31, 32, 31, 32, 31, 30, 30, 30, 29, 29, 30, 30},  // 2080
     {31, 32, 31, 32, 31, 30, 30, 30, 29, 30, 29, 31},  // 2081
     {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 2082
-    {31, 31, 32, 31, 31, 30, 30, 30, 29, 30, 30, 30},  // 2083
+    {31, 31, 32, 31, 31, 31, 30, 29, 30, 29, 30, 30},  // 2083
     {31, 31, 32, 31, 31, 30, 30, 30, 29, 30, 30, 30},  // 2084
     {31, 32, 31, 32, 30, 31, 30, 30, 29, 30, 30, 30},  // 2085
     {30, 32, 31, 32, 31, 30, 30, 30, 29, 30, 30, 30},  // 2086
-    {31, 31, 32, 31, 31, 31, 30, 29, 30, 30, 30, 30},  // 2087
+    {31, 31, 32, 31, 31, 31, 30, 30, 29, 30, 30, 30},  // 2087
     {30, 31, 32, 32, 30, 31, 30, 30, 29, 30, 30, 30},  // 2088
     {30, 32, 31, 32, 31, 30, 30, 30, 29, 30, 30, 30},  // 2089
     {30, 32, 31, 32, 31, 30, 30, 30, 29, 30, 30, 30},  // 2090

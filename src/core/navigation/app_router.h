@@ -42,6 +42,8 @@ class AppRouter final : public RootNavigator {
   // Stacks the page of `location` on the current ones; popping returns to them.
   void push(const std::string& location, std::any extra = {});
   bool canPop() const;
+  // Whether a page was pushed on the last go's pages (a go to a nested route pushes nothing).
+  bool hasPushedPage() const { return entries_.size() > 1; }
   // Closes the top page; false when there is nothing beneath it.
   bool pop();
   // Judges the current location again now.

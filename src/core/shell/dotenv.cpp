@@ -1,11 +1,15 @@
 #include "core/shell/dotenv.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "core/shell/utf8_text.h"
 #include "core/util/error.h"
+#include "core/util/logger.h"
 
 namespace quellix {
 namespace {
@@ -91,7 +95,15 @@ DotEnv loadDotEnvFromFilesystem(const std::filesystem::path& workingDirectory,
                                 const std::filesystem::path& executableDirectory) {
   for (const std::filesystem::path& candidate : dotEnvCandidatePaths(workingDirectory, executableDirectory)) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec)) return readDotEnvFile(candidate);
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    // Anyone else who can write the file could point the program at their own backend.
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) != 0 || info.st_uid != ::geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+      Logger::warning("Skipping " + candidate.string() + ": not owned by this user or writable by others.");
+      continue;
+    }
+    return readDotEnvFile(candidate);
   }
   return {};
 }

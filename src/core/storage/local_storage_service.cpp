@@ -1,11 +1,35 @@
 #include "core/storage/local_storage_service.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/model/ledger_database.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
 #include "core/util/uuid.h"
 
 namespace quellix {
+
+namespace {
+
+// The ledger file holds the owner's books. It is created readable by its owner only before
+// SQLite opens it (SQLite gives the -wal and -shm files the main file's mode), and a file an
+// earlier version left readable by others is made private, with its companions.
+void makeDatabaseFilePrivate(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw Error("The database file could not be created: " + file.string());
+  struct stat info {};
+  const bool tightened = ::fstat(fd, &info) == 0 && ((info.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0);
+  ::close(fd);
+  if (!tightened) throw Error("The database file could not be made private: " + file.string());
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string companion = file.string() + suffix;
+    if (::stat(companion.c_str(), &info) == 0 && (info.st_mode & 077) != 0) ::chmod(companion.c_str(), 0600);
+  }
+}
+
+}  // namespace
 
 LocalStorageService::LocalStorageService(AppDirectoryService directories, Scheduler* scheduler, const Clock& clock)
     : directories_(std::move(directories)), scheduler_(scheduler), clock_(clock) {}
@@ -26,7 +50,9 @@ void LocalStorageService::init(const std::optional<std::string>& userId) {
   const std::filesystem::path folder = directories_.getDatabaseDir(userId);
   db::DatabaseOptions options;
   options.maxSizeBytes = kMaxDatabaseBytes;
-  database_ = openLedgerDatabase((folder / "default.sqlite").string(), scheduler_, options);
+  const std::filesystem::path file = folder / "default.sqlite";
+  makeDatabaseFilePrivate(file);
+  database_ = openLedgerDatabase(file.string(), scheduler_, options);
   openedForUserId_ = userId;
   notifyListeners();
 }

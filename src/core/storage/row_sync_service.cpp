@@ -1,5 +1,6 @@
 #include "core/storage/row_sync_service.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/model/note.h"
@@ -59,8 +60,11 @@ void requireSameDatabase(const LocalStorageService& store, const db::Database* s
 
 CatalogRemoteSyncService::CatalogRemoteSyncService(std::shared_ptr<Preferences> preferences,
                                                    std::shared_ptr<LocalStorageService> store,
-                                                   std::shared_ptr<BackendClient> client)
-    : preferences_(std::move(preferences)), store_(std::move(store)), client_(std::move(client)) {}
+                                                   std::shared_ptr<BackendClient> client, int64_t pageSize)
+    : preferences_(std::move(preferences)),
+      store_(std::move(store)),
+      client_(std::move(client)),
+      pageSize_(std::max<int64_t>(1, pageSize)) {}
 
 std::optional<std::string> CatalogRemoteSyncService::signedInUserId() const {
   if (!client_) return std::nullopt;
@@ -117,33 +121,63 @@ void CatalogRemoteSyncService::push(const std::string& userId, Done done) {
 
 template <class Kind>
 void CatalogRemoteSyncService::pull(const std::string& userId, bool forceAll, Done done) {
+  const std::string key = watermarkKey(Kind::watermark, userId);
+  std::optional<PullPosition> from;
+  if (!forceAll) {
+    if (auto at = preferences_->getString(key))
+      from = PullPosition{*at, preferences_->getString(key + kWatermarkKeySuffix)};
+  }
+  pullPage<Kind>(key, std::move(from), std::move(done));
+}
+
+// The rows after `from` in the order of "updated_at", then "sync_id": first those sharing the
+// time of the last row stored, by key, then the later ones; at most `pageSize` in all.
+Json CatalogRemoteSyncService::fetchPage(BackendClient& client, const char* table,
+                                         const std::optional<PullPosition>& from, int64_t pageSize) {
+  auto ordered = [] {
+    RestQuery query;
+    query.order("updated_at").order("sync_id");
+    return query;
+  };
+  Json rows = Json::array();
+  if (from && from->syncId) {
+    RestQuery sameTime = ordered();
+    sameTime.eq("updated_at", from->updatedAt).gt("sync_id", *from->syncId).limit(pageSize);
+    rows = client.rest().select(table, sameTime);
+    if (!rows.is_array()) return rows;
+    if (static_cast<int64_t>(rows.size()) >= pageSize) return rows;
+  }
+  RestQuery later = ordered();
+  if (from) later.gt("updated_at", from->updatedAt);
+  later.limit(pageSize - static_cast<int64_t>(rows.size()));
+  Json more = client.rest().select(table, later);
+  if (!more.is_array()) return more;
+  for (auto& row : more) rows.push_back(std::move(row));
+  return rows;
+}
+
+template <class Kind>
+void CatalogRemoteSyncService::pullPage(const std::string& key, std::optional<PullPosition> from, Done done) {
   using Record = typename Kind::Record;
   db::Database* database = &store_->database();
-  const std::string key = watermarkKey(Kind::watermark, userId);
-  std::optional<std::string> watermark;
-  if (!forceAll) watermark = preferences_->getString(key);
-
   auto rows = std::make_shared<Json>();
   auto client = client_;
-  auto work = [client, watermark, rows] {
-    RestQuery query;
-    if (watermark) query.gt("updated_at", *watermark);
-    *rows = client->rest().select(Kind::table, query);
-  };
-  auto then = [self = shared_from_this(), database, key, rows, done](std::exception_ptr error) {
+  const int64_t pageSize = pageSize_;
+  auto work = [client, from, rows, pageSize] { *rows = fetchPage(*client, Kind::table, from, pageSize); };
+  auto then = [self = shared_from_this(), database, key, rows, pageSize, done](std::exception_ptr error) {
     if (error) return done(error);
+    PullPosition last;
     try {
       if (!rows->is_array()) throw Error(std::string("The server sent the ") + Kind::table + " in an unexpected form.");
       if (rows->empty()) return done(nullptr);
       requireSameDatabase(*self->store_, database);
-      std::optional<DateTime> newest;
       auto records = database->collection<Record>();
       database->write([&] {
         for (const Json& json : *rows) {
           JsonReader row(json, Kind::table);
           const std::string syncId = row.requireString("sync_id");
           const DateTime updatedAt = row.requireDateTime("updated_at");
-          if (!newest || updatedAt.isAfter(*newest)) newest = updatedAt;
+          last = PullPosition{row_sync::utcText(updatedAt), syncId};
 
           std::optional<Record> local = records.filter().syncIdEqualTo(syncId).findFirst();
           if (local && updatedAt.isBefore(local->updatedAt)) continue;  // the local change is newer
@@ -160,11 +194,16 @@ void CatalogRemoteSyncService::pull(const std::string& userId, bool forceAll, Do
           records.put(record);
         }
       });
-      if (newest) self->preferences_->setString(key, row_sync::utcText(*newest));
+      // The page is stored: the next pull, even after a failure, goes on after its last row.
+      self->preferences_->setString(key, last.updatedAt);
+      self->preferences_->setString(key + kWatermarkKeySuffix, *last.syncId);
     } catch (...) {
       return done(std::current_exception());
     }
-    done(nullptr);
+    // A short page ends the pull. A page cut short by a server whose cap is below the page
+    // size loses nothing either: the next pull starts after its last row.
+    if (static_cast<int64_t>(rows->size()) < pageSize) return done(nullptr);
+    self->pullPage<Kind>(key, std::move(last), done);
   };
   sync_tasks::runOffThread(store_->scheduler(), std::move(work), std::move(then));
 }

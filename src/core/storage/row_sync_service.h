@@ -15,6 +15,10 @@ namespace quellix {
 // row, matched by their sync id: pushes every row changed locally and pulls every server row
 // changed since the last pull, the newer side winning.
 //
+// The server returns a limited number of rows per request, so pulls read in pages ordered by
+// "updated_at" and then "sync_id", each page continuing after the last row of the one before;
+// the watermark moves to a page's last row once that page is stored.
+//
 // Network calls run off the UI thread through the database service's scheduler; everything
 // that touches the database runs on the UI thread. Not ordered with the backup jobs.
 class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemoteSyncService> {
@@ -26,9 +30,14 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
   static constexpr const char* kProductWatermark = "last_product_pull_timestamp";
   static constexpr const char* kNoteWatermark = "last_note_pull_timestamp";
   static constexpr const char* kOrderWatermark = "last_order_pull_timestamp";
+  // Appended to a watermark's key: the sync id of the last row pulled at that time, so rows that
+  // share the time and were not pulled yet are not skipped.
+  static constexpr const char* kWatermarkKeySuffix = "_sync_id";
+  // Rows per pull request: half the hosted backend's default cap of 1,000.
+  static constexpr int64_t kPullPageSize = 500;
 
   CatalogRemoteSyncService(std::shared_ptr<Preferences> preferences, std::shared_ptr<LocalStorageService> store,
-                           std::shared_ptr<BackendClient> client);
+                           std::shared_ptr<BackendClient> client, int64_t pageSize = kPullPageSize);
 
   // When signed in: pushes notes, then products, then tracking orders.
   void pushCatalogs(Done done);
@@ -43,13 +52,24 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
  private:
   template <class Kind>
   void push(const std::string& userId, Done done);
+  // Where a pull goes on: after the row with this "updated_at" (UTC text) and, when known, sync id.
+  struct PullPosition {
+    std::string updatedAt;
+    std::optional<std::string> syncId;
+  };
+
   template <class Kind>
   void pull(const std::string& userId, bool forceAll, Done done);
+  template <class Kind>
+  void pullPage(const std::string& key, std::optional<PullPosition> from, Done done);
+  static Json fetchPage(BackendClient& client, const char* table, const std::optional<PullPosition>& from,
+                        int64_t pageSize);
   std::optional<std::string> signedInUserId() const;
 
   std::shared_ptr<Preferences> preferences_;
   std::shared_ptr<LocalStorageService> store_;
   std::shared_ptr<BackendClient> client_;
+  int64_t pageSize_;
 };
 
 }  // namespace quellix

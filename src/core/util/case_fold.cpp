@@ -46,7 +46,31 @@ std::string foldCase(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool isAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
+  // Plain ASCII on both sides (most product names and SKUs) is searched in place: a search
+  // box runs this over a whole catalogue on every key, and folding copies would dominate.
+  if (isAscii(haystack) && isAscii(needle)) {
+    if (needle.size() > haystack.size()) return false;
+    for (size_t at = 0; at + needle.size() <= haystack.size(); ++at) {
+      size_t i = 0;
+      while (i < needle.size() && lowerAscii(haystack[at + i]) == lowerAscii(needle[i])) ++i;
+      if (i == needle.size()) return true;
+    }
+    return false;
+  }
   return foldCase(haystack).find(foldCase(needle)) != std::string::npos;
 }
 

@@ -1,20 +1,222 @@
+#include <QLabel>
+#include <QToolButton>
 #include <QtTest>
 
+#include "app/shell/animated_sidebar.h"
+#include "app/shell/app_look.h"
+#include "app/shell/dashboard_shell.h"
 #include "app/shell/main_window.h"
+#include "app/shell/sidebar_entry_widget.h"
+#include "app/shell/top_bar.h"
+#include "core/identity/permission_providers.h"
+#include "core/navigation/app_router.h"
+#include "core/state/provider_container.h"
+#include "screen_test_environment.h"
 
+namespace quellix::app {
+
+namespace {
+
+TeamMember memberWithRole(TeamMemberRole role) {
+  TeamMember member;
+  member.name = "Asha";
+  member.role = role;
+  member.isActive = true;
+  return member;
+}
+
+QStringList labelsOf(const AnimatedSidebar& sidebar) {
+  QStringList labels;
+  for (int i = 0; i < sidebar.count(); ++i) labels << sidebar.entry(i)->label();
+  return labels;
+}
+
+void saveShot(QWidget& widget, const QString& name) {
+  const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(QString::fromLocal8Bit(folder));
+  widget.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+// The real root over the owner's seeded books: the frame, its sidebar by role, titles and the
+// back button, as a person sees them.
 class MainWindowTest : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<ScreenTestEnvironment> env_;
+  std::unique_ptr<MainWindow> window_;
+
+  DashboardShell& shell() { return *window_->shell(); }
+  void go(const std::string& location) {
+    env_->router().go(location);
+    env_->settle();
+  }
+
  private slots:
-  void opensWithTitleAndSize() {
-    quellix::app::MainWindow window;
+  void init() {
+    env_ = std::make_unique<ScreenTestEnvironment>();
+    window_ = std::make_unique<MainWindow>(env_->container(), env_->registry());
+    window_->start();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    env_->settle();
+  }
+  void cleanup() {
+    window_.reset();
+    env_.reset();
+  }
+
+  void opensFramelessOnTheDashboard() {
+    QCOMPARE(env_->router().currentLocation(), std::string("/dashboard"));
+    QVERIFY(window_->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window_->minimumSize(), QSize(1024, 720));
+    QVERIFY(window_->shell() != nullptr);
+    QCOMPARE(shell().topBar()->titleLabel()->text(), QStringLiteral("Dashboard"));
+    QCOMPARE(shell().topBar()->height(), 64);
+  }
+
+  void sidebarEntriesByRole() {
+    const QStringList all{"Dashboard", "POS",      "Customers", "Orders",  "Inventory", "Vendors",   "Expenses",
+                          "Cash & Bank", "Payroll", "Vouchers",  "Ledger", "Reports",   "Analytics", "Settings"};
+    QCOMPARE(labelsOf(*shell().sidebar()), all);
+    env_->container().notifier(currentTeamMemberProvider).setState(memberWithRole(TeamMemberRole::admin));
+    env_->settle();
+    QCOMPARE(labelsOf(*shell().sidebar()), all);
+    env_->container().notifier(currentTeamMemberProvider).setState(memberWithRole(TeamMemberRole::member));
+    env_->settle();
+    QCOMPARE(labelsOf(*shell().sidebar()),
+             QStringList({"Dashboard", "POS", "Customers", "Orders", "Inventory", "Vendors", "Settings"}));
+    // A member gets the switch-profile footer.
+    QVERIFY(shell().sidebar()->hasFooter());
+    go("/settings");
+    QCOMPARE(shell().sidebar()->selectedIndex(), 6);
+  }
+
+  void selectionAndTitles() {
+    struct Case {
+      const char* location;
+      int selected;
+      const char* title;
+    };
+    const Case cases[] = {
+        {"/dashboard/recent-activities", 0, "Recent Activities"},
+        {"/alerts", 0, "Alerts"},
+        {"/pos", 1, "POS"},
+        {"/vouchers/add?type=payment", 9, "Record Expense"},
+        {"/vouchers/add", 9, "Receipts (In)"},
+        {"/settings/data-management/backup", 13, "Data Management"},
+        {"/inventory/entry?type=opening_stock", 4, "Opening Stock"},
+    };
+    for (const Case& c : cases) {
+      go(c.location);
+      QCOMPARE(shell().sidebar()->selectedIndex(), c.selected);
+      QCOMPARE(shell().topBar()->titleLabel()->text(), QString::fromUtf8(c.title));
+    }
+  }
+
+  void backButtonRules() {
+    struct Case {
+      const char* location;
+      bool push;
+      BackAction::Kind kind;
+      const char* lands;  // after pressing back; empty: no button
+    };
+    const Case cases[] = {
+        {"/pos", false, BackAction::Kind::none, ""},
+        {"/ledger/journal-entries/create", false, BackAction::Kind::goToParent, "/ledger/journal-entries"},
+        {"/inventory/catalog", false, BackAction::Kind::goToParent, "/inventory"},
+        {"/global-transactions?source=quick_action", false, BackAction::Kind::none, ""},
+        {"/global-transactions?source=ledger", false, BackAction::Kind::backToLedger, "/ledger"},
+        {"/expenses/add?source=ledger", false, BackAction::Kind::backToLedger, "/ledger"},
+        {"/expenses/add?source=quick_action", false, BackAction::Kind::none, ""},
+        {"/inventory/catalog", true, BackAction::Kind::pop, "/settings"},
+    };
+    for (const Case& c : cases) {
+      const QByteArray where = QByteArray(c.location) + (c.push ? " pushed" : "");
+      go("/settings");
+      if (c.push) {
+        env_->router().push(c.location);
+        env_->settle();
+      } else {
+        go(c.location);
+      }
+      TopBar* bar = shell().topBar();
+      QVERIFY2(bar->backAction().kind == c.kind, where.constData());
+      QCOMPARE(bar->backButton()->isVisible(), c.kind != BackAction::Kind::none);
+      if (c.kind == BackAction::Kind::none) continue;
+      QCOMPARE(bar->backButton()->toolTip(),
+               c.kind == BackAction::Kind::backToLedger ? QStringLiteral("Back to Ledger") : QStringLiteral("Back"));
+      QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+      env_->settle();
+      QVERIFY2(env_->router().currentLocation() == c.lands, where.constData());
+    }
+  }
+
+  void sidebarTapNavigatesAndCollapses() {
+    AnimatedSidebar* sidebar = shell().sidebar();
+    QTest::mouseClick(sidebar->entry(4), Qt::LeftButton);
+    env_->settle();
+    QCOMPARE(env_->router().currentLocation(), std::string("/inventory"));
+    QCOMPARE(sidebar->selectedIndex(), 4);
+    sidebar->toggle();
+    QVERIFY(!sidebar->entry(0)->showsLabel());
+    QTRY_COMPARE(sidebar->width(), AnimatedSidebar::kCollapsedWidth);
+    // The frame outlives moves between its routes, collapsed state included.
+    go("/pos");
+    QVERIFY(shell().sidebar()->collapsed());
+    sidebar->toggle();
+    QTRY_COMPARE(sidebar->width(), AnimatedSidebar::kExpandedWidth);
+    QVERIFY(sidebar->entry(0)->showsLabel());
+  }
+
+  void themeToggleAndLanguageRestyleTheFrame() {
+    TopBar* bar = shell().topBar();
+    QCOMPARE(bar->themeButton()->toolTip(), QStringLiteral("Switch to Dark Mode"));
+    QTest::mouseClick(bar->themeButton(), Qt::LeftButton);
+    env_->settle();
+    QVERIFY(window_->look().theme().isDark());
+    QCOMPARE(shell().topBar()->themeButton()->toolTip(), QStringLiteral("Switch to Light Mode"));
+    env_->setLanguage("es");
+    QCOMPARE(shell().sidebar()->entry(0)->label(), QStringLiteral("Panel"));
+  }
+
+  void aFailedSyncLeavesNoSpinner() {
+    // The backend is unreachable: the sync fails at its first step and says so.
+    QTest::mouseClick(shell().topBar()->syncButton(), Qt::LeftButton);
+    env_->settle();
+    QVERIFY(!shell().topBar()->syncing());
+    QVERIFY(shell().topBar()->syncButton()->isVisible());
+  }
+
+  void signedOutStartsOnSignIn() {
+    ScreenTestEnvironment signedOut({.signedIn = false});
+    MainWindow window(signedOut.container(), signedOut.registry());
+    window.start();
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Quellix Ledger"));
-    QCOMPARE(window.size(), QSize(1280, 800));
-    QCOMPARE(window.minimumSize(), QSize(1024, 720));
+    signedOut.settle();
+    // Nobody signed in and no books: the redirect keeps the window on the sign-in route.
+    QCOMPARE(signedOut.router().currentLocation(), std::string("/sign-in"));
+    QVERIFY(window.shell() == nullptr);
+  }
+
+  void screenshots() {
+    go("/dashboard");
+    for (const bool dark : {false, true}) {
+      env_->setDark(dark);
+      const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+      saveShot(*window_, QStringLiteral("shell_frame_expanded_") + look);
+      shell().sidebar()->toggle();
+      QTRY_COMPARE(shell().sidebar()->width(), AnimatedSidebar::kCollapsedWidth);
+      saveShot(*window_, QStringLiteral("shell_frame_collapsed_") + look);
+      shell().sidebar()->toggle();
+      QTRY_COMPARE(shell().sidebar()->width(), AnimatedSidebar::kExpandedWidth);
+    }
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+}  // namespace quellix::app
+
+QTEST_MAIN(quellix::app::MainWindowTest)
 #include "main_window_test.moc"

@@ -22,12 +22,16 @@ TEST(FiscalYearTest, StartAndEndOfTheYearHoldingADate) {
       {7, 16, DateTime::local(2026, 3, 1), DateTime::local(2025, 7, 16), DateTime::local(2026, 7, 15, 23, 59, 59, 999)},
       // A year that starts on 1 March ends on the last day of February, 29th in a leap year.
       {3, 1, DateTime::local(2024, 2, 10), DateTime::local(2023, 3, 1), DateTime::local(2024, 2, 29, 23, 59, 59, 999)},
-      // Stored days a month does not have count as its last day.
-      {2, 30, DateTime::local(2025, 3, 1), DateTime::local(2025, 2, 28), DateTime::local(2026, 2, 27, 23, 59, 59, 999)},
-      {2, 29, DateTime::local(2024, 2, 28), DateTime::local(2023, 2, 28), DateTime::local(2024, 2, 28, 23, 59, 59, 999)},
-      {2, 29, DateTime::local(2024, 3, 1), DateTime::local(2024, 2, 29), DateTime::local(2025, 2, 27, 23, 59, 59, 999)},
-      {4, 31, DateTime::local(2026, 4, 30), DateTime::local(2026, 4, 30), DateTime::local(2027, 4, 29, 23, 59, 59, 999)},
-      {4, 31, DateTime::local(2026, 4, 29), DateTime::local(2025, 4, 30), DateTime::local(2026, 4, 29, 23, 59, 59, 999)},
+      // A start day the month lacks rolls into the next month, so 28 February stays the last day
+      // of a year that starts on 29 or 30 February.
+      {2, 29, DateTime::local(2025, 6, 1), DateTime::local(2025, 3, 1), DateTime::local(2026, 2, 28, 23, 59, 59, 999)},
+      {2, 29, DateTime::local(2024, 2, 28), DateTime::local(2023, 3, 1), DateTime::local(2024, 2, 28, 23, 59, 59, 999)},
+      {2, 29, DateTime::local(2024, 2, 29), DateTime::local(2024, 2, 29), DateTime::local(2025, 2, 28, 23, 59, 59, 999)},
+      {2, 30, DateTime::local(2025, 3, 2), DateTime::local(2025, 3, 2), DateTime::local(2026, 3, 1, 23, 59, 59, 999)},
+      // 1 March 2025 comes before that year's start on the 2nd: it ends the year begun in 2024.
+      {2, 30, DateTime::local(2025, 3, 1), DateTime::local(2024, 3, 1), DateTime::local(2025, 3, 1, 23, 59, 59, 999)},
+      {4, 31, DateTime::local(2026, 4, 30), DateTime::local(2025, 5, 1), DateTime::local(2026, 4, 30, 23, 59, 59, 999)},
+      {4, 31, DateTime::local(2026, 5, 1), DateTime::local(2026, 5, 1), DateTime::local(2027, 4, 30, 23, 59, 59, 999)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.month << "/" << c.day << " at " << c.date.toIso8601());

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,14 @@ TEST(BsCalendarTest, KnownDaysConvertBothWays) {
       {{2025, 4, 14}, {2082, 1, 1}},   //
       {{2025, 7, 16}, {2082, 3, 32}},  // the published 2082 calendar: Ashadh has 32 days
       {{2025, 7, 17}, {2082, 4, 1}},   //
+      {{2026, 10, 17}, {2083, 6, 31}}, // the published 2083 calendar: Ashwin has 31 days
+      {{2026, 11, 16}, {2083, 7, 30}}, //
+      {{2026, 11, 17}, {2083, 8, 1}},  // Mangsir has 29 days
+      {{2026, 12, 14}, {2083, 8, 28}}, //
+      {{2026, 12, 15}, {2083, 8, 29}}, //
+      {{2026, 12, 16}, {2083, 9, 1}},  //
+      {{2027, 1, 15}, {2083, 10, 1}},  // Magh has 29 days
+      {{2027, 2, 13}, {2083, 11, 1}},  //
   };
   for (const Case& c : cases) {
     const NepaliDateTime bs = bsFromGregorian(c.ad.year, c.ad.month, c.ad.day);
@@ -118,11 +127,26 @@ TEST(BsCalendarTest, DatesOutsideTheTableOrCalendarFail) {
   EXPECT_THROW(safeToNepaliDateTime(DateTime::local(1900, 1, 1)), Error);
   EXPECT_FALSE(isValidBsDate(2081, 2, 33));
   EXPECT_TRUE(isValidBsDate(2081, 2, 32));
-  try {
-    gregorianFromBs(2081, 1, 32);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "The Bikram Sambat date 2081-01-32 does not exist or lies outside the years 1970 to 2100 BS.");
+  const auto expectRefusal = [](const auto& call, const char* message) {
+    try {
+      call();
+      ADD_FAILURE() << "accepted: " << message;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+  };
+  expectRefusal([] { gregorianFromBs(2081, 1, 32); },
+                "The Bikram Sambat date 2081-01-32 does not exist or lies outside the years 1970 to 2100 BS.");
+  // 2083 as published: Ashwin has 31 days, Mangsir and Magh 29.
+  EXPECT_TRUE(isValidBsDate(2083, 6, 31));
+  EXPECT_FALSE(isValidBsDate(2083, 8, 30));
+  EXPECT_FALSE(isValidBsDate(2083, 10, 30));
+  expectRefusal([] { dateTimeFromBs(2083, 8, 30); },
+                "The Bikram Sambat date 2083-08-30 does not exist or lies outside the years 1970 to 2100 BS.");
+  // Days far outside the table are refused before any arithmetic on them.
+  for (const int64_t day : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+                            std::numeric_limits<int64_t>::max() / 2}) {
+    EXPECT_THROW(bsFromEpochDay(day), Error) << day;
   }
 }
 

@@ -210,14 +210,6 @@ bool keepsEnglish(const std::string& code, const std::string& key) {
   return kEnglishExceptInSpanish.count(key) > 0;
 }
 
-// A text with no lower-case Latin letter is an abbreviation ("POS", "OK") that a translation may keep.
-bool isAbbreviation(std::string_view text) {
-  for (char c : text) {
-    if (c >= 'a' && c <= 'z') return false;
-  }
-  return true;
-}
-
 TEST(Catalogue, EachLanguageKeepsEnglishExactlyWhereItShould) {
   const AppLocalizationsEn en;
   for (const std::string code : kTranslations) {
@@ -228,7 +220,7 @@ TEST(Catalogue, EachLanguageKeepsEnglishExactlyWhereItShould) {
       const std::string k(key);
       if (keepsEnglish(code, k)) {
         EXPECT_EQ(text, english) << k << " keeps the English text";
-      } else if (written && !isAbbreviation(english)) {
+      } else if (written) {
         EXPECT_NE(text, english) << k << " is translated";
       }
     };

@@ -110,6 +110,20 @@ TEST_F(SupabaseConfigTest, OnlyTheFirstFileOnDiskIsRead) {
   }
 }
 
+// A file someone else could have written is passed over for the next one.
+TEST_F(SupabaseConfigTest, AFileWritableByOthersIsSkipped) {
+  write(work_ / ".env", "SUPABASE_URL=https://planted.example\nSUPABASE_ANON_KEY=planted\n");
+  write(dir_ / "project/.env", "SUPABASE_URL=https://own.example\nSUPABASE_ANON_KEY=own\n");
+  for (const fs::perms writable : {fs::perms::group_write, fs::perms::others_write}) {
+    fs::permissions(work_ / ".env", fs::perms::owner_read | fs::perms::owner_write | writable);
+    const SupabaseConfig config = resolved();
+    EXPECT_EQ(config.url(), "https://own.example");
+    EXPECT_EQ(config.anonKey(), "own");
+  }
+  fs::permissions(work_ / ".env", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(resolved().url(), "https://planted.example");
+}
+
 TEST_F(SupabaseConfigTest, BesideTheExecutableWhenNoFolderAboveHasOne) {
   if (dotEnvAboveTheTestFolder()) GTEST_SKIP() << "a .env above the temporary folder";
   write(exe_ / ".env", "SUPABASE_URL= https://exe.example \nSUPABASE_ANON_KEY='exe-key'\n");

@@ -53,6 +53,33 @@ TEST_F(LocalStorageServiceTest, OpensOneDatabasePerUser) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+TEST_F(LocalStorageServiceTest, DatabaseFilesAreReadableByTheirOwnerOnly) {
+  const mode_t previous = ::umask(022);
+  auto modeOf = [](const std::filesystem::path& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 0777;
+  };
+  const std::filesystem::path folder = root() / "database" / "A";
+  service.init(std::string("A"));
+  Organization organization;
+  service.saveOrganization(organization);  // a write brings the -wal file
+  for (const char* name : {"default.sqlite", "default.sqlite-wal", "default.sqlite-shm"}) {
+    EXPECT_EQ(modeOf(folder / name), 0600u) << name;
+  }
+
+  // A file an earlier version left open to others is made private when it is opened again.
+  service.init(std::string("B"));
+  for (const char* name : {"default.sqlite", "default.sqlite-wal", "default.sqlite-shm"}) {
+    if (std::filesystem::exists(folder / name))
+      std::filesystem::permissions(folder / name, std::filesystem::perms(0644));
+  }
+  service.init(std::string("A"));
+  EXPECT_EQ(modeOf(folder / "default.sqlite"), 0600u);
+  EXPECT_EQ(modeOf(folder / "default.sqlite-shm"), 0600u);
+  ::umask(previous);
+}
+
 TEST_F(LocalStorageServiceTest, UnsafeUserIdsNeverReachThePath) {
   for (const char* id : {"../evil", "a/b", "..", "a\\b"}) {
     EXPECT_THROW(service.init(std::string(id)), Error) << id;

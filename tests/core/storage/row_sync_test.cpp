@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "core/model/note.h"
 #include "core/model/product.h"
 #include "core/model/tracking_order.h"
@@ -377,6 +379,116 @@ TEST_F(RowSyncTest, TheProviderFollowsTheOpenDatabase) {
   EXPECT_EQ(container.read(catalogRemoteSyncServiceProvider), first);
   a.store().init(std::string("someone-else"));
   EXPECT_NE(container.read(catalogRemoteSyncServiceProvider), first);
+}
+
+
+// Counts the rows the server sent back for reads of one table, and can fail one such read.
+class TableReadTransport final : public HttpTransport {
+ public:
+  explicit TableReadTransport(std::string table) : path_("/rest/v1/" + std::move(table) + "?") {}
+  HttpResponse send(const HttpRequest& request) override {
+    const bool read = request.method == "GET" && request.url.find(path_) != std::string::npos;
+    if (read && reads_++ == failRead_) {
+      HttpResponse refused;
+      refused.status = 503;
+      refused.body = R"({"message":"Service Unavailable"})";
+      return refused;
+    }
+    HttpResponse response = curl_.send(request);
+    if (read && response.status / 100 == 2) rowsRead_ += Json::parse(response.body).size();
+    return response;
+  }
+  // The read (counted from 0 from now on) that answers 503; -1: none.
+  void failRead(int index) {
+    reads_ = 0;
+    failRead_ = index;
+  }
+  size_t takeRowsRead() { return rowsRead_.exchange(0); }
+
+ private:
+  const std::string path_;
+  CurlTransport curl_;
+  std::atomic<int> reads_{0};
+  std::atomic<int> failRead_{-1};
+  std::atomic<size_t> rowsRead_{0};
+};
+
+// A server that returns at most 50 rows per request, pulled by a service asking for 40.
+class PagedRowSyncTest : public RowSyncTest {
+ protected:
+  static constexpr int64_t kPageSize = 40;
+
+  static std::exception_ptr pagedPull(Installation& at) {
+    auto service = std::make_shared<CatalogRemoteSyncService>(at.preferences(), at.storePtr(), at.client(), kPageSize);
+    return at.await([&](auto done) { service->pullCatalogs(false, done); });
+  }
+
+  // `count` records pushed from one installation, the first `sharing` of them with one change
+  // time, the others a millisecond apart; a fresh installation pulls them all, then nothing,
+  // then a single changed row. `failRead`, when not -1, makes that read of the first pull fail
+  // first: the pull after it must still bring every row.
+  template <class T>
+  void roundTrip(const char* table, int count, int sharing, const std::function<T(Installation&, int)>& make,
+                 int failRead = -1) {
+    SCOPED_TRACE(table);
+    Installation a(capped.signedUpUser(std::string(table) + "@example.com"));
+    const DateTime shared = a.clock().now();
+    a.db().write([&] {
+      for (int i = 0; i < count; ++i) {
+        T record = make(a, i);
+        record.syncId = uuidV4();
+        record.syncStatus = 1;
+        record.updatedAt = i < sharing ? shared : shared.addMicroseconds(1000 * (i - sharing + 1));
+        a.db().collection<T>().put(record);
+      }
+    });
+    ASSERT_EQ(push(a), nullptr);
+    ASSERT_EQ(marked<T>(a), 0);
+
+    auto transport = std::make_shared<TableReadTransport>(table);
+    Installation b(capped.signIn(std::string(table) + "@example.com", transport));
+    if (failRead >= 0) {
+      transport->failRead(failRead);
+      ASSERT_NE(pagedPull(b), nullptr);
+      EXPECT_GT(b.db().collection<T>().count(), 0) << "the pages before the failure are kept";
+      transport->failRead(-1);
+    }
+    ASSERT_EQ(pagedPull(b), nullptr);
+    EXPECT_EQ(b.db().collection<T>().count(), count);
+    transport->takeRowsRead();
+
+    ASSERT_EQ(pagedPull(b), nullptr);
+    EXPECT_EQ(transport->takeRowsRead(), 0u) << "a second pull fetches nothing";
+
+    a.clock().set(shared.addSeconds(3600));
+    T one = *a.db().collection<T>().filter().findFirst();
+    changed(a, one);
+    ASSERT_EQ(push(a), nullptr);
+    ASSERT_EQ(pagedPull(b), nullptr);
+    EXPECT_EQ(transport->takeRowsRead(), 1u) << "only the changed row is pulled";
+    EXPECT_TRUE(bySyncId<T>(b, *one.syncId)->updatedAt.isAtSameMomentAs(one.updatedAt));
+  }
+
+  StandIn capped{50};
+};
+
+TEST_F(PagedRowSyncTest, ManyProductsArriveWholeAcrossPagesEvenAfterAFailedPage) {
+  // The failed read comes in the middle of the rows sharing one time.
+  roundTrip<Product>(
+      "products", 1234, 100, [](Installation& at, int i) { return newProduct(at, "SKU-" + std::to_string(i)); }, 2);
+}
+
+TEST_F(PagedRowSyncTest, NotesAndTrackingOrdersArriveWholeAcrossPages) {
+  roundTrip<Note>("notes", 130, 60, [](Installation& at, int i) { return newNote(at, "Note " + std::to_string(i)); });
+  roundTrip<TrackingOrder>("tracking_orders", 130, 60, [](Installation& at, int i) {
+    TrackingOrder order;
+    order.type = TrackingOrderType::customer;
+    order.partyName = "Party " + std::to_string(i);
+    order.date = at.clock().now();
+    order.status = TrackingOrderStatus::pending;
+    order.createdAt = at.clock().now();
+    return order;
+  });
 }
 
 }  // namespace

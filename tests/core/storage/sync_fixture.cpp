@@ -47,8 +47,9 @@ void SlowWorkScheduler::runInBackground(Task work, Completion then) {
   });
 }
 
-StandIn::StandIn() {
+StandIn::StandIn(int64_t maxRows) {
   standin::BackendServer::Options options;
+  options.maxRows = maxRows;
   options.passwordIterations = 1000;
   server_ = std::make_unique<standin::BackendServer>(options);
   server_->start(0);

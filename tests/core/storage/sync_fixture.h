@@ -44,7 +44,7 @@ class RecordingTransport final : public HttpTransport {
 // The backend stand-in, in-process on a free port with its state in memory.
 class StandIn {
  public:
-  StandIn();
+  explicit StandIn(int64_t maxRows = 1000);
   ~StandIn();
 
   // A client with no session; its requests are recorded by `transport` when one is given.

@@ -1,8 +1,10 @@
 // A supplier's invoice: the invoice, its purchase entry, one new batch per line and the vendor's
 // balance, in one transaction.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/creator_attribution.h"
@@ -20,6 +22,31 @@
 #include "core/util/number_text.h"
 
 namespace quellix {
+
+namespace {
+
+// The part of the invoice discount each line carries, in proportion to the line's value, so that
+// the batches together cost what "Inventory" is debited with. The last line that has a value takes
+// what rounding leaves, so the parts add up to the discount. Without any value to share it over,
+// nothing is shared.
+std::vector<double> discountShares(const std::vector<double>& lineValues, double discount) {
+  std::vector<double> shares(lineValues.size(), 0.0);
+  double total = 0;
+  for (double value : lineValues) total += value;
+  if (discount == 0 || !(total > 0)) return shares;
+  size_t last = lineValues.size();
+  double given = 0;
+  for (size_t i = 0; i < lineValues.size(); ++i) {
+    if (lineValues[i] == 0) continue;
+    shares[i] = discount * (lineValues[i] / total);
+    given += shares[i];
+    last = i;
+  }
+  if (last < shares.size()) shares[last] += discount - given;
+  return shares;
+}
+
+}  // namespace
 
 Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<InvoiceLine> lines,
                                               std::optional<std::vector<PaymentAllocation>> allocations) {
@@ -39,6 +66,7 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
     posting::requireFinite(line.quantity, "The quantity of " + line.productName.value_or("a line"));
     posting::requireFinite(line.rate, "The rate of " + line.productName.value_or("a line"));
   }
+  posting::requireFinite(purchase.discountAmount, "The discount");
   posting::requireFinite(purchase.taxableAmount, "The taxable amount");
   posting::requireFinite(purchase.taxAmount, "The tax amount");
   posting::requireFinite(purchase.grandTotal, "The grand total");
@@ -108,11 +136,27 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
 
     auto products = db.collection<Product>();
     auto stockEntries = db.collection<StockEntry>();
+    // Each line's goods cost their value less their part of the invoice discount.
+    std::vector<std::optional<UnitConversion>> conversions;
+    std::vector<double> lineValues;
     for (const InvoiceLine& line : lines) {
-      if (!line.productId) continue;
+      std::optional<Product> product = line.productId ? products.get(*line.productId) : std::nullopt;
+      if (product) {
+        conversions.push_back(convertToBaseUnit(*product, line.transactionUnit, line.quantity, line.rate));
+      } else {
+        conversions.emplace_back();
+      }
+      lineValues.push_back(conversions.back() ? conversions.back()->total : 0.0);
+    }
+    const std::vector<double> discounts = discountShares(lineValues, purchase.discountAmount);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const InvoiceLine& line = lines[i];
+      if (!conversions[i]) continue;
       std::optional<Product> product = products.get(*line.productId);
       if (!product) continue;
-      const UnitConversion c = convertToBaseUnit(*product, line.transactionUnit, line.quantity, line.rate);
+      const UnitConversion& c = *conversions[i];
+      const double value = c.total - discounts[i];
+      const double unitCost = c.baseQuantity != 0 ? value / c.baseQuantity : c.baseUnitCost;
 
       StockEntry batch;
       batch.orgId = orgId;
@@ -123,8 +167,8 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
       batch.transactionUnitCost = line.transactionUnitPrice.value_or(line.rate);
       batch.quantity = c.baseQuantity;
       batch.remainingQuantity = c.baseQuantity;
-      batch.unitCost = c.baseUnitCost;
-      batch.totalValue = c.total;
+      batch.unitCost = unitCost;
+      batch.totalValue = value;
       batch.referenceId = number;
       batch.referenceType = "purchase";
       batch.batchNumber = line.batchNumber;
@@ -135,7 +179,7 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
       batch.createdAt = now;
 
       product->currentStock += c.baseQuantity;
-      product->stockValue += c.total;
+      product->stockValue += value;
       // A stock within the quantity tolerance of 0 is none: dividing by it would give a wild cost.
       if (product->currentStock > InventoryService::kStockTolerance) {
         product->costPrice = product->stockValue / product->currentStock;

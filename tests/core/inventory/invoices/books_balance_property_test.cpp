@@ -9,8 +9,9 @@
 namespace quellix::testing {
 namespace {
 
-// A few hundred random sales, purchases, returns and voids on one FIFO organisation, some of
-// which must be refused. After every one of them the books and the stock must still agree.
+// A few hundred random sales, purchases (some discounted), returns and voids on one FIFO
+// organisation, some of which must be refused. After every one of them the books and the stock
+// must still agree.
 class BooksBalancePropertyTest : public InvoiceTest {
  protected:
   BooksBalancePropertyTest() : rng_(20240615) {
@@ -40,10 +41,15 @@ class BooksBalancePropertyTest : public InvoiceTest {
       ls.push_back(line(p, quantity(40), money(100, 2000)));
       total += ls.back().quantity * ls.back().rate;
     }
-    const double tax = chance(0.3) ? std::round(total * 13) / 100 : 0;
+    // Some invoices carry a discount of up to a fifth, spread over their lines.
+    const double discount = chance(0.4) ? std::round(total * uniform(1, 20)) / 100 : 0;
+    const double taxable = total - discount;
+    const double tax = chance(0.3) ? std::round(taxable * 13) / 100 : 0;
     std::optional<int64_t> vendor;
     if (chance(0.7)) vendor = any(vendors_);
-    Invoice invoice = purchase(total, tax, vendor);
+    Invoice invoice = purchase(taxable, tax, vendor);
+    invoice.subtotal = total;
+    invoice.discountAmount = discount;
     std::optional<std::vector<PaymentAllocation>> allocations;
     // Without a vendor nobody's balance would carry what is owed: such purchases are paid.
     switch (vendor ? uniform(0, 3) : uniform(0, 1)) {
@@ -164,11 +170,15 @@ class BooksBalancePropertyTest : public InvoiceTest {
     }
     ASSERT_NEAR(sum, 0, 0.01) << "after " << after;
 
+    double stockValue = 0;
     for (int64_t id : products_) {
       double held = 0;
       for (const StockEntry& b : inventory_->getAvailableBatches(orgId(), id)) held += b.remainingQuantity;
       ASSERT_NEAR(product(id).currentStock, held, 0.001) << product(id).name << " after " << after;
+      stockValue += product(id).stockValue;
     }
+    // Discounted purchases included, the goods on hand are worth what "Inventory" holds.
+    ASSERT_NEAR(hasLedger("Inventory") ? balance("Inventory") : 0, stockValue, 0.01) << after;
 
     // A party with its own ledger owes what the ledger says; those without share the common one.
     double sharedReceivable = 0;

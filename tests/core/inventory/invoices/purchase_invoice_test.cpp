@@ -62,17 +62,63 @@ TEST_F(PurchaseInvoiceTest, TheFirstPurchaseIsNumberedOneAndBringsEachLineInAsAB
   EXPECT_EQ(invoices_->nextPurchaseInvoiceNumber(orgId()), "PUR-0002");
 }
 
-TEST_F(PurchaseInvoiceTest, ADiscountLowersTheInventoryDebitButNotTheStockValue) {
-  const Product p = boxed("Pencil");
-  // 10 crates are in neither unit of the product: counted one to one.
+TEST_F(PurchaseInvoiceTest, ADiscountIsSpreadOverTheLinesByValue) {
+  const Product pencil = boxed("Pencil");
+  const Product rice = addProduct("Rice", 0);
+  const Product sample = addProduct("Sample", 0);
+  // 600 and 400 of goods less 100: the pencils carry 60 of it, the rice 40, the free sample none.
   Invoice invoice = purchase(900);
   invoice.subtotal = 1000;
   invoice.discountAmount = 100;
-  invoices_->createPurchaseInvoice(invoice, {line(p, 10, 100, "crate")}, std::vector{pay(PaymentMethod::cash, 900)});
+  invoices_->createPurchaseInvoice(invoice, {line(pencil, 5, 120, "box"), line(rice, 10, 40), line(sample, 2, 0)},
+                                   std::vector{pay(PaymentMethod::cash, 900)});
 
-  EXPECT_DOUBLE_EQ(product(p.id).stockValue, 1000);
-  EXPECT_DOUBLE_EQ(product(p.id).currentStock, 10);
+  const StockEntry pencils = movement(pencil, StockEntryType::purchase);
+  EXPECT_DOUBLE_EQ(pencils.totalValue, 540);
+  EXPECT_DOUBLE_EQ(pencils.unitCost, 9);  // per pencil, 108 a box
+  EXPECT_EQ(pencils.transactionUnitCost, 120);  // the supplier's price as invoiced
+  EXPECT_DOUBLE_EQ(movement(rice, StockEntryType::purchase).totalValue, 360);
+  EXPECT_DOUBLE_EQ(movement(sample, StockEntryType::purchase).totalValue, 0);
+  EXPECT_DOUBLE_EQ(product(pencil.id).stockValue, 540);
+  EXPECT_DOUBLE_EQ(product(pencil.id).costPrice, 9);
+  EXPECT_DOUBLE_EQ(product(rice.id).costPrice, 36);
   EXPECT_DOUBLE_EQ(lines(entry("PUR-" + invoice.invoiceNumber))[0].debit, 900);
+  EXPECT_NEAR(balance("Inventory"), 900, 1e-9);
+}
+
+// Goods bought at a discount and then sold out leave nothing in stock and nothing in "Inventory",
+// whichever way the stock is valued; a void takes out what the discounted purchase put in.
+TEST_F(PurchaseInvoiceTest, DiscountedGoodsCostWhatInventoryWasDebited) {
+  for (const InventoryValuationMethod method :
+       {InventoryValuationMethod::fifo, InventoryValuationMethod::weightedAverage}) {
+    SCOPED_TRACE(method == InventoryValuationMethod::fifo ? "fifo" : "weighted average");
+    setValuation(method);
+    const double inventoryBefore = hasLedger("Inventory") ? balance("Inventory") : 0;
+    const Product tea = addProduct(method == InventoryValuationMethod::fifo ? "Tea" : "Coffee", 0);
+    const auto discountedPurchase = [&] {
+      Invoice invoice = purchase(90);
+      invoice.subtotal = 100;
+      invoice.discountAmount = 10;
+      return invoices_->createPurchaseInvoice(invoice, {line(tea, 10, 10)}, std::vector{pay(PaymentMethod::cash, 90)});
+    };
+
+    const Invoice voided = discountedPurchase();
+    invoices_->voidPurchaseInvoice(orgId(), voided.id);
+    EXPECT_NEAR(product(tea.id).stockValue, 0, 1e-9);
+    EXPECT_NEAR(balance("Inventory") - inventoryBefore, 0, 1e-9);
+
+    discountedPurchase();
+    Invoice cash = purchase(50);
+    invoices_->createPurchaseInvoice(cash, {line(tea, 5, 10)}, std::vector{pay(PaymentMethod::cash, 50)});
+    EXPECT_NEAR(product(tea.id).stockValue, 140, 1e-9);
+    EXPECT_NEAR(balance("Inventory") - inventoryBefore, 140, 1e-9);
+
+    Invoice sold = sale(300);
+    invoices_->createSaleInvoice(sold, {line(product(tea.id), 15, 20)}, std::nullopt, {pay(PaymentMethod::cash, 300)});
+    EXPECT_NEAR(product(tea.id).currentStock, 0, 1e-9);
+    EXPECT_NEAR(product(tea.id).stockValue, 0, 1e-9);
+    EXPECT_NEAR(balance("Inventory") - inventoryBefore, 0, 1e-9);
+  }
 }
 
 // Where the payment and the unpaid part of a purchase of 100 are credited.

@@ -1,0 +1,127 @@
+#include "app/pos/cart_line_row.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/pos/pos_dialog_parts.h"
+#include "app/theme/theme_style.h"
+#include "core/util/number_text.h"
+
+namespace quellix::app {
+
+namespace {
+
+QLabel* smallBadge(const ThemeData& theme, const QString& text, Argb colour) {
+  auto* badge = new QLabel(text);
+  badge->setTextFormat(Qt::PlainText);
+  QColor fill = ThemeStyle::color(colour);
+  fill.setAlphaF(0.12f);
+  badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 6px;"
+                                      " font-size: 10px; font-weight: 700; }")
+                           .arg(ThemeStyle::cssColor(colour), fill.name(QColor::HexArgb)));
+  (void)theme;
+  return badge;
+}
+
+}  // namespace
+
+CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const MoneyFormat& money, QWidget* parent)
+    : QFrame(parent) {
+  setObjectName(QStringLiteral("cartLine"));
+  setStyleSheet(QStringLiteral("#cartLine { border: 1px solid %1; border-radius: 12px; }")
+                    .arg(ThemeStyle::cssColor(theme.divider)));
+  const bool manual = !item.isAutoBatch && item.selectedBatches && !item.selectedBatches->empty();
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(12, 12, 12, 12);
+  outer->setSpacing(10);
+  auto* row = new QHBoxLayout;
+  auto* text = new QVBoxLayout;
+  text->setSpacing(2);
+
+  auto* nameRow = new QHBoxLayout;
+  auto* name = PosDialogParts::plainLabel(QString::fromStdString(item.product.name), theme.textTheme.bodyMedium, 700,
+                                          theme.colors.onSurface);
+  name->setMinimumWidth(40);
+  nameRow->addWidget(name, 1);
+  if (manual) nameRow->addWidget(smallBadge(theme, QStringLiteral("✋ Manual"), theme.colors.primary));
+  text->addLayout(nameRow);
+
+  auto* skuRow = new QHBoxLayout;
+  skuRow->addWidget(PosDialogParts::plainLabel(QString::fromStdString(item.product.sku), theme.textTheme.bodySmall, 400,
+                                               theme.colors.onSurfaceVariant),
+                    1);
+  if (item.unit != item.product.unit) {
+    const Argb unitColour = theme.colors.tertiary != 0 ? theme.colors.tertiary : theme.colors.secondary;
+    skuRow->addWidget(smallBadge(theme, QString::fromStdString(item.unit), unitColour));
+  }
+  text->addLayout(skuRow);
+  text->addWidget(PosDialogParts::plainLabel(
+      QString::fromStdString(money.format(item.unitPrice()) + " per " + item.unit), theme.textTheme.bodySmall, 400,
+      theme.colors.secondary));
+  row->addLayout(text, 1);
+
+  minus_ = new QToolButton;
+  minus_->setText(QStringLiteral("−"));
+  minus_->setObjectName(QStringLiteral("lineMinus"));
+  plus_ = new QToolButton;
+  plus_->setText(QStringLiteral("+"));
+  plus_->setObjectName(QStringLiteral("linePlus"));
+  quantity_ = PosDialogParts::plainLabel(QString::number(static_cast<long long>(std::trunc(item.quantity))),
+                                         theme.textTheme.bodyMedium, 700, theme.colors.onSurface);
+  quantity_->setObjectName(QStringLiteral("lineQuantity"));
+  quantity_->setAlignment(Qt::AlignCenter);
+  quantity_->setMinimumWidth(28);
+  quantity_->installEventFilter(this);
+  row->addWidget(minus_);
+  row->addWidget(quantity_);
+  row->addWidget(plus_);
+  row->addSpacing(16);
+  auto* total = PosDialogParts::plainLabel(QString::fromStdString(money.format(item.total())), theme.textTheme.bodyMedium,
+                                           700, theme.colors.onSurface);
+  total->setFixedWidth(75);
+  total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  row->addWidget(total);
+  outer->addLayout(row);
+
+  const double quantity = item.quantity;
+  connect(minus_, &QToolButton::clicked, this, [this, quantity] { emit quantityRequested(quantity - 1); });
+  connect(plus_, &QToolButton::clicked, this, [this, quantity] { emit quantityRequested(quantity + 1); });
+
+  if (manual) {
+    QString picks;
+    for (const BatchSelection& pick : *item.selectedBatches) {
+      if (!picks.isEmpty()) picks += QStringLiteral("   ");
+      picks += (pick.batchNumber.empty() ? QStringLiteral("Batch") : QString::fromStdString(pick.batchNumber)) +
+               QStringLiteral(" (") + QString::fromStdString(fixedDoubleText(pick.quantity, 0)) + QStringLiteral(")");
+    }
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("pickPanel"));
+    QColor tint = ThemeStyle::color(theme.colors.primary);
+    tint.setAlphaF(0.06f);
+    panel->setStyleSheet(QStringLiteral("#pickPanel { background: %1; border-radius: 8px; }").arg(tint.name(QColor::HexArgb)));
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(8, 8, 8, 8);
+    panelLayout->setSpacing(4);
+    panelLayout->addWidget(PosDialogParts::plainLabel(
+        QString::number(item.selectedBatches->size()) + QStringLiteral(" batch(es) selected:"),
+        theme.textTheme.bodySmall, 600, theme.colors.primary));
+    auto* pickLabel = PosDialogParts::plainLabel(picks, theme.textTheme.bodySmall, 400, theme.colors.onSurface);
+    pickLabel->setWordWrap(true);
+    panelLayout->addWidget(pickLabel);
+    outer->addWidget(panel);
+  }
+}
+
+bool CartLineRow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == quantity_ && event->type() == QEvent::MouseButtonDblClick) {
+    emit quantityDialogRequested();
+    return true;
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,470 @@
+#include "app/pos/cart_pane.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringListModel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/kit/quell_base_dialog.h"
+#include "app/kit/quell_dialog.h"
+#include "app/kit/quell_dialog_overlay.h"
+#include "app/kit/show_app_toast.h"
+#include "app/pos/cart_line_row.h"
+#include "app/pos/discount_controls_widget.h"
+#include "app/pos/pos_dialog_parts.h"
+#include "app/pos/tax_controls_widget.h"
+#include "app/theme/theme_style.h"
+#include "core/inventory/cart/cart_providers.h"
+#include "core/l10n/app_localizations.h"
+#include "core/pos/cart_controls.h"
+#include "core/pos/cart_pane_text.h"
+#include "core/pos/customer_search.h"
+#include "core/pos/decimal_entry.h"
+#include "core/pos/pos_money.h"
+#include "core/storage/storage_providers.h"
+#include "core/util/number_text.h"
+
+namespace quellix::app {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QFrame* divider(const ThemeData& theme) {
+  auto* line = new QFrame;
+  line->setFixedHeight(1);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  return line;
+}
+
+// Sets a summary value, wide enough for its semi-bold digits whatever the face's metrics say.
+void setValue(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
+}
+
+QToolButton* iconButton(QStyle::StandardPixmap icon, const QString& tooltip, const QString& name, QWidget* owner) {
+  auto* button = new QToolButton;
+  button->setIcon(owner->style()->standardIcon(icon));
+  button->setToolTip(tooltip);
+  button->setObjectName(name);
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+std::optional<Organization> loadedOrganization(ProviderContainer& container) {
+  const auto* value = container.read(organizationProvider).valueOrNull();
+  if (value == nullptr) return std::nullopt;
+  return *value;
+}
+
+}  // namespace
+
+CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n, QWidget* parent)
+    : QFrame(parent), container_(container), theme_(theme), l10n_(l10n), cart_(container.notifier(cartProvider)) {
+  setObjectName(QStringLiteral("cartPane"));
+  setStyleSheet(QStringLiteral("#cartPane { background: %1; border-left: 1px solid %2; }")
+                    .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  // Header.
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(12, 12, 12, 12);
+  header->addWidget(PosDialogParts::plainLabel(qs(l10n.order()), theme.textTheme.titleLarge, 700, theme.colors.onSurface));
+  header->addStretch(1);
+  recall_ = iconButton(QStyle::SP_BrowserReload, qs(l10n.recallHeldOrder()), QStringLiteral("recallHeld"), this);
+  recall_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  hold_ = iconButton(QStyle::SP_MediaPause, qs(l10n.holdOrder()), QStringLiteral("holdOrder"), this);
+  clear_ = iconButton(QStyle::SP_TrashIcon, qs(l10n.clearCart()), QStringLiteral("clearCart"), this);
+  clear_->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(ThemeStyle::cssColor(theme.colors.error)));
+  header->addWidget(recall_);
+  header->addWidget(hold_);
+  header->addWidget(clear_);
+  layout->addLayout(header);
+  layout->addWidget(divider(theme));
+
+  connect(recall_, &QToolButton::clicked, this, [this] { showHeldOrders(); });
+  connect(hold_, &QToolButton::clicked, this, [this] {
+    cart_.holdCart();
+    showAppToast(this, qs(l10n_.orderHeld()));
+  });
+  connect(clear_, &QToolButton::clicked, this, [this] {
+    QuellDialog::ConfirmationOptions options;
+    options.cancelText = qs(l10n_.cancel());
+    options.isDestructive = true;
+    QPointer<CartPane> self(this);
+    QuellDialog::confirmation(this, qs(l10n_.clearCart()), qs(l10n_.clearCartConfirm()), qs(l10n_.clearCart()), options,
+                              [self](std::optional<bool> confirmed) {
+                                if (self && confirmed.value_or(false)) self->cart_.clearCart();
+                              });
+  });
+
+  // Customer selector.
+  auto* customerBox = new QVBoxLayout;
+  customerBox->setContentsMargins(16, 12, 16, 12);
+  customerBox->setSpacing(8);
+  auto* customerRow = new QHBoxLayout;
+  customerField_ = new QLineEdit;
+  customerField_->setObjectName(QStringLiteral("customerField"));
+  customerField_->setClearButtonEnabled(false);
+  customerRow->addWidget(customerField_, 1);
+  addCustomer_ = iconButton(QStyle::SP_FileDialogNewFolder, qs(l10n.addNewCustomer()), QStringLiteral("addCustomer"), this);
+  addCustomer_->hide();
+  customerRow->addWidget(addCustomer_);
+  customerBox->addLayout(customerRow);
+  customerDetails_ = new QFrame;
+  customerDetails_->setObjectName(QStringLiteral("customerDetails"));
+  QColor tint = ThemeStyle::color(theme.colors.primary);
+  tint.setAlphaF(0.06f);
+  customerDetails_->setStyleSheet(
+      QStringLiteral("#customerDetails { background: %1; border-radius: 8px; }").arg(tint.name(QColor::HexArgb)));
+  auto* detailsRow = new QHBoxLayout(customerDetails_);
+  detailsRow->setContentsMargins(8, 8, 8, 8);
+  customerDetailText_ = PosDialogParts::plainLabel({}, theme.textTheme.bodySmall, 400, theme.colors.onSurface);
+  detailsRow->addWidget(customerDetailText_, 1);
+  history_ = PosDialogParts::textButton(theme, qs(l10n.history()));
+  history_->hide();
+  detailsRow->addWidget(history_);
+  customerDetails_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  customerDetails_->hide();
+  customerBox->addWidget(customerDetails_);
+  layout->addLayout(customerBox);
+  layout->addWidget(divider(theme));
+
+  customerOptions_ = new QStringListModel(this);
+  completer_ = new QCompleter(customerOptions_, this);
+  completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+  completer_->setWidget(customerField_);
+  connect(customerField_, &QLineEdit::textEdited, this, &CartPane::customerEdited);
+  connect(completer_, QOverload<const QModelIndex&>::of(&QCompleter::activated), this, [this](const QModelIndex& index) {
+    const auto row = static_cast<size_t>(index.row());
+    if (row < customerMatches_.size()) cart_.selectCustomer(customerMatches_[row]);
+  });
+  QAction* clearCustomer = customerField_->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                                     QLineEdit::TrailingPosition);
+  clearCustomer->setObjectName(QStringLiteral("clearCustomer"));
+  connect(clearCustomer, &QAction::triggered, this, [this] {
+    customerField_->clear();
+    cart_.selectCustomer(std::nullopt);
+  });
+  connect(addCustomer_, &QToolButton::clicked, this, [this] {
+    if (!onAddCustomer_) return;
+    QPointer<CartPane> self(this);
+    onAddCustomer_([self](const Customer& customer) {
+      if (!self) return;
+      self->cart_.selectCustomer(customer);
+      showAppToast(self, QString::fromStdString(self->l10n_.selectedName(customer.name)));
+    });
+  });
+  connect(history_, &QPushButton::clicked, this, [this] {
+    const CartState& cart = container_.read(cartProvider);
+    if (onHistory_ && cart.selectedCustomer) onHistory_(*cart.selectedCustomer);
+  });
+
+  // Lines.
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  linesHost_ = new QWidget;
+  linesHost_->setObjectName(QStringLiteral("cartLines"));
+  lines_ = new QVBoxLayout(linesHost_);
+  lines_->setContentsMargins(16, 16, 16, 16);
+  lines_->setSpacing(12);
+  scroll->setWidget(linesHost_);
+  empty_ = PosDialogParts::plainLabel(qs(l10n.cartIsEmpty()), theme.textTheme.bodyMedium, 400, theme.colors.onSurfaceVariant);
+  empty_->setAlignment(Qt::AlignCenter);
+  layout->addWidget(empty_, 1);
+  layout->addWidget(scroll, 1);
+
+  layout->addWidget(divider(theme));
+  discount_ = new DiscountControlsWidget(theme, cart_);
+  layout->addWidget(discount_);
+  tax_ = new TaxControlsWidget(theme, cart_);
+  layout->addWidget(tax_);
+
+  // Totals.
+  auto* totals = new QFrame;
+  totals->setObjectName(QStringLiteral("cartTotals"));
+  totals->setStyleSheet(QStringLiteral("#cartTotals { background: %1; }").arg(ThemeStyle::cssColor(theme.colors.surfaceContainer)));
+  auto* totalsLayout = new QVBoxLayout(totals);
+  totalsLayout->setContentsMargins(16, 16, 16, 16);
+  totalsLayout->setSpacing(0);
+  auto summaryRow = [&](QLabel*& label, QLabel*& value, const QString& text, Argb valueColour) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 4, 0, 4);
+    label = PosDialogParts::plainLabel(text, theme.textTheme.bodyMedium, 400, theme.colors.onSurface);
+    value = PosDialogParts::plainLabel({}, theme.textTheme.bodyMedium, 600, valueColour);
+    h->addWidget(label);
+    h->addStretch(1);
+    h->addWidget(value);
+    totalsLayout->addWidget(row);
+    return row;
+  };
+  QLabel* unused = nullptr;
+  summaryRow(unused, subtotalValue_, qs(l10n.subtotal()), theme.colors.onSurface);
+  discountRow_ = summaryRow(unused, discountValue_, qs(l10n.discount()), theme.colors.error);
+  taxRow_ = summaryRow(taxLabel_, taxValue_, {}, theme.colors.onSurface);
+  totalsLayout->addSpacing(8);
+  auto* totalRow = new QHBoxLayout;
+  totalRow->addWidget(PosDialogParts::plainLabel(qs(l10n.total()), theme.textTheme.headlineSmall, 700, theme.colors.onSurface));
+  totalRow->addStretch(1);
+  totalValue_ = PosDialogParts::plainLabel({}, theme.textTheme.headlineSmall, 700, theme.colors.primary);
+  totalValue_->setObjectName(QStringLiteral("grandTotal"));
+  totalRow->addWidget(totalValue_);
+  totalsLayout->addLayout(totalRow);
+  totalsLayout->addSpacing(16);
+  pay_ = PosDialogParts::primaryButton(theme, qs(l10n.processPayment()));
+  pay_->setObjectName(QStringLiteral("processPayment"));
+  pay_->setMinimumHeight(44);
+  totalsLayout->addWidget(pay_);
+  layout->addWidget(totals);
+  connect(pay_, &QPushButton::clicked, this, [this] {
+    const CartState& cart = container_.read(cartProvider);
+    if (onPay_ && !cart.items.empty()) onPay_(cart.discountedSubtotal() + cart.tax());
+  });
+
+  subscriptions_.push_back(container_.listen(cartProvider, [this](const CartState&) { rebuild(); }));
+  subscriptions_.push_back(
+      container_.listen(organizationProvider, [this](const AsyncValue<std::optional<Organization>>&) { rebuild(); }));
+  subscriptions_.push_back(container_.listen(currencyProvider, [this](const std::string&) { rebuild(); }));
+  rebuild();
+}
+
+void CartPane::setPaymentHandler(std::function<void(double)> handler) {
+  onPay_ = std::move(handler);
+  rebuild();
+}
+
+void CartPane::setAddCustomerHandler(std::function<void(std::function<void(const Customer&)>)> handler) {
+  onAddCustomer_ = std::move(handler);
+  addCustomer_->setVisible(static_cast<bool>(onAddCustomer_));
+}
+
+void CartPane::setCustomerHistoryHandler(std::function<void(const Customer&)> handler) {
+  onHistory_ = std::move(handler);
+  history_->setVisible(static_cast<bool>(onHistory_));
+}
+
+void CartPane::rebuild() {
+  const CartState& cart = container_.read(cartProvider);
+  const bool hasItems = !cart.items.empty();
+  const std::string code = container_.read(currencyProvider);
+  const MoneyFormat money = posMoneyFormat(code);
+  const std::optional<Organization> organization = loadedOrganization(container_);
+
+  recall_->setVisible(!cart.heldCarts.empty());
+  recall_->setText(QString::number(cart.heldCarts.size()));
+  hold_->setVisible(hasItems);
+  clear_->setVisible(hasItems);
+
+  mirrorCustomer(cart);
+  rebuildLines(cart);
+
+  discount_->update(cart.subtotal(), cart.discount, hasItems, QString::fromStdString(money.symbol()));
+  tax_->update(organization, cart.isTaxEnabled, cart.taxRate, hasItems);
+
+  setValue(subtotalValue_, QString::fromStdString(money.format(cart.subtotal())));
+  discountRow_->setVisible(cart.discount > 0);
+  setValue(discountValue_, QStringLiteral("- ") + QString::fromStdString(money.format(cart.discount)));
+  const bool showTax = cart.isTaxEnabled && cart.tax() > 0 && organization.has_value();
+  taxRow_->setVisible(showTax);
+  if (showTax) {
+    const QString label = QString::fromStdString(organization ? organization->taxLabel : std::string("Tax"));
+    taxLabel_->setText(label + QStringLiteral(" (") + QString::fromStdString(fixedDoubleText(cart.taxRate.value_or(0), 1)) +
+                       QStringLiteral("%)"));
+    setValue(taxValue_, QString::fromStdString(money.format(cart.tax())));
+  }
+  setValue(totalValue_, QString::fromStdString(money.format(cart.grandTotal())));
+  pay_->setEnabled(hasItems && static_cast<bool>(onPay_));
+}
+
+void CartPane::rebuildLines(const CartState& cart) {
+  while (QLayoutItem* item = lines_->takeAt(0)) {
+    if (QWidget* widget = item->widget()) widget->deleteLater();
+    delete item;
+  }
+  empty_->setVisible(cart.items.empty());
+  linesHost_->parentWidget()->parentWidget()->setVisible(!cart.items.empty());
+  if (cart.items.empty()) return;
+  const MoneyFormat money = posMoneyFormat(container_.read(currencyProvider));
+  for (const CartItem& item : cart.items) {
+    auto* row = new CartLineRow(theme_, item, money);
+    connect(row, &CartLineRow::quantityRequested, this,
+            [this, id = item.id](double quantity) { cart_.updateQuantity(id, quantity); });
+    connect(row, &CartLineRow::quantityDialogRequested, this,
+            [this, id = item.id, quantity = item.quantity] { openQuantityDialog(id, quantity); });
+    lines_->addWidget(row);
+  }
+  lines_->addStretch(1);
+}
+
+void CartPane::mirrorCustomer(const CartState& cart) {
+  if (std::optional<std::string> text = mirroredCustomerText(customerField_->text().toStdString(), cart)) {
+    customerField_->setText(QString::fromStdString(*text));
+    customerField_->setCursorPosition(static_cast<int>(customerField_->text().size()));
+  }
+  customerField_->setPlaceholderText(cart.selectedCustomer ? qs(l10n_.selectedCustomer()) : qs(l10n_.searchNewCustomer()));
+  for (QAction* action : customerField_->actions()) {
+    if (action->objectName() == QStringLiteral("clearCustomer")) action->setVisible(cart.selectedCustomer.has_value());
+  }
+  customerDetails_->setVisible(cart.selectedCustomer.has_value());
+  if (cart.selectedCustomer) {
+    QStringList details;
+    const Customer& c = *cart.selectedCustomer;
+    if (c.phone && !c.phone->empty()) details << QStringLiteral("☎  ") + QString::fromStdString(*c.phone);
+    if (c.email && !c.email->empty()) details << QStringLiteral("✉  ") + QString::fromStdString(*c.email);
+    if (c.address && !c.address->empty()) details << QStringLiteral("⌖  ") + QString::fromStdString(*c.address);
+    customerDetailText_->setText(details.join(QStringLiteral("\n")));
+    // A full pane would squeeze the box below its lines.
+    customerDetails_->setMinimumHeight(customerDetails_->sizeHint().height());
+  }
+}
+
+void CartPane::customerEdited(const QString& text) {
+  cart_.setCustomCustomerName(text.toStdString());
+  customerMatches_.clear();
+  const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
+  if (orgId && !text.isEmpty()) {
+    try {
+      customerMatches_ = searchPosCustomers(container_.read(localStorageServiceProvider)->database(), *orgId,
+                                            text.toStdString());
+    } catch (const std::exception&) {
+      customerField_->setPlaceholderText(qs(l10n_.errorLoadingCustomers()));
+    }
+  }
+  QStringList options;
+  for (const Customer& c : customerMatches_) {
+    options << (c.phone && !c.phone->empty() ? QString::fromStdString(c.name + "  ·  " + *c.phone)
+                                             : QString::fromStdString(c.name));
+  }
+  customerOptions_->setStringList(options);
+  if (options.isEmpty()) {
+    completer_->popup()->hide();
+  } else {
+    completer_->complete();
+  }
+}
+
+void CartPane::openQuantityDialog(const std::string& lineId, double quantity) {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* field = new QLineEdit(QString::fromStdString(fixedDoubleText(quantity, 0)));
+  field->setObjectName(QStringLiteral("quantityDialogField"));
+  field->setPlaceholderText(qs(l10n_.quantity()));
+  column->addWidget(field);
+  QLabel* refusal = PosDialogParts::plainLabel({}, theme_.textTheme.bodySmall, 400, theme_.colors.error);
+  refusal->hide();
+  column->addWidget(refusal);
+  QPushButton* cancel = PosDialogParts::textButton(theme_, qs(l10n_.cancel()));
+  QPushButton* update = PosDialogParts::primaryButton(theme_, qs(l10n_.update()));
+  update->setObjectName(QStringLiteral("quantityDialogUpdate"));
+  auto* frame = new QuellBaseDialog(qs(l10n_.enterQuantity()), body, {cancel, update}, theme_);
+  frame->fitTo(window()->width());
+  QPointer<CartPane> self(this);
+  QuellDialogOverlay* overlay = QuellDialog::custom(this, frame, [self, lineId](std::optional<QVariant> answer) {
+    if (self && answer) self->cart_.updateQuantity(lineId, answer->toDouble());
+  });
+  if (!overlay) return;
+  auto submit = [overlay, field, refusal] {
+    // A text that is no plain number stays in the dialog with its reason; 0 or nothing leaves the
+    // line as it is (it is not removed this way).
+    const DecimalEntry entry = DecimalEntry::parse(field->text().toStdString());
+    if (!entry.refusal.empty()) {
+      refusal->setText(QString::fromStdString(entry.refusal));
+      refusal->show();
+      return;
+    }
+    const std::optional<double> value = quantityDialogValue(field->text().toStdString());
+    overlay->finish(value ? std::optional<QVariant>(*value) : std::nullopt);
+  };
+  connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
+  connect(update, &QPushButton::clicked, overlay, submit);
+  connect(field, &QLineEdit::returnPressed, overlay, submit);
+  field->setFocus();
+}
+
+QuellDialogOverlay* CartPane::showHeldOrders() {
+  auto* body = new QWidget;
+  body->setObjectName(QStringLiteral("heldOrders"));
+  body->setFixedSize(400, 400);
+  auto* list = new QVBoxLayout(body);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(0);
+  QPushButton* close = PosDialogParts::textButton(theme_, qs(l10n_.close()));
+  auto* frame = new QuellBaseDialog(qs(l10n_.heldOrders()), body, {close}, theme_);
+  QuellDialogOverlay* overlay = QuellDialog::custom(this, frame, {});
+  if (!overlay) return nullptr;
+  connect(close, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
+
+  QPointer<CartPane> self(this);
+  auto fill = [self, list, overlay] {
+    if (!self) return;
+    CartPane& pane = *self;
+    while (QLayoutItem* item = list->takeAt(0)) {
+      if (QWidget* widget = item->widget()) widget->deleteLater();
+      delete item;
+    }
+    const CartState& cart = pane.container_.read(cartProvider);
+    const MoneyFormat money = posMoneyFormat(pane.container_.read(currencyProvider));
+    if (cart.heldCarts.empty()) {
+      auto* none = PosDialogParts::plainLabel(qs(pane.l10n_.noHeldOrders()), pane.theme_.textTheme.bodyMedium, 400,
+                                              pane.theme_.colors.onSurfaceVariant);
+      none->setAlignment(Qt::AlignCenter);
+      list->addWidget(none, 1);
+      return;
+    }
+    for (size_t i = 0; i < cart.heldCarts.size(); ++i) {
+      const CartState& held = cart.heldCarts[i];
+      auto* row = new QWidget;
+      row->setObjectName(QStringLiteral("heldOrder"));
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(8, 8, 8, 8);
+      auto* text = new QVBoxLayout;
+      const std::optional<std::string> name = heldCartCustomerName(held);
+      text->addWidget(PosDialogParts::plainLabel(name ? QString::fromStdString(*name) : qs(pane.l10n_.walkInCustomer()),
+                                                 pane.theme_.textTheme.bodyMedium, 700, pane.theme_.colors.onSurface));
+      text->addWidget(PosDialogParts::plainLabel(
+          QString::fromStdString(fixedDoubleText(heldCartItemCount(held), 0) + " items • " +
+                                 money.format(held.discountedSubtotal() + held.tax())),
+          pane.theme_.textTheme.bodySmall, 400, pane.theme_.colors.onSurfaceVariant));
+      h->addLayout(text, 1);
+      QToolButton* restore = iconButton(QStyle::SP_DialogApplyButton, qs(pane.l10n_.restore()), QStringLiteral("restoreHeld"), &pane);
+      QToolButton* discard = iconButton(QStyle::SP_TrashIcon, qs(pane.l10n_.discard()), QStringLiteral("discardHeld"), &pane);
+      h->addWidget(restore);
+      h->addWidget(discard);
+      QObject::connect(restore, &QToolButton::clicked, overlay, [self, overlay, i] {
+        overlay->finish(std::nullopt);
+        if (!self) return;
+        self->cart_.restoreCart(i);
+        showAppToast(self, qs(self->l10n_.orderRestored()), ToastOptions{ToastType::success, std::chrono::seconds(3), {}, {}});
+      });
+      QObject::connect(discard, &QToolButton::clicked, overlay, [self, i] {
+        if (self) self->cart_.discardHeldCart(i);
+      });
+      list->addWidget(row);
+      list->addWidget(divider(pane.theme_));
+    }
+    list->addStretch(1);
+  };
+  fill();
+  auto subscription = std::make_shared<Subscription>(container_.listen(cartProvider, [fill](const CartState&) { fill(); }));
+  connect(overlay, &QuellDialogOverlay::closed, overlay, [subscription] { subscription->cancel(); });
+  connect(overlay, &QObject::destroyed, this, [subscription] { subscription->cancel(); });
+  return overlay;
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,38 @@
+#include "app/pos/product_grid_model.h"
+
+#include <utility>
+
+namespace quellix::app {
+
+void ProductGridModel::setProducts(const std::vector<Product>* products) {
+  beginResetModel();
+  products_ = products;
+  endResetModel();
+}
+
+void ProductGridModel::setAvailability(ProductAvailability availability) {
+  const std::unordered_set<int64_t> changed = availability_.changedProducts(availability);
+  availability_ = std::move(availability);
+  if (changed.empty() || !products_) return;
+  // One pass over the rows; a change notice for each row whose badge moved (a whole-range notice
+  // makes the view measure every item again).
+  for (size_t row = 0; row < products_->size(); ++row) {
+    if (changed.count((*products_)[row].id) == 0) continue;
+    const QModelIndex at = index(static_cast<int>(row));
+    emit dataChanged(at, at);
+  }
+}
+
+int ProductGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !products_ ? 0 : static_cast<int>(products_->size());
+}
+
+QVariant ProductGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Product& p = product(index.row());
+  if (role == Qt::DisplayRole) return QString::fromStdString(p.name);
+  if (role == Qt::ToolTipRole) return QString::fromStdString(p.sku);
+  return {};
+}
+
+}  // namespace quellix::app

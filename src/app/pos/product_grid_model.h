@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <vector>
+
+#include "core/model/product.h"
+#include "core/pos/product_availability.h"
+
+namespace quellix::app {
+
+// The point-of-sale products as one Qt list model, shown as grid cards or list rows. The badges
+// read one shared product→cart-quantity map, so a cart change is one pass over the cart and one
+// change notice, whatever the size of the catalogue.
+class ProductGridModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  // Shows `products` without copying them: a keystroke over a large catalogue must not copy every
+  // product. The list stays the caller's (the product provider's current value) and must live
+  // until the next call; the screen calls again, or with none, whenever the provider changes.
+  void setProducts(const std::vector<Product>* products);
+  // Tells the view of the products whose cart quantity changed, and of no other.
+  void setAvailability(ProductAvailability availability);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  const Product& product(int row) const { return products_->at(static_cast<size_t>(row)); }
+  StockBadge badge(int row) const { return availability_.badge(product(row)); }
+  const std::vector<Product>& products() const { return products_ ? *products_ : none_; }
+
+ private:
+  static inline const std::vector<Product> none_;
+  const std::vector<Product>* products_ = nullptr;
+  ProductAvailability availability_;
+};
+
+}  // namespace quellix::app

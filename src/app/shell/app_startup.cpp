@@ -1,0 +1,186 @@
+#include "app/shell/app_startup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "app/platform/dbus_notifier.h"
+#include "app/platform/desktop_browser.h"
+#include "app/platform/platform_secure_store.h"
+#include "app/platform/qt_scheduler.h"
+#include "app/platform/secure_auth_storage.h"
+#include "app/platform/system_connectivity.h"
+#include "app/shell/main_window.h"
+#include "app/shell/single_instance.h"
+#include "app/shell/url_scheme_registration.h"
+#include "app/theme/xdg_autostart.h"
+#include "core/backend/backend_client.h"
+#include "core/backend/curl_transport.h"
+#include "core/identity/backend_auth_service.h"
+#include "core/identity/loopback_providers.h"
+#include "core/navigation/url_scheme_provider.h"
+#include "core/platform/file_preferences.h"
+#include "core/platform/file_secure_store.h"
+#include "core/platform/posix_file_system.h"
+#include "core/platform/user_folders.h"
+#include "core/shell/app_deep_link.h"
+#include "core/shell/auth_state_routing.h"
+#include "core/shell/notification_service.h"
+#include "core/shell/notification_tap_route.h"
+#include "core/shell/session_preparation.h"
+#include "core/state/provider_container.h"
+#include "core/storage/local_storage_service.h"
+#include "core/storage/security_controller_providers.h"
+#include "core/util/clock.h"
+#include "core/util/error.h"
+#include "core/util/logger.h"
+
+namespace quellix::app {
+
+AppStartup::AppStartup(QStringList arguments) : arguments_(std::move(arguments)) { registerAllScreens(registry_); }
+
+AppStartup::~AppStartup() {
+  authEvents_.cancel();
+  window_.reset();
+  container_.reset();
+}
+
+QStringList AppStartup::appLinksIn(const QStringList& arguments) {
+  QStringList links;
+  const QString prefix = QString::fromUtf8(kAppUrlScheme) + QStringLiteral(":");
+  for (const QString& argument : arguments) {
+    if (argument.startsWith(prefix, Qt::CaseInsensitive)) links << argument;
+  }
+  return links;
+}
+
+DotEnvLocations AppStartup::dotEnvLocations() { return DotEnvLocations::ofThisProcess(); }
+
+void AppStartup::reportFatal(const QString& message) {
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  QMessageBox::critical(nullptr, QStringLiteral("Quellix Ledger"), message);
+}
+
+QString AppStartup::instanceName() { return SingleInstance::defaultServerName(); }
+
+void AppStartup::openPlatform(AppServices& services) {
+  auto folders = std::make_shared<UserFolders>(UserFolders::fromEnvironment());
+  auto files = std::make_shared<PosixFileSystem>();
+  services.folders = folders;
+  services.fileSystem = files;
+  services.scheduler = std::make_shared<QtScheduler>();
+  services.clock = std::make_shared<SystemClock>();
+  services.connectivity = std::make_shared<SystemConnectivity>();
+  services.secureStore = PlatformSecureStore::open(PlatformSecureStore::defaults(FileSecureStore::defaultFile(*folders))).store;
+  services.preferences = std::make_shared<FilePreferences>(*files, FilePreferences::defaultFile(*folders));
+  services.openUrlInBrowser = [](const std::string& url) { openUrlInBrowser(url); };
+  services.appVersion = QCoreApplication::applicationVersion().toStdString();
+  services.urlScheme = kAppUrlScheme;
+}
+
+std::shared_ptr<BackendClient> AppStartup::makeBackendClient(const SupabaseConfig& config, AppServices& services) {
+  return std::make_shared<BackendClient>(BackendConfig{config.url(), config.anonKey()},
+                                         std::make_shared<CurlTransport>(),
+                                         std::make_shared<SecureAuthStorage>(services.secureStore), services.clock);
+}
+
+void AppStartup::openDatabase(LocalStorageService& storage, const std::optional<std::string>& userId) {
+  storage.init(userId);
+}
+
+void AppStartup::showWindow(MainWindow& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+std::optional<int> AppStartup::run() {
+  // The configuration first: without a backend nothing below can work.
+  SupabaseConfig& config = SupabaseConfig::instance();
+  try {
+    config.resolve(dotEnvLocations());
+    config.requireComplete();
+  } catch (const std::exception& error) {
+    reportFatal(QString::fromStdString(error.what()));
+    return 1;
+  }
+
+  openPlatform(services_);
+  services_.client = makeBackendClient(config, services_);
+
+  // A second start gives its link to the first and ends quietly.
+  if (SingleInstance::forwardToRunning(instanceName(), arguments_.mid(1))) return 0;
+  instance_ = std::make_unique<SingleInstance>(instanceName());
+  if (!instance_->listen()) Logger::warning("Single instance socket could not be opened.");
+
+  const std::string appPath = QCoreApplication::applicationFilePath().toStdString();
+  auto autostart = std::make_shared<XdgAutostart>(*services_.fileSystem, XdgAutostart::defaultFolder(*services_.folders));
+  try {
+    autostart->setup(QCoreApplication::applicationName().toStdString(), appPath);
+  } catch (const std::exception& error) {
+    Logger::warning(std::string("Start at login unavailable: ") + error.what());
+  }
+  services_.launchAtStartup = autostart;
+  UrlSchemeRegistration::ensureRegistered(*services_.fileSystem, UrlSchemeRegistration::defaultApplicationsFolder(),
+                                          appPath, services_.urlScheme);
+
+  services_.notifications = std::make_shared<NotificationService>(std::make_shared<DBusNotifier>(), nullptr);
+  services_.notifications->init();
+
+  AppDirectoryService(*services_.folders, *services_.fileSystem).cleanupLegacySharedStorage();
+  services_.auth = std::make_shared<BackendAuthService>(services_.client, services_.urlScheme, services_.scheduler.get());
+  const std::optional<Session> session = services_.client->auth().currentSession();
+  services_.storage = std::make_shared<LocalStorageService>(AppDirectoryService(*services_.folders, *services_.fileSystem),
+                                                            services_.scheduler.get(), *services_.clock);
+  services_.storage->setFileSystem(*services_.fileSystem);
+  services_.storage->setSecureStore(*services_.secureStore);
+  openDatabase(*services_.storage, session ? std::optional<std::string>(session->user.id) : std::nullopt);
+
+  container_ = std::make_unique<ProviderContainer>(appContainerOverrides(services_));
+  if (session) {
+    QEventLoop wait;
+    bool prepared = false;
+    std::exception_ptr failure;
+    prepareSignedInSession(*container_, session->user, [&](std::exception_ptr error) {
+      failure = error;
+      prepared = true;
+      wait.quit();
+    });
+    if (!prepared) wait.exec();
+    if (failure) std::rethrow_exception(failure);
+  }
+  container_->read(securityControllerProvider)->checkLockState();
+
+  ProviderContainer& container = *container_;
+  services_.notifications->setOnNotificationTap([&container](const std::optional<std::string>& payload) {
+    if (const std::optional<std::string> route = notificationTapRoute(payload)) {
+      container.read(rootNavigatorProvider)->go(*route);
+    }
+  });
+  authEvents_ = listenToAuthState(container);
+  QObject::connect(instance_.get(), &SingleInstance::argumentsReceived, [this](const QStringList& arguments) {
+    dispatchLinks(arguments);
+    if (window_) {
+      window_->showNormal();
+      window_->raise();
+      window_->activateWindow();
+    }
+  });
+
+  window_ = std::make_unique<MainWindow>(container, registry_);
+  window_->start();
+  showWindow(*window_);
+  dispatchLinks(arguments_.mid(1));
+  return std::nullopt;
+}
+
+void AppStartup::dispatchLinks(const QStringList& arguments) {
+  for (const QString& link : appLinksIn(arguments)) {
+    dispatchAppDeepLink(link.toStdString(), container_->read(appUrlSchemeProvider),
+                        *container_->read(rootNavigatorProvider), *container_->read(pendingEmailRecoveryCsrfProvider));
+  }
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/shell/app_services.h"
+#include "app/shell/screen_registry.h"
+#include "core/shell/supabase_config.h"
+#include "core/util/subscription.h"
+
+namespace quellix {
+class ProviderContainer;
+}
+
+namespace quellix::app {
+
+class MainWindow;
+class SingleInstance;
+
+// The program's start, in order: the backend configuration (a missing one ends the start), the
+// backend client, one instance per user (a later start hands its link to the first and ends),
+// start at login, notifications, the old storage layout cleared, the signed-in user's database,
+// the provider container, the session prepared, the lock checked, the listeners (sign-in
+// events, links, notification taps), and the window with the router. Tests replace the steps
+// that touch the desktop.
+class AppStartup {
+ public:
+  explicit AppStartup(QStringList arguments);
+  virtual ~AppStartup();
+  AppStartup(const AppStartup&) = delete;
+  AppStartup& operator=(const AppStartup&) = delete;
+
+  // An exit code when the program ends at once (1: not configured; 0: handed to the running
+  // instance); none when the window is up and the event loop should run.
+  std::optional<int> run();
+
+  MainWindow* window() const { return window_.get(); }
+  ProviderContainer* container() const { return container_.get(); }
+  const AppServices& services() const { return services_; }
+
+  // The links of the program's URL scheme among `arguments`.
+  static QStringList appLinksIn(const QStringList& arguments);
+
+ protected:
+  virtual DotEnvLocations dotEnvLocations();
+  // Tells the user why the program cannot start: standard error and a message window.
+  virtual void reportFatal(const QString& message);
+  virtual QString instanceName();
+  // Everything the program keeps on the desktop: folders, files, preferences, secrets.
+  virtual void openPlatform(AppServices& services);
+  virtual std::shared_ptr<BackendClient> makeBackendClient(const SupabaseConfig& config, AppServices& services);
+  virtual void openDatabase(LocalStorageService& storage, const std::optional<std::string>& userId);
+  virtual void showWindow(MainWindow& window);
+
+ private:
+  void dispatchLinks(const QStringList& arguments);
+
+  QStringList arguments_;
+  AppServices services_;
+  ScreenRegistry registry_;
+  std::unique_ptr<SingleInstance> instance_;
+  std::unique_ptr<ProviderContainer> container_;
+  std::unique_ptr<MainWindow> window_;
+  Subscription authEvents_;
+};
+
+}  // namespace quellix::app

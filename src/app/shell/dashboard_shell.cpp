@@ -1,0 +1,153 @@
+#include "app/shell/dashboard_shell.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/kit/desktop_layout_wrapper.h"
+#include "app/kit/show_app_toast.h"
+#include "app/shell/animated_sidebar.h"
+#include "app/shell/catalogue_text.h"
+#include "app/shell/top_bar.h"
+#include "app/theme/display_preference_providers.h"
+#include "core/identity/permission_providers.h"
+#include "core/l10n/app_localizations.h"
+#include "core/navigation/app_router.h"
+#include "core/shell/cloud_sync.h"
+#include "core/state/provider_container.h"
+#include "core/storage/profile_providers.h"
+
+namespace quellix::app {
+
+DashboardShell::DashboardShell(ProviderContainer& container, AppRouter& router, const ThemeData& theme,
+                               const AppLocalizations& l10n, QWidget* parent)
+    : QWidget(parent), container_(container), router_(router), theme_(theme), l10n_(&l10n) {
+  setObjectName(QStringLiteral("dashboardShell"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  sidebar_ = new AnimatedSidebar(theme_, this);
+  row->addWidget(sidebar_);
+  auto* column = new QVBoxLayout();
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  topBar_ = new TopBar(theme_, l10n, this);
+  column->addWidget(topBar_);
+  pageArea_ = new QWidget(this);
+  pageArea_->setObjectName(QStringLiteral("pageArea"));
+  auto* pageLayout = new QVBoxLayout(pageArea_);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(pageArea_, 1);
+  row->addLayout(column, 1);
+
+  connect(sidebar_, &AnimatedSidebar::itemTapped, this, [this](int index) {
+    if (index >= 0 && index < static_cast<int>(visible_.size())) router_.go(visible_[static_cast<size_t>(index)]->route);
+  });
+  connect(sidebar_, &AnimatedSidebar::footerTapped, this, [this] {
+    // A member leaves their profile; an admin stays active until the switcher chooses.
+    if (container_.read(isTeamMemberSessionProvider)) container_.notifier(currentTeamMemberProvider).setState(std::nullopt);
+    router_.go("/profile-switcher");
+  });
+  connect(topBar_, &TopBar::backRequested, this, &DashboardShell::goBack);
+  connect(topBar_, &TopBar::syncRequested, this, &DashboardShell::startSync);
+  connect(topBar_, &TopBar::themeToggleRequested, this, [this] {
+    const bool dark = container_.read(themeModeProvider) == ThemeMode::dark;
+    container_.notifier(themeModeProvider).setThemeMode(dark ? ThemeMode::light : ThemeMode::dark);
+  });
+
+  subscriptions_.push_back(container_.listen(currentUserRoleProvider, [this](const TeamMemberRole&) { rebuildSidebar(); }));
+  subscriptions_.push_back(container_.listen(hasTeamMembersProvider, [this](const AsyncValue<bool>&) { rebuildSidebar(); }));
+  subscriptions_.push_back(container_.listen(themeModeProvider, [this](const ThemeMode& mode) {
+    topBar_->setDark(mode == ThemeMode::dark);
+  }));
+  topBar_->setDark(container_.read(themeModeProvider) == ThemeMode::dark);
+  rebuildSidebar();
+}
+
+DashboardShell::~DashboardShell() { *alive_ = false; }
+
+std::vector<std::string> DashboardShell::visibleRoutes() const {
+  std::vector<std::string> routes;
+  for (const SidebarEntry* entry : visible_) routes.push_back(entry->route);
+  return routes;
+}
+
+void DashboardShell::showPage(QWidget* page, const std::string& location) {
+  if (pageWrapper_) {
+    // The old page may be the one whose button navigated: it goes once that call has returned.
+    pageWrapper_->hide();
+    pageArea_->layout()->removeWidget(pageWrapper_);
+    pageWrapper_->deleteLater();
+  }
+  pageWrapper_ = new DesktopLayoutWrapper(page, LayoutMode::fullWidth, pageArea_);
+  pageArea_->layout()->addWidget(pageWrapper_);
+  page_ = page;
+  location_ = location;
+  updateForLocation();
+}
+
+void DashboardShell::applyLook(const ThemeData& theme, const AppLocalizations& l10n) {
+  theme_ = theme;
+  l10n_ = &l10n;
+  sidebar_->applyTheme(theme_);
+  topBar_->applyLook(theme_, l10n);
+  rebuildSidebar();
+}
+
+void DashboardShell::rebuildSidebar() {
+  SidebarAccess access;
+  access.canAccessAccounts = container_.read(canAccessAccountsProvider);
+  access.canAccessReports = container_.read(canAccessReportsProvider);
+  access.canAccessAnalytics = container_.read(canAccessAnalyticsProvider);
+  access.isTeamMemberSession = container_.read(isTeamMemberSessionProvider);
+  visible_ = visibleSidebarEntries(access);
+  std::vector<SidebarItem> items;
+  for (const SidebarEntry* entry : visible_) {
+    items.push_back({QString::fromStdString(entry->icon), catalogueText((l10n_->*(entry->label))())});
+  }
+  const std::optional<Location> location = parseLocation(location_);
+  sidebar_->setItems(items, selectedSidebarIndex(visible_, location ? location->path : location_));
+  // While the team list loads or fails, only the role decides.
+  const AsyncValue<bool>& hasTeam = container_.read(hasTeamMembersProvider);
+  const bool withFooter = access.isTeamMemberSession || (hasTeam.valueOrNull() != nullptr && *hasTeam.valueOrNull());
+  sidebar_->setFooterLabel(withFooter ? catalogueText(l10n_->switchProfile()) : QString());
+}
+
+void DashboardShell::updateForLocation() {
+  const std::optional<Location> location = parseLocation(location_);
+  if (!location) return;
+  sidebar_->setSelectedIndex(selectedSidebarIndex(visible_, location->path));
+  topBar_->setTitle(QString::fromStdString(pageTitle(*location, *l10n_)));
+  topBar_->setBackAction(backActionFor(*location, router_.hasPushedPage()));
+}
+
+void DashboardShell::goBack(const BackAction& action) {
+  switch (action.kind) {
+    case BackAction::Kind::none:
+      return;
+    case BackAction::Kind::pop:
+      router_.pop();
+      return;
+    case BackAction::Kind::backToLedger:
+    case BackAction::Kind::goToParent:
+      router_.go(action.target);
+      return;
+  }
+}
+
+void DashboardShell::startSync() {
+  if (topBar_->syncing()) return;
+  topBar_->setSyncing(true);
+  std::weak_ptr<bool> alive = alive_;
+  runCloudSync(container_, [this, alive](std::exception_ptr error) {
+    // A sync outlives a frame that went away; it then shows nothing.
+    if (alive.expired()) return;
+    if (error) {
+      showAppToast(this, catalogueText(l10n_->cloudUploadFailed(cloudSyncErrorText(error))), {.type = ToastType::error});
+    } else {
+      showAppToast(this, catalogueText(l10n_->dataSynced()), {.type = ToastType::success});
+    }
+    topBar_->setSyncing(false);
+  });
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/theme/theme_data.h"
+#include "core/shell/frame_rules.h"
+#include "core/util/subscription.h"
+
+namespace quellix {
+class AppLocalizations;
+class AppRouter;
+class ProviderContainer;
+}  // namespace quellix
+
+namespace quellix::app {
+
+class AnimatedSidebar;
+class TopBar;
+
+// The frame around every working screen: the sidebar with the entries the profile may see, the
+// top bar, and the page area holding the current route's screen. Moving between framed routes
+// keeps the frame (sidebar collapsed or not, a running sync); only the page changes.
+class DashboardShell : public QWidget {
+  Q_OBJECT
+
+ public:
+  DashboardShell(ProviderContainer& container, AppRouter& router, const ThemeData& theme, const AppLocalizations& l10n,
+                 QWidget* parent = nullptr);
+  ~DashboardShell() override;
+
+  // Shows `page` (the frame takes it) for `location`.
+  void showPage(QWidget* page, const std::string& location);
+  void applyLook(const ThemeData& theme, const AppLocalizations& l10n);
+
+  QWidget* page() const { return page_; }
+  AnimatedSidebar* sidebar() const { return sidebar_; }
+  TopBar* topBar() const { return topBar_; }
+  // The routes of the visible entries, in order.
+  std::vector<std::string> visibleRoutes() const;
+
+ private:
+  void rebuildSidebar();
+  void updateForLocation();
+  void goBack(const BackAction& action);
+  void startSync();
+
+  ProviderContainer& container_;
+  AppRouter& router_;
+  ThemeData theme_;
+  const AppLocalizations* l10n_;
+  std::string location_;
+  std::vector<const SidebarEntry*> visible_;
+  AnimatedSidebar* sidebar_ = nullptr;
+  TopBar* topBar_ = nullptr;
+  QWidget* pageArea_ = nullptr;
+  QPointer<QWidget> page_;
+  QWidget* pageWrapper_ = nullptr;
+  std::vector<Subscription> subscriptions_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quellix::app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quellix {
+
+// What the discount field does with a text the cashier typed.
+struct DiscountEdit {
+  enum class Kind { set, refuse };
+  Kind kind = Kind::refuse;
+  double amount = 0;    // for set
+  std::string message;  // for refuse: why, for the cashier
+  bool exceedsSubtotal = false;  // warned by a toast rather than under the field
+};
+
+// Empty text removes the discount; a plain amount up to the subtotal becomes it; anything else is
+// refused with its reason and the cart keeps its discount. `symbol` is the currency symbol.
+DiscountEdit discountEdit(const std::string& text, double subtotal, const std::string& symbol);
+
+// What the tax-rate field does: a rate from 0 to 100 is set; empty text keeps the rate quietly.
+struct TaxRateEdit {
+  std::optional<double> rate;
+  std::string message;  // why a text was refused
+};
+TaxRateEdit taxRateEdit(const std::string& text);
+
+// The text a field must show after the cart's value changed to `value`, or none when what the
+// cashier typed already reads as that value (so "12." stays while it is being typed).
+std::optional<std::string> discountFieldSync(const std::string& text, double discount);
+std::optional<std::string> taxRateFieldSync(const std::string& text, std::optional<double> rate);
+
+// The quantity dialog: a positive plain number, else none (the line stays as it is).
+std::optional<double> quantityDialogValue(const std::string& text);
+
+}  // namespace quellix

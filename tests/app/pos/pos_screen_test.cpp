@@ -1,0 +1,284 @@
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringListModel>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "app/kit/quell_card.h"
+#include "app/kit/quell_search_field.h"
+#include "app/pos/batch_selector_dialog.h"
+#include "app/pos/cart_pane.h"
+#include "app/pos/discount_controls_widget.h"
+#include "app/pos/pos_screen.h"
+#include "app/pos/product_grid_model.h"
+#include "app/pos/product_view.h"
+#include "app/pos/tax_controls_widget.h"
+#include "app/pos/unit_selection_dialog.h"
+#include "app/theme/app_theme.h"
+#include "app/theme/theme_style.h"
+#include "core/inventory/cart/cart_providers.h"
+#include "core/l10n/app_localizations_delegate.h"
+#include "core/platform/fake_auth_service.h"
+#include "core/platform/platform_providers.h"
+#include "core/pos/pos_money.h"
+#include "core/pos/pos_view_mode.h"
+#include "core/state/runtime_providers.h"
+#include "core/storage/storage_providers.h"
+#include "fixtures/seeded_books.h"
+#include "kit/kit_screenshot.h"
+#include "support/storage_fixture.h"
+
+namespace quellix::app {
+
+// The point of sale over the books of a small shop: search, a tap in a chosen unit with a batch
+// pick, steps, discount and tax, holding and restoring a cart. The figures on screen are the cart's.
+class PosScreenTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<testing::StorageFixture> storage_;
+  std::unique_ptr<ProviderContainer> container_;
+  std::unique_ptr<AppLocalizations> l10n_ = lookupAppLocalizations("en");
+  ThemeData light_ = AppTheme::lightTheme();
+  ThemeData dark_ = AppTheme::darkTheme();
+
+  CartNotifier& cart() { return container_->notifier(cartProvider); }
+  const CartState& state() { return container_->read(cartProvider); }
+
+  std::unique_ptr<POSScreen> openScreen(const ThemeData& theme) {
+    ThemeStyle::apply(theme);
+    auto screen = std::make_unique<POSScreen>(*container_, theme, *l10n_);
+    screen->resize(1280, 800);
+    screen->show();
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(screen.get());
+    return screen;
+  }
+
+  // Lets posted work and the closed dialogs' deferred deletes run.
+  static void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void typeSearch(POSScreen& screen, const QString& text) {
+    QLineEdit* input = screen.searchField()->input();
+    input->selectAll();
+    if (text.isEmpty()) {
+      QTest::keyClick(input, Qt::Key_Backspace);
+    } else {
+      QTest::keyClicks(input, text);
+    }
+    storage_->scheduler().advance(std::chrono::milliseconds(400));  // the list waits for a quiet 400 ms
+    settle();
+  }
+
+  int rowOf(POSScreen& screen, const std::string& name) {
+    const auto& products = screen.productModel()->products();
+    for (size_t i = 0; i < products.size(); ++i) {
+      if (products[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  void tap(POSScreen& screen, int row) {
+    ProductView* view = screen.productView();
+    const QModelIndex index = screen.productModel()->index(row);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+  }
+
+  // Taps the first batch card of the open batch selector that can be picked.
+  void pickFirstBatch(POSScreen& screen) {
+    auto* dialog = screen.window()->findChild<BatchSelectorDialog*>();
+    QVERIFY(dialog);
+    auto cards = dialog->findChildren<QuellCard*>();
+    QVERIFY(!cards.isEmpty());
+    QTest::mouseClick(cards.first(), Qt::LeftButton);
+    settle();
+  }
+
+ private slots:
+  void init() {
+    storage_ = std::make_unique<testing::StorageFixture>();
+    testing::seedBooks(storage_->servicePtr(), storage_->clock());
+    auto scheduler = std::shared_ptr<Scheduler>(&storage_->scheduler(), [](Scheduler*) {});
+    container_ = std::make_unique<ProviderContainer>(std::vector<Override>{
+        localStorageServiceProvider.overrideWithValue(storage_->servicePtr()),
+        authServiceProvider.overrideWithValue(std::make_shared<FakeAuthService>()),
+        schedulerProvider.overrideWithValue(scheduler)});
+  }
+
+  void cleanup() {
+    container_.reset();
+    storage_.reset();
+  }
+
+  void sellsThroughTheScreen() {
+    auto screen = openScreen(light_);
+    const int all = screen->productModel()->rowCount();
+    QCOMPARE(all, static_cast<int>(testing::seededProductNames().size()));
+    QCOMPARE(screen->productView()->gridLayout().columns, 3);  // 1280 × 3/5 less padding and scroll bar
+    // The view lays out as many cards in a row as the layout counts.
+    ProductView* view = screen->productView();
+    QCOMPARE(view->visualRect(screen->productModel()->index(2)).top(), view->visualRect(screen->productModel()->index(0)).top());
+    QVERIFY(view->visualRect(screen->productModel()->index(3)).top() > view->visualRect(screen->productModel()->index(0)).top());
+    saveKitScreenshot(*screen, QStringLiteral("pos_grid_light"));
+
+    // Search narrows the grid; nothing matching shows the empty panel.
+    typeSearch(*screen, QStringLiteral("OIL"));
+    QCOMPARE(screen->productModel()->rowCount(), 1);
+    typeSearch(*screen, QStringLiteral("zzz"));
+    QVERIFY(screen->emptyState()->isVisible());
+    typeSearch(*screen, QStringLiteral("oil"));
+    QCOMPARE(screen->productModel()->product(0).name, std::string("Sunflower Oil 1 L"));
+
+    // Oil has a box of 12: the unit dialog first, then the batch picker for one box.
+    tap(*screen, 0);
+    auto* units = screen->window()->findChild<UnitSelectionDialog*>();
+    QVERIFY(units);
+    QCOMPARE(units->choiceButtons().size(), size_t{2});
+    QVERIFY(units->choiceButtons()[1]->isEnabled());
+    saveKitScreenshot(*screen, QStringLiteral("pos_unit_dialog_light"));
+    units->choiceButtons()[1]->click();
+    units->window()->findChild<QPushButton*>(QStringLiteral("addToCart"))->click();
+    settle();
+    auto* batches = screen->window()->findChild<BatchSelectorDialog*>();
+    QVERIFY(batches);
+    QCOMPARE(batches->choice().options().requiredQuantity, 12.0);
+    saveKitScreenshot(*screen, QStringLiteral("pos_batch_dialog_light"));
+    pickFirstBatch(*screen);
+    QCOMPARE(state().items.size(), size_t{1});
+    QCOMPARE(state().items[0].unit, std::string("box"));
+    QVERIFY(!state().items[0].isAutoBatch);
+    QCOMPARE(state().items[0].selectedBatches->at(0).quantity, 1.0);
+    // One box of 12 in the cart.
+    QCOMPARE(screen->productModel()->badge(0).available, screen->productModel()->product(0).currentStock - 12);
+
+    // Every product again; the dal goes in by its batch, then "+" takes it to 2.
+    typeSearch(*screen, QString());
+    QCOMPARE(screen->productModel()->rowCount(), all);
+    const int dal = rowOf(*screen, "Masoor Dal 1 kg");
+    tap(*screen, dal);
+    pickFirstBatch(*screen);
+    QCOMPARE(state().items.size(), size_t{2});
+    auto plus = screen->cartPane()->linesHost()->findChildren<QToolButton*>(QStringLiteral("linePlus"));
+    QCOMPARE(plus.size(), 2);
+    plus[1]->click();
+    settle();
+    QCOMPARE(state().items[1].quantity, 2.0);
+    // A double tap on the quantity asks for it: a refused text stays with its reason.
+    auto quantities = screen->cartPane()->linesHost()->findChildren<QLabel*>(QStringLiteral("lineQuantity"));
+    QTest::mouseDClick(quantities[1], Qt::LeftButton);
+    auto* quantityField = screen->window()->findChild<QLineEdit*>(QStringLiteral("quantityDialogField"));
+    QVERIFY(quantityField);
+    quantityField->setText(QStringLiteral("3e1"));
+    QTest::keyClick(quantityField, Qt::Key_Return);
+    settle();
+    QVERIFY(screen->window()->findChild<QLineEdit*>(QStringLiteral("quantityDialogField")));
+    QCOMPARE(state().items[1].quantity, 2.0);
+    quantityField->setText(QStringLiteral("3"));
+    QTest::keyClick(quantityField, Qt::Key_Return);
+    settle();
+    QCOMPARE(state().items[1].quantity, 3.0);
+    auto minus = screen->cartPane()->linesHost()->findChildren<QToolButton*>(QStringLiteral("lineMinus"));
+    minus[1]->click();
+    settle();
+    QCOMPARE(state().items[1].quantity, 2.0);
+    const Product& dalProduct = screen->productModel()->product(dal);
+    QCOMPARE(screen->productModel()->badge(dal).available, dalProduct.currentStock - 2);
+
+    // Discount and tax through their fields.
+    QLineEdit* discount = screen->cartPane()->discountControls()->field();
+    QTest::keyClicks(discount, QStringLiteral("50"));
+    QCOMPARE(state().discount, 50.0);
+    QTest::keyClicks(discount, QStringLiteral("e3"));  // "50e3": refused with its reason
+    QCOMPARE(state().discount, 50.0);
+    QVERIFY(screen->cartPane()->discountControls()->message()->isVisible());
+    discount->clear();
+    QTest::keyClicks(discount, QStringLiteral("50"));
+    TaxControlsWidget* tax = screen->cartPane()->taxControls();
+    QVERIFY(tax->isVisible());
+    if (!tax->toggle()->isChecked()) tax->toggle()->click();
+    QVERIFY(state().isTaxEnabled);
+    tax->field()->clear();
+    QTest::keyClicks(tax->field(), QStringLiteral("13"));
+    QCOMPARE(state().taxRate, std::optional<double>(13.0));
+    const MoneyFormat money = posMoneyFormat(container_->read(currencyProvider));
+    QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().grandTotal())));
+    QVERIFY(state().tax() > 0);
+    // The payment dialog is not wired yet: paying stays disabled.
+    QVERIFY(!screen->cartPane()->payButton()->isEnabled());
+
+    // The customer field finds an existing customer and chooses her.
+    QLineEdit* customer = screen->cartPane()->customerField();
+    QTest::keyClicks(customer, QStringLiteral("sita"));
+    auto* options = qobject_cast<QStringListModel*>(screen->cartPane()->customerCompleter()->model());
+    QVERIFY(options);
+    QCOMPARE(options->rowCount(), 1);
+    emit screen->cartPane()->customerCompleter()->activated(options->index(0));
+    QVERIFY(state().selectedCustomer.has_value());
+    QCOMPARE(state().selectedCustomer->name, std::string("Sita Gurung"));
+    QCOMPARE(customer->text(), QStringLiteral("Sita Gurung"));
+    saveKitScreenshot(*screen, QStringLiteral("pos_cart_light"));
+
+    // Hold, then restore from the held orders.
+    const double heldTotal = state().grandTotal();
+    screen->cartPane()->holdButton()->click();
+    settle();
+    QVERIFY(state().items.empty());
+    QCOMPARE(state().heldCarts.size(), size_t{1});
+    QVERIFY(customer->text().isEmpty());
+    QVERIFY(screen->cartPane()->discountControls()->field()->text().isEmpty());
+    screen->cartPane()->recallButton()->click();
+    settle();
+    auto restore = screen->window()->findChildren<QToolButton*>(QStringLiteral("restoreHeld"));
+    QCOMPARE(restore.size(), 1);
+    restore[0]->click();
+    settle();
+    QCOMPARE(state().items.size(), size_t{2});
+    QVERIFY(state().heldCarts.empty());
+    QCOMPARE(state().grandTotal(), heldTotal);
+    QCOMPARE(screen->cartPane()->discountControls()->field()->text(), QStringLiteral("50.00"));
+    QCOMPARE(customer->text(), QStringLiteral("Sita Gurung"));
+    QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().grandTotal())));
+  }
+
+  void cancelledDialogsAddNothingAndTheModeSurvives() {
+    auto screen = openScreen(dark_);
+    saveKitScreenshot(*screen, QStringLiteral("pos_grid_dark"));
+    const int oil = rowOf(*screen, "Sunflower Oil 1 L");
+    tap(*screen, oil);
+    auto* units = screen->window()->findChild<UnitSelectionDialog*>();
+    QVERIFY(units);
+    saveKitScreenshot(*screen, QStringLiteral("pos_unit_dialog_dark"));
+    units->window()->findChild<QPushButton*>(QStringLiteral("addToCart"))->click();  // the base unit
+    settle();
+    auto* batches = screen->window()->findChild<BatchSelectorDialog*>();
+    QVERIFY(batches);
+    QCOMPARE(batches->choice().options().requiredQuantity, 1.0);
+    saveKitScreenshot(*screen, QStringLiteral("pos_batch_dialog_dark"));
+    batches->findChild<QPushButton*>(QStringLiteral("batchClose"))->click();
+    settle();
+    QVERIFY(state().items.empty());
+
+    screen->listButton()->click();
+    QCOMPARE(container_->read(posViewModeProvider), PosViewMode::list);
+    QCOMPARE(screen->productView()->viewMode(), QListView::ListMode);
+    saveKitScreenshot(*screen, QStringLiteral("pos_list_dark"));
+    screen.reset();
+    auto again = openScreen(light_);
+    QCOMPARE(again->productView()->mode(), PosViewMode::list);
+    QVERIFY(again->listButton()->isChecked());
+    saveKitScreenshot(*again, QStringLiteral("pos_list_light"));
+  }
+};
+
+}  // namespace quellix::app
+
+QTEST_MAIN(quellix::app::PosScreenTest)
+#include "pos_screen_test.moc"
