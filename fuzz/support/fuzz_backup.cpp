@@ -37,20 +37,20 @@ std::string sealForFuzzing(std::string_view document) {
 }
 
 // The import's own steps, in its order, without the database: decode, open the envelope, check.
-BackupRecords readBackup(std::string_view bytes) {
+void readBackup(std::string_view bytes) {
   const FakeClock clock(importTime());
   requireUtf8(bytes);
   ParsedBackup parsed = parseBackupRoot(bytes, clock);
   if (isEncryptedBackupWrapper(parsed.root)) {
     const auto outer = parsed.root.find("exportedForUserId");
     const Json outerOwner = outer == parsed.root.end() ? Json(nullptr) : *outer;
-    ParsedBackup inner = openBackupEnvelope(backupKey(), parsed.root, clock);
+    std::string text;
+    ParsedBackup inner = openBackupEnvelope(backupKey(), parsed.root, clock, text);
     requireEnvelopeOwner(outerOwner, inner.root);
     parsed = std::move(inner);
   }
   checkBackupDocument(parsed.root, kOwner);
   requireConvertedRecords(parsed);
-  return std::move(parsed.records);
 }
 
 void unexpectedException(const char* what) {

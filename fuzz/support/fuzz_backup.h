@@ -21,9 +21,9 @@ std::string sealForFuzzing(std::string_view document);
 
 // Reads a backup file's bytes as the import does before it touches the database: UTF-8 check,
 // JSON decoding with the records converted on the way, the envelope opened under backupKey(),
-// the ownership, version and required-array checks, then the conversion errors. Returns the
-// records ready to be stored; a refusal is a quellix::Error like the import's own.
-BackupRecords readBackup(std::string_view bytes);
+// the ownership, version and required-array checks, then the conversion errors. A refusal is a
+// quellix::Error like the import's own.
+void readBackup(std::string_view bytes);
 
 // Runs `step`, letting a quellix::Error through as the expected outcome of bad input. Anything
 // else escaping a reader (a library exception with no sentence for the user) stops the run.
