@@ -58,7 +58,11 @@ QLayout* emptiedLayout(QWidget* holder) {
     layout->setContentsMargins(0, 0, 0, 0);
   }
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      // Out of sight at once: the deletion waits for the event loop.
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   return layout;
@@ -125,9 +129,7 @@ QWidget* AuthScreenBase::brandHeader(int logoSize, int titleSize, std::optional<
   column->setSpacing(8);
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("authLogo"));
-  QPixmap picture(QStringLiteral(":/assets/logo/quellix_logo.png"));
-  logo->setPixmap(picture.isNull() ? appIconPixmap(QStringLiteral("wallet"), ThemeStyle::color(theme.colors.primary), logoSize)
-                                   : picture.scaled(logoSize, logoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  logo->setPixmap(appSvgPixmap(QStringLiteral(":/logo/quellix_logo.svg"), logoSize));
   logo->setFixedSize(logoSize, logoSize);
   column->addWidget(logo, 0, Qt::AlignHCenter);
   auto* title = new QLabel(QStringLiteral("Quellix Ledger"));
