@@ -347,6 +347,26 @@ void AuthScreenBase::fitHeader() {
   emptiedLayout(headerHolder_)->addWidget(brandHeader(sizes.logo, sizes.title, sizes.subtitle));
 }
 
+AuthScreenBase::FormColumn AuthScreenBase::formColumn(const QString& heading) {
+  const ThemeData& theme = *context_.theme;
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(16);
+  headerHolder_ = new QWidget;
+  layout->addWidget(headerHolder_);
+
+  auto* formView = new QWidget;
+  auto* form = new QVBoxLayout(formView);
+  form->setContentsMargins(8, 8, 8, 8);
+  form->setSpacing(12);
+  auto* title = new QLabel(heading);
+  applyKitText(title, theme.textTheme.titleLarge, 600, theme.colors.onSurface);
+  form->addWidget(title, 0, Qt::AlignHCenter);
+  layout->addWidget(new QuellCard(theme, formView));
+  return {column, layout, form};
+}
+
 void AuthScreenBase::layOutWithWindowStrip(QWidget* column, int maxWidth) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

@@ -25,20 +25,7 @@ SignInScreen::SignInScreen(const ScreenContext& context, const RoutePage& page, 
   const ThemeData& theme = *context.theme;
   emailText_->setText(QString::fromStdString(form_.email));
 
-  auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(16);
-  headerHolder_ = new QWidget;
-  layout->addWidget(headerHolder_);
-
-  auto* formView = new QWidget;
-  auto* formLayout = new QVBoxLayout(formView);
-  formLayout->setContentsMargins(8, 8, 8, 8);
-  formLayout->setSpacing(12);
-  auto* heading = new QLabel(qtText(l10n.signInToAccount()));
-  applyKitText(heading, theme.textTheme.titleLarge, 600, theme.colors.onSurface);
-  formLayout->addWidget(heading, 0, Qt::AlignHCenter);
+  const auto [column, layout, formLayout] = formColumn(qtText(l10n.signInToAccount()));
   email_ = field(qtText(l10n.email()), qtText(l10n.enterYourEmail()), emailText_, [this] { return form_.errors().email; },
                  true);
   email_->setObjectName(QStringLiteral("signInEmail"));
@@ -53,7 +40,6 @@ SignInScreen::SignInScreen(const ScreenContext& context, const RoutePage& page, 
   buttonHolder_ = new QWidget;
   formLayout->addWidget(buttonHolder_);
   redrawButton();
-  layout->addWidget(new QuellCard(theme, formView));
 
   layout->addWidget(dividerRow(qtText(l10n.orContinueWith())));
   layout->addWidget(providerRow([this](const std::string& provider) { socialSignIn(provider); }));

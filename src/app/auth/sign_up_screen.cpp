@@ -7,7 +7,6 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/text_buffer.h"
-#include "app/theme/theme_data.h"
 #include "core/auth_screens/account_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/state/provider_container.h"
@@ -21,22 +20,8 @@ SignUpScreen::SignUpScreen(const ScreenContext& context, QWidget* parent)
       passwordText_(new TextBuffer(this)),
       confirmationText_(new TextBuffer(this)) {
   const AppLocalizations& l10n = *context.l10n;
-  const ThemeData& theme = *context.theme;
 
-  auto* column = new QWidget;
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(16);
-  headerHolder_ = new QWidget;
-  layout->addWidget(headerHolder_);
-
-  auto* formView = new QWidget;
-  auto* formLayout = new QVBoxLayout(formView);
-  formLayout->setContentsMargins(8, 8, 8, 8);
-  formLayout->setSpacing(12);
-  auto* heading = new QLabel(QStringLiteral("Create your account"));
-  applyKitText(heading, theme.textTheme.titleLarge, 600, theme.colors.onSurface);
-  formLayout->addWidget(heading, 0, Qt::AlignHCenter);
+  const auto [column, layout, formLayout] = formColumn(QStringLiteral("Create your account"));
   email_ = field(QStringLiteral("Email"), QStringLiteral("Enter your email"), emailText_,
                  [this] { return form_.errors().email; }, true);
   email_->setObjectName(QStringLiteral("signUpEmail"));
@@ -54,7 +39,6 @@ SignUpScreen::SignUpScreen(const ScreenContext& context, QWidget* parent)
   buttonHolder_ = new QWidget;
   formLayout->addWidget(buttonHolder_);
   redrawButton();
-  layout->addWidget(new QuellCard(theme, formView));
 
   layout->addWidget(dividerRow(QStringLiteral("Or continue with")));
   layout->addWidget(providerRow([this](const std::string& provider) { socialSignIn(provider); }));
