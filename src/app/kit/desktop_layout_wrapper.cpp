@@ -9,8 +9,11 @@ DesktopLayoutWrapper::DesktopLayoutWrapper(QWidget* content, LayoutMode mode, QW
     : QWidget(parent), mode_(mode), column_(new QWidget(this)) {
   auto* layout = new QVBoxLayout(column_);
   layout->setContentsMargins(24, 0, 24, 0);
-  if (content) layout->addWidget(content);
-  layout->addStretch(1);
+  // Content that asks to grow in height (a point of sale, a list) fills the page; the rest sits at
+  // the top.
+  const bool fills = content && (content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag);
+  if (content) layout->addWidget(content, fills ? 1 : 0);
+  if (!fills) layout->addStretch(1);
   place();
 }
 

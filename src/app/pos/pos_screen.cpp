@@ -42,6 +42,7 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n, QWidget* parent)
     : QWidget(parent), container_(container), theme_(theme), l10n_(l10n) {
   setObjectName(QStringLiteral("POSScreen"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
