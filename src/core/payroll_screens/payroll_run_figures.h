@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quellix {
+
+// The text without blanks at either end.
+std::string_view trimmedPayrollText(std::string_view text);
+
+// A typed amount read as a decimal number: surrounding blanks are ignored; none when the text is
+// empty or is not a whole decimal number ("12", "-3.5", ".5", "1e3").
+std::optional<double> readPayrollDecimal(std::string_view text);
+
+// The figures of one payroll run as the form shows them while the user types: every unreadable
+// input counts as 0, and the net is gross less the tax less the other deductions, subtracted in
+// that order so that the service's own check of the same sum agrees.
+struct PayrollRunFigures {
+  double gross = 0;
+  double tdsRate = 0;
+  double otherDeductions = 0;
+  double tdsWithheld = 0;
+  double netAmount = 0;
+
+  static PayrollRunFigures of(std::string_view grossText, std::string_view rateText, std::string_view otherText);
+};
+
+// An amount with exactly two decimals and no thousands separators ("670.00").
+std::string payrollPlainAmount(double amount);
+
+// The messages under the form's fields; none when the text passes.
+std::optional<std::string> validatePayrollGross(std::string_view text);
+std::optional<std::string> validateTdsRate(std::string_view text);
+std::optional<std::string> validateSalaryMonth(std::string_view text);
+std::optional<std::string> validateEmployeeName(std::string_view text);
+std::optional<std::string> validateBaseSalary(std::string_view text);
+
+// Why the run cannot be processed as typed (a negative net), or none.
+std::optional<std::string> payrollNetProblem(const PayrollRunFigures& figures);
+
+// The salary month a new run starts with: "yyyy-MM".
+std::string payrollMonthOf(int year, int month);
+
+}  // namespace quellix
