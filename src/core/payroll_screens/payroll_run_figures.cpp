@@ -59,6 +59,14 @@ std::string payrollPlainAmount(double amount) {
   return buffer;
 }
 
+std::string payrollGroupedAmount(double amount) {
+  std::string plain = payrollPlainAmount(amount);
+  const std::size_t digitsStart = plain[0] == '-' ? 1 : 0;
+  const std::size_t point = plain.find('.');
+  for (std::size_t at = point; at > digitsStart + 3; at -= 3) plain.insert(at - 3, 1, ',');
+  return plain;
+}
+
 std::optional<std::string> validatePayrollGross(std::string_view text) {
   if (trimmedPayrollText(text).empty()) return std::string(kPayrollRequired);
   if (!readPayrollDecimal(text)) return std::string("Enter valid amount");

@@ -28,6 +28,8 @@ struct PayrollRunFigures {
 
 // An amount with exactly two decimals and no thousands separators ("670.00").
 std::string payrollPlainAmount(double amount);
+// The same with a comma between thousands ("1,234,567.89"), as the lists show salaries.
+std::string payrollGroupedAmount(double amount);
 
 // The messages under the form's fields; none when the text passes.
 std::optional<std::string> validatePayrollGross(std::string_view text);

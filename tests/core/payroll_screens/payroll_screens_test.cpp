@@ -44,6 +44,9 @@ TEST(PayrollRunFigures, PlainAmountsHaveTwoDecimalsAndNoSeparators) {
   EXPECT_EQ(payrollPlainAmount(-0.001), "0.00");
   EXPECT_EQ(payrollPlainAmount(0.125), "0.13");
   EXPECT_EQ(payrollMonthOf(2026, 3), "2026-03");
+  EXPECT_EQ(payrollGroupedAmount(1234567.891), "1,234,567.89");
+  EXPECT_EQ(payrollGroupedAmount(-1234.5), "-1,234.50");
+  EXPECT_EQ(payrollGroupedAmount(999), "999.00");
 }
 
 TEST(PayrollFormValidation, FieldMessages) {
