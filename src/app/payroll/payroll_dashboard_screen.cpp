@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "app/kit/app_icons.h"
@@ -66,6 +67,13 @@ std::optional<std::string> payrollOptionalText(const QString& text) {
   if (trimmed.isEmpty()) return std::nullopt;
   return trimmed.toStdString();
 }
+
+// The employee dialog's frame: wide enough for its 440-point form, within the window.
+class EmployeeDialogFrame : public QuellBaseDialog {
+ public:
+  using QuellBaseDialog::QuellBaseDialog;
+  void fitTo(int windowWidth) override { setFixedWidth(std::min(windowWidth - 32, 440 + 72)); }
+};
 
 }  // namespace
 
@@ -346,9 +354,8 @@ void PayrollDashboardScreen::openDialog(std::optional<Employee> employee) {
   }
   actions.push_back(new CustomButton(theme_, QStringLiteral("Save Employee"),
                                      {.onPressed = [this] { saveEmployee(); }, .success = true}));
-  auto* box = new QuellBaseDialog(editing_ ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"), form,
+  auto* box = new EmployeeDialogFrame(editing_ ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"), form,
                                   actions, theme_);
-  box->setObjectName(QStringLiteral("employeeDialog"));
   dialog_ = new QuellDialogOverlay(window(), box, [](std::optional<QVariant>) {});
 }
 

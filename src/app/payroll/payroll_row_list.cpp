@@ -105,6 +105,7 @@ void PayrollRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   painter->setFont(payrollRowFont(theme_.textTheme.titleMedium, 700));
   painter->setPen(ThemeStyle::color(view.amountColour));
   painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, view.amount);
+  painter->setFont(small);
   if (view.underIsBadge) {
     const int badgeWidth = smallMetrics.horizontalAdvance(view.under) + 16;
     const QRect badge(right - badgeWidth, amountRect.bottom() + 8, badgeWidth, 22);

@@ -77,7 +77,18 @@ class PayrollDashboardScreenTest : public QObject {
     typeInto(screen->dialogField(1)->input(), QStringLiteral("9800000000"));
     typeInto(screen->dialogField(3)->input(), QStringLiteral("Cashier"));
     typeInto(screen->dialogField(4)->input(), QStringLiteral("25000"));
-    env.forEachLook(*screen->window(), QStringLiteral("payroll_employee_dialog"));
+    env.forEachLook(*screen->window(), QStringLiteral("payroll_employee_dialog"), [&env] {
+      auto* again = qobject_cast<PayrollDashboardScreen*>(env.open("/payroll"));
+      again->addEmployee();
+      typeInto(again->dialogField(0)->input(), QStringLiteral("Sita Sharma"));
+      typeInto(again->dialogField(4)->input(), QStringLiteral("25000"));
+      env.settle();
+      return again->window();
+    });
+    screen = qobject_cast<PayrollDashboardScreen*>(env.shownScreen());
+    QVERIFY(screen->employeeDialog());
+    typeInto(screen->dialogField(1)->input(), QStringLiteral("9800000000"));
+    typeInto(screen->dialogField(3)->input(), QStringLiteral("Cashier"));
     screen->saveEmployee();
     env.settle();
     QVERIFY(!screen->employeeDialog());
