@@ -164,6 +164,15 @@ QString PayrollDashboardScreen::symbol() const {
   return payrollText(context_.container->read(currencySymbolProvider));
 }
 
+QuellEmptyState* PayrollDashboardScreen::emptyState(const QString& title, const QString& message) const {
+  const QIcon icon = appIcon(QStringLiteral("banknote"), ThemeStyle::color(theme_.colors.primary));
+  if (searchText_) {
+    return new QuellEmptyState(theme_, payrollText(context_.l10n->noMatchesFound()),
+                               QStringLiteral("Try a different search term."), {.icon = icon});
+  }
+  return new QuellEmptyState(theme_, title, message, {.icon = icon});
+}
+
 void PayrollDashboardScreen::onTabSettled(int index) {
   pages_->setCurrentIndex(index);
   // Each tab starts unfiltered.
@@ -189,12 +198,7 @@ void PayrollDashboardScreen::showEmployees() {
   }
   shownEmployees_ = filterPayrollEmployees(*all, searchText_);
   if (shownEmployees_.empty()) {
-    const QIcon icon = appIcon(QStringLiteral("banknote"), ThemeStyle::color(theme_.colors.primary));
-    employeeEmpty_ = searchText_ ? new QuellEmptyState(theme_, payrollText(l10n.noMatchesFound()),
-                                                       QStringLiteral("Try a different search term."), {.icon = icon})
-                                 : new QuellEmptyState(theme_, QStringLiteral("No employees yet"),
-                                                       QStringLiteral("Add your first employee to get started."),
-                                                       {.icon = icon});
+    employeeEmpty_ = emptyState(QStringLiteral("No employees yet"), QStringLiteral("Add your first employee to get started."));
     replacePayrollPage(employeeStack_, kPayrollEmpty, employeeEmpty_);
     employeeStack_->setCurrentIndex(kPayrollEmpty);
     return;
@@ -244,12 +248,8 @@ void PayrollDashboardScreen::showHistory() {
   const std::vector<PayrollHistoryRow> shown =
       payrollHistoryRows(*entries, employees ? *employees : std::vector<Employee>{}, searchText_);
   if (shown.empty()) {
-    const QIcon icon = appIcon(QStringLiteral("banknote"), ThemeStyle::color(theme_.colors.primary));
-    historyEmpty_ = searchText_ ? new QuellEmptyState(theme_, payrollText(l10n.noMatchesFound()),
-                                                      QStringLiteral("Try a different search term."), {.icon = icon})
-                                : new QuellEmptyState(theme_, QStringLiteral("No payroll runs yet"),
-                                                      QStringLiteral("Run your first payroll to see history here."),
-                                                      {.icon = icon});
+    historyEmpty_ =
+        emptyState(QStringLiteral("No payroll runs yet"), QStringLiteral("Run your first payroll to see history here."));
     replacePayrollPage(historyStack_, kPayrollEmpty, historyEmpty_);
     historyStack_->setCurrentIndex(kPayrollEmpty);
     return;

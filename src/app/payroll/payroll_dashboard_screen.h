@@ -61,6 +61,8 @@ class PayrollDashboardScreen : public QWidget {
   void closeDialog();
   void writeEmployee(Employee employee, bool active, const QString& toast, bool success);
   QString symbol() const;
+  // The empty list's card: its own title and message, or "no matches" while searching.
+  QuellEmptyState* emptyState(const QString& title, const QString& message) const;
 
   ScreenContext context_;
   ThemeData theme_;
