@@ -183,6 +183,10 @@ RunPayrollScreen::RunPayrollScreen(const ScreenContext& context, QWidget* parent
   column->addStretch();
   setBusy(false);
 
+  // Side by side, a field must not give up height when its neighbour's message comes and goes.
+  for (CustomTextField* field : {month_, gross_, rate_, other_, notes_}) {
+    field->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
   for (TextBuffer* buffer : {grossText_, rateText_, otherText_}) {
     connect(buffer, &TextBuffer::textChanged, this, [this] { recompute(); });
   }

@@ -86,7 +86,15 @@ class RunPayrollScreenTest : public QObject {
     QCOMPARE(payrollShownToast(screen), QStringLiteral("Net amount cannot be negative"));
     QVERIFY(env.container().read(payrollServiceProvider)->getPayrollEntries(env.orgId()).empty());
     QCOMPARE(env.router().currentLocation(), std::string("/payroll/run"));
-    env.forEachLook(*screen, QStringLiteral("run_payroll_screen_errors"));
+    env.forEachLook(*screen, QStringLiteral("run_payroll_screen_errors"), [&env, hari] {
+      auto* again = qobject_cast<RunPayrollScreen*>(env.open("/payroll/run"));
+      again->chooseEmployee(hari);
+      typeInto(again->rateField(), QStringLiteral("101"));
+      typeInto(again->otherField(), QStringLiteral("950"));
+      again->process();
+      env.settle();
+      return again;
+    });
   }
 
   void aRunIsPostedAndReturnsToTheDashboard() {
