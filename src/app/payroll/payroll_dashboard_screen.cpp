@@ -334,9 +334,10 @@ void PayrollDashboardScreen::openDialog(std::optional<Employee> employee) {
       theme_, {.label = QStringLiteral("Base Monthly Salary"), .hint = QStringLiteral("0.00"),
                .buffer = inputs_[kInputSalary],
                .validator = [required](const QString& text) -> std::optional<QString> {
-                 const auto message = validateBaseSalary(text.toStdString());
-                 if (!message) return std::nullopt;
-                 return text.trimmed().isEmpty() ? required : payrollText(*message);
+                 const auto problem = validateBaseSalary(text.toStdString());
+                 if (!problem) return std::nullopt;
+                 if (*problem == PayrollFieldProblem::required) return required;
+                 return QString::fromStdString(payrollProblemText(*problem));
                },
                .keyboard = CustomTextField::KeyboardKind::number, .prefix = payrollPrefixLabel(theme_, symbol())}));
   for (CustomTextField* field : fields_) formColumn->addWidget(field);

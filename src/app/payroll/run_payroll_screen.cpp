@@ -35,10 +35,14 @@ int64_t payrollDayNumber(const DateTime& date) {
   return DateTime::utc(local.year(), local.month(), local.day()).microsecondsSinceEpoch() / DateTime::kMicrosPerDay;
 }
 
-CustomTextField::Validator payrollValidator(std::optional<std::string> (*rule)(std::string_view)) {
-  return [rule](const QString& text) -> std::optional<QString> {
-    if (auto message = rule(text.toStdString())) return QString::fromStdString(*message);
-    return std::nullopt;
+CustomTextField::Validator payrollValidator(std::optional<PayrollFieldProblem> (*rule)(std::string_view),
+                                            const AppLocalizations& l10n) {
+  return [rule, &l10n](const QString& text) -> std::optional<QString> {
+    const std::optional<PayrollFieldProblem> problem = rule(text.toStdString());
+    if (!problem) return std::nullopt;
+    if (*problem == PayrollFieldProblem::required) return payrollText(l10n.requiredField());
+    if (*problem == PayrollFieldProblem::invalidAmount) return payrollText(l10n.enterValidAmount());
+    return QString::fromStdString(payrollProblemText(*problem));
   };
 }
 
@@ -83,7 +87,7 @@ RunPayrollScreen::RunPayrollScreen(const ScreenContext& context, QWidget* parent
   auto* monthColumn = new QVBoxLayout;
   monthColumn->addWidget(caption(QStringLiteral("Salary Month")));
   month_ = new CustomTextField(theme_, {.hint = QStringLiteral("YYYY-MM"), .buffer = monthText_,
-                                        .validator = payrollValidator(&validateSalaryMonth)});
+                                        .validator = payrollValidator(&validateSalaryMonth, l10n)});
   monthColumn->addWidget(month_);
   monthColumn->addStretch();
   periodRow->addLayout(monthColumn, 1);
@@ -113,7 +117,7 @@ RunPayrollScreen::RunPayrollScreen(const ScreenContext& context, QWidget* parent
   breakdownColumn->setContentsMargins(0, 0, 0, 0);
   breakdownColumn->addWidget(caption(QStringLiteral("Gross Salary")));
   gross_ = new CustomTextField(theme_, {.hint = QStringLiteral("0.00"), .buffer = grossText_,
-                                        .validator = payrollValidator(&validatePayrollGross),
+                                        .validator = payrollValidator(&validatePayrollGross, l10n),
                                         .keyboard = CustomTextField::KeyboardKind::number,
                                         .prefix = payrollPrefixLabel(theme_, symbol())});
   breakdownColumn->addWidget(gross_);
@@ -121,7 +125,7 @@ RunPayrollScreen::RunPayrollScreen(const ScreenContext& context, QWidget* parent
   auto* rateColumn = new QVBoxLayout;
   rateColumn->addWidget(caption(QStringLiteral("TDS Rate")));
   rate_ = new CustomTextField(theme_, {.hint = QStringLiteral("0"), .buffer = rateText_,
-                                       .validator = payrollValidator(&validateTdsRate),
+                                       .validator = payrollValidator(&validateTdsRate, l10n),
                                        .keyboard = CustomTextField::KeyboardKind::number,
                                        .suffix = payrollPrefixLabel(theme_, QStringLiteral("%"))});
   rateColumn->addWidget(rate_);

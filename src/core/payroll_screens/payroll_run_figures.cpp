@@ -10,8 +10,6 @@ namespace quellix {
 
 namespace {
 
-const char* const kPayrollRequired = "This field is required";
-
 }  // namespace
 
 std::string_view trimmedPayrollText(std::string_view text) {
@@ -67,32 +65,46 @@ std::string payrollGroupedAmount(double amount) {
   return plain;
 }
 
-std::optional<std::string> validatePayrollGross(std::string_view text) {
-  if (trimmedPayrollText(text).empty()) return std::string(kPayrollRequired);
-  if (!readPayrollDecimal(text)) return std::string("Enter valid amount");
+std::string payrollProblemText(PayrollFieldProblem problem) {
+  switch (problem) {
+    case PayrollFieldProblem::required:
+      return "This field is required";
+    case PayrollFieldProblem::invalidAmount:
+      return "Enter valid amount";
+    case PayrollFieldProblem::invalidNumber:
+      return "Enter a valid number";
+    case PayrollFieldProblem::outOfRange:
+      return "Must be 0\u2013100";
+  }
+  return {};
+}
+
+std::optional<PayrollFieldProblem> validatePayrollGross(std::string_view text) {
+  if (trimmedPayrollText(text).empty()) return PayrollFieldProblem::required;
+  if (!readPayrollDecimal(text)) return PayrollFieldProblem::invalidAmount;
   return std::nullopt;
 }
 
-std::optional<std::string> validateTdsRate(std::string_view text) {
+std::optional<PayrollFieldProblem> validateTdsRate(std::string_view text) {
   const std::optional<double> rate = readPayrollDecimal(text);
-  if (!rate) return std::string("Enter a valid number");
-  if (*rate < 0 || *rate > 100) return std::string("Must be 0\u2013100");
+  if (!rate) return PayrollFieldProblem::invalidNumber;
+  if (*rate < 0 || *rate > 100) return PayrollFieldProblem::outOfRange;
   return std::nullopt;
 }
 
-std::optional<std::string> validateSalaryMonth(std::string_view text) {
-  if (trimmedPayrollText(text).empty()) return std::string(kPayrollRequired);
+std::optional<PayrollFieldProblem> validateSalaryMonth(std::string_view text) {
+  if (trimmedPayrollText(text).empty()) return PayrollFieldProblem::required;
   return std::nullopt;
 }
 
-std::optional<std::string> validateEmployeeName(std::string_view text) {
-  if (trimmedPayrollText(text).empty()) return std::string(kPayrollRequired);
+std::optional<PayrollFieldProblem> validateEmployeeName(std::string_view text) {
+  if (trimmedPayrollText(text).empty()) return PayrollFieldProblem::required;
   return std::nullopt;
 }
 
-std::optional<std::string> validateBaseSalary(std::string_view text) {
-  if (trimmedPayrollText(text).empty()) return std::string(kPayrollRequired);
-  if (!readPayrollDecimal(text)) return std::string("Enter a valid number");
+std::optional<PayrollFieldProblem> validateBaseSalary(std::string_view text) {
+  if (trimmedPayrollText(text).empty()) return PayrollFieldProblem::required;
+  if (!readPayrollDecimal(text)) return PayrollFieldProblem::invalidNumber;
   return std::nullopt;
 }
 

@@ -31,12 +31,18 @@ std::string payrollPlainAmount(double amount);
 // The same with a comma between thousands ("1,234,567.89"), as the lists show salaries.
 std::string payrollGroupedAmount(double amount);
 
-// The messages under the form's fields; none when the text passes.
-std::optional<std::string> validatePayrollGross(std::string_view text);
-std::optional<std::string> validateTdsRate(std::string_view text);
-std::optional<std::string> validateSalaryMonth(std::string_view text);
-std::optional<std::string> validateEmployeeName(std::string_view text);
-std::optional<std::string> validateBaseSalary(std::string_view text);
+// Why a field's text is refused. The required and invalid-amount messages come from the
+// message catalogue; the others are the same in every language.
+enum class PayrollFieldProblem { required, invalidAmount, invalidNumber, outOfRange };
+// The English message of a problem.
+std::string payrollProblemText(PayrollFieldProblem problem);
+
+// The checks of the form's fields; none when the text passes.
+std::optional<PayrollFieldProblem> validatePayrollGross(std::string_view text);
+std::optional<PayrollFieldProblem> validateTdsRate(std::string_view text);
+std::optional<PayrollFieldProblem> validateSalaryMonth(std::string_view text);
+std::optional<PayrollFieldProblem> validateEmployeeName(std::string_view text);
+std::optional<PayrollFieldProblem> validateBaseSalary(std::string_view text);
 
 // Why the run cannot be processed as typed (a negative net), or none.
 std::optional<std::string> payrollNetProblem(const PayrollRunFigures& figures);

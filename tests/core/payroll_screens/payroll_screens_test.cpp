@@ -50,23 +50,23 @@ TEST(PayrollRunFigures, PlainAmountsHaveTwoDecimalsAndNoSeparators) {
 }
 
 TEST(PayrollFormValidation, FieldMessages) {
-  EXPECT_EQ(validateTdsRate("101"), "Must be 0\u2013100");
-  EXPECT_EQ(validateTdsRate("-0.5"), "Must be 0\u2013100");
+  EXPECT_EQ(payrollProblemText(validateTdsRate("101").value()), "Must be 0\u2013100");
+  EXPECT_EQ(payrollProblemText(validateTdsRate("-0.5").value()), "Must be 0\u2013100");
   EXPECT_FALSE(validateTdsRate("0"));
   EXPECT_FALSE(validateTdsRate("100"));
-  EXPECT_EQ(validateTdsRate(""), "Enter a valid number");
-  EXPECT_EQ(validateTdsRate("ten"), "Enter a valid number");
+  EXPECT_EQ(payrollProblemText(validateTdsRate("").value()), "Enter a valid number");
+  EXPECT_EQ(payrollProblemText(validateTdsRate("ten").value()), "Enter a valid number");
 
-  EXPECT_EQ(validatePayrollGross(" "), "This field is required");
-  EXPECT_EQ(validatePayrollGross("9x"), "Enter valid amount");
+  EXPECT_EQ(payrollProblemText(validatePayrollGross(" ").value()), "This field is required");
+  EXPECT_EQ(payrollProblemText(validatePayrollGross("9x").value()), "Enter valid amount");
   EXPECT_FALSE(validatePayrollGross("0"));
 
-  EXPECT_EQ(validateSalaryMonth("  "), "This field is required");
+  EXPECT_EQ(payrollProblemText(validateSalaryMonth("  ").value()), "This field is required");
   EXPECT_FALSE(validateSalaryMonth("March"));
 
-  EXPECT_EQ(validateEmployeeName(" \t"), "This field is required");
-  EXPECT_EQ(validateBaseSalary(""), "This field is required");
-  EXPECT_EQ(validateBaseSalary("12k"), "Enter a valid number");
+  EXPECT_EQ(payrollProblemText(validateEmployeeName(" \t").value()), "This field is required");
+  EXPECT_EQ(payrollProblemText(validateBaseSalary("").value()), "This field is required");
+  EXPECT_EQ(payrollProblemText(validateBaseSalary("12k").value()), "Enter a valid number");
   EXPECT_FALSE(validateBaseSalary("-100"));
 }
 
