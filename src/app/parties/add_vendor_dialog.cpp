@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -90,6 +91,8 @@ QuellDialogOverlay* AddVendorDialog::open(QWidget* context, ProviderContainer& c
   saveRow->setContentsMargins(0, 0, 0, 0);
   auto* frame = new QuellBaseDialog(QStringLiteral("Add New Vendor"), form, {cancel, saveHolder}, theme);
   frame->setFixedWidth(400);
+  // The whole form shows at once; the window's height is enough for it.
+  frame->scrollArea()->setMinimumHeight(form->sizeHint().height() + 40);
   auto finished = std::make_shared<std::function<void(std::optional<Vendor>)>>(std::move(done));
   auto stored = std::make_shared<std::optional<Vendor>>();
   QuellDialogOverlay* overlay = QuellDialog::custom(context, frame, [finished, stored](std::optional<QVariant>) {

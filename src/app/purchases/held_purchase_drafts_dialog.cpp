@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -37,6 +38,16 @@ QToolButton* draftRowButton(const QString& icon, Argb colour, const QString& too
   return button;
 }
 
+// The list is 520 wide whatever the window: the frame takes its width from its content.
+class HeldDraftsFrame : public QuellBaseDialog {
+ public:
+  using QuellBaseDialog::QuellBaseDialog;
+  void fitTo(int) override {
+    const QMargins margins = layout()->contentsMargins();
+    setFixedWidth(scrollArea()->widget()->width() + margins.left() + margins.right());
+  }
+};
+
 }  // namespace
 
 QuellDialogOverlay* HeldPurchaseDraftsDialog::open(QWidget* context, ProviderContainer& container,
@@ -50,8 +61,8 @@ QuellDialogOverlay* HeldPurchaseDraftsDialog::open(QWidget* context, ProviderCon
   list->setSpacing(0);
   QPushButton* close = PosDialogParts::textButton(theme, draftsText(l10n.close()));
   close->setObjectName(QStringLiteral("closeHeldDrafts"));
-  auto* frame = new QuellBaseDialog(draftsText(l10n.heldPurchaseDrafts()), body, {close}, theme);
-  frame->setMinimumWidth(520 + 48);
+  auto* frame = new HeldDraftsFrame(draftsText(l10n.heldPurchaseDrafts()), body, {close}, theme);
+  frame->scrollArea()->setMinimumHeight(body->height());
   QuellDialogOverlay* overlay = QuellDialog::custom(context, frame, {});
   if (!overlay) return nullptr;
   QObject::connect(close, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });

@@ -268,6 +268,29 @@ class PurchaseInvoiceScreenTest : public QObject {
     QVERIFY(screen->recallButton()->isHidden());
   }
 
+  void aVendorAddedOnTheSpotIsChosenOnCredit() {
+    ScreenTestEnvironment env;
+    PurchaseInvoiceScreen* screen = openScreen(env);
+    screen->addVendorButton()->click();
+    env.settle();
+    auto* save = screen->window()->findChild<CustomButton*>(QStringLiteral("vendorSave"));
+    QVERIFY(save);
+    save->click();  // no name yet: the form says so and nothing is stored
+    auto* name = screen->window()->findChild<CustomTextField*>(QStringLiteral("vendorNameField"));
+    QCOMPARE(name->errorLabel()->text(), QStringLiteral("Name is required"));
+    type(name, QStringLiteral("  Himal Traders "));
+    type(screen->window()->findChild<CustomTextField*>(QStringLiteral("vendorOpeningField")), QStringLiteral("250"));
+    env.forEachLook(*screen->window(), QStringLiteral("purchase_add_vendor"));
+    screen->window()->findChild<CustomButton*>(QStringLiteral("vendorSave"))->click();
+    env.settle();
+
+    QCOMPARE(screen->form().selectedVendor()->name, std::string("Himal Traders"));
+    QCOMPARE(screen->form().selectedVendor()->currentBalance, 250.0);
+    QCOMPARE(screen->form().paymentMode(), std::string("credit"));
+    QCOMPARE(screen->vendorPicker()->input()->text(), QStringLiteral("Himal Traders"));
+    QVERIFY(!screen->window()->findChild<CustomButton*>(QStringLiteral("vendorSave")));
+  }
+
   void theSubmitRefusesWhatItCannotStore() {
     ScreenTestEnvironment env;
     PurchaseInvoiceScreen* screen = openScreen(env);
