@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
@@ -37,6 +38,17 @@ QLabel* PurchaseFormParts::text(const QString& text, const TextStyle& style, int
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;
+}
+
+QLabel* PurchaseFormParts::fieldLabel(const ThemeData& theme, const QString& label) {
+  return text(label, theme.textTheme.bodyMedium, 600, theme.colors.onSurface);
+}
+
+QVBoxLayout* PurchaseFormParts::column(QWidget* host, int spacing) {
+  auto* layout = new QVBoxLayout(host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  return layout;
 }
 
 QLabel* PurchaseFormParts::affix(const ThemeData& theme, const QString& text) {

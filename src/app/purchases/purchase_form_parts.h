@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace quellix::app {
@@ -20,6 +21,10 @@ struct PurchaseFormParts {
                                       QWidget* prefix, QWidget* suffix,
                                       std::function<void(const QString&)> onChanged);
   static QLabel* text(const QString& text, const TextStyle& style, int weight, Argb colour);
+  // The semi-bold label above a field.
+  static QLabel* fieldLabel(const ThemeData& theme, const QString& text);
+  // A column laid out on `host` without margins.
+  static QVBoxLayout* column(QWidget* host, int spacing);
   // A small muted label before or after a field's text ("Rs", "%", "pcs").
   static QLabel* affix(const ThemeData& theme, const QString& text);
   // An icon and a bold title, as the cards begin.

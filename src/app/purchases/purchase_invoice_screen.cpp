@@ -97,9 +97,7 @@ PurchaseInvoiceScreen::PurchaseInvoiceScreen(const ScreenContext& context, QWidg
 PurchaseInvoiceScreen::~PurchaseInvoiceScreen() = default;
 
 void PurchaseInvoiceScreen::buildPage() {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  auto* column = PurchaseFormParts::column(this, 0);
   stack_ = new QStackedLayout;
   loading_ = new QuellLoadingState(theme_);
   stack_->addWidget(loading_);
@@ -170,10 +168,8 @@ QWidget* PurchaseInvoiceScreen::buildDateVendorCard() {
   row->setSpacing(16);
 
   auto* dateBox = new QWidget;
-  auto* dateColumn = new QVBoxLayout(dateBox);
-  dateColumn->setContentsMargins(0, 0, 0, 0);
-  dateColumn->setSpacing(8);
-  dateColumn->addWidget(PurchaseFormParts::text(screenText(l10n_.date()), theme_.textTheme.bodyMedium, 600, theme_.colors.onSurface));
+  auto* dateColumn = PurchaseFormParts::column(dateBox, 8);
+  dateColumn->addWidget(PurchaseFormParts::fieldLabel(theme_, screenText(l10n_.date())));
   date_ = PurchaseFormParts::dateButton(theme_);
   date_->setObjectName(QStringLiteral("invoiceDate"));
   connect(date_, &QPushButton::clicked, this, [this] { pickInvoiceDate(); });
@@ -181,12 +177,10 @@ QWidget* PurchaseInvoiceScreen::buildDateVendorCard() {
   dateColumn->addStretch(1);
 
   auto* vendorBox = new QWidget;
-  auto* vendorColumn = new QVBoxLayout(vendorBox);
-  vendorColumn->setContentsMargins(0, 0, 0, 0);
-  vendorColumn->setSpacing(8);
+  auto* vendorColumn = PurchaseFormParts::column(vendorBox, 8);
   auto* labels = new QHBoxLayout;
   labels->setSpacing(8);
-  labels->addWidget(PurchaseFormParts::text(screenText(l10n_.vendorName()), theme_.textTheme.bodyMedium, 600, theme_.colors.onSurface));
+  labels->addWidget(PurchaseFormParts::fieldLabel(theme_, screenText(l10n_.vendorName())));
   QLabel* optional = PurchaseFormParts::text(screenText(l10n_.vendorOptionalCashPurchase()), theme_.textTheme.bodySmall,
                                              400, theme_.colors.onSurfaceVariant);
   QFont italic = optional->font();
@@ -255,9 +249,7 @@ void PurchaseInvoiceScreen::rebuildVendorPicker() {
 
 QWidget* PurchaseInvoiceScreen::buildLinesSection() {
   auto* section = new QWidget;
-  auto* column = new QVBoxLayout(section);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto* column = PurchaseFormParts::column(section, 12);
   auto* header = new QHBoxLayout;
   header->addWidget(PurchaseFormParts::sectionTitle(theme_, QStringLiteral("list"), screenText(l10n_.lineItems())), 1);
   CustomButton::Options add;
@@ -278,9 +270,7 @@ QWidget* PurchaseInvoiceScreen::buildLinesSection() {
 
 QWidget* PurchaseInvoiceScreen::buildTotalsCard() {
   auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(10);
+  auto* column = PurchaseFormParts::column(content, 10);
   column->addWidget(PurchaseFormParts::sectionTitle(theme_, QStringLiteral("receipt"), screenText(l10n_.invoiceSummary())));
   auto figureRow = [&](const QString& label, QWidget* middle, QLabel*& value, Argb colour, const TextStyle& style) {
     auto* row = new QWidget;
@@ -322,9 +312,7 @@ QWidget* PurchaseInvoiceScreen::buildTotalsCard() {
 
 QWidget* PurchaseInvoiceScreen::buildPaymentCard() {
   auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto* column = PurchaseFormParts::column(content, 12);
   column->addWidget(PurchaseFormParts::sectionTitle(theme_, QStringLiteral("wallet"), screenText(l10n_.payment())));
   paymentTabs_ = new TabSelectionController(3, this);
   auto* bar = new SegmentedTabBar(theme_, {screenText(l10n_.cash()), screenText(l10n_.credit()), screenText(l10n_.split())},
@@ -352,10 +340,8 @@ QWidget* PurchaseInvoiceScreen::buildPaymentCard() {
   column->addWidget(note_);
 
   split_ = new QWidget;
-  auto* splitColumn = new QVBoxLayout(split_);
-  splitColumn->setContentsMargins(0, 0, 0, 0);
-  splitColumn->setSpacing(8);
-  splitColumn->addWidget(PurchaseFormParts::text(screenText(l10n_.amountPaidNow()), theme_.textTheme.bodyMedium, 600, theme_.colors.onSurface));
+  auto* splitColumn = PurchaseFormParts::column(split_, 8);
+  splitColumn->addWidget(PurchaseFormParts::fieldLabel(theme_, screenText(l10n_.amountPaidNow())));
   remaining_ = PurchaseFormParts::text({}, theme_.textTheme.bodySmall, 500, theme_.customColors.info);
   remaining_->setObjectName(QStringLiteral("remainingOnCredit"));
   splitColumn->addWidget(remaining_);
@@ -384,12 +370,10 @@ QWidget* PurchaseInvoiceScreen::buildPaymentCard() {
 
 QWidget* PurchaseInvoiceScreen::buildNotesCard() {
   auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(8);
+  auto* column = PurchaseFormParts::column(content, 8);
   auto* labels = new QHBoxLayout;
   labels->setSpacing(6);
-  labels->addWidget(PurchaseFormParts::text(screenText(l10n_.notes()), theme_.textTheme.bodyMedium, 600, theme_.colors.onSurface));
+  labels->addWidget(PurchaseFormParts::fieldLabel(theme_, screenText(l10n_.notes())));
   labels->addWidget(PurchaseFormParts::text(screenText(l10n_.optionalLabel()), theme_.textTheme.bodySmall, 400,
                                             theme_.colors.onSurfaceVariant));
   labels->addStretch(1);

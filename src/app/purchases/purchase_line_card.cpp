@@ -36,9 +36,7 @@ PurchaseLineCard::PurchaseLineCard(const ThemeData& theme, const AppLocalization
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto* column = PurchaseFormParts::column(content, 12);
   QuellCard::Options cardOptions;
   cardOptions.border = QuellCard::Border{1, withOpacity(theme.divider, 0.3)};
   outer->addWidget(new QuellCard(theme, content, cardOptions));
@@ -106,9 +104,7 @@ PurchaseLineCard::PurchaseLineCard(const ThemeData& theme, const AppLocalization
                                         PurchaseFormParts::affix(theme, QStringLiteral("%")), report(Field::taxRate));
   tax_->setObjectName(QStringLiteral("taxField"));
   auto* totalBox = new QWidget;
-  auto* totalColumn = new QVBoxLayout(totalBox);
-  totalColumn->setContentsMargins(0, 0, 0, 0);
-  totalColumn->setSpacing(8);
+  auto* totalColumn = PurchaseFormParts::column(totalBox, 8);
   totalColumn->addWidget(PurchaseFormParts::text(lineText(l10n.total()), theme.textTheme.bodyMedium, 600,
                                                  theme.colors.onSurface));
   total_ = new ElidingLabel;
@@ -138,10 +134,8 @@ PurchaseLineCard::PurchaseLineCard(const ThemeData& theme, const AppLocalization
   batchRow->addWidget(batch_, 1);
   auto dateColumn = [&](const QString& label, QPushButton*& button, DateField field) {
     auto* box = new QWidget;
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(8);
-    v->addWidget(PurchaseFormParts::text(label, theme.textTheme.bodyMedium, 600, theme.colors.onSurface));
+    auto* v = PurchaseFormParts::column(box, 8);
+    v->addWidget(PurchaseFormParts::fieldLabel(theme, label));
     button = PurchaseFormParts::dateButton(theme);
     connect(button, &QPushButton::clicked, this, [this, field] {
       if (handlers_.dateRequested) handlers_.dateRequested(field);

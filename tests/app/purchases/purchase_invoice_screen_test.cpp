@@ -271,16 +271,24 @@ class PurchaseInvoiceScreenTest : public QObject {
   void aVendorAddedOnTheSpotIsChosenOnCredit() {
     ScreenTestEnvironment env;
     PurchaseInvoiceScreen* screen = openScreen(env);
-    screen->addVendorButton()->click();
-    env.settle();
-    auto* save = screen->window()->findChild<CustomButton*>(QStringLiteral("vendorSave"));
-    QVERIFY(save);
-    save->click();  // no name yet: the form says so and nothing is stored
+    auto openVendorForm = [&] {
+      screen->addVendorButton()->click();
+      env.settle();
+      QWidget* window = screen->window();
+      window->findChild<CustomButton*>(QStringLiteral("vendorSave"))->click();  // no name yet: nothing is stored
+      type(window->findChild<CustomTextField*>(QStringLiteral("vendorNameField")), QStringLiteral("  Himal Traders "));
+      type(window->findChild<CustomTextField*>(QStringLiteral("vendorOpeningField")), QStringLiteral("250"));
+    };
+    openVendorForm();
     auto* name = screen->window()->findChild<CustomTextField*>(QStringLiteral("vendorNameField"));
     QCOMPARE(name->errorLabel()->text(), QStringLiteral("Name is required"));
-    type(name, QStringLiteral("  Himal Traders "));
-    type(screen->window()->findChild<CustomTextField*>(QStringLiteral("vendorOpeningField")), QStringLiteral("250"));
-    env.forEachLook(*screen->window(), QStringLiteral("purchase_add_vendor"));
+    env.forEachLook(*screen->window(), QStringLiteral("purchase_add_vendor"), [&]() -> QWidget* {
+      screen->window()->findChild<QuellDialogOverlay*>()->finish(std::nullopt);
+      env.settle();
+      screen = openScreen(env);
+      openVendorForm();
+      return screen->window();
+    });
     screen->window()->findChild<CustomButton*>(QStringLiteral("vendorSave"))->click();
     env.settle();
 
