@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/kit/qt_text.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_error_state.h"
 #include "app/kit/quell_loading_state.h"
@@ -35,7 +36,6 @@ namespace quellix::app {
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   column->setSpacing(16);
 
   auto* searchBar = new QHBoxLayout;
-  search_ = new QuellSearchField(theme, qs(l10n.searchProductsHint()), [this](const QString& text) {
+  search_ = new QuellSearchField(theme, qtText(l10n.searchProductsHint()), [this](const QString& text) {
     container_.notifier(productSearchQueryProvider).setState(text.toStdString());
   });
   // The search text outlives the screen; the field shows what still filters the products.
@@ -92,7 +92,7 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   error_ = new QuellErrorState(theme, {});
   QuellEmptyState::Options emptyOptions;
   emptyOptions.icon = style()->standardIcon(QStyle::SP_DirIcon);
-  empty_ = new QuellEmptyState(theme, qs(l10n.noProductsAvailable()), qs(l10n.addProductsToSell()), emptyOptions);
+  empty_ = new QuellEmptyState(theme, qtText(l10n.noProductsAvailable()), qtText(l10n.addProductsToSell()), emptyOptions);
   for (QWidget* page : {static_cast<QWidget*>(view_), loading_, error_, empty_}) area_->addWidget(page);
   column->addLayout(area_, 1);
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) {

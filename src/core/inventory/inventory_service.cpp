@@ -22,8 +22,6 @@ namespace {
 
 // One read-only statement over the whole table, for the figures that would otherwise load every
 // product or stock entry into memory. Every value is bound.
-// The store counts a batch as open from this remainder on (its real-number tolerance).
-constexpr double kOpenBatchThreshold = 0.00001;
 
 class TableReader {
  public:

@@ -50,7 +50,7 @@ std::shared_ptr<const db::Schema<Product>> Product::schema() {
 
 namespace {
 
-const db::JsonForm<Product>& jsonForm() {
+const db::JsonForm<Product>& productForm() {
   static const auto form = [] {
     db::JsonForm<Product> f(Product::schema(), "Product", true);
     f.required("orgId")
@@ -92,9 +92,9 @@ const db::JsonForm<Product>& jsonForm() {
 
 }  // namespace
 
-Json Product::toJson() const { return jsonForm().toJson(*this); }
+Json Product::toJson() const { return productForm().toJson(*this); }
 
-Product Product::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Product Product::fromJson(const Json& json) { return productForm().fromJson(json); }
 
 std::optional<Product> findProductBySku(const db::Collection<Product>& products, const std::string& orgId,
                                         const std::string& sku) {
