@@ -67,6 +67,15 @@ QLabel* sectionCaption(const QString& text, const ThemeData& theme) {
   return label;
 }
 
+// The outlined boxes of the customer and the totals.
+QFrame* paymentCard(const QString& name, const ThemeData& theme) {
+  auto* card = new QFrame;
+  card->setObjectName(name);
+  card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+                          .arg(name, ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
+  return card;
+}
+
 QString methodLabel(PaymentMethod method) { return qsPay(enumName(method)).toUpper(); }
 
 bool methodTakesAccount(PaymentMethod method) {
@@ -155,10 +164,7 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
   outer->addWidget(body, 1);
 
   // Who pays.
-  auto* customer = new QFrame;
-  customer->setObjectName(QStringLiteral("paymentCustomer"));
-  customer->setStyleSheet(QStringLiteral("#paymentCustomer { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                              .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
+  QFrame* customer = paymentCard(QStringLiteral("paymentCustomer"), theme);
   auto* customerRow = new QHBoxLayout(customer);
   customerRow->setContentsMargins(16, 16, 16, 16);
   customerRow->setSpacing(16);
@@ -179,10 +185,7 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
   column->addSpacing(24);
 
   // The totals.
-  auto* totals = new QFrame;
-  totals->setObjectName(QStringLiteral("paymentTotals"));
-  totals->setStyleSheet(QStringLiteral("#paymentTotals { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
+  QFrame* totals = paymentCard(QStringLiteral("paymentTotals"), theme);
   auto* totalsColumn = new QVBoxLayout(totals);
   totalsColumn->setContentsMargins(24, 24, 24, 24);
   totalsColumn->setSpacing(0);
