@@ -1,8 +1,9 @@
 // The point-of-sale product area on 100,000 products, offscreen: the real item model, delegate
 // and view of the screen, without the providers around them.
-//   keystroke: the search rule of the product list (name or SKU contains the text, any case) over
-//              every product, the model reset with the result, the grid laid out and its visible
-//              cards painted;
+//   keystroke: the search of the product list's shared snapshot (name or SKU contains the text, any
+//              case) over every product, the model reset with the selection, the grid laid out as
+//              far as the view does at once (its first batch, more than a window shows; the rest
+//              follows in batches between events) and its visible cards painted;
 //   cart change: one cart line's quantity changed, the product→cart-quantity map rebuilt from the
 //              cart, the model told of the rows that moved, and the view's repaint of them.
 // Each iteration is one event; p50 and p95 of the iterations are reported as counters (ms); for
@@ -21,10 +22,10 @@
 #include "app/pos/product_view.h"
 #include "app/theme/app_theme.h"
 #include "core/inventory/cart/cart_state.h"
+#include "core/inventory/product_search_index.h"
 #include "core/l10n/app_localizations_delegate.h"
 #include "core/pos/pos_money.h"
 #include "core/pos/product_availability.h"
-#include "core/util/case_fold.h"
 
 namespace {
 
@@ -53,15 +54,6 @@ std::vector<Product> catalogue() {
   return products;
 }
 
-std::vector<Product> matching(const std::vector<Product>& products, const std::string& query) {
-  if (query.empty()) return products;
-  std::vector<Product> out;
-  for (const Product& p : products) {
-    if (quellix::containsIgnoringCase(p.name, query) || quellix::containsIgnoringCase(p.sku, query)) out.push_back(p);
-  }
-  return out;
-}
-
 struct Area {
   std::unique_ptr<quellix::AppLocalizations> l10n = quellix::lookupAppLocalizations("en");
   quellix::app::ThemeData theme = quellix::app::AppTheme::lightTheme();
@@ -80,6 +72,14 @@ struct Area {
     view.viewport()->repaint();
     QApplication::processEvents();
   }
+  // The view lays a large list out in batches between events; lets it finish, as it has long
+  // finished by the time the cashier changes the cart.
+  void finishLayout() {
+    view.setLayoutMode(QListView::SinglePass);
+    view.doItemsLayout();
+    view.setLayoutMode(QListView::Batched);
+    paint();
+  }
 };
 
 void report(benchmark::State& state, std::vector<double> ms, const std::string& prefix = "") {
@@ -95,8 +95,9 @@ double since(std::chrono::steady_clock::time_point start, std::chrono::steady_cl
 
 void BM_KeystrokeToLaidOutGrid(benchmark::State& state) {
   Area area;
-  const std::vector<Product> products = catalogue();
-  area.model.setProducts(&products);
+  // The snapshot is made once per change of the product list, not per key.
+  const auto index = quellix::ProductSearchIndex::build(catalogue());
+  area.model.setProducts(index->select(""));
   // Typing "rice tea 4" and deleting it again, one key at a time.
   const std::string typed = "rice tea 4";
   std::vector<std::string> queries;
@@ -105,13 +106,12 @@ void BM_KeystrokeToLaidOutGrid(benchmark::State& state) {
   std::vector<double> ms;
   std::vector<double> viewMs;  // the screen's own share: model reset, layout and paint
   size_t at = 0;
-  std::vector<Product> shown;  // the provider's value: the model shows it in place
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     // As in the program: the provider's value is replaced, then its listener resets the model.
-    shown = matching(products, queries[at++ % queries.size()]);
+    quellix::ProductSelection shown = index->select(queries[at++ % queries.size()]);
     const auto filtered = std::chrono::steady_clock::now();
-    area.model.setProducts(&shown);
+    area.model.setProducts(std::move(shown));
     area.view.doItemsLayout();
     area.paint();
     const auto end = std::chrono::steady_clock::now();
@@ -125,8 +125,10 @@ BENCHMARK(BM_KeystrokeToLaidOutGrid)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_CartChangeToBadges(benchmark::State& state) {
   Area area;
-  const std::vector<Product> products = catalogue();
-  area.model.setProducts(&products);
+  const auto index = quellix::ProductSearchIndex::build(catalogue());
+  const std::vector<Product>& products = index->products();
+  area.model.setProducts(index->select(""));
+  area.finishLayout();
   CartState cart;
   for (int i = 0; i < 30; ++i) {
     CartItem item;

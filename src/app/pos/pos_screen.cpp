@@ -106,7 +106,7 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   row->addWidget(cart_, 2);
 
   subscriptions_.push_back(container_.listen(filteredProductListProvider,
-                                             [this](const AsyncValue<std::vector<Product>>&) { showProducts(); }));
+                                             [this](const AsyncValue<ProductSelection>&) { showProducts(); }));
   subscriptions_.push_back(container_.listen(cartProvider, [this](const CartState&) { refreshBadges(); }));
   subscriptions_.push_back(container_.listen(posViewModeProvider, [this](const PosViewMode&) { showMode(); }));
   subscriptions_.push_back(container_.listen(currencyProvider, [this](const std::string& code) {
@@ -122,20 +122,20 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
 void POSScreen::setPaymentHandler(std::function<void(double)> handler) { cart_->setPaymentHandler(std::move(handler)); }
 
 void POSScreen::showProducts() {
-  const AsyncValue<std::vector<Product>>& list = container_.read(filteredProductListProvider);
+  const AsyncValue<ProductSelection>& list = container_.read(filteredProductListProvider);
   if (list.hasError()) {
-    model_->setProducts(nullptr);
+    model_->setProducts({});
     static_cast<QuellErrorState*>(error_)->messageLabel()->setText(PosDialogParts::errorText(list.error()));
     area_->setCurrentWidget(error_);
     return;
   }
-  const std::vector<Product>* products = list.valueOrNull();
+  const ProductSelection* products = list.valueOrNull();
   if (products == nullptr) {
-    model_->setProducts(nullptr);
+    model_->setProducts({});
     area_->setCurrentWidget(loading_);
     return;
   }
-  model_->setProducts(products);
+  model_->setProducts(*products);
   area_->setCurrentWidget(products->empty() ? empty_ : static_cast<QWidget*>(view_));
 }
 
