@@ -54,7 +54,7 @@ AccountTypeList::AccountTypeList(ProviderContainer& container, const ThemeData& 
   view_->setFocusPolicy(Qt::NoFocus);
   view_->setExpandsOnDoubleClick(false);
   // Room under the last card for the floating button.
-  view_->setStyleSheet(QStringLiteral("QTreeView { background: transparent; padding-bottom: 100px; }"));
+  view_->setStyleSheet(QStringLiteral("QTreeView { background: transparent; border: none; padding-bottom: 100px; }"));
   view_->viewport()->setAutoFillBackground(false);
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     if (!index.data(LedgerRowDelegate::kGroupRole).toBool()) return;  // a ledger row does nothing

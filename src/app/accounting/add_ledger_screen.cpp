@@ -51,6 +51,7 @@ AddLedgerScreen::AddLedgerScreen(const ScreenContext& context, QWidget* parent) 
   pageColumn->setContentsMargins(24, 24, 24, 24);
 
   auto* formWidget = new QWidget;
+  formWidget->setMinimumWidth(560);
   formWidget->setMaximumWidth(720);
   auto* column = new QVBoxLayout(formWidget);
   column->setContentsMargins(0, 0, 0, 0);
@@ -73,10 +74,9 @@ AddLedgerScreen::AddLedgerScreen(const ScreenContext& context, QWidget* parent) 
   name_ = new CustomTextField(theme, nameOptions);
   column->addWidget(name_);
 
-  column->addWidget(ledgerCaption(theme, QStringLiteral("Account Type")));
+  // The drop-downs carry their captions ("Account Type", "Under Group") themselves.
   typeHolder_ = new QVBoxLayout;
   column->addLayout(typeHolder_);
-  column->addWidget(ledgerCaption(theme, QStringLiteral("Under Group")));
   groupHolder_ = new QVBoxLayout;
   column->addLayout(groupHolder_);
   groupError_ = new QLabel;
@@ -142,6 +142,7 @@ void AddLedgerScreen::rebuildDropdowns() {
       [this](const AccountType& type) { chooseType(type); });
   typeDropdown_->setObjectName(QStringLiteral("accountTypeDropdown"));
   typeHolder_->addWidget(typeDropdown_);
+  typeDropdown_->show();
 
   QStringList groupLabels;
   int current = -1;
@@ -154,6 +155,7 @@ void AddLedgerScreen::rebuildDropdowns() {
                                      [this](int index) { chooseGroup(index); });
   groupDropdown_->setObjectName(QStringLiteral("groupDropdown"));
   groupHolder_->addWidget(groupDropdown_);
+  groupDropdown_->show();
 }
 
 void AddLedgerScreen::fetchGroups() {

@@ -134,13 +134,19 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   number->setObjectName(QStringLiteral("voucherNumber"));
   number->setEnabled(false);  // made at save time
   numberColumn->addWidget(number);
+  dateColumn->setSpacing(8);
+  numberColumn->setSpacing(8);
+  dateBox->setFixedHeight(number->sizeHint().height());
+  dateColumn->addStretch();
+  numberColumn->addStretch();
   topRow->addLayout(dateColumn, 1);
   topRow->addLayout(numberColumn, 1);
   headerColumn->addLayout(topRow);
   headerColumn->addWidget(journalCaption(theme, LedgerUiParts::text(l10n.narrationDescription()), 14, QFont::DemiBold));
   narration_ = new QPlainTextEdit;
   narration_->setObjectName(QStringLiteral("narration"));
-  narration_->setFixedHeight(2 * narration_->fontMetrics().lineSpacing() + 20);
+  narration_->setFixedHeight(2 * narration_->fontMetrics().lineSpacing() + 40);
+  narration_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(narration_, &QPlainTextEdit::textChanged, this, [this] {
     draft_.setNarration(narration_->toPlainText().toStdString());
     if (!draft_.narration().empty()) narrationError_->hide();
@@ -246,11 +252,9 @@ void CreateJournalEntryScreen::rebuildLines() {
     cardColumn->setContentsMargins(0, 0, 0, 0);
     cardColumn->setSpacing(8);
     auto* ledgerRow = new QHBoxLayout;
-    auto* ledgerColumn = new QVBoxLayout;
-    ledgerColumn->addWidget(journalCaption(theme, LedgerUiParts::text(l10n.ledgerAccount()), 14, QFont::DemiBold));
+    // The drop-down carries the "Ledger Account" caption itself.
     inputs.ledgerHolder = new QVBoxLayout;
-    ledgerColumn->addLayout(inputs.ledgerHolder);
-    ledgerRow->addLayout(ledgerColumn, 1);
+    ledgerRow->addLayout(inputs.ledgerHolder, 1);
     inputs.remove = new QToolButton;
     inputs.remove->setObjectName(QStringLiteral("removeLine"));
     inputs.remove->setAutoRaise(true);
@@ -318,6 +322,7 @@ void CreateJournalEntryScreen::rebuildLedgerDropdown(std::size_t line) {
                                     [this, line](int index) { chooseLedger(line, index); });
   inputs.ledger->setObjectName(QStringLiteral("lineLedger"));
   inputs.ledgerHolder->addWidget(inputs.ledger);
+  inputs.ledger->show();
 }
 
 void CreateJournalEntryScreen::chooseLedger(std::size_t line, int ledgerIndex) {

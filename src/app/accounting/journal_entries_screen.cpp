@@ -72,7 +72,7 @@ JournalEntriesScreen::JournalEntriesScreen(const ScreenContext& context, QWidget
   view_->setFocusPolicy(Qt::NoFocus);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_->setResizeMode(QListView::Adjust);
-  view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  view_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   view_->viewport()->setAutoFillBackground(false);
   for (QWidget* panel : {loading_, static_cast<QWidget*>(error_), static_cast<QWidget*>(empty_),
                          static_cast<QWidget*>(view_)}) {

@@ -46,7 +46,7 @@ RecentJournalEntriesList::RecentJournalEntriesList(ProviderContainer& container,
   view_->setFocusPolicy(Qt::NoFocus);
   view_->setUniformItemSizes(true);
   view_->viewport()->setAutoFillBackground(false);
-  view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  view_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   for (QWidget* panel : {loading_, static_cast<QWidget*>(error_), empty_, static_cast<QWidget*>(view_)}) {
     panels_->addWidget(panel);
   }

@@ -74,12 +74,14 @@ class AddLedgerTest : public QObject {
     form.show();
     QVERIFY(groupIndex(form, accounts::kCurrentAssets) >= 0);
     fillPettyCash(form);
+    env.settle();
     std::unique_ptr<AddLedgerScreen> look;
     env.forEachLook(form, QStringLiteral("add_ledger"), [&]() -> QWidget* {
       look = std::make_unique<AddLedgerScreen>(env.context());
       look->resize(1000, 800);
       look->show();
       fillPettyCash(*look);
+      env.settle();
       return look.get();
     });
     look.reset();
