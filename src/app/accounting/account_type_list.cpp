@@ -4,17 +4,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 #include <QTreeView>
 
 #include "app/accounting/ledger_row_delegate.h"
 #include "app/accounting/ledger_ui_parts.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_empty_state.h"
-#include "app/kit/quell_error_state.h"
 #include "app/kit/quell_dialog.h"
-#include "app/kit/quell_loading_state.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/accounting_providers.h"
@@ -27,35 +25,40 @@ namespace quellix::app {
 namespace {
 constexpr int kGroupIdRole = Qt::UserRole + 100;
 constexpr int kLedgerIdRole = Qt::UserRole + 101;
+
+// The same texts for every type.
+QWidget* accountTypeEmptyState(const ThemeData& theme) {
+  QuellEmptyState::Options options;
+  options.icon = appIcon(QStringLiteral("wallet"), ThemeStyle::color(theme.colors.primary));
+  return new QuellEmptyState(theme, QStringLiteral("No Cash or Bank Accounts"),
+                             QStringLiteral("Add an account to start tracking your funds."), options);
+}
+
 }  // namespace
 
 AccountTypeList::AccountTypeList(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n,
                                  AccountType type, QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme), l10n_(l10n), type_(type) {
+    : QWidget(parent),
+      container_(container),
+      theme_(theme),
+      l10n_(l10n),
+      type_(type),
+      view_(new QTreeView),
+      model_(new QStandardItemModel(this)),
+      panels_(theme, accountTypeEmptyState(theme), view_) {
   setObjectName(QStringLiteral("AccountTypeList"));
-  panels_ = new QStackedLayout(this);
-  loading_ = new QuellLoadingState(theme);
-  error_ = new QuellErrorState(theme, {});
-  QuellEmptyState::Options emptyOptions;
-  emptyOptions.icon = appIcon(QStringLiteral("wallet"), ThemeStyle::color(theme.colors.primary));
-  // The same texts for every type.
-  empty_ = new QuellEmptyState(theme, QStringLiteral("No Cash or Bank Accounts"),
-                               QStringLiteral("Add an account to start tracking your funds."), emptyOptions);
-  model_ = new QStandardItemModel(this);
-  view_ = new QTreeView;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(panels_.layout());
   view_->setObjectName(QStringLiteral("accountTypeTree"));
   view_->setModel(model_);
   view_->setHeaderHidden(true);
   view_->setRootIsDecorated(false);
   view_->setIndentation(0);
   view_->setItemDelegate(new LedgerRowDelegate(theme, {.rowHeight = 44, .groupHeight = 68, .titleSize = 14}, view_));
-  view_->setFrameShape(QFrame::NoFrame);
-  view_->setSelectionMode(QAbstractItemView::NoSelection);
-  view_->setFocusPolicy(Qt::NoFocus);
   view_->setExpandsOnDoubleClick(false);
   // Room under the last card for the floating button.
-  view_->setStyleSheet(QStringLiteral("QTreeView { background: transparent; border: none; padding-bottom: 100px; }"));
-  view_->viewport()->setAutoFillBackground(false);
+  LedgerListPanels::makePlain(view_, QStringLiteral("padding-bottom: 100px;"));
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     if (!index.data(LedgerRowDelegate::kGroupRole).toBool()) return;  // a ledger row does nothing
     const int64_t groupId = index.data(kGroupIdRole).toLongLong();
@@ -69,9 +72,6 @@ AccountTypeList::AccountTypeList(ProviderContainer& container, const ThemeData& 
   });
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view_, &QTreeView::customContextMenuRequested, this, &AccountTypeList::showRowMenu);
-  for (QWidget* panel : {loading_, static_cast<QWidget*>(error_), empty_, static_cast<QWidget*>(view_)}) {
-    panels_->addWidget(panel);
-  }
 
   subscriptions_.push_back(container_.listen(accountGroupsByTypeProvider(type),
                                              [this](const AsyncValue<std::vector<AccountGroup>>&) { refresh(); }));
@@ -82,36 +82,29 @@ AccountTypeList::AccountTypeList(ProviderContainer& container, const ThemeData& 
   refresh();
 }
 
-QWidget* AccountTypeList::currentPanel() const { return panels_->currentWidget(); }
-
 void AccountTypeList::refresh() {
-  const AsyncValue<std::vector<AccountGroup>>& groups = container_.read(accountGroupsByTypeProvider(type_));
-  const AsyncValue<std::vector<Ledger>>& ledgers = container_.read(ledgersByTypeProvider(type_));
-  for (const std::string& failure : {groups.errorMessage(), ledgers.errorMessage()}) {
-    if (failure.empty()) continue;
-    error_->messageLabel()->setText(QStringLiteral("Error: ") + QString::fromStdString(failure));
-    panels_->setCurrentWidget(error_);
-    return;
-  }
-  if (groups.hasError() || ledgers.hasError() || !groups.valueOrNull() || !ledgers.valueOrNull()) {
-    panels_->setCurrentWidget(loading_);
-    return;
-  }
-  if (groups.valueOrNull()->empty()) {
-    panels_->setCurrentWidget(empty_);
+  // The groups first, then the ledgers.
+  const std::vector<AccountGroup>* groups =
+      panels_.valueOrShowState(container_.read(accountGroupsByTypeProvider(type_)), QStringLiteral("Error: "));
+  if (groups == nullptr) return;
+  const std::vector<Ledger>* ledgers =
+      panels_.valueOrShowState(container_.read(ledgersByTypeProvider(type_)), QStringLiteral("Error: "));
+  if (ledgers == nullptr) return;
+  if (groups->empty()) {
+    panels_.showEmpty();
     return;
   }
   const std::shared_ptr<const OrgMoneyFormatters>& money = container_.read(orgMoneyFormattersProvider);
   const QString picture = LedgerUiParts::text(AccountTypeTabs::groupImage(type_));
   model_->clear();
-  for (const AccountGroup& group : *groups.valueOrNull()) {
+  for (const AccountGroup& group : *groups) {
     auto* heading = new QStandardItem(LedgerUiParts::text(group.name));
     heading->setEditable(false);
     heading->setData(true, LedgerRowDelegate::kGroupRole);
     heading->setData(picture, LedgerRowDelegate::kPictureRole);
     heading->setData(static_cast<qlonglong>(group.id), kGroupIdRole);
     std::size_t count = 0;
-    for (const Ledger& ledger : *ledgers.valueOrNull()) {
+    for (const Ledger& ledger : *ledgers) {
       if (ledger.groupId != group.id) continue;
       ++count;
       auto* row = new QStandardItem(LedgerUiParts::text(ledger.name));
@@ -127,7 +120,7 @@ void AccountTypeList::refresh() {
     model_->appendRow(heading);
     if (!collapsedGroups_.count(group.id)) view_->expand(heading->index());
   }
-  panels_->setCurrentWidget(view_);
+  panels_.showContent();
 }
 
 void AccountTypeList::showRowMenu(const QPoint& position) {

@@ -5,11 +5,11 @@
 #include <set>
 #include <vector>
 
+#include "app/accounting/ledger_list_panels.h"
 #include "app/theme/theme_data.h"
 #include "core/model/enums.h"
 #include "core/state/state.h"
 
-class QStackedLayout;
 class QStandardItemModel;
 class QTreeView;
 
@@ -19,8 +19,6 @@ struct Ledger;
 }  // namespace quellix
 
 namespace quellix::app {
-
-class QuellErrorState;
 
 // The account groups of one type, each an expandable heading over its ledgers and their
 // balances. It follows the live group and ledger lists by itself.
@@ -34,8 +32,8 @@ class AccountTypeList : public QWidget {
   AccountType type() const { return type_; }
   QTreeView* view() const { return view_; }
   QStandardItemModel* model() const { return model_; }
-  QWidget* emptyState() const { return empty_; }
-  QWidget* currentPanel() const;
+  QWidget* emptyState() const { return panels_.empty(); }
+  QWidget* currentPanel() const { return panels_.current(); }
 
   // A ledger row's "Delete": a ledger with postings shows the refusal and stays; any other asks
   // first, then goes (its lone opening-balance entry reversed by the deletion).
@@ -51,12 +49,9 @@ class AccountTypeList : public QWidget {
   AccountType type_;
   std::vector<Subscription> subscriptions_;
   std::set<int64_t> collapsedGroups_;
-  QStackedLayout* panels_;
-  QWidget* loading_;
-  QuellErrorState* error_;
-  QWidget* empty_;
   QTreeView* view_;
   QStandardItemModel* model_;
+  LedgerListPanels panels_;
 };
 
 }  // namespace quellix::app

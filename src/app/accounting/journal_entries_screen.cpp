@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,8 +12,6 @@
 #include "app/accounting/ledger_ui_parts.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_empty_state.h"
-#include "app/kit/quell_error_state.h"
-#include "app/kit/quell_loading_state.h"
 #include "app/kit/quell_pagination.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/journal_providers.h"
@@ -23,8 +20,24 @@
 
 namespace quellix::app {
 
+namespace {
+
+QuellEmptyState* journalListEmptyState(const ThemeData& theme) {
+  QuellEmptyState::Options options;
+  options.icon = LedgerUiParts::picture("assets/ui_icons/journal_entries.png", ThemeStyle::color(theme.colors.primary));
+  // The texts follow the search (see showEntries).
+  return new QuellEmptyState(theme, {}, {}, options);
+}
+
+}  // namespace
+
 JournalEntriesScreen::JournalEntriesScreen(const ScreenContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : QWidget(parent),
+      context_(context),
+      empty_(journalListEmptyState(*context.theme)),
+      view_(new QListView),
+      model_(new QStandardItemModel(this)),
+      panels_(*context.theme, empty_, view_) {
   setObjectName(QStringLiteral("JournalEntriesScreen"));
   const ThemeData& theme = *context.theme;
   setAttribute(Qt::WA_StyledBackground);
@@ -56,29 +69,13 @@ JournalEntriesScreen::JournalEntriesScreen(const ScreenContext& context, QWidget
   searchRow->addWidget(searchButton_);
   column->addLayout(searchRow);
 
-  panels_ = new QStackedLayout;
-  loading_ = new QuellLoadingState(theme);
-  error_ = new QuellErrorState(theme, {});
-  QuellEmptyState::Options emptyOptions;
-  emptyOptions.icon = LedgerUiParts::picture("assets/ui_icons/journal_entries.png", ThemeStyle::color(theme.colors.primary));
-  empty_ = new QuellEmptyState(theme, {}, {}, emptyOptions);
-  model_ = new QStandardItemModel(this);
-  view_ = new QListView;
   view_->setObjectName(QStringLiteral("journalEntries"));
   view_->setModel(model_);
   view_->setItemDelegate(new JournalEntryCardDelegate(theme, view_));
-  view_->setFrameShape(QFrame::NoFrame);
-  view_->setSelectionMode(QAbstractItemView::NoSelection);
-  view_->setFocusPolicy(Qt::NoFocus);
+  LedgerListPanels::makePlain(view_);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_->setResizeMode(QListView::Adjust);
-  view_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-  view_->viewport()->setAutoFillBackground(false);
-  for (QWidget* panel : {loading_, static_cast<QWidget*>(error_), static_cast<QWidget*>(empty_),
-                         static_cast<QWidget*>(view_)}) {
-    panels_->addWidget(panel);
-  }
-  column->addLayout(panels_, 1);
+  column->addLayout(panels_.layout(), 1);
 
   pagination_ = new QuellPagination(theme, {.currentPage = 1,
                                             .totalPages = 0,
@@ -94,8 +91,6 @@ JournalEntriesScreen::JournalEntriesScreen(const ScreenContext& context, QWidget
       orgDateFormattersProvider, [this](const std::shared_ptr<const OrgDateFormatters>&) { showEntries(); }));
   follow();
 }
-
-QWidget* JournalEntriesScreen::currentPanel() const { return panels_->currentWidget(); }
 
 void JournalEntriesScreen::submitSearch() {
   state_.submitSearch(search_->text().toStdString());
@@ -120,24 +115,16 @@ void JournalEntriesScreen::follow() {
 
 void JournalEntriesScreen::showEntries() {
   ProviderContainer& container = *context_.container;
-  const AsyncValue<std::vector<JournalEntry>>& entries = container.read(journalEntriesProvider(state_.params()));
-  if (entries.hasError()) {
-    error_->messageLabel()->setText(QString::fromStdString(entries.errorMessage()));
-    panels_->setCurrentWidget(error_);
-    return;
-  }
-  const std::vector<JournalEntry>* rows = entries.valueOrNull();
-  if (rows == nullptr) {
-    panels_->setCurrentWidget(loading_);
-    return;
-  }
+  const std::vector<JournalEntry>* rows =
+      panels_.valueOrShowState(container.read(journalEntriesProvider(state_.params())), QString());
+  if (rows == nullptr) return;
   if (rows->empty()) {
     const AppLocalizations& l10n = *context_.l10n;
     const bool searching = state_.search().has_value();
     empty_->titleLabel()->setText(LedgerUiParts::text(searching ? l10n.noMatchesFound() : l10n.noTransactionsToday()));
     empty_->messageLabel()->setText(
         LedgerUiParts::text(searching ? l10n.tryDifferentSearch() : l10n.transactionActivityMessage()));
-    panels_->setCurrentWidget(empty_);
+    panels_.showEmpty();
     return;
   }
   const std::shared_ptr<const OrgMoneyFormatters>& money = container.read(orgMoneyFormattersProvider);
@@ -169,7 +156,7 @@ void JournalEntriesScreen::showEntries() {
                   JournalEntryCardDelegate::kTotalRole);
     model_->appendRow(item);
   }
-  panels_->setCurrentWidget(view_);
+  panels_.showContent();
 }
 
 void JournalEntriesScreen::showCount() {

@@ -3,20 +3,19 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/accounting/ledger_list_panels.h"
 #include "app/shell/screen_context.h"
 #include "core/ledger_screens/journal_list_state.h"
 #include "core/state/state.h"
 
 class QLineEdit;
 class QListView;
-class QStackedLayout;
 class QStandardItemModel;
 class QToolButton;
 
 namespace quellix::app {
 
 class QuellEmptyState;
-class QuellErrorState;
 class QuellPagination;
 
 // The journal list ("/ledger/journal-entries"): every entry of the organisation, newest first,
@@ -34,7 +33,7 @@ class JournalEntriesScreen : public QWidget {
   QStandardItemModel* model() const { return model_; }
   QuellEmptyState* emptyState() const { return empty_; }
   QuellPagination* pagination() const { return pagination_; }
-  QWidget* currentPanel() const;
+  QWidget* currentPanel() const { return panels_.current(); }
 
   void submitSearch();
   void goToPage(int page);
@@ -51,12 +50,10 @@ class JournalEntriesScreen : public QWidget {
   std::vector<Subscription> subscriptions_;
   QLineEdit* search_;
   QToolButton* searchButton_;
-  QStackedLayout* panels_;
-  QWidget* loading_;
-  QuellErrorState* error_;
   QuellEmptyState* empty_;
   QListView* view_;
   QStandardItemModel* model_;
+  LedgerListPanels panels_;
   QuellPagination* pagination_;
 };
 

@@ -2,14 +2,12 @@
 
 #include <QLabel>
 #include <QListView>
-#include <QStackedLayout>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 
 #include "app/accounting/ledger_row_delegate.h"
 #include "app/accounting/ledger_ui_parts.h"
 #include "app/kit/quell_empty_state.h"
-#include "app/kit/quell_error_state.h"
-#include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/journal_providers.h"
 #include "core/ledger_screens/ledger_hub_texts.h"
@@ -19,37 +17,36 @@ namespace quellix::app {
 
 namespace {
 constexpr int kRecentRowHeight = 64;
+
+QWidget* recentEntriesEmptyState(const ThemeData& theme) {
+  QuellEmptyState::Options options;
+  options.variant = QuellEmptyState::Variant::simple;
+  options.icon = LedgerUiParts::picture("assets/ui_icons/journal_entries.png", ThemeStyle::color(theme.colors.primary));
+  return new QuellEmptyState(theme, QStringLiteral("No Recent Entries"),
+                             QStringLiteral("Journal entries will appear here as you record transactions."), options);
 }
+
+}  // namespace
 
 RecentJournalEntriesList::RecentJournalEntriesList(ProviderContainer& container, const ThemeData& theme,
                                                    QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme) {
+    : QWidget(parent),
+      container_(container),
+      theme_(theme),
+      view_(new QListView),
+      model_(new QStandardItemModel(this)),
+      panels_(theme, recentEntriesEmptyState(theme), view_) {
   setObjectName(QStringLiteral("RecentJournalEntriesList"));
-  panels_ = new QStackedLayout(this);
-  loading_ = new QuellLoadingState(theme);
-  error_ = new QuellErrorState(theme, {});
-  QuellEmptyState::Options emptyOptions;
-  emptyOptions.variant = QuellEmptyState::Variant::simple;
-  emptyOptions.icon = LedgerUiParts::picture("assets/ui_icons/journal_entries.png", ThemeStyle::color(theme.colors.primary));
-  empty_ = new QuellEmptyState(theme, QStringLiteral("No Recent Entries"),
-                               QStringLiteral("Journal entries will appear here as you record transactions."),
-                               emptyOptions);
-  model_ = new QStandardItemModel(this);
-  view_ = new QListView;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(panels_.layout());
   view_->setObjectName(QStringLiteral("recentJournalEntries"));
   view_->setModel(model_);
   view_->setItemDelegate(new LedgerRowDelegate(theme, {.rowHeight = kRecentRowHeight, .monospacedSubtitle = true}, view_));
-  view_->setFrameShape(QFrame::NoFrame);
+  LedgerListPanels::makePlain(view_);
   view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  view_->setSelectionMode(QAbstractItemView::NoSelection);
-  view_->setFocusPolicy(Qt::NoFocus);
   view_->setUniformItemSizes(true);
-  view_->viewport()->setAutoFillBackground(false);
-  view_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-  for (QWidget* panel : {loading_, static_cast<QWidget*>(error_), empty_, static_cast<QWidget*>(view_)}) {
-    panels_->addWidget(panel);
-  }
 
   subscriptions_.push_back(container_.listen(recentJournalEntriesProvider,
                                              [this](const AsyncValue<std::vector<JournalEntry>>&) { refresh(); }));
@@ -58,23 +55,13 @@ RecentJournalEntriesList::RecentJournalEntriesList(ProviderContainer& container,
   refresh();
 }
 
-QWidget* RecentJournalEntriesList::currentPanel() const { return panels_->currentWidget(); }
-
 void RecentJournalEntriesList::refresh() {
-  const AsyncValue<std::vector<JournalEntry>>& entries = container_.read(recentJournalEntriesProvider);
-  if (entries.hasError()) {
-    error_->messageLabel()->setText(QStringLiteral("Error: ") + QString::fromStdString(entries.errorMessage()));
-    panels_->setCurrentWidget(error_);
-    return;
-  }
-  const std::vector<JournalEntry>* rows = entries.valueOrNull();
-  if (rows == nullptr) {
-    panels_->setCurrentWidget(loading_);
-    return;
-  }
+  const std::vector<JournalEntry>* rows =
+      panels_.valueOrShowState(container_.read(recentJournalEntriesProvider), QStringLiteral("Error: "));
+  if (rows == nullptr) return;
   if (rows->empty()) {
-    panels_->setCurrentWidget(empty_);
-    setFixedHeight(empty_->sizeHint().height());
+    panels_.showEmpty();
+    setFixedHeight(panels_.empty()->sizeHint().height());
     return;
   }
   const std::shared_ptr<const OrgMoneyFormatters>& money = container_.read(orgMoneyFormattersProvider);
@@ -88,7 +75,7 @@ void RecentJournalEntriesList::refresh() {
   }
   // The list shows every row: the page around it scrolls.
   setFixedHeight(static_cast<int>(rows->size()) * kRecentRowHeight + 2);
-  panels_->setCurrentWidget(view_);
+  panels_.showContent();
 }
 
 }  // namespace quellix::app

@@ -3,16 +3,14 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/accounting/ledger_list_panels.h"
 #include "app/theme/theme_data.h"
 #include "core/state/state.h"
 
 class QListView;
-class QStackedLayout;
 class QStandardItemModel;
 
 namespace quellix::app {
-
-class QuellErrorState;
 
 // The organisation's five newest journal entries, live: one row each with the narration, the
 // day and number, and the amount. It does not scroll by itself; the page around it does.
@@ -24,8 +22,8 @@ class RecentJournalEntriesList : public QWidget {
 
   QListView* view() const { return view_; }
   QStandardItemModel* model() const { return model_; }
-  QWidget* emptyState() const { return empty_; }
-  QWidget* currentPanel() const;
+  QWidget* emptyState() const { return panels_.empty(); }
+  QWidget* currentPanel() const { return panels_.current(); }
 
  private:
   void refresh();
@@ -33,12 +31,9 @@ class RecentJournalEntriesList : public QWidget {
   ProviderContainer& container_;
   ThemeData theme_;
   std::vector<Subscription> subscriptions_;
-  QStackedLayout* panels_;
-  QWidget* loading_;
-  QuellErrorState* error_;
-  QWidget* empty_;
   QListView* view_;
   QStandardItemModel* model_;
+  LedgerListPanels panels_;
 };
 
 }  // namespace quellix::app
