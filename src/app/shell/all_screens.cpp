@@ -1,5 +1,6 @@
 #include "app/shell/screen_registry.h"
 
+#include "app/accounting/accounting_screens.h"
 #include "app/auth/auth_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
@@ -9,6 +10,7 @@
 namespace quellix::app {
 
 void registerAllScreens(ScreenRegistry& registry) {
+  registerAccountingScreens(registry);
   registerAuthScreens(registry);
   registerPosScreens(registry);
   registerPurchaseScreens(registry);
