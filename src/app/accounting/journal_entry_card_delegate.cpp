@@ -11,7 +11,7 @@ namespace quellix::app {
 
 namespace {
 
-constexpr int kCardPadding = 16;
+constexpr int kEntryCardPadding = 16;
 constexpr int kCardGap = 12;  // the space between cards, where the divider runs
 constexpr int kLineRow = 20;
 
@@ -45,11 +45,11 @@ QSize JournalEntryCardDelegate::sizeHint(const QStyleOptionViewItem& option, con
   const int width = option.rect.width() > 0 ? option.rect.width() : 600;
   const QFont narrationFont = journalCardFont(theme_, 14, QFont::Normal);
   const int narrationLines =
-      static_cast<int>(twoLinesOf(index.data(kNarrationRole).toString(), narrationFont, width - 2 * kCardPadding).size());
-  int height = kCardPadding + 22 + 4 + narrationLines * QFontMetrics(narrationFont).lineSpacing() + 12 + 1 + 8;
+      static_cast<int>(twoLinesOf(index.data(kNarrationRole).toString(), narrationFont, width - 2 * kEntryCardPadding).size());
+  int height = kEntryCardPadding + 22 + 4 + narrationLines * QFontMetrics(narrationFont).lineSpacing() + 12 + 1 + 8;
   height += static_cast<int>(index.data(kLineLabelsRole).toStringList().size()) * kLineRow;
   if (!index.data(kMoreLinesRole).toString().isEmpty()) height += 16;
-  height += 8 + 22 + kCardPadding;
+  height += 8 + 22 + kEntryCardPadding;
   return {width, height + kCardGap};
 }
 
@@ -64,9 +64,9 @@ void JournalEntryCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   painter->setPen(QPen(ThemeStyle::color(theme_.divider), 1));
   painter->drawPath(shape);
 
-  const int left = card.left() + kCardPadding;
-  const int width = card.width() - 2 * kCardPadding;
-  int y = card.top() + kCardPadding;
+  const int left = card.left() + kEntryCardPadding;
+  const int width = card.width() - 2 * kEntryCardPadding;
+  int y = card.top() + kEntryCardPadding;
 
   // Number and date.
   painter->setPen(ThemeStyle::color(theme_.colors.onSurface));
