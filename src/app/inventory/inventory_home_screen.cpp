@@ -79,7 +79,7 @@ InventoryScreen::InventoryScreen(const ScreenContext& context, QWidget* parent) 
   column->setSpacing(0);
 
   // The figures.
-  const std::vector<SummaryCardSpec> specs = {
+  const std::vector<SummaryFigure> figures = {
       {homeText(l10n.stockValue()), QStringLiteral("banknote"), theme.colors.primary, homeText(l10n.totalInventory()), {}},
       {homeText(l10n.expiringSoon()), QStringLiteral("clock"), theme.customColors.warning,
        homeText(l10n.itemsExpiring()), [router] { router->go("/inventory/expiring"); }},
@@ -88,7 +88,7 @@ InventoryScreen::InventoryScreen(const ScreenContext& context, QWidget* parent) 
       {homeText(l10n.productCatalog()), QStringLiteral("book-open"), theme.customColors.info,
        homeText(l10n.browseProducts()), [router] { router->go("/inventory/catalog"); }},
   };
-  cards_ = new SummaryCardGrid(theme, specs);
+  cards_ = new SummaryCardGrid(theme, figures);
   cards_->setValue(3, homeText(l10n.viewAll()));
   auto* summary = new QWidget;
   summaryArea_ = new QStackedLayout(summary);

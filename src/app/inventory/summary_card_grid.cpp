@@ -15,28 +15,28 @@ namespace quellix::app {
 
 namespace {
 
-QWidget* summaryCardBody(const ThemeData& theme, const SummaryCardSpec& spec, ElidingLabel*& value) {
+QWidget* summaryCardBody(const ThemeData& theme, const SummaryFigure& figure, ElidingLabel*& value) {
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
   auto* top = new QHBoxLayout;
-  auto* label = new ElidingLabel(spec.label);
+  auto* label = new ElidingLabel(figure.label);
   applyKitText(label, theme.textTheme.bodyMedium, 500, theme.colors.onSurfaceVariant);
   top->addWidget(label, 1);
   auto* badge = new QLabel;
   badge->setFixedSize(32, 32);
   badge->setAlignment(Qt::AlignCenter);
-  badge->setPixmap(appIconPixmap(spec.iconName, ThemeStyle::color(spec.colour), 16));
+  badge->setPixmap(appIconPixmap(figure.iconName, ThemeStyle::color(figure.colour), 16));
   badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
-                           .arg(ThemeStyle::cssColor(withOpacity(spec.colour, 0.10))));
+                           .arg(ThemeStyle::cssColor(withOpacity(figure.colour, 0.10))));
   top->addWidget(badge, 0, Qt::AlignTop);
   column->addLayout(top);
   column->addStretch(1);
   value = new ElidingLabel;
   applyKitText(value, theme.textTheme.headlineSmall, 700, theme.colors.onSurface);
   column->addWidget(value);
-  auto* caption = new ElidingLabel(spec.caption.toUpper());
+  auto* caption = new ElidingLabel(figure.caption.toUpper());
   TextStyle small = theme.textTheme.labelSmall;
   small.size = 11;
   applyKitText(caption, small, 500, theme.colors.onSurfaceVariant);
@@ -49,15 +49,15 @@ QWidget* summaryCardBody(const ThemeData& theme, const SummaryCardSpec& spec, El
 
 }  // namespace
 
-SummaryCardGrid::SummaryCardGrid(const ThemeData& theme, const std::vector<SummaryCardSpec>& specs, QWidget* parent)
+SummaryCardGrid::SummaryCardGrid(const ThemeData& theme, const std::vector<SummaryFigure>& figures, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("summaryCards"));
-  for (const SummaryCardSpec& spec : specs) {
+  for (const SummaryFigure& figure : figures) {
     ElidingLabel* value = nullptr;
-    QWidget* body = summaryCardBody(theme, spec, value);
+    QWidget* body = summaryCardBody(theme, figure, value);
     QuellCard::Options options;
     options.padding = {12, 12, 12, 12};
-    options.onTap = spec.onTap;
+    options.onTap = figure.onTap;
     auto* card = new QuellCard(theme, body, options, this);
     cards_.push_back(card);
     values_.push_back(value);

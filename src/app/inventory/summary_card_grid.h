@@ -14,7 +14,7 @@ class QuellCard;
 
 // One summary figure of the inventory home: its label, the name of its icon, its colour, the
 // caption under the value, and where a tap leads (none: not tappable).
-struct SummaryCardSpec {
+struct SummaryFigure {
   QString label;
   QString iconName;
   Argb colour = 0;
@@ -28,7 +28,7 @@ class SummaryCardGrid : public QWidget {
   Q_OBJECT
 
  public:
-  SummaryCardGrid(const ThemeData& theme, const std::vector<SummaryCardSpec>& specs, QWidget* parent = nullptr);
+  SummaryCardGrid(const ThemeData& theme, const std::vector<SummaryFigure>& figures, QWidget* parent = nullptr);
 
   void setValue(size_t card, const QString& value);
   bool inOneRow() const { return oneRow_; }
