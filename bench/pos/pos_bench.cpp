@@ -26,6 +26,7 @@
 #include "core/l10n/app_localizations_delegate.h"
 #include "core/pos/pos_money.h"
 #include "core/pos/product_availability.h"
+#include "support/latency_percentiles.h"
 
 namespace {
 
@@ -82,16 +83,8 @@ struct Area {
   }
 };
 
-void report(benchmark::State& state, std::vector<double> ms, const std::string& prefix = "") {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters[prefix + "p50_ms"] = ms[ms.size() / 2];
-  state.counters[prefix + "p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
-double since(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end) {
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
+using quellix::bench::millisecondsBetween;
+using quellix::bench::reportPercentiles;
 
 void BM_KeystrokeToLaidOutGrid(benchmark::State& state) {
   Area area;
@@ -115,11 +108,11 @@ void BM_KeystrokeToLaidOutGrid(benchmark::State& state) {
     area.view.doItemsLayout();
     area.paint();
     const auto end = std::chrono::steady_clock::now();
-    ms.push_back(since(start, end));
-    viewMs.push_back(since(filtered, end));
+    ms.push_back(millisecondsBetween(start, end));
+    viewMs.push_back(millisecondsBetween(filtered, end));
   }
-  report(state, ms);
-  report(state, viewMs, "view_");
+  reportPercentiles(state, ms);
+  reportPercentiles(state, viewMs, "view_");
 }
 BENCHMARK(BM_KeystrokeToLaidOutGrid)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -146,9 +139,9 @@ void BM_CartChangeToBadges(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     area.model.setAvailability(quellix::ProductAvailability::of(cart));
     QApplication::processEvents();  // the view repaints what the change marked
-    ms.push_back(since(start, std::chrono::steady_clock::now()));
+    ms.push_back(millisecondsBetween(start, std::chrono::steady_clock::now()));
   }
-  report(state, ms);
+  reportPercentiles(state, ms);
 }
 BENCHMARK(BM_CartChangeToBadges)->Unit(benchmark::kMillisecond)->Iterations(500);
 

@@ -2,6 +2,7 @@
 
 #include "app/accounting/accounting_screens.h"
 #include "app/auth/auth_screens.h"
+#include "app/inventory/inventory_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
 
@@ -13,6 +14,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerAccountingScreens(registry);
   registerAuthScreens(registry);
   registerPosScreens(registry);
+  registerInventoryScreens(registry);
   registerPurchaseScreens(registry);
 }
 

@@ -42,7 +42,16 @@ std::shared_ptr<const db::Schema<Product>> Product::schema() {
     // older backup without a `syncId` can all be stored.
     s->index("orgId", {{"orgId", db::IndexKind::hash}})
         .index("sku_orgId", {{"sku", db::IndexKind::hash}, {"orgId", db::IndexKind::hash}}, true)
-        .index("syncId", {{"syncId", db::IndexKind::hash}}, true);
+        .index("syncId", {{"syncId", db::IndexKind::hash}}, true)
+        // The product lists' pages and counts: an organisation's active products in the order of
+        // their name sort (letter case ignored first), so a page reads 30 entries, not the table;
+        // with the SKU and brand, a search counts its matches from this index alone.
+        .index("activeList", {{"orgId", db::IndexKind::hash},
+                              {"isActive", db::IndexKind::value},
+                              {"name", db::IndexKind::value, false},
+                              {"name", db::IndexKind::value},
+                              {"sku", db::IndexKind::value},
+                              {"brand", db::IndexKind::value}});
     return s;
   }();
   return schema;
