@@ -13,8 +13,8 @@ namespace quellix::app {
 void registerAllScreens(ScreenRegistry& registry) {
   registerAccountingScreens(registry);
   registerAuthScreens(registry);
-  registerPosScreens(registry);
   registerInventoryScreens(registry);
+  registerPosScreens(registry);
   registerPurchaseScreens(registry);
 }
 
