@@ -1,0 +1,53 @@
+#pragma once
+
+// What the stock form tests (stock entry, adjustment, both returns) do to a form page: type into
+// its fields, choose from its lists, press save and read the toasts it left.
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/kit/app_toast_host.h"
+#include "app/kit/custom_button.h"
+#include "app/kit/custom_text_field.h"
+#include "app/kit/searchable_dropdown.h"
+
+namespace quellix::app::stockformtest {
+
+template <typename T>
+T* named(QWidget* root, const QString& name) {
+  T* found = root->findChild<T*>(name);
+  if (!found) qWarning("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+  return found;
+}
+
+// Replaces the field's text as a user would, key by key.
+inline void typeInto(QLineEdit* input, const QString& text) {
+  input->setFocus();
+  input->selectAll();
+  QTest::keyClick(input, Qt::Key_Backspace);
+  QTest::keyClicks(input, text);
+}
+inline void typeInto(CustomTextField* field, const QString& text) { typeInto(field->input(), text); }
+
+// Types the option's label into the searchable list and takes the first option it leaves.
+inline void choose(SearchableDropdown* field, const QString& label) {
+  typeInto(field->input(), label);
+  QTest::keyClick(field->input(), Qt::Key_Return);
+}
+
+// The messages of the toasts shown or waiting in the window, oldest first; they are closed.
+inline std::vector<std::string> takeToasts(QWidget* window) {
+  std::vector<std::string> messages;
+  ToastQueue& queue = AppToastHost::forWidget(window)->queue();
+  while (const ToastRequest* shown = queue.current()) {
+    messages.push_back(shown->message);
+    queue.close(*queue.currentId());
+  }
+  return messages;
+}
+
+}  // namespace quellix::app::stockformtest
