@@ -39,12 +39,13 @@ ReturnFormPage::ReturnLook PurchaseReturnScreen::look() const {
 QWidget* PurchaseReturnScreen::productExtras() {
   const AppLocalizations& l10n = form_.l10n();
   const bool picked = !form_.batchPicks().empty();
-  return batchCard(text(l10n.specificBatchesOptional()), text(picked ? l10n.editBatches() : l10n.selectBatches()),
-                   picked ? text(form_.batchPicksText()) : QString(), [this] { pickBatches(); },
-                   [this] {
-                     form_.clearBatchPicks();
-                     productChanged();
-                   });
+  return batchCard(
+      text(l10n.specificBatchesOptional()), text(picked ? l10n.editBatches() : l10n.selectBatches()),
+      picked ? text(form_.batchPicksText()) : QString(), [this] { pickBatches(); },
+      [this] {
+        form_.clearBatchPicks();
+        productChanged();
+      });
 }
 
 void PurchaseReturnScreen::pickBatches() {

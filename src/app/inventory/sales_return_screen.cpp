@@ -75,10 +75,10 @@ void SalesReturnScreen::refreshReturnCost() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
   column->addWidget(caption(text(l10n.returnCostPerUnit()), text(l10n.costForInventoryValuation())));
-  CustomTextField* cost = numberField(
-      returnCost_, QStringLiteral("0.00"),
-      label(text(form_.currencySymbol()), theme_.textTheme.bodyLarge, 600, theme_.colors.primary), nullptr, {},
-      [this](const QString& typed) { form_.editReturnCost(typed.toStdString()); });
+  CustomTextField* cost =
+      numberField(returnCost_, QStringLiteral("0.00"),
+                  label(text(form_.currencySymbol()), theme_.textTheme.bodyLarge, 600, theme_.colors.primary), nullptr,
+                  {}, [this](const QString& typed) { form_.editReturnCost(typed.toStdString()); });
   cost->setObjectName(QStringLiteral("returnCost"));
   column->addWidget(cost);
   fill(costHolder_, parts);

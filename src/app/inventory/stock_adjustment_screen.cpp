@@ -88,7 +88,8 @@ QWidget* StockAdjustmentScreen::directionCard(bool increase) {
   QuellCard::Options options;
   options.onTap = [this, increase] { setDirection(increase); };
   options.colour = selected ? withOpacity(colour, 0.08) : theme_.colors.surface;
-  options.border = selected ? QuellCard::Border{2, colour} : QuellCard::Border{1, withOpacity(theme_.colors.onSurface, 0.3)};
+  options.border =
+      selected ? QuellCard::Border{2, colour} : QuellCard::Border{1, withOpacity(theme_.colors.onSurface, 0.3)};
   auto* card = new QuellCard(theme_, content, options);
   card->setObjectName(increase ? QStringLiteral("increaseStock") : QStringLiteral("decreaseStock"));
   return card;
@@ -109,12 +110,11 @@ void StockAdjustmentScreen::buildBody(QVBoxLayout* column) {
   column->addWidget(new QuellCard(theme_, directions));
 
   column->addWidget(caption(QStringLiteral("Product")));
-  column->addWidget(productField(QStringLiteral("Search product..."), form_.selectedProductOption(),
-                                 [this](std::optional<int> index) {
-                                   form_.chooseProduct(index ? std::optional<std::size_t>(static_cast<std::size_t>(*index))
-                                                             : std::nullopt);
-                                   productChanged();
-                                 }));
+  column->addWidget(productField(
+      QStringLiteral("Search product..."), form_.selectedProductOption(), [this](std::optional<int> index) {
+        form_.chooseProduct(index ? std::optional<std::size_t>(static_cast<std::size_t>(*index)) : std::nullopt);
+        productChanged();
+      }));
   productHolder_ = holder();
   column->addWidget(productHolder_);
   reasonHolder_ = holder();
@@ -197,10 +197,10 @@ void StockAdjustmentScreen::refreshProduct() {
     shown->setAlignment(Qt::AlignRight);
     lines->addWidget(shown);
   }
-  fill(productHolder_,
-       productCard(*product,
-                   {{text(form_.currentStockText()), form_.stockIsLow() ? theme_.colors.error : theme_.colors.secondary}},
-                   figures));
+  fill(productHolder_, productCard(*product,
+                                   {{text(form_.currentStockText()),
+                                     form_.stockIsLow() ? theme_.colors.error : theme_.colors.secondary}},
+                                   figures));
 }
 
 void StockAdjustmentScreen::refreshReasons() {
@@ -220,11 +220,12 @@ void StockAdjustmentScreen::refreshReasons() {
     chip->setObjectName(QStringLiteral("reason") + text(adjustmentReasonLabel(reason)));
     chip->setToolTip(text(adjustmentReasonDescription(reason)));
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 16px; color: %1; background: %2;"
-                                       " border: 1px solid %3; }")
-                            .arg(ThemeStyle::cssColor(ink),
-                                 ThemeStyle::cssColor(chosen ? theme_.colors.primary : theme_.colors.surface),
-                                 ThemeStyle::cssColor(chosen ? theme_.colors.primary : withOpacity(theme_.divider, 0.6))));
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 16px; color: %1; background: %2;"
+                       " border: 1px solid %3; }")
+            .arg(ThemeStyle::cssColor(ink),
+                 ThemeStyle::cssColor(chosen ? theme_.colors.primary : theme_.colors.surface),
+                 ThemeStyle::cssColor(chosen ? theme_.colors.primary : withOpacity(theme_.divider, 0.6))));
     connect(chip, &QPushButton::clicked, this, [this, reason] {
       form_.chooseReason(reason);
       refreshReasons();
@@ -241,14 +242,14 @@ void StockAdjustmentScreen::refreshBatches() {
   if (!batchHolder_) return;
   if (!form_.showsBatches()) return fill(batchHolder_, nullptr);
   const bool picked = !form_.batchPicks().empty();
-  fill(batchHolder_,
-       batchCard(QStringLiteral("Specific Batches (Optional)"),
-                 picked ? QStringLiteral("Edit Batches") : QStringLiteral("Select Batches"),
-                 picked ? text(form_.batchPicksText()) : QString(), [this] { pickBatches(); },
-                 [this] {
-                   form_.clearBatchPicks();
-                   refreshBatches();
-                 }));
+  fill(batchHolder_, batchCard(
+                         QStringLiteral("Specific Batches (Optional)"),
+                         picked ? QStringLiteral("Edit Batches") : QStringLiteral("Select Batches"),
+                         picked ? text(form_.batchPicksText()) : QString(), [this] { pickBatches(); },
+                         [this] {
+                           form_.clearBatchPicks();
+                           refreshBatches();
+                         }));
 }
 
 void StockAdjustmentScreen::refreshDate() {
@@ -275,9 +276,9 @@ void StockAdjustmentScreen::refreshDate() {
 void StockAdjustmentScreen::refreshSummary() {
   if (!summaryHolder_) return;
   const std::optional<StockFormSummary> summary = form_.summary();
-  fill(summaryHolder_, summary ? summaryCard(*summary, adjustmentDirectionIcon(form_.increase()),
-                                             directionColour(form_.increase()))
-                               : nullptr);
+  fill(summaryHolder_,
+       summary ? summaryCard(*summary, adjustmentDirectionIcon(form_.increase()), directionColour(form_.increase()))
+               : nullptr);
 }
 
 void StockAdjustmentScreen::pickBatches() {

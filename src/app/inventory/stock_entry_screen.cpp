@@ -49,12 +49,13 @@ void StockEntryScreen::buildBody(QVBoxLayout* column) {
   column->addWidget(helpBanner(modeIcon(), modeColour(), withOpacity(modeColour(), 0.08), text(form_.helpText())));
 
   column->addWidget(caption(text(l10n.productNameLabel())));
-  column->addWidget(productField(text(l10n.searchProduct()), form_.selectedProductOption(), [this](std::optional<int> index) {
-    // Clearing the field keeps the product; the field's check then refuses the save.
-    if (!index) return;
-    form_.selectProduct(static_cast<std::size_t>(*index));
-    productChanged();
-  }));
+  column->addWidget(
+      productField(text(l10n.searchProduct()), form_.selectedProductOption(), [this](std::optional<int> index) {
+        // Clearing the field keeps the product; the field's check then refuses the save.
+        if (!index) return;
+        form_.selectProduct(static_cast<std::size_t>(*index));
+        productChanged();
+      }));
   productHolder_ = holder();
   column->addWidget(productHolder_);
 
@@ -73,7 +74,8 @@ void StockEntryScreen::buildBody(QVBoxLayout* column) {
         [this](int option, const QString& typed) {
           return option >= 0 && form_.vendorOptionMatches(static_cast<std::size_t>(option), typed.toStdString());
         },
-        form_.vendorOptionIndex(), text(l10n.searchVendors()), QStringLiteral("store"), [this](std::optional<int> option) {
+        form_.vendorOptionIndex(), text(l10n.searchVendors()), QStringLiteral("store"),
+        [this](std::optional<int> option) {
           form_.chooseVendorOption(option ? std::optional<std::size_t>(static_cast<std::size_t>(*option))
                                           : std::nullopt);
           refreshSummary();
@@ -123,10 +125,9 @@ void StockEntryScreen::buildBody(QVBoxLayout* column) {
 
   if (form_.showsInvoiceReference()) {
     column->addWidget(caption(text(l10n.invoiceReferenceOptional())));
-    CustomTextField* reference =
-        plainField(reference_, QStringLiteral("e.g. PUR-INV-001"),
-                   iconLabel(QStringLiteral("receipt"), theme_.colors.primary, 18),
-                   [this](const QString& typed) { form_.invoiceReferenceText = typed.toStdString(); });
+    CustomTextField* reference = plainField(
+        reference_, QStringLiteral("e.g. PUR-INV-001"), iconLabel(QStringLiteral("receipt"), theme_.colors.primary, 18),
+        [this](const QString& typed) { form_.invoiceReferenceText = typed.toStdString(); });
     reference->setObjectName(QStringLiteral("entryReference"));
     column->addWidget(reference);
   }

@@ -90,9 +90,11 @@ void StockFormPage::applyContext(const ScreenContext& context) {
 
 void StockFormPage::rebuild() {
   checks_.clear();
-  setStyleSheet(QStringLiteral("StockFormPage { background: %1; }").arg(ThemeStyle::cssColor(theme_.scaffoldBackground)));
-  bottomBar_->setStyleSheet(QStringLiteral("#stockFormBottomBar { background: %1; border-top: 1px solid %2; }")
-                                .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(theme_.divider)));
+  setStyleSheet(
+      QStringLiteral("StockFormPage { background: %1; }").arg(ThemeStyle::cssColor(theme_.scaffoldBackground)));
+  bottomBar_->setStyleSheet(
+      QStringLiteral("#stockFormBottomBar { background: %1; border-top: 1px solid %2; }")
+          .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(theme_.divider)));
 
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("stockFormBody"));
@@ -334,7 +336,8 @@ QWidget* StockFormPage::productCard(const Product& product, const std::vector<st
   auto* column = new QVBoxLayout;
   column->setSpacing(4);
   column->addWidget(label(name, theme_.textTheme.titleMedium, 700, theme_.colors.onSurface));
-  for (const auto& [line, colour] : lines) column->addWidget(label(line, theme_.textTheme.bodySmall, std::nullopt, colour));
+  for (const auto& [line, colour] : lines)
+    column->addWidget(label(line, theme_.textTheme.bodySmall, std::nullopt, colour));
   row->addLayout(column, 1);
   if (trailing) row->addWidget(trailing, 0, Qt::AlignTop);
   QuellCard::Options options;
@@ -398,13 +401,14 @@ QWidget* StockFormPage::choiceCard(const QString& title, const QString& first, c
     radio->setChecked(i == chosen);
     group->addButton(radio, i);
     lines->addWidget(radio);
-    auto* detail = label(choices[i].second, theme_.textTheme.bodySmall, std::nullopt,
-                         withOpacity(theme_.colors.onSurface, 0.6));
+    auto* detail =
+        label(choices[i].second, theme_.textTheme.bodySmall, std::nullopt, withOpacity(theme_.colors.onSurface, 0.6));
     detail->setContentsMargins(24, 0, 0, 0);
     lines->addWidget(detail);
     row->addWidget(choice, 1);
   }
-  QObject::connect(group, &QButtonGroup::idClicked, content, [onChoose = std::move(onChoose)](int id) { onChoose(id); });
+  QObject::connect(group, &QButtonGroup::idClicked, content,
+                   [onChoose = std::move(onChoose)](int id) { onChoose(id); });
   column->addLayout(row);
   auto* card = new QuellCard(theme_, content);
   card->setObjectName(QStringLiteral("stockFormChoice"));
@@ -423,8 +427,10 @@ QWidget* StockFormPage::batchCard(const QString& title, const QString& buttonLab
   pick->setObjectName(QStringLiteral("pickBatches"));
   pick->setFlat(true);
   pick->setCursor(Qt::PointingHandCursor);
-  pick->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; padding: 6px; }")
-                          .arg(ThemeStyle::cssColor(theme_.colors.primary)));
+  pick->setStyleSheet(
+      QStringLiteral(
+          "QPushButton { color: %1; background: transparent; font-weight: 600; border: none; padding: 6px; }")
+          .arg(ThemeStyle::cssColor(theme_.colors.primary)));
   QObject::connect(pick, &QPushButton::clicked, content, [onPick = std::move(onPick)] { onPick(); });
   header->addWidget(pick);
   column->addLayout(header);

@@ -42,7 +42,8 @@ void ReturnFormPage::buildBody(QVBoxLayout* column) {
       [&form](int option, const QString& typed) {
         return option >= 0 && form.partyOptionMatches(static_cast<std::size_t>(option), typed.toStdString());
       },
-      form.partyOptionIndex(), words.partyHint, words.partyIcon, [this, &form](std::optional<int> option) {
+      form.partyOptionIndex(), words.partyHint, words.partyIcon,
+      [this, &form](std::optional<int> option) {
         form.chooseParty(option ? std::optional<std::size_t>(static_cast<std::size_t>(*option)) : std::nullopt);
         refreshSettlement();
         refreshSummary();

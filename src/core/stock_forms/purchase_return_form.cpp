@@ -98,8 +98,9 @@ std::optional<StockFormOutcome> PurchaseReturnForm::refuseBeforeSave() const {
         l10n_->insufficientStockAvailable(stockform::plainNumber(product_->currentStock), product_->unit)}};
   }
   if (const std::optional<Organization> stored = organization()) {
-    if (auto refusal = ReturnReferenceGuard(database()).purchaseReturnRefusal(
-            stored->orgId, *product_, stockform::trimmedOrNone(invoiceReferenceText), quantity)) {
+    if (auto refusal = ReturnReferenceGuard(database())
+                           .purchaseReturnRefusal(stored->orgId, *product_,
+                                                  stockform::trimmedOrNone(invoiceReferenceText), quantity)) {
       return StockFormOutcome{StockFormToast{StockFormToastKind::error, *refusal}};
     }
   }

@@ -50,7 +50,8 @@ std::optional<StockFormSummary> ReturnFormModel::summary() const {
   summary.heading = std::string(l10n_->returnSummary());
   summary.rows.push_back({std::string(l10n_->productNameLabel()), product_->name});
   if (party_) summary.rows.push_back({words.partyLabel, party_->name});
-  summary.rows.push_back({std::string(l10n_->returnQty()), (words.outgoing ? "-" : "+") + stockform::plainNumber(quantity) + unit});
+  summary.rows.push_back(
+      {std::string(l10n_->returnQty()), (words.outgoing ? "-" : "+") + stockform::plainNumber(quantity) + unit});
   summary.rows.push_back({std::string(l10n_->refundAmount()), money(refund)});
   summary.rows.push_back(
       {std::string(l10n_->settlement()), settlesOnAccount() ? words.onAccount : std::string(l10n_->cashRefund())});

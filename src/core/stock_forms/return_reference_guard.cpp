@@ -72,8 +72,7 @@ std::optional<std::string> ReturnReferenceGuard::salesReturnRefusal(const std::s
   return quantityRefusal(product, "invoice " + *reference, "sold", quantity, sold, returned);
 }
 
-std::optional<std::string> ReturnReferenceGuard::purchaseReturnRefusal(const std::string& orgId,
-                                                                       const Product& product,
+std::optional<std::string> ReturnReferenceGuard::purchaseReturnRefusal(const std::string& orgId, const Product& product,
                                                                        const std::optional<std::string>& reference,
                                                                        double quantity) const {
   if (!reference) return std::nullopt;

@@ -24,8 +24,7 @@ class ReturnReferenceGuard {
   std::optional<std::string> salesReturnRefusal(const std::string& orgId, const Product& product,
                                                 const std::optional<std::string>& reference, double quantity) const;
   std::optional<std::string> purchaseReturnRefusal(const std::string& orgId, const Product& product,
-                                                   const std::optional<std::string>& reference,
-                                                   double quantity) const;
+                                                   const std::optional<std::string>& reference, double quantity) const;
 
  private:
   db::Database& database_;

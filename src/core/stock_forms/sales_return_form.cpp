@@ -56,9 +56,9 @@ std::optional<StockFormOutcome> SalesReturnForm::refuseBeforeSave() const {
   }
   // No stock check: goods coming back never need stock on hand.
   if (const std::optional<Organization> stored = organization()) {
-    if (auto refusal = ReturnReferenceGuard(database()).salesReturnRefusal(
-            stored->orgId, *product_, stockform::trimmedOrNone(invoiceReferenceText),
-            stockform::numberOrZero(quantityText_))) {
+    if (auto refusal = ReturnReferenceGuard(database())
+                           .salesReturnRefusal(stored->orgId, *product_, stockform::trimmedOrNone(invoiceReferenceText),
+                                               stockform::numberOrZero(quantityText_))) {
       return StockFormOutcome{StockFormToast{StockFormToastKind::error, *refusal}};
     }
   }

@@ -124,10 +124,9 @@ std::optional<StockFormOutcome> StockAdjustmentForm::refuseBeforeSave() const {
   if (quantity <= 0) return StockFormOutcome{};
   if (!increase_ && quantity > product_->currentStock + InventoryService::kStockTolerance) {
     const std::string unit = " " + product_->unit;
-    return StockFormOutcome{StockFormToast{StockFormToastKind::info,
-                                           "Cannot remove " + stockform::plainNumber(quantity) + unit +
-                                               ". Available stock: " +
-                                               stockform::plainNumber(product_->currentStock) + unit}};
+    return StockFormOutcome{StockFormToast{
+        StockFormToastKind::info, "Cannot remove " + stockform::plainNumber(quantity) + unit +
+                                      ". Available stock: " + stockform::plainNumber(product_->currentStock) + unit}};
   }
   return std::nullopt;
 }

@@ -68,8 +68,8 @@ StockFormOutcome StockFormModel::runSave(const std::string& errorLabel,
     outcome.toast = StockFormToast{StockFormToastKind::success, post(*stored)};
     outcome.close = true;
   } catch (...) {
-    outcome.toast = StockFormToast{StockFormToastKind::error,
-                                   errorLabel + ": " + stockform::failureText(std::current_exception())};
+    outcome.toast =
+        StockFormToast{StockFormToastKind::error, errorLabel + ": " + stockform::failureText(std::current_exception())};
   }
   saving_ = false;
   return outcome;

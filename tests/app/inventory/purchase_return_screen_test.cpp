@@ -60,11 +60,7 @@ class PurchaseReturnScreenTest : public QObject {
     const double remainingBefore = db.collection<StockEntry>().get(pick.stockEntryId)->remainingQuantity;
     const double refund = std::stod(screen->form().refundText());
     QCOMPARE(refund, 2 * pick.unitCost);
-    env.forEachLook(*screen, QStringLiteral("purchase_return_screen"), [&]() -> QWidget* {
-      screen->applyContext(env.context());
-      env.settle();
-      return screen;
-    });
+    shootTopAndEnd(env, screen, QStringLiteral("purchase_return_screen"));
 
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     env.settle();

@@ -1,6 +1,6 @@
 #include <QRadioButton>
-#include <algorithm>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/inventory/sales_return_screen.h"
 #include "core/model/customer.h"
@@ -72,11 +72,7 @@ class SalesReturnScreenTest : public QObject {
     env.settle();
     QVERIFY(screen->form().settlesOnAccount());
     const double refund = std::stod(screen->form().refundText());
-    env.forEachLook(*screen, QStringLiteral("sales_return_screen"), [&]() -> QWidget* {
-      screen->applyContext(env.context());
-      env.settle();
-      return screen;
-    });
+    shootTopAndEnd(env, screen, QStringLiteral("sales_return_screen"));
 
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     env.settle();

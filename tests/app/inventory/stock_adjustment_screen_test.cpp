@@ -67,11 +67,7 @@ class StockAdjustmentScreenTest : public QObject {
 
     typeInto(named<CustomTextField>(screen, "adjustmentQuantity"), QStringLiteral("10"));
     env.settle();
-    env.forEachLook(*screen, QStringLiteral("stock_adjustment_screen"), [&]() -> QWidget* {
-      screen->applyContext(env.context());
-      env.settle();
-      return screen;
-    });
+    shootTopAndEnd(env, screen, QStringLiteral("stock_adjustment_screen"));
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     env.settle();
     const std::vector<StockEntry> stored = adjustments(env, jarId);

@@ -79,11 +79,7 @@ class StockEntryScreenTest : public QObject {
     QVERIFY2(values.contains(QStringLiteral("+2.0 box")), qPrintable(values.join('|')));
     QVERIFY(values.contains(QStringLiteral("24.00 pcs")));
     QVERIFY(values.contains(QStringLiteral("34.00 pcs")));
-    env.forEachLook(*screen, QStringLiteral("stock_entry_screen"), [&]() -> QWidget* {
-      screen->applyContext(env.context());
-      env.settle();
-      return screen;
-    });
+    shootTopAndEnd(env, screen, QStringLiteral("stock_entry_screen"));
 
     QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
     env.settle();

@@ -6,6 +6,8 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -48,6 +50,21 @@ inline std::vector<std::string> takeToasts(QWidget* window) {
     queue.close(*queue.currentId());
   }
   return messages;
+}
+
+// Saves the page in both looks twice: as it opens at the top, and scrolled to its summary.
+template <typename Environment, typename Screen>
+void shootTopAndEnd(Environment& env, Screen* screen, const QString& name) {
+  auto restyle = [&]() -> QWidget* {
+    screen->applyContext(env.context());
+    env.settle();
+    return screen;
+  };
+  auto* scroll = named<QScrollArea>(screen, QStringLiteral("stockFormScroll"));
+  scroll->verticalScrollBar()->setValue(0);
+  env.forEachLook(*screen, name, restyle);
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  env.forEachLook(*screen, name + QStringLiteral("_end"), restyle);
 }
 
 }  // namespace quellix::app::stockformtest

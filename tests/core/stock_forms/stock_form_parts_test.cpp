@@ -13,8 +13,8 @@ namespace {
 
 TEST(StockFormPartsTest, NumberFieldsKeepTheLeadingPlainDecimal) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"12.345", "12.34"}, {"12.3", "12.3"}, {"-5", ""},    {"abc", ""},     {"5a", "5"},
-      {"1.2.3", "1.2"},    {".5", ".5"},     {"7.", "7."},  {"0012", "0012"}, {"", ""},
+      {"12.345", "12.34"}, {"12.3", "12.3"}, {"-5", ""},   {"abc", ""},      {"5a", "5"},
+      {"1.2.3", "1.2"},    {".5", ".5"},     {"7.", "7."}, {"0012", "0012"}, {"", ""},
   };
   for (const auto& [typed, kept] : cases) EXPECT_EQ(stockform::keepDecimalInput(typed), kept) << typed;
 }
@@ -36,8 +36,9 @@ TEST(StockFormPartsTest, FieldChecks) {
     std::optional<std::string> nonNegative;
   };
   const std::vector<Case> cases = {
-      {"", "empty", "empty"}, {"0", "invalid", std::nullopt}, {".", "invalid", "invalid"},
-      {"0.01", std::nullopt, std::nullopt}, {"-1", "invalid", "invalid"},
+      {"", "empty", "empty"},       {"0", "invalid", std::nullopt},
+      {".", "invalid", "invalid"},  {"0.01", std::nullopt, std::nullopt},
+      {"-1", "invalid", "invalid"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(stockform::positiveNumberError(c.text, "empty", "invalid"), c.positive) << c.text;
