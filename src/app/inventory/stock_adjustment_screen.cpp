@@ -131,11 +131,7 @@ void StockAdjustmentScreen::buildBody(QVBoxLayout* column) {
   unitSuffix_->setWordWrap(false);
   CustomTextField* quantity = numberField(
       quantity_, QStringLiteral("0"), iconLabel(QStringLiteral("calculator"), theme_.colors.primary, 18), unitSuffix_,
-      [this](const QString& typed) -> std::optional<QString> {
-        const auto message = form_.quantityError(typed.toStdString());
-        return message ? std::optional<QString>(text(*message)) : std::nullopt;
-      },
-      [this](const QString& typed) {
+      fieldCheck([this](std::string_view typed) { return form_.quantityError(typed); }), [this](const QString& typed) {
         if (const std::optional<StockFormToast> toast = form_.editQuantity(typed.toStdString())) showToast(*toast);
         refreshBatches();
         refreshSummary();
@@ -157,10 +153,7 @@ void StockAdjustmentScreen::buildBody(QVBoxLayout* column) {
       notes_, QStringLiteral("Describe the reason for this adjustment..."),
       iconLabel(QStringLiteral("notebook-tabs"), theme_.colors.primary, 18),
       [this](const QString& typed) { form_.notesText = typed.toStdString(); }, 3,
-      [this](const QString& typed) -> std::optional<QString> {
-        const auto message = form_.notesError(typed.toStdString());
-        return message ? std::optional<QString>(text(*message)) : std::nullopt;
-      });
+      fieldCheck([this](std::string_view typed) { return form_.notesError(typed); }));
   notes->setObjectName(QStringLiteral("adjustmentNotes"));
   column->addWidget(notes);
 

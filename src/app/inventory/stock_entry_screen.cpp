@@ -89,11 +89,7 @@ void StockEntryScreen::buildBody(QVBoxLayout* column) {
   quantityColumn->addWidget(caption(text(l10n.quantity())));
   CustomTextField* quantity = numberField(
       quantity_, QStringLiteral("0"), iconLabel(QStringLiteral("calculator"), theme_.colors.primary, 18), nullptr,
-      [this](const QString& typed) -> std::optional<QString> {
-        const auto message = form_.quantityError(typed.toStdString());
-        return message ? std::optional<QString>(text(*message)) : std::nullopt;
-      },
-      [this](const QString& typed) {
+      fieldCheck([this](std::string_view typed) { return form_.quantityError(typed); }), [this](const QString& typed) {
         form_.quantityText = typed.toStdString();
         refreshSummary();
       });
@@ -109,11 +105,7 @@ void StockEntryScreen::buildBody(QVBoxLayout* column) {
   CustomTextField* cost = numberField(
       unitCost_, QStringLiteral("0.00"),
       label(text(form_.currencySymbol()), theme_.textTheme.bodyLarge, 600, theme_.colors.primary), nullptr,
-      [this](const QString& typed) -> std::optional<QString> {
-        const auto message = form_.unitCostError(typed.toStdString());
-        return message ? std::optional<QString>(text(*message)) : std::nullopt;
-      },
-      [this](const QString& typed) {
+      fieldCheck([this](std::string_view typed) { return form_.unitCostError(typed); }), [this](const QString& typed) {
         form_.unitCostText = typed.toStdString();
         refreshSummary();
       });

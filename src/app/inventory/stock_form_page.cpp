@@ -239,6 +239,14 @@ QWidget* StockFormPage::caption(const QString& title, const QString& subtitle) c
   return box;
 }
 
+CustomTextField::Validator StockFormPage::fieldCheck(TextCheck check) const {
+  return [check = std::move(check)](const QString& typed) -> std::optional<QString> {
+    const std::optional<std::string> message = check(typed.toStdString());
+    if (!message) return std::nullopt;
+    return QString::fromStdString(*message);
+  };
+}
+
 CustomTextField* StockFormPage::numberField(TextBuffer* buffer, const QString& hint, QWidget* prefix, QWidget* suffix,
                                             CustomTextField::Validator validator,
                                             std::function<void(const QString&)> onEdited) {

@@ -69,6 +69,9 @@ class StockFormPage : public QWidget, public RestylingScreen {
   // A field's caption, optionally with a smaller line under it.
   QWidget* caption(const QString& title, const QString& subtitle = {}) const;
   QWidget* iconLabel(const QString& icon, Argb colour, int size = 20) const;
+  // A field check over the view state's own check of the text.
+  using TextCheck = std::function<std::optional<std::string>(std::string_view text)>;
+  CustomTextField::Validator fieldCheck(TextCheck check) const;
   // A labelled number field: its edits keep the leading plain decimal and go to `onEdited`.
   CustomTextField* numberField(TextBuffer* buffer, const QString& hint, QWidget* prefix, QWidget* suffix,
                                CustomTextField::Validator validator, std::function<void(const QString&)> onEdited);

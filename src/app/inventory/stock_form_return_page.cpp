@@ -52,31 +52,26 @@ void ReturnFormPage::buildBody(QVBoxLayout* column) {
   column->addWidget(caption(text(l10n.returnQuantity())));
   unitSuffix_ = label(text(form.quantitySuffix()), theme_.textTheme.bodyMedium, 600, theme_.colors.secondary);
   unitSuffix_->setWordWrap(false);
-  CustomTextField* quantity = numberField(
-      quantity_, QStringLiteral("0"), iconLabel(QStringLiteral("calculator"), theme_.colors.primary, 18), unitSuffix_,
-      [this, &form](const QString& typed) -> std::optional<QString> {
-        const auto message = form.quantityError(typed.toStdString());
-        return message ? std::optional<QString>(text(*message)) : std::nullopt;
-      },
-      [this, &form](const QString& typed) {
-        if (const std::optional<StockFormToast> toast = form.editQuantity(typed.toStdString())) showToast(*toast);
-        productChanged();
-      });
+  CustomTextField* quantity =
+      numberField(quantity_, QStringLiteral("0"), iconLabel(QStringLiteral("calculator"), theme_.colors.primary, 18),
+                  unitSuffix_, fieldCheck([&form](std::string_view typed) { return form.quantityError(typed); }),
+                  [this, &form](const QString& typed) {
+                    if (const std::optional<StockFormToast> toast = form.editQuantity(typed.toStdString()))
+                      showToast(*toast);
+                    productChanged();
+                  });
   quantity->setObjectName(QStringLiteral("returnQuantity"));
   column->addWidget(quantity);
 
   column->addWidget(caption(words.refundCaption, words.refundHelp));
-  CustomTextField* refund = numberField(
-      refund_, QStringLiteral("0.00"),
-      label(text(form.currencySymbol()), theme_.textTheme.bodyLarge, 600, theme_.colors.primary), nullptr,
-      [this, &form](const QString& typed) -> std::optional<QString> {
-        const auto message = form.refundError(typed.toStdString());
-        return message ? std::optional<QString>(text(*message)) : std::nullopt;
-      },
-      [this, &form](const QString& typed) {
-        form.editRefund(typed.toStdString());
-        refreshSummary();
-      });
+  CustomTextField* refund =
+      numberField(refund_, QStringLiteral("0.00"),
+                  label(text(form.currencySymbol()), theme_.textTheme.bodyLarge, 600, theme_.colors.primary), nullptr,
+                  fieldCheck([&form](std::string_view typed) { return form.refundError(typed); }),
+                  [this, &form](const QString& typed) {
+                    form.editRefund(typed.toStdString());
+                    refreshSummary();
+                  });
   refund->setObjectName(QStringLiteral("refundAmount"));
   column->addWidget(refund);
   addAfterRefund(column);

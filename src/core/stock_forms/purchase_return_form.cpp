@@ -57,11 +57,7 @@ std::string PurchaseReturnForm::productCardLine() const {
 
 std::optional<BatchChoice::Options> PurchaseReturnForm::batchPickerOptions() const {
   if (!product_ || !organization()) return std::nullopt;
-  BatchChoice::Options options;
-  options.requiredQuantity = stockform::numberOrZero(quantityText_);
-  options.initialSelections = picks_;
-  options.mode = BatchChoice::Mode::openQuantity;
-  return options;
+  return stockform::openQuantityPicker(quantityText_, picks_);
 }
 
 void PurchaseReturnForm::takeBatchPicks(std::vector<BatchSelection> picks) {

@@ -63,11 +63,7 @@ DateTime StockAdjustmentForm::firstPickableDate() const { return DateTime::local
 
 std::optional<BatchChoice::Options> StockAdjustmentForm::batchPickerOptions() const {
   if (!showsBatches() || !organization()) return std::nullopt;
-  BatchChoice::Options options;
-  options.requiredQuantity = stockform::numberOrZero(quantityText_);
-  options.initialSelections = picks_;
-  options.mode = BatchChoice::Mode::openQuantity;
-  return options;
+  return stockform::openQuantityPicker(quantityText_, picks_);
 }
 
 void StockAdjustmentForm::takeBatchPicks(std::vector<BatchSelection> picks) {

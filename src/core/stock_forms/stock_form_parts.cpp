@@ -79,6 +79,14 @@ double totalOf(const std::vector<BatchSelection>& picks) {
   return total;
 }
 
+BatchChoice::Options openQuantityPicker(std::string_view quantityText, const std::vector<BatchSelection>& picks) {
+  BatchChoice::Options options;
+  options.requiredQuantity = numberOrZero(quantityText);
+  options.initialSelections = picks;
+  options.mode = BatchChoice::Mode::openQuantity;
+  return options;
+}
+
 std::string failureText(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);

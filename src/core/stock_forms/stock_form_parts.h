@@ -9,6 +9,7 @@
 #include "core/inventory/batch_pick.h"
 #include "core/inventory/batch_selection.h"
 #include "core/model/product.h"
+#include "core/pos/batch_choice.h"
 
 namespace quellix {
 
@@ -80,6 +81,9 @@ bool productMatches(const Product& product, std::string_view typed);
 // adjustment counts in the product's base unit, so the quantities pass unchanged.
 std::vector<BatchPick> batchPicksOf(const std::vector<BatchSelection>& picks);
 double totalOf(const std::vector<BatchSelection>& picks);
+// The batch picker as a return or an adjustment opens it: any positive total will do, the
+// quantity typed so far is the target of its FIFO fill, and the last picks are shown again.
+BatchChoice::Options openQuantityPicker(std::string_view quantityText, const std::vector<BatchSelection>& picks);
 
 // The text a failed save shows after "Error: ": "Exception: " and the failure's sentence.
 std::string failureText(const std::exception_ptr& error);

@@ -33,22 +33,10 @@ class StockAdjustmentScreenTest : public QObject {
  private slots:
   void aDecreaseStaysWithinTheStock() {
     ScreenTestEnvironment env;
-    int64_t jarId = 0;
-    env.seed([&](LocalStorageService&, const std::string& orgId) {
-      InventoryService& inventory = *env.container().read(inventoryServiceProvider);
-      Product jar;
-      jar.orgId = orgId;
-      jar.name = "Glass Jar";
-      jar.sku = "JAR-1";
-      jar = inventory.createProduct(jar);
-      OpeningStockRequest opening;
-      opening.orgId = orgId;
-      opening.productId = jar.id;
-      opening.quantity = 10;
-      opening.unitCost = 30;
-      inventory.recordOpeningStock(opening);
-      jarId = jar.id;
-    });
+    Product jar;
+    jar.name = "Glass Jar";
+    jar.sku = "JAR-1";
+    const int64_t jarId = seedStockedProduct(env, jar, 10, 30);
     auto* screen = qobject_cast<StockAdjustmentScreen*>(env.open("/inventory/adjustment"));
     QVERIFY(screen);
     env.settle();

@@ -23,25 +23,12 @@ class StockEntryScreenTest : public QObject {
 
   // Jasmine rice, kept in pieces and bought by the box of 12; 10 pieces on the shelf.
   static int64_t seedBoxedRice(ScreenTestEnvironment& env) {
-    int64_t id = 0;
-    env.seed([&](LocalStorageService&, const std::string& orgId) {
-      InventoryService& inventory = *env.container().read(inventoryServiceProvider);
-      Product rice;
-      rice.orgId = orgId;
-      rice.name = "Jasmine Rice";
-      rice.sku = "JAS-1";
-      rice.secondaryUnit = "box";
-      rice.conversionFactor = 12;
-      rice = inventory.createProduct(rice);
-      OpeningStockRequest opening;
-      opening.orgId = orgId;
-      opening.productId = rice.id;
-      opening.quantity = 10;
-      opening.unitCost = 10;
-      inventory.recordOpeningStock(opening);
-      id = rice.id;
-    });
-    return id;
+    Product rice;
+    rice.name = "Jasmine Rice";
+    rice.sku = "JAS-1";
+    rice.secondaryUnit = "box";
+    rice.conversionFactor = 12;
+    return seedStockedProduct(env, rice, 10, 10);
   }
 
   static QStringList summaryValues(QWidget* screen) {

@@ -16,8 +16,32 @@
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/searchable_dropdown.h"
+#include "core/inventory/inventory_providers.h"
+#include "core/inventory/inventory_service.h"
+#include "core/state/provider_container.h"
+#include "core/storage/local_storage_service.h"
 
 namespace quellix::app::stockformtest {
+
+// Stores `product` in the organisation with `quantity` base units of opening stock at `unitCost`;
+// answers its id.
+template <typename Environment>
+int64_t seedStockedProduct(Environment& env, Product product, double quantity, double unitCost) {
+  int64_t id = 0;
+  env.seed([&](LocalStorageService&, const std::string& orgId) {
+    InventoryService& inventory = *env.container().read(inventoryServiceProvider);
+    product.orgId = orgId;
+    product = inventory.createProduct(product);
+    OpeningStockRequest opening;
+    opening.orgId = orgId;
+    opening.productId = product.id;
+    opening.quantity = quantity;
+    opening.unitCost = unitCost;
+    inventory.recordOpeningStock(opening);
+    id = product.id;
+  });
+  return id;
+}
 
 template <typename T>
 T* named(QWidget* root, const QString& name) {

@@ -36,14 +36,6 @@ class ReturnFormsTest : public testing::StockFormsTest {
   double vendorBalance(int64_t id) { return db().collection<Vendor>().get(id)->currentBalance; }
   double customerBalance(int64_t id) { return db().collection<Customer>().get(id)->currentBalance; }
 
-  static std::size_t optionOf(const StockFormModel& form, int64_t productId) {
-    const auto& options = form.productOptions();
-    for (std::size_t i = 0; i < options.size(); ++i) {
-      if (options[i].id == productId) return i;
-    }
-    ADD_FAILURE() << "product " << productId << " not offered";
-    return 0;
-  }
   static BatchSelection batch(int64_t id, double quantity, double unitCost) {
     return BatchSelection{id, "LOT-" + std::to_string(id), quantity, unitCost, std::nullopt};
   }

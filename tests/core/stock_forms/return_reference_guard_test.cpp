@@ -22,10 +22,7 @@ class ReturnReferenceGuardTest : public testing::StockFormsTest {
   StockFormOutcome returnAgainst(const Product& p, const std::string& reference, const std::string& quantity) {
     Form form(container_, l10n());
     form.load();
-    const auto& options = form.productOptions();
-    for (std::size_t i = 0; i < options.size(); ++i) {
-      if (options[i].id == p.id) form.selectProduct(i);
-    }
+    form.selectProduct(optionOf(form, p.id));
     form.editQuantity(quantity);
     form.invoiceReferenceText = reference;
     return form.commitSave();

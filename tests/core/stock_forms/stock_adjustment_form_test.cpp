@@ -14,13 +14,7 @@ class StockAdjustmentFormTest : public testing::StockFormsTest {
  protected:
   std::string money(double amount) { return container_.read(orgMoneyFormattersProvider)->format(amount); }
 
-  static void choose(StockAdjustmentForm& form, int64_t productId) {
-    const auto& options = form.productOptions();
-    for (std::size_t i = 0; i < options.size(); ++i) {
-      if (options[i].id == productId) return form.chooseProduct(i);
-    }
-    ADD_FAILURE() << "product " << productId << " not offered";
-  }
+  static void choose(StockAdjustmentForm& form, int64_t productId) { form.chooseProduct(optionOf(form, productId)); }
   std::vector<StockEntry> adjustments() {
     return db().collection<StockEntry>().filter().typeEqualTo(StockEntryType::adjustment).findAll();
   }

@@ -28,15 +28,6 @@ class StockEntryFormTest : public testing::StockFormsTest {
 
   std::string money(double amount) { return container_.read(orgMoneyFormattersProvider)->format(amount); }
 
-  static std::size_t indexOf(const StockFormModel& form, int64_t productId) {
-    const auto& options = form.productOptions();
-    for (std::size_t i = 0; i < options.size(); ++i) {
-      if (options[i].id == productId) return i;
-    }
-    ADD_FAILURE() << "product " << productId << " not offered";
-    return 0;
-  }
-
   std::vector<StockEntry> entriesOf(int64_t productId, StockEntryType type) {
     return db().collection<StockEntry>().filter().productIdEqualTo(productId).typeEqualTo(type).findAll();
   }
@@ -54,7 +45,7 @@ TEST_F(StockEntryFormTest, BoxesShowTheirBaseQuantityAndStoreInPieces) {
   StockEntryForm form(container_, l10n(), StockEntryMode::openingStock);
   form.load();
   ASSERT_FALSE(form.loading());
-  form.selectProduct(indexOf(form, rice.id));
+  form.selectProduct(optionOf(form, rice.id));
   EXPECT_EQ(form.availableUnits(), (std::vector<std::string>{"pcs", "box"}));
   EXPECT_EQ(form.productCardLines().at(1), "Secondary unit: box (1 box = 12.0 pcs)");
   form.chooseUnit("box");
@@ -93,9 +84,9 @@ TEST_F(StockEntryFormTest, AProductWithoutCostKeepsTheTypedCost) {
   StockEntryForm form(container_, l10n(), StockEntryMode::restock);
   form.load();
   form.unitCostText = "7";
-  form.selectProduct(indexOf(form, free.id));
+  form.selectProduct(optionOf(form, free.id));
   EXPECT_EQ(form.unitCostText, "7");
-  form.selectProduct(indexOf(form, tea.id));
+  form.selectProduct(optionOf(form, tea.id));
   EXPECT_EQ(form.unitCostText, "12.50");
   EXPECT_EQ(form.selectedUnit(), "pcs");
 }
@@ -127,7 +118,7 @@ TEST_F(StockEntryFormTest, AQuickPurchaseOnCreditRaisesTheVendorAndARestockIsAlw
   EXPECT_EQ(purchase.vendorOptionSubtitle(1), "9841000000");
   EXPECT_TRUE(purchase.vendorOptionMatches(1, "9841"));
   EXPECT_FALSE(purchase.vendorOptionMatches(0, "9841"));
-  purchase.selectProduct(indexOf(purchase, tea.id));
+  purchase.selectProduct(optionOf(purchase, tea.id));
   purchase.chooseVendorOption(1);
   purchase.quantityText = "5";
   purchase.unitCostText = "20";
@@ -142,7 +133,7 @@ TEST_F(StockEntryFormTest, AQuickPurchaseOnCreditRaisesTheVendorAndARestockIsAlw
   StockEntryForm restock(container_, l10n(), StockEntryMode::restock);
   restock.load();
   EXPECT_FALSE(restock.showsVendor());
-  restock.selectProduct(indexOf(restock, tea.id));
+  restock.selectProduct(optionOf(restock, tea.id));
   restock.chooseVendorOption(1);
   restock.invoiceReferenceText = "IGNORED";
   restock.quantityText = "1";
@@ -156,7 +147,7 @@ TEST_F(StockEntryFormTest, AnEngineRefusalKeepsTheEntriesAndStoresNothing) {
   const Product tea = addProduct("Tea", 10);
   StockEntryForm form(container_, l10n(), StockEntryMode::openingStock);
   form.load();
-  form.selectProduct(indexOf(form, tea.id));
+  form.selectProduct(optionOf(form, tea.id));
   form.quantityText = "3";
   db().write([&] { db().collection<Product>().remove(tea.id); });
   const int64_t before = stockEntryCount();

@@ -18,6 +18,7 @@
 #include "core/platform/fake_auth_service.h"
 #include "core/platform/platform_providers.h"
 #include "core/state/provider_container.h"
+#include "core/stock_forms/stock_form_model.h"
 #include "core/storage/storage_providers.h"
 #include "support/storage_fixture.h"
 
@@ -59,33 +60,26 @@ class StockFormsTest : public ::testing::Test {
     return product(p.id);
   }
   Product product(int64_t id) { return *db().collection<Product>().get(id); }
+  // Where the product stands among the form's product options.
+  static std::size_t optionOf(const StockFormModel& form, int64_t productId) {
+    const auto& options = form.productOptions();
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      if (options[i].id == productId) return i;
+    }
+    ADD_FAILURE() << "product " << productId << " not offered";
+    return 0;
+  }
   int64_t stockEntryCount() { return db().collection<StockEntry>().count(); }
 
   // A walk-in sale paid in cash, numbered `number`.
   Invoice sell(const Product& p, double quantity, double price, const std::string& number) {
-    Invoice invoice;
-    invoice.orgId = orgId();
-    invoice.invoiceNumber = number;
-    invoice.type = InvoiceType::sale;
-    invoice.status = InvoiceStatus::paid;
-    invoice.partyType = "walkin";
-    invoice.partyName = "Walk-in Customer";
-    invoice.date = storage_.clock().now();
-    invoice.subtotal = invoice.taxableAmount = invoice.grandTotal = invoice.paidAmount = quantity * price;
+    Invoice invoice = paidDocument(InvoiceType::sale, "walkin", "Walk-in Customer", number, quantity * price);
     return invoices().createSaleInvoice(invoice, {lineOf(p, quantity, price)}, std::nullopt,
                                         {PaymentAllocation{PaymentMethod::cash, quantity * price, std::nullopt}});
   }
   // A cash purchase invoice numbered `number`.
   Invoice buy(const Product& p, double quantity, double rate, const std::string& number) {
-    Invoice invoice;
-    invoice.orgId = orgId();
-    invoice.invoiceNumber = number;
-    invoice.type = InvoiceType::purchase;
-    invoice.status = InvoiceStatus::paid;
-    invoice.partyType = "none";
-    invoice.partyName = "Cash Purchase";
-    invoice.date = storage_.clock().now();
-    invoice.subtotal = invoice.taxableAmount = invoice.grandTotal = invoice.paidAmount = quantity * rate;
+    Invoice invoice = paidDocument(InvoiceType::purchase, "none", "Cash Purchase", number, quantity * rate);
     return invoices().createPurchaseInvoice(invoice, {lineOf(p, quantity, rate)},
                                             std::vector<PaymentAllocation>{{PaymentMethod::cash, quantity * rate, {}}});
   }
@@ -95,6 +89,19 @@ class StockFormsTest : public ::testing::Test {
   std::unique_ptr<AppLocalizations> l10n_ = lookupAppLocalizations("en");
 
  private:
+  Invoice paidDocument(InvoiceType type, const char* partyType, const char* partyName, const std::string& number,
+                       double total) {
+    Invoice invoice;
+    invoice.orgId = orgId();
+    invoice.invoiceNumber = number;
+    invoice.type = type;
+    invoice.status = InvoiceStatus::paid;
+    invoice.partyType = partyType;
+    invoice.partyName = partyName;
+    invoice.date = storage_.clock().now();
+    invoice.subtotal = invoice.taxableAmount = invoice.grandTotal = invoice.paidAmount = total;
+    return invoice;
+  }
   static InvoiceLine lineOf(const Product& p, double quantity, double rate) {
     InvoiceLine line;
     line.productId = p.id;
