@@ -3,6 +3,7 @@
 #include "app/accounting/accounting_screens.h"
 #include "app/auth/auth_screens.h"
 #include "app/inventory/inventory_screens.h"
+#include "app/inventory/stock_form_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
 
@@ -16,6 +17,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerInventoryScreens(registry);
   registerPosScreens(registry);
   registerPurchaseScreens(registry);
+  registerStockFormScreens(registry);
 }
 
 }  // namespace quellix::app
