@@ -2,6 +2,7 @@
 
 #include "app/auth/auth_screens.h"
 #include "app/pos/pos_screens.h"
+#include "app/vouchers/voucher_screens.h"
 
 // One line per screen area, each declared in its area's `<area>_screens.h`.
 
@@ -10,6 +11,7 @@ namespace quellix::app {
 void registerAllScreens(ScreenRegistry& registry) {
   registerAuthScreens(registry);
   registerPosScreens(registry);
+  registerVoucherScreens(registry);
 }
 
 }  // namespace quellix::app
