@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -95,8 +96,8 @@ class StatementCardDelegate : public QStyledItemDelegate {
   StatementCardDelegate(const ThemeData& theme, const LedgerStatementModel& model, QObject* parent)
       : QStyledItemDelegate(parent), theme_(theme), model_(model) {}
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), kCardHeight + 8};
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {1, kCardHeight + 8};
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -194,9 +195,10 @@ AccountHistoryDialog::AccountHistoryDialog(const ScreenContext& context, Ledger 
     titles->addWidget(bankLine_);
   }
   header->addLayout(titles, 1);
-  close_ = new QPushButton;
+  close_ = new QToolButton;
   close_->setObjectName(QStringLiteral("closeStatement"));
-  close_->setFlat(true);
+  close_->setAutoRaise(true);
+  close_->setIconSize({20, 20});
   close_->setCursor(Qt::PointingHandCursor);
   close_->setIcon(appIcon(QStringLiteral("x"), ThemeStyle::color(theme.colors.onSurfaceVariant)));
   header->addWidget(close_, 0, Qt::AlignTop);
@@ -275,7 +277,7 @@ QuellDialogOverlay* AccountHistoryDialog::open(QWidget* context, const ScreenCon
     container->invalidate(accountHistoryCountProvider);
   });
   if (overlay) {
-    QObject::connect(dialog->closeButton(), &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
+    QObject::connect(dialog->closeButton(), &QToolButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
   }
   return overlay;
 }

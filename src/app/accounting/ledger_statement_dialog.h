@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QStackedLayout;
 
 namespace quellix::app {
@@ -45,7 +46,7 @@ class AccountHistoryDialog : public QFrame {
   QWidget* emptyView() const { return empty_; }
   TappableListView* list() const { return list_; }
   QuellPagination* pagination() const { return pagination_; }
-  QPushButton* closeButton() const { return close_; }
+  QToolButton* closeButton() const { return close_; }
   QWidget* shownView() const;
 
  private:
@@ -69,7 +70,7 @@ class AccountHistoryDialog : public QFrame {
   TappableListView* list_ = nullptr;
   LedgerStatementModel* model_ = nullptr;
   QuellPagination* pagination_ = nullptr;
-  QPushButton* close_ = nullptr;
+  QToolButton* close_ = nullptr;
 };
 
 }  // namespace quellix::app

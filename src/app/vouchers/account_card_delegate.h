@@ -25,6 +25,7 @@ class AccountCardDelegate : public QStyledItemDelegate {
   static int columnsFor(int width);
   static int tileWidthFor(int width);
   void setGridWidth(int width) { gridWidth_ = width; }
+  int gridWidth() const { return gridWidth_; }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
@@ -151,7 +152,6 @@ QuellDialogOverlay* AddEditAccountDialog::open(QWidget* screen, const ScreenCont
   const AppLocalizations& l10n = *context.l10n;
   auto* frame = new QuellBaseDialog(Parts::text(editing ? l10n.editAccount() : l10n.addAccount()), content, actions,
                                     *context.theme);
-  frame->setObjectName(QStringLiteral("AddEditAccountDialog"));
   frame->setFixedWidth(400);
   return QuellDialog::custom(screen, frame, {});
 }
@@ -168,6 +168,17 @@ void AddEditAccountDialog::showKind() {
   name_->setVisible(!isBank_);
   bankName_->setVisible(isBank_);
   accountNumber_->setVisible(isBank_);
+  // The dialog's frame sizes itself from its scroll area, which keeps the size its content had
+  // when it was set: another kind shows other fields, so the content is set again.
+  for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(up);
+    if (area == nullptr || area->widget() != this) continue;
+    area->takeWidget();
+    area->setWidget(this);
+    show();
+    area->updateGeometry();
+    break;
+  }
 }
 
 void AddEditAccountDialog::closeDialog() { QuellDialog::close(this); }

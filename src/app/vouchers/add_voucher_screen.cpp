@@ -338,7 +338,8 @@ void AddVoucherScreen::pickDate() {
 
 void AddVoucherScreen::arrangePickers() {
   if (pickerRow_ == nullptr) return;
-  pickerRow_->setDirection(form_ && form_->width() - 64 > 600 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  // The card spans the page less its margins and padding.
+  pickerRow_->setDirection(width() - 80 > 600 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void AddVoucherScreen::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 #include "app/vouchers/cash_and_bank_dashboard_screen.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -137,6 +138,7 @@ CashAndBankDashboardScreen::CashAndBankDashboardScreen(const ScreenContext& cont
   delegate_ = new AccountCardDelegate(theme, Parts::text(l10n.availableBalance()), *model_, grid_);
   grid_->setItemDelegate(delegate_);
   grid_->setFitsContent(true);
+  grid_->installEventFilter(this);
   connect(grid_, &TappableListView::rowTapped, this, [this](int row, QPoint where, QRect rect) {
     if (AccountCardDelegate::editButtonRect(rect.size()).contains(where)) {
       openEditDialog(row);
@@ -218,7 +220,8 @@ void CashAndBankDashboardScreen::loadAccounts() {
 }
 
 void CashAndBankDashboardScreen::layoutSummary() {
-  const int available = page_->viewport()->width() - 48;
+  // The page's width less its margins: the scroll area's own viewport may not have followed yet.
+  const int available = width() - 48;
   const CashBankRules::SummaryLayout layout = CashBankRules::summaryLayout(available);
   summaryRow_->setSpacing(layout.spacing);
   summaryScroller_->setHorizontalScrollBarPolicy(layout.oneRow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
@@ -244,8 +247,17 @@ void CashAndBankDashboardScreen::layoutSummary() {
   }
 }
 
+bool CashAndBankDashboardScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::Resize) {
+    const int before = delegate_->gridWidth();
+    delegate_->setGridWidth(grid_->width() - AccountCardDelegate::kGap - 1);
+    if (delegate_->gridWidth() != before) grid_->doItemsLayout();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void CashAndBankDashboardScreen::layoutGrid() {
-  delegate_->setGridWidth(grid_->viewport()->width() - AccountCardDelegate::kGap - 1);
+  delegate_->setGridWidth(grid_->width() - AccountCardDelegate::kGap - 1);
   grid_->doItemsLayout();
   grid_->setFixedHeight(grid_->sizeHint().height());
 }

@@ -51,6 +51,7 @@ class CashAndBankDashboardScreen : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void followOrganization();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -49,8 +50,8 @@ class LinkedPostingDelegate : public QStyledItemDelegate {
  public:
   LinkedPostingDelegate(const ThemeData& theme, const LinkedPostingModel& model, QObject* parent)
       : QStyledItemDelegate(parent), theme_(theme), model_(model) {}
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), 56};
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {1, 56};
   }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const LinkedPostingRow& row = model_.row(index.row());
@@ -107,9 +108,10 @@ LedgerHasTransactionsDialog::LedgerHasTransactionsDialog(const ScreenContext& co
   header->addWidget(Parts::label(QStringLiteral("Cannot Delete Account"), theme.textTheme.titleLarge, QFont::Bold,
                                  theme.colors.onSurface),
                     1);
-  close_ = new QPushButton;
+  close_ = new QToolButton;
   close_->setObjectName(QStringLiteral("closeRefusal"));
-  close_->setFlat(true);
+  close_->setAutoRaise(true);
+  close_->setIconSize({20, 20});
   close_->setIcon(appIcon(QStringLiteral("x"), ThemeStyle::color(theme.colors.onSurfaceVariant)));
   close_->setCursor(Qt::PointingHandCursor);
   header->addWidget(close_);
@@ -158,7 +160,9 @@ LedgerHasTransactionsDialog::LedgerHasTransactionsDialog(const ScreenContext& co
                           .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
   auto* hintRow = new QHBoxLayout(hint);
   hintRow->setContentsMargins(12, 10, 12, 10);
-  auto* bulb = Parts::label(QStringLiteral("💡"), theme.textTheme.bodyLarge, QFont::Normal, theme.colors.onSurface);
+  // The bulb sign as the program's own icon: the emoji needs a colour font the desktop may lack.
+  auto* bulb = new QLabel;
+  bulb->setPixmap(appIconPixmap(QStringLiteral("lightbulb"), ThemeStyle::color(theme.customColors.warning), 20));
   bulb->setAlignment(Qt::AlignTop);
   hintRow->addWidget(bulb);
   auto* hintText = new QVBoxLayout;
@@ -191,8 +195,9 @@ QuellDialogOverlay* LedgerHasTransactionsDialog::open(QWidget* context, const Sc
   if (QWidget* window = context ? context->window() : nullptr) dialog->setFixedWidth(std::min(520, window->width() - 48));
   QuellDialogOverlay* overlay = QuellDialog::custom(context, dialog, {});
   if (!overlay) return nullptr;
-  for (QPushButton* button : {dialog->understoodButton(), dialog->closeButton()}) {
-    QObject::connect(button, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
+  const QAbstractButton* closers[] = {dialog->understoodButton(), dialog->closeButton()};
+  for (const QAbstractButton* button : closers) {
+    QObject::connect(button, &QAbstractButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
   }
   return overlay;
 }

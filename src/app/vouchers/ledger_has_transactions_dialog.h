@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace quellix::app {
 
@@ -30,14 +31,14 @@ class LedgerHasTransactionsDialog : public QFrame {
   QLabel* countBadge() const { return count_; }
   TappableListView* list() const { return list_; }
   QPushButton* understoodButton() const { return understood_; }
-  QPushButton* closeButton() const { return close_; }
+  QToolButton* closeButton() const { return close_; }
 
  private:
   QLabel* message_ = nullptr;
   QLabel* count_ = nullptr;
   TappableListView* list_ = nullptr;
   QPushButton* understood_ = nullptr;
-  QPushButton* close_ = nullptr;
+  QToolButton* close_ = nullptr;
 };
 
 }  // namespace quellix::app

@@ -27,8 +27,8 @@ QString voucherTypeIcon(VoucherType type) {
 VoucherRowDelegate::VoucherRowDelegate(const ThemeData& theme, const VoucherListModel& model, QObject* parent)
     : QStyledItemDelegate(parent), theme_(theme), model_(model) {}
 
-QSize VoucherRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kRowHeight};
+QSize VoucherRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {1, kRowHeight};
 }
 
 QRect VoucherRowDelegate::moreButtonRect(const QSize& row) { return {row.width() - 16 - 32, (row.height() - 32) / 2, 32, 32}; }

@@ -113,6 +113,8 @@ TappableListView::TappableListView(QWidget* parent) : QListView(parent) {
   setMouseTracking(true);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setUniformItemSizes(true);
+  // Rows take the view's width; a grid wraps instead.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 }

@@ -109,6 +109,7 @@ class CashBankScreensTest : public QObject {
       d->openingBalanceField()->input()->setText(QStringLiteral("1500"));
     };
     fill(dialog);
+    env.settle();
     env.forEachLook(*screen->window(), QStringLiteral("account_dialog"), [&]() -> QWidget* {
       closeAllDialogs(screen->window());
       screen = qobject_cast<CashAndBankDashboardScreen*>(env.open("/cash-bank"));
@@ -117,6 +118,7 @@ class CashBankScreensTest : public QObject {
       dialog = topDialog<AddEditAccountDialog>(screen);
       dialog->setBank(true);
       fill(dialog);
+      env.settle();
       return screen->window();
     });
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
