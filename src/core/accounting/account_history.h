@@ -17,6 +17,8 @@ namespace quellix {
 class AccountHistory {
  public:
   static constexpr int64_t kPageSize = 20;
+  // Pages always read by walking the journal from its newest entry.
+  static constexpr int64_t kNearPages = 10;
 
   static std::vector<AccountHistoryRow> page(db::Database& db, const AccountHistoryQuery& query);
   static int64_t count(db::Database& db, const AccountHistoryQuery& query);
@@ -29,6 +31,9 @@ class AccountHistory {
   static double balanceBefore(db::Database& db, const AccountHistoryQuery& query, const DateTime& date, int64_t id);
 
  private:
+  static constexpr const char* kLineIndex = "JournalEntry_lines_ledgerStatement";
+  // Adds the index the statement reads its lines through, once per database; not on a read-only one.
+  static void ensureIndex(db::Database& db);
   static JournalEntryQuery matching(db::Database& db, const AccountHistoryQuery& query);
 };
 

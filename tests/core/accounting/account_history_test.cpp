@@ -96,6 +96,7 @@ TEST_F(AccountHistoryTest, RunningBalancesOfALongLedgerMatchTheJournal) {
 TEST_F(AccountHistoryTest, CountsEachEntryOnceAndOnlyTheOrganisations) {
   JournalEntry split = entry("JV-1", {line(cash, 30, 0), line(cash, 20, 0), line(sales, 0, 50)});
   accounting_->recordTransaction(split);
+  EXPECT_EQ(AccountHistory::count(db(), key(cash)), 1);  // the books of one organisation
   JournalEntry elsewhere = entry("JV-2", {line(cash, 5, 0), line(sales, 0, 5)});
   elsewhere.orgId = "another-org";
   db().write([&] { db().collection<JournalEntry>().put(elsewhere); });
