@@ -69,16 +69,10 @@ AddVoucherScreen::AddVoucherScreen(const ScreenContext& context, VoucherType typ
   setObjectName(QStringLiteral("AddVoucherScreen"));
   date_ = context_.container->read(localStorageServiceProvider)->clock().now();
   const ThemeData& theme = *context_.theme;
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  body_ = new QStackedWidget;
-  outer->addWidget(body_);
-  loading_ = new QuellLoadingState(theme);
-  stateText_ = Parts::label({}, theme.textTheme.bodyLarge, QFont::Normal, theme.colors.onSurface);
-  stateText_->setAlignment(Qt::AlignCenter);
-  stateText_->setWordWrap(true);
-  body_->addWidget(loading_);
-  body_->addWidget(stateText_);
+  const Parts::StateBody state = Parts::stateBody(this, theme);
+  body_ = state.stack;
+  loading_ = state.loading;
+  stateText_ = state.text;
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -217,16 +211,8 @@ QWidget* AddVoucherScreen::buildForm() {
 }
 
 void AddVoucherScreen::followOrganization() {
-  const AsyncValue<std::optional<Organization>>& organization = context_.container->read(organizationProvider);
-  if (organization.hasError()) {
-    stateText_->setText(QStringLiteral("Error: ") + Parts::text(organization.errorMessage()));
-    body_->setCurrentWidget(stateText_);
-  } else if (const auto* value = organization.valueOrNull(); value == nullptr) {
-    body_->setCurrentWidget(loading_);
-  } else if (!value->has_value()) {
-    stateText_->setText(QStringLiteral("No Organization Found"));
-    body_->setCurrentWidget(stateText_);
-  } else {
+  if (Parts::showOrganization(context_.container->read(organizationProvider), {body_, loading_, stateText_},
+                              QStringLiteral("No Organization Found"))) {
     body_->setCurrentIndex(2);
   }
 }

@@ -62,16 +62,10 @@ CashAndBankDashboardScreen::CashAndBankDashboardScreen(const ScreenContext& cont
   setObjectName(QStringLiteral("CashAndBankDashboardScreen"));
   const ThemeData& theme = *context_.theme;
   const AppLocalizations& l10n = *context_.l10n;
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  body_ = new QStackedWidget;
-  outer->addWidget(body_);
-  loading_ = new QuellLoadingState(theme);
-  stateText_ = Parts::label({}, theme.textTheme.bodyLarge, QFont::Normal, theme.colors.onSurface);
-  stateText_->setAlignment(Qt::AlignCenter);
-  stateText_->setWordWrap(true);
-  body_->addWidget(loading_);
-  body_->addWidget(stateText_);
+  const Parts::StateBody state = Parts::stateBody(this, theme);
+  body_ = state.stack;
+  loading_ = state.loading;
+  stateText_ = state.text;
 
   page_ = new QScrollArea;
   page_->setWidgetResizable(true);
@@ -168,19 +162,11 @@ CashAndBankDashboardScreen::CashAndBankDashboardScreen(const ScreenContext& cont
 CashAndBankDashboardScreen::~CashAndBankDashboardScreen() = default;
 
 void CashAndBankDashboardScreen::followOrganization() {
-  const AsyncValue<std::optional<Organization>>& organization = context_.container->read(organizationProvider);
   orgId_.reset();
   add_->setVisible(false);
-  if (organization.hasError()) {
-    stateText_->setText(QStringLiteral("Error: ") + Parts::text(organization.errorMessage()));
-    body_->setCurrentWidget(stateText_);
-  } else if (const auto* value = organization.valueOrNull(); value == nullptr) {
-    body_->setCurrentWidget(loading_);
-  } else if (!value->has_value()) {
-    stateText_->setText(QStringLiteral("No Organization"));
-    body_->setCurrentWidget(stateText_);
-  } else {
-    orgId_ = (*value)->orgId;
+  if (const Organization* organization = Parts::showOrganization(
+          context_.container->read(organizationProvider), {body_, loading_, stateText_}, QStringLiteral("No Organization"))) {
+    orgId_ = organization->orgId;
     loadAccounts();
   }
 }

@@ -42,15 +42,10 @@ VoucherListScreen::VoucherListScreen(const ScreenContext& context, QWidget* pare
   setObjectName(QStringLiteral("VoucherListScreen"));
   const ThemeData& theme = *context_.theme;
   const AppLocalizations& l10n = *context_.l10n;
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  body_ = new QStackedWidget;
-  outer->addWidget(body_);
-
-  noOrganization_ = Parts::label(Parts::text(l10n.noOrganizationSelected()), theme.textTheme.bodyLarge, QFont::Normal,
-                                 theme.colors.onSurface);
-  noOrganization_->setAlignment(Qt::AlignCenter);
-  body_->addWidget(noOrganization_);
+  const Parts::StateBody state = Parts::stateBody(this, theme);
+  body_ = state.stack;
+  noOrganization_ = state.text;
+  noOrganization_->setText(Parts::text(l10n.noOrganizationSelected()));
 
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
@@ -141,7 +136,7 @@ void VoucherListScreen::buildTabPage(TabPage& page, int tab) {
 
 void VoucherListScreen::followOrganization() {
   orgId_ = context_.container->read(currentOrgIdProvider);
-  body_->setCurrentIndex(orgId_ ? 1 : 0);
+  body_->setCurrentIndex(orgId_ ? 2 : 1);
   add_->setVisible(orgId_.has_value());
   watchTabs();
 }

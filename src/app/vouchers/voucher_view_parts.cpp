@@ -2,10 +2,12 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -63,6 +65,41 @@ void VoucherViewParts::paintText(QPainter* painter, const QRect& box, const QStr
   painter->setFont(font);
   painter->setPen(colour);
   painter->drawText(box, static_cast<int>(alignment), QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+VoucherViewParts::StateBody VoucherViewParts::stateBody(QWidget* screen, const ThemeData& theme) {
+  auto* outer = new QVBoxLayout(screen);
+  outer->setContentsMargins(0, 0, 0, 0);
+  StateBody body;
+  body.stack = new QStackedWidget;
+  outer->addWidget(body.stack);
+  body.loading = new QuellLoadingState(theme);
+  body.text = label({}, theme.textTheme.bodyLarge, QFont::Normal, theme.colors.onSurface);
+  body.text->setAlignment(Qt::AlignCenter);
+  body.text->setWordWrap(true);
+  body.stack->addWidget(body.loading);
+  body.stack->addWidget(body.text);
+  return body;
+}
+
+const Organization* VoucherViewParts::showOrganization(const AsyncValue<std::optional<Organization>>& organization,
+                                                       const StateBody& body, const QString& noneText) {
+  if (organization.hasError()) {
+    body.text->setText(QStringLiteral("Error: ") + text(organization.errorMessage()));
+    body.stack->setCurrentWidget(body.text);
+    return nullptr;
+  }
+  const std::optional<Organization>* value = organization.valueOrNull();
+  if (value == nullptr) {
+    body.stack->setCurrentWidget(body.loading);
+    return nullptr;
+  }
+  if (!value->has_value()) {
+    body.text->setText(noneText);
+    body.stack->setCurrentWidget(body.text);
+    return nullptr;
+  }
+  return &**value;
 }
 
 namespace {

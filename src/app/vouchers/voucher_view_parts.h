@@ -6,12 +6,16 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QString>
+#include <optional>
 #include <exception>
 #include <string>
 #include <string_view>
 
 #include "app/theme/theme_data.h"
+#include "core/model/organization.h"
+#include "core/state/async_value.h"
 
 namespace quellix::app {
 
@@ -34,6 +38,18 @@ class VoucherViewParts {
   // Text cut with an ellipsis to the width of `box`.
   static void paintText(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                         const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+  // A screen's body: a stack that starts with a loading view and a centred state text (a failure,
+  // no organisation), the screen's content going on top of them.
+  struct StateBody {
+    QStackedWidget* stack = nullptr;
+    QWidget* loading = nullptr;
+    QLabel* text = nullptr;
+  };
+  static StateBody stateBody(QWidget* screen, const ThemeData& theme);
+  // Shows the organisation's state in `body`: loading, "Error: " and the failure, or `noneText`
+  // when there is none; the organisation when there is one (the caller shows its content).
+  static const Organization* showOrganization(const AsyncValue<std::optional<Organization>>& organization,
+                                              const StateBody& body, const QString& noneText);
   // An extended floating button (plus icon and label) kept at the bottom right of `host`, 16 px
   // from its edges, above the host's other children.
   static QPushButton* floatingButton(const ThemeData& theme, const QString& label, QWidget* host);

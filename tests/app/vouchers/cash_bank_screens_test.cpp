@@ -20,19 +20,11 @@
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
 #include "screen_test_environment.h"
+#include "voucher_test_support.h"
 
 namespace quellix::app {
 
 namespace {
-
-std::string takeAccountToast(QWidget* screen) {
-  AppToastHost* host = AppToastHost::forWidget(screen);
-  const ToastRequest* current = host->queue().current();
-  if (current == nullptr) return {};
-  const std::string message = current->message;
-  host->queue().close(*host->queue().currentId());
-  return message;
-}
 
 template <class T>
 T* topDialog(QWidget* screen) {
@@ -151,7 +143,7 @@ class CashBankScreensTest : public QObject {
     QTest::mouseClick(overlays.last()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")), Qt::LeftButton);
     env.settle();
     QCOMPARE(rowOfLedger(*screen, added.id), -1);
-    QCOMPARE(takeAccountToast(screen), std::string("Account deleted successfully"));
+    QCOMPARE(takeShownToast(screen), std::string("Account deleted successfully"));
   }
 
   void refusesAnAccountWithPostings() {
@@ -214,7 +206,7 @@ class CashBankScreensTest : public QObject {
     auto overlays = screen->window()->findChildren<QuellDialogOverlay*>();
     QTest::mouseClick(overlays.last()->findChild<QPushButton*>(QStringLiteral("dialogConfirm")), Qt::LeftButton);
     env.settle();
-    QCOMPARE(takeAccountToast(screen), std::string("Cannot delete a System Ledger (e.g., Cash, Sales, Equity)."));
+    QCOMPARE(takeShownToast(screen), std::string("Cannot delete a System Ledger (e.g., Cash, Sales, Equity)."));
     QVERIFY(topDialog<AddEditAccountDialog>(screen));
   }
 

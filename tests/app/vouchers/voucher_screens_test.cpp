@@ -21,20 +21,11 @@
 #include "core/navigation/app_router.h"
 #include "core/storage/local_storage_service.h"
 #include "screen_test_environment.h"
+#include "voucher_test_support.h"
 
 namespace quellix::app {
 
 namespace {
-
-// The message of the toast on show, then closes it so the next one can show.
-std::string takeToast(QWidget* screen) {
-  AppToastHost* host = AppToastHost::forWidget(screen);
-  const ToastRequest* current = host->queue().current();
-  if (current == nullptr) return {};
-  const std::string message = current->message;
-  host->queue().close(*host->queue().currentId());
-  return message;
-}
 
 // Presses the confirm button of the dialog on top.
 void confirmTopDialog(QWidget* screen) {
@@ -101,7 +92,7 @@ class VoucherScreensTest : public QObject {
     QWidget* window = form->window();
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     env.settle();
-    QCOMPARE(takeToast(window), std::string("Record Payment saved successfully"));
+    QCOMPARE(takeShownToast(window), std::string("Record Payment saved successfully"));
     QCOMPARE(env.router().currentLocation(), std::string("/vouchers"));
 
     db::Database& db = env.storage().database();
@@ -142,7 +133,7 @@ class VoucherScreensTest : public QObject {
     env.settle();
     confirmTopDialog(list);
     env.settle();
-    QCOMPARE(takeToast(list), std::string("Voucher voided successfully"));
+    QCOMPARE(takeShownToast(list), std::string("Voucher voided successfully"));
     QVERIFY(db.collection<Voucher>().get(vouchers[0].id)->isCancelled);
     QVERIFY(db.collection<JournalEntry>().filter().voucherNumberEqualTo("VOID-PAY-00001").findFirst());
     QCOMPARE(list->tabPage(1).stack->currentWidget(), list->tabPage(1).empty);
@@ -163,19 +154,19 @@ class VoucherScreensTest : public QObject {
     };
     // Only the amount's message shows while it is invalid, before any ledger check.
     QCOMPARE(saveWith({}), QStringLiteral("Required"));
-    QCOMPARE(takeToast(form), std::string());
+    QCOMPARE(takeShownToast(form), std::string());
     QCOMPARE(saveWith(QStringLiteral("12abc")), QStringLiteral("Invalid number"));
     QCOMPARE(saveWith(QStringLiteral("0")), QStringLiteral("Must be greater than 0"));
     QCOMPARE(saveWith(QStringLiteral("-5")), QStringLiteral("Must be greater than 0"));
     QCOMPARE(saveWith(QStringLiteral("250")), QString());
-    QCOMPARE(takeToast(form), std::string("Please select both accounts"));
+    QCOMPARE(takeShownToast(form), std::string("Please select both accounts"));
 
     // The ledgers named exactly "Cash" and "Bank" are offered only on the cash-or-bank side.
     form->chooseMain(env.books().cashLedgerId);
     form->chooseOpposite(env.books().cashLedgerId);
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     env.settle();
-    QCOMPARE(takeToast(form), std::string("Please select both accounts"));
+    QCOMPARE(takeShownToast(form), std::string("Please select both accounts"));
 
     form = qobject_cast<AddVoucherScreen*>(env.open("/vouchers/add?type=contra"));
     form->chooseMain(env.books().cashLedgerId);
@@ -183,7 +174,7 @@ class VoucherScreensTest : public QObject {
     form->amountField()->input()->setText(QStringLiteral("10"));
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     env.settle();
-    QCOMPARE(takeToast(form), std::string("Cannot select the same account for both fields"));
+    QCOMPARE(takeShownToast(form), std::string("Cannot select the same account for both fields"));
     QCOMPARE(db.collection<Voucher>().count(), int64_t(0));
   }
 
