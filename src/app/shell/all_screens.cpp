@@ -6,6 +6,7 @@
 #include "app/inventory/stock_form_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
+#include "app/vouchers/voucher_screens.h"
 
 // One line per screen area, each declared in its area's `<area>_screens.h`.
 
@@ -18,6 +19,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerPosScreens(registry);
   registerPurchaseScreens(registry);
   registerStockFormScreens(registry);
+  registerVoucherScreens(registry);
 }
 
 }  // namespace quellix::app
