@@ -88,6 +88,9 @@ InventoryHistoryScreen::InventoryHistoryScreen(const ScreenContext& context, QWi
   // The type chips and the product menu.
   auto* filters = flowRow(8);
   chips_ = new QWidget;
+  auto* chipRow = new QHBoxLayout(chips_);
+  chipRow->setContentsMargins(0, 0, 0, 0);
+  chipRow->setSpacing(8);
   static_cast<QHBoxLayout*>(filters->layout())->addWidget(chips_, 1);
   productButton_ = new QToolButton;
   productButton_->setObjectName(QStringLiteral("productFilter"));
@@ -157,16 +160,7 @@ QWidget* InventoryHistoryScreen::content() const { return stack_->currentWidget(
 
 void InventoryHistoryScreen::rebuildChips() {
   const ThemeData& theme = *context_.theme;
-  QLayout* layout = chips_->layout();
-  if (!layout) {
-    layout = new QHBoxLayout(chips_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-  }
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
-    delete item;
-  }
+  QLayout* layout = Kit::emptied(chips_);
   auto chip = [&](const QString& label, const QString& icon, bool selected, std::function<void()> onPressed) {
     auto* button = new QPushButton(label);
     button->setObjectName(label);
