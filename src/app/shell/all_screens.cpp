@@ -3,6 +3,7 @@
 #include "app/accounting/accounting_screens.h"
 #include "app/auth/auth_screens.h"
 #include "app/inventory/inventory_screens.h"
+#include "app/inventory/product_screens.h"
 #include "app/inventory/stock_form_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
@@ -17,6 +18,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerAuthScreens(registry);
   registerInventoryScreens(registry);
   registerPosScreens(registry);
+  registerProductScreens(registry);
   registerPurchaseScreens(registry);
   registerStockFormScreens(registry);
   registerVoucherScreens(registry);

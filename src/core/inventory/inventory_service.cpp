@@ -114,6 +114,20 @@ void InventoryService::updateProduct(Product& product) {
   product = std::move(stored);
 }
 
+Product InventoryService::updateProductFields(int64_t productId, const std::function<void(Product&)>& change) {
+  return database().write([&] {
+    auto products = database().collection<Product>();
+    std::optional<Product> stored = products.get(productId);
+    if (!stored) throw Error("Product not found");
+    change(*stored);
+    stored->id = productId;
+    stored->updatedAt = clock_.now();
+    stored->syncStatus = 1;
+    products.put(*stored);
+    return *stored;
+  });
+}
+
 std::optional<Product> InventoryService::getProductById(int64_t id) const { return products_->getById(id); }
 
 std::optional<Product> InventoryService::getProductBySku(const std::string& orgId, const std::string& sku) const {
