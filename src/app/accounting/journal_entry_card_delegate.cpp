@@ -12,7 +12,7 @@ namespace quellix::app {
 namespace {
 
 constexpr int kEntryCardPadding = 16;
-constexpr int kCardGap = 12;  // the space between cards, where the divider runs
+constexpr int kEntryCardGap = 12;  // the space between cards, where the divider runs
 constexpr int kLineRow = 20;
 
 QFont journalCardFont(const ThemeData& theme, int size, int weight) {
@@ -50,14 +50,14 @@ QSize JournalEntryCardDelegate::sizeHint(const QStyleOptionViewItem& option, con
   height += static_cast<int>(index.data(kLineLabelsRole).toStringList().size()) * kLineRow;
   if (!index.data(kMoreLinesRole).toString().isEmpty()) height += 16;
   height += 8 + 22 + kEntryCardPadding;
-  return {width, height + kCardGap};
+  return {width, height + kEntryCardGap};
 }
 
 void JournalEntryCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  const QRect card = option.rect.adjusted(0, 0, 0, -kCardGap);
+  const QRect card = option.rect.adjusted(0, 0, 0, -kEntryCardGap);
   QPainterPath shape;
   shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
   painter->fillPath(shape, ThemeStyle::color(theme_.colors.surface));

@@ -18,7 +18,7 @@ namespace {
 constexpr int kHeadingHeight = 40;
 constexpr int kCardBase = 76;
 constexpr int kExtraLine = 20;
-constexpr int kCardGap = 8;
+constexpr int kMovementCardGap = 8;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
@@ -78,7 +78,7 @@ QSize StockHistoryDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIn
   int height = kCardBase;
   if (row.entry.notes && !row.entry.notes->empty()) height += kExtraLine;
   if (row.entry.runningStock) height += kExtraLine;
-  return {1, height + kCardGap};
+  return {1, height + kMovementCardGap};
 }
 
 void StockHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -96,7 +96,7 @@ void StockHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   }
   const StockMovementRow& row = history_.rows()[item.row];
   const Argb colour = typeColour(theme_, row.entry.type);
-  const QRect card = area.adjusted(0, 0, 0, -kCardGap);
+  const QRect card = area.adjusted(0, 0, 0, -kMovementCardGap);
   QPainterPath path;
   path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
   painter->fillPath(path, ThemeStyle::color(theme_.colors.surface));
