@@ -1,0 +1,94 @@
+#include "app/dashboard/stock_alert_rows.h"
+
+#include "app/kit/avatar_display_widget.h"
+#include "core/dashboard/stock_alert_texts.h"
+#include "core/formatting/org_money_formatters.h"
+
+namespace quellix::app {
+
+namespace {
+
+QString alertText(const std::string& text) { return QString::fromStdString(text); }
+
+AlertListRow alertSection(const char* title) {
+  AlertListRow row;
+  row.section = true;
+  row.title = QString::fromUtf8(title);
+  return row;
+}
+
+}  // namespace
+
+std::vector<AlertListRow> notificationMenuRows(const ThemeData& theme, const std::vector<ExpiringStockItem>& expiring,
+                                               const std::vector<Product>& lowStock) {
+  std::vector<AlertListRow> rows;
+  if (!expiring.empty()) rows.push_back(alertSection("Expiring Soon"));
+  for (const ExpiringStockItem& item : expiring) {
+    AlertListRow row;
+    row.icon = isExpired(item.daysUntilExpiry) ? QStringLiteral("circle-alert") : QStringLiteral("triangle-alert");
+    row.iconColour = theme.colors.error;
+    row.title = alertText(item.product.name);
+    row.subtitle = alertText(expiryMenuLine(item.daysUntilExpiry));
+    row.subtitleColour = theme.colors.error;
+    row.productId = item.product.id;
+    rows.push_back(std::move(row));
+  }
+  if (!lowStock.empty()) rows.push_back(alertSection("Low Stock"));
+  for (const Product& product : lowStock) {
+    AlertListRow row;
+    row.icon = QStringLiteral("package");
+    row.iconColour = theme.customColors.warning;
+    row.title = alertText(product.name);
+    row.subtitle = alertText(lowStockLine(product));
+    row.subtitleColour = theme.colors.onSurfaceVariant;
+    row.productId = product.id;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<AlertListRow> expiringBatchRows(const ThemeData& theme, const std::vector<ExpiringStockItem>& expiring,
+                                            const OrgDateFormatters& dates) {
+  std::vector<AlertListRow> rows;
+  rows.reserve(expiring.size());
+  for (const ExpiringStockItem& item : expiring) {
+    const bool expired = isExpired(item.daysUntilExpiry);
+    AlertListRow row;
+    row.icon = QStringLiteral("triangle-alert");
+    row.iconColour = expired ? theme.colors.error : theme.customColors.warning;
+    // The theme has no error container of its own: a tint of the error colour stands in.
+    row.circleColour = expired ? withOpacity(theme.colors.error, 0.15) : withOpacity(theme.customColors.warning, 0.15);
+    row.title = alertText(item.product.name);
+    row.subtitle = alertText(expiringBatchSubtitle(item, dates));
+    row.subtitleColour = theme.colors.onSurfaceVariant;
+    row.chip = alertText(expiryChipText(item.daysUntilExpiry));
+    row.chipColour = expired ? theme.colors.error : theme.customColors.warning;
+    row.productId = item.product.id;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<AlertListRow> lowStockProductRows(const ThemeData& theme, const std::vector<Product>& products,
+                                              const OrgMoneyFormatters& money) {
+  std::vector<AlertListRow> rows;
+  rows.reserve(products.size());
+  for (const Product& product : products) {
+    AlertListRow row;
+    row.letter = AvatarDisplayWidget::initialOf(alertText(product.name));
+    row.iconColour = theme.colors.primary;
+    row.circleColour = withOpacity(theme.colors.primary, 0.12);
+    row.title = alertText(product.name);
+    row.titleWeight = 700;
+    const bool low = product.currentStock <= product.lowStockAlert;
+    row.subtitle = alertText((product.sku.empty() ? std::string() : "SKU: " + product.sku + " \u2022 ") + "Stock: " +
+                             stockQuantityText(product.currentStock) + " " + product.unit);
+    row.subtitleColour = low ? theme.customColors.warning : theme.colors.onSurfaceVariant;
+    row.trailing = alertText(money.format(product.sellingPrice));
+    row.productId = product.id;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace quellix::app

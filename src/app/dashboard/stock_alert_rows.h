@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "app/dashboard/alert_list_model.h"
+#include "app/theme/theme_data.h"
+#include "core/inventory/expiring_stock_item.h"
+#include "core/model/product.h"
+
+namespace quellix {
+class OrgDateFormatters;
+class OrgMoneyFormatters;
+}  // namespace quellix
+
+namespace quellix::app {
+
+// The notification menu's list: "Expiring Soon" with its batches, then "Low Stock" with its
+// products; a section only when it has rows.
+std::vector<AlertListRow> notificationMenuRows(const ThemeData& theme, const std::vector<ExpiringStockItem>& expiring,
+                                               const std::vector<Product>& lowStock);
+
+// The alerts screen's rows of expiring batches: a warning mark in a circle, the product, the
+// batch's two lines and the chip of its days.
+std::vector<AlertListRow> expiringBatchRows(const ThemeData& theme, const std::vector<ExpiringStockItem>& expiring,
+                                            const OrgDateFormatters& dates);
+
+// The alerts screen's rows of low-stock products: initial, name, SKU and stock (in the warning
+// colour, being at or below the level), selling price.
+std::vector<AlertListRow> lowStockProductRows(const ThemeData& theme, const std::vector<Product>& products,
+                                              const OrgMoneyFormatters& money);
+
+}  // namespace quellix::app
