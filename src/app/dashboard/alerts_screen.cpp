@@ -12,6 +12,8 @@
 #include "app/dashboard/alert_list_model.h"
 #include "app/dashboard/alert_row_delegate.h"
 #include "app/dashboard/stock_alert_rows.h"
+#include "app/inventory/product_detail_dialog.h"
+#include "app/inventory/product_list_view.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_loading_state.h"
@@ -44,8 +46,10 @@ QLabel* alertsTabBadge() {
 
 }  // namespace
 
-AlertsScreen::AlertsScreen(ProviderContainer& container, const ThemeData& theme, int initialTab, QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme), tab_(initialTab == 1 ? 1 : 0) {
+AlertsScreen::AlertsScreen(const ScreenContext& context, int initialTab, QWidget* parent)
+    : QWidget(parent), context_(context), container_(*context.container), theme_(*context.theme),
+      tab_(initialTab == 1 ? 1 : 0) {
+  const ThemeData& theme = theme_;
   setObjectName(QStringLiteral("AlertsScreen"));
   setFocusPolicy(Qt::StrongFocus);
   auto* column = new QVBoxLayout(this);
@@ -95,9 +99,8 @@ AlertsScreen::AlertsScreen(ProviderContainer& container, const ThemeData& theme,
 
   auto* lowStockPage = new QWidget;
   lowStockStack_ = new QStackedLayout(lowStockPage);
-  lowStockModel_ = new AlertListModel(this);
-  lowStockView_ = AlertRowDelegate::makeView(theme, {.mark = 20, .circle = 40, .verticalPadding = 12, .dividers = true},
-                                             lowStockModel_);
+  // A tap on a product opens its detail dialog.
+  lowStockView_ = new ProductListView(context, ProductTileMode::detail);
   lowStockView_->setObjectName(QStringLiteral("lowStockList"));
   lowStockEmpty_ = alertsEmptyPage(theme, QStringLiteral("All Stocked Up"), QStringLiteral("No items are running low on stock."));
   lowStockStack_->addWidget(lowStockView_);
@@ -109,6 +112,12 @@ AlertsScreen::AlertsScreen(ProviderContainer& container, const ThemeData& theme,
   expiringView_ = AlertRowDelegate::makeView(theme, {.mark = 20, .circle = 40, .verticalPadding = 12, .dividers = true},
                                              expiringModel_);
   expiringView_->setObjectName(QStringLiteral("expiringList"));
+  expiringView_->setCursor(Qt::PointingHandCursor);
+  connect(expiringView_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    if (index.isValid() && static_cast<size_t>(index.row()) < expiring_.size()) {
+      showProductDetailDialog(this, context_, expiring_[static_cast<size_t>(index.row())].product);
+    }
+  });
   expiringEmpty_ = alertsEmptyPage(theme, QStringLiteral("No Expiring Items"), QStringLiteral("No items are expiring soon."));
   expiringStack_->addWidget(expiringView_);
   expiringStack_->addWidget(expiringEmpty_);
@@ -150,7 +159,7 @@ void AlertsScreen::loadData() {
     // Silent: the previous lists stay.
   }
   loading_ = false;
-  lowStockModel_->setRows(lowStockProductRows(theme_, lowStock_, *container_.read(orgMoneyFormattersProvider)));
+  lowStockView_->setProducts(lowStock_);
   expiringModel_->setRows(expiringBatchRows(theme_, expiring_, *container_.read(orgDateFormattersProvider)));
   showState();
 }

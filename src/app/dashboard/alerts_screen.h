@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shell/screen_context.h"
 #include "app/theme/theme_data.h"
 #include "core/inventory/expiring_stock_item.h"
 #include "core/model/product.h"
@@ -17,6 +18,7 @@ class QStackedLayout;
 namespace quellix::app {
 
 class AlertListModel;
+class ProductListView;
 
 // The stock warnings on two tabs, "Low Stock" and "Expiring". The lists are those of the last
 // load (on opening and on each refresh); they do not follow later changes by themselves.
@@ -24,7 +26,7 @@ class AlertsScreen : public QWidget {
   Q_OBJECT
 
  public:
-  AlertsScreen(ProviderContainer& container, const ThemeData& theme, int initialTab, QWidget* parent = nullptr);
+  AlertsScreen(const ScreenContext& context, int initialTab, QWidget* parent = nullptr);
 
   int currentTab() const { return tab_; }
   void setCurrentTab(int tab);
@@ -36,9 +38,8 @@ class AlertsScreen : public QWidget {
   QLabel* tabBadge(int tab) const { return badges_[tab]; }
   const std::vector<Product>& lowStock() const { return lowStock_; }
   const std::vector<ExpiringStockItem>& expiring() const { return expiring_; }
-  AlertListModel* lowStockModel() const { return lowStockModel_; }
   AlertListModel* expiringModel() const { return expiringModel_; }
-  QListView* lowStockView() const { return lowStockView_; }
+  ProductListView* lowStockView() const { return lowStockView_; }
   QListView* expiringView() const { return expiringView_; }
   QWidget* lowStockEmpty() const { return lowStockEmpty_; }
   QWidget* expiringEmpty() const { return expiringEmpty_; }
@@ -50,6 +51,7 @@ class AlertsScreen : public QWidget {
   void showState();
   void styleTabs();
 
+  ScreenContext context_;
   ProviderContainer& container_;
   ThemeData theme_;
   int tab_ = 0;
@@ -65,9 +67,8 @@ class AlertsScreen : public QWidget {
   QStackedLayout* pageStack_ = nullptr;
   QStackedLayout* lowStockStack_ = nullptr;
   QStackedLayout* expiringStack_ = nullptr;
-  AlertListModel* lowStockModel_ = nullptr;
   AlertListModel* expiringModel_ = nullptr;
-  QListView* lowStockView_ = nullptr;
+  ProductListView* lowStockView_ = nullptr;
   QListView* expiringView_ = nullptr;
   QWidget* lowStockEmpty_ = nullptr;
   QWidget* expiringEmpty_ = nullptr;

@@ -16,7 +16,7 @@ void registerDashboardScreens(ScreenRegistry& registry) {
     return new RecentActivitiesScreen(*context.container, *context.theme);
   });
   registry.add("AlertsScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
-    return new AlertsScreen(*context.container, *context.theme, page.arguments.openExpiringTab ? 1 : 0);
+    return new AlertsScreen(context, page.arguments.openExpiringTab ? 1 : 0);
   });
 }
 

@@ -1,8 +1,7 @@
 #include "app/dashboard/stock_alert_rows.h"
 
-#include "app/kit/avatar_display_widget.h"
 #include "core/dashboard/stock_alert_texts.h"
-#include "core/formatting/org_money_formatters.h"
+#include "core/inventory_screens/expiry_chip.h"
 
 namespace quellix::app {
 
@@ -61,31 +60,9 @@ std::vector<AlertListRow> expiringBatchRows(const ThemeData& theme, const std::v
     row.title = alertText(item.product.name);
     row.subtitle = alertText(expiringBatchSubtitle(item, dates));
     row.subtitleColour = theme.colors.onSurfaceVariant;
-    row.chip = alertText(expiryChipText(item.daysUntilExpiry));
+    row.chip = alertText(ExpiryChip::of(item.daysUntilExpiry).text);
     row.chipColour = expired ? theme.colors.error : theme.customColors.warning;
     row.productId = item.product.id;
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-std::vector<AlertListRow> lowStockProductRows(const ThemeData& theme, const std::vector<Product>& products,
-                                              const OrgMoneyFormatters& money) {
-  std::vector<AlertListRow> rows;
-  rows.reserve(products.size());
-  for (const Product& product : products) {
-    AlertListRow row;
-    row.letter = AvatarDisplayWidget::initialOf(alertText(product.name));
-    row.iconColour = theme.colors.primary;
-    row.circleColour = withOpacity(theme.colors.primary, 0.12);
-    row.title = alertText(product.name);
-    row.titleWeight = 700;
-    const bool low = product.currentStock <= product.lowStockAlert;
-    row.subtitle = alertText((product.sku.empty() ? std::string() : "SKU: " + product.sku + " \u2022 ") + "Stock: " +
-                             stockQuantityText(product.currentStock) + " " + product.unit);
-    row.subtitleColour = low ? theme.customColors.warning : theme.colors.onSurfaceVariant;
-    row.trailing = alertText(money.format(product.sellingPrice));
-    row.productId = product.id;
     rows.push_back(std::move(row));
   }
   return rows;

@@ -9,8 +9,7 @@
 
 namespace quellix {
 class OrgDateFormatters;
-class OrgMoneyFormatters;
-}  // namespace quellix
+}
 
 namespace quellix::app {
 
@@ -23,10 +22,5 @@ std::vector<AlertListRow> notificationMenuRows(const ThemeData& theme, const std
 // batch's two lines and the chip of its days.
 std::vector<AlertListRow> expiringBatchRows(const ThemeData& theme, const std::vector<ExpiringStockItem>& expiring,
                                             const OrgDateFormatters& dates);
-
-// The alerts screen's rows of low-stock products: initial, name, SKU and stock (in the warning
-// colour, being at or below the level), selling price.
-std::vector<AlertListRow> lowStockProductRows(const ThemeData& theme, const std::vector<Product>& products,
-                                              const OrgMoneyFormatters& money);
 
 }  // namespace quellix::app

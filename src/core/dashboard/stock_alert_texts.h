@@ -25,9 +25,7 @@ inline bool isExpired(int64_t daysUntilExpiry) { return daysUntilExpiry < 0; }
 
 // The menu's line: "Expired 3 days ago" or "Expires in 0 days".
 std::string expiryMenuLine(int64_t daysUntilExpiry);
-// The alerts page's chip: "12 days", "Today" or "Expired".
-std::string expiryChipText(int64_t daysUntilExpiry);
-// The alerts page's two lines of a batch:
+// The alerts page's two lines of a batch, its expiry date in the organisation's calendar:
 // "Batch: B-1 • Expires: Jun 18, 2024\nQty: 4.0".
 std::string expiringBatchSubtitle(const ExpiringStockItem& item, const OrgDateFormatters& dates);
 

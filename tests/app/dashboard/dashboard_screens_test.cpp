@@ -22,6 +22,9 @@
 #include "app/dashboard/summary_card.h"
 #include "app/dashboard/user_greet.h"
 #include "app/dashboard/user_profile_button.h"
+#include "app/inventory/product_detail_dialog.h"
+#include "app/inventory/product_list_model.h"
+#include "app/inventory/product_list_view.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/update_banner.h"
@@ -322,7 +325,14 @@ class DashboardScreensTest : public QObject {
     alerts = qobject_cast<AlertsScreen*>(env.open("/alerts?tab=other"));
     env.settle();
     QCOMPARE(alerts->currentTab(), 0);
-    QCOMPARE(alerts->lowStockModel()->rowCount(), static_cast<int>(alerts->lowStock().size()));
+    QCOMPARE(alerts->lowStockView()->productModel()->rowCount(), static_cast<int>(alerts->lowStock().size()));
+    // A product of the list opens its detail dialog.
+    alerts->lowStockView()->tapRow(0);
+    env.settle();
+    QVERIFY(alerts->window()->findChild<ProductDetailDialog*>());
+    saveKitScreenshot(*alerts->window(), QStringLiteral("alerts_product_detail_light"));
+    for (QuellDialogOverlay* overlay : alerts->window()->findChildren<QuellDialogOverlay*>()) overlay->finish(std::nullopt);
+    env.settle();
     env.forEachLook(*alerts, QStringLiteral("alerts_low_stock"), [&env] { return env.open("/alerts"); });
     env.setLanguage("bn");
     alerts = qobject_cast<AlertsScreen*>(env.open("/alerts"));

@@ -66,18 +66,14 @@ TEST(StockAlertTextsTest, QuantitiesAndExpiryLines) {
   struct Case {
     int64_t days;
     std::string menu;
-    std::string chip;
   };
   const std::vector<Case> cases = {
-      {-3, "Expired 3 days ago", "Expired"},
-      {0, "Expires in 0 days", "Today"},
-      {1, "Expires in 1 days", "1 days"},
-      {12, "Expires in 12 days", "12 days"},
+      {-3, "Expired 3 days ago"},
+      {0, "Expires in 0 days"},
+      {1, "Expires in 1 days"},
+      {12, "Expires in 12 days"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(expiryMenuLine(c.days), c.menu);
-    EXPECT_EQ(expiryChipText(c.days), c.chip);
-  }
+  for (const Case& c : cases) EXPECT_EQ(expiryMenuLine(c.days), c.menu);
   EXPECT_EQ(newAlertsPillText(3), "3 new");
 }
 
