@@ -53,9 +53,14 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   content->setObjectName(QStringLiteral("dashboardContent"));
   content->setStyleSheet(QStringLiteral("QWidget#dashboardContent { background: %1; }")
                              .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
-  column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(0, 0, 0, 32);
+  // The banner spans the page; the blocks under it are inset.
+  pageLayout_ = new QVBoxLayout(content);
+  pageLayout_->setContentsMargins(0, 0, 0, 0);
+  pageLayout_->setSpacing(0);
+  column_ = new QVBoxLayout;
+  column_->setContentsMargins(16, 0, 16, 32);
   column_->setSpacing(0);
+  pageLayout_->addLayout(column_);
   column_->addSpacing(16);
   greet_ = new UserGreet(container, theme, l10n);
   column_->addWidget(greet_);
@@ -149,7 +154,7 @@ void DashboardScreen::offerUpdate(const AppUpdateInfo& info) {
   updateInfo_ = info;
   if (banner_ == nullptr) {
     banner_ = new UpdateBanner(theme_, info);
-    column_->insertWidget(0, banner_);
+    pageLayout_->insertWidget(0, banner_);
   }
   UpdateDialog::open(this, info);
 }

@@ -71,6 +71,7 @@ class DashboardScreen : public QWidget {
   bool twoColumns_ = false;
   bool arranged_ = false;
   QScrollArea* scroll_ = nullptr;
+  QVBoxLayout* pageLayout_ = nullptr;
   QVBoxLayout* column_ = nullptr;
   UpdateBanner* banner_ = nullptr;
   UserGreet* greet_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/dashboard/daybook_dialog.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -93,6 +94,10 @@ DaybookDialog::DaybookDialog(ProviderContainer& container, const ThemeData& them
     list_->setObjectName(QStringLiteral("daybookList"));
     list_->setContentsMargins(16, 16, 16, 16);
     list_->setSpacing(0);
+    // The dialog grows with its rows up to its 600-px height; the list scrolls beyond.
+    int rowsHeight = 0;
+    for (int row = 0; row < model_->rowCount() && rowsHeight < 600; ++row) rowsHeight += list_->sizeHintForRow(row);
+    list_->setMinimumHeight(std::min(rowsHeight + 4, 420));
     auto* holder = new QVBoxLayout;
     holder->setContentsMargins(16, 8, 16, 16);
     holder->addWidget(list_);

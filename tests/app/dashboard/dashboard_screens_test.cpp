@@ -92,7 +92,14 @@ class DashboardScreensTest : public QObject {
     std::vector<JournalEntry> sorted = engine.incomeEntries;
     std::stable_sort(sorted.begin(), sorted.end(), [](const JournalEntry& a, const JournalEntry& b) { return a.date > b.date; });
     QCOMPARE(daybook->model()->row(0).title, QString::fromStdString(sorted.front().narration));
-    env.forEachLook(*screen->window(), QStringLiteral("dashboard_daybook_revenue"));
+    env.forEachLook(*screen->window(), QStringLiteral("dashboard_daybook_revenue"), [&env] {
+      auto* again = qobject_cast<DashboardScreen*>(env.open("/dashboard"));
+      again->summary()->openRevenueDaybook();
+      env.settle();
+      return again->window();
+    });
+    screen = qobject_cast<DashboardScreen*>(env.shownScreen());
+    summary = screen->summary();
     closeDialogs(env, *screen);
 
     QTest::mouseClick(summary->expenseCard(), Qt::LeftButton);
