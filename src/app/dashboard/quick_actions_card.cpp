@@ -69,8 +69,10 @@ class QuickActionFace : public QWidget {
 
 QuickActionsCard::QuickActionsCard(ProviderContainer& container, AppRouter& router, const ThemeData& theme,
                                    const AppLocalizations& l10n, QWidget* parent)
-    : QWidget(parent), container_(container), router_(router), theme_(theme), l10n_(l10n) {
+    : QWidget(parent), container_(container), router_(router), theme_(theme) {
   setObjectName(QStringLiteral("quickActionsCard"));
+  // Every tile's label, taken now: a role change may rebuild the tiles after the catalogue changed.
+  for (const QuickAction& action : quickActionsFor(false, true)) labels_.push_back(catalogueText((l10n.*action.label)()));
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +112,8 @@ void QuickActionsCard::rebuild() {
   tiles_.clear();
   for (size_t i = 0; i < actions_.size(); ++i) {
     const QuickAction& action = actions_[i];
-    auto* face = new QuickActionFace(theme_, catalogueText((l10n_.*action.label)()), QString::fromUtf8(action.icon.data(), static_cast<qsizetype>(action.icon.size())),
+    auto* face = new QuickActionFace(theme_, labels_.at(i),
+                                     QString::fromUtf8(action.icon.data(), static_cast<qsizetype>(action.icon.size())),
                                      [this, i] { trigger(i); });
     auto* tile = new QuellHoverCard(theme_, face, grid_);
     tile->setObjectName(QStringLiteral("quickAction"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <vector>
 
@@ -41,7 +42,7 @@ class QuickActionsCard : public QWidget {
   ProviderContainer& container_;
   AppRouter& router_;
   ThemeData theme_;
-  const AppLocalizations& l10n_;
+  std::vector<QString> labels_;  // in the order of the owner's tiles
   std::vector<Subscription> subscriptions_;
   std::vector<QuickAction> actions_;
   std::vector<QWidget*> tiles_;

@@ -79,8 +79,11 @@ class GreetDivider : public QWidget {
 
 UserGreet::UserGreet(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n,
                      QWidget* parent)
-    : QFrame(parent), container_(container), theme_(theme), l10n_(l10n) {
+    : QFrame(parent), container_(container), theme_(theme) {
   setObjectName(QStringLiteral("userGreet"));
+  for (const DayPart part : {DayPart::morning, DayPart::afternoon, DayPart::evening}) {
+    greetings_[static_cast<size_t>(part)] = catalogueText(greetingText(part, l10n));
+  }
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(20, 20, 20, 20);
   row->setSpacing(0);
@@ -168,6 +171,8 @@ UserGreet::UserGreet(ProviderContainer& container, const ThemeData& theme, const
 }
 
 void UserGreet::tick() {
+  // A page the frame has retired waits hidden for its deletion, its catalogue already gone.
+  if (!isVisible()) return;
   now_ = container_.read(clockProvider)->now();
   refresh();
 }
@@ -185,7 +190,7 @@ void UserGreet::refresh() {
   const DayPart part = dayPartOfHour(now_.hour());
   const QColor primary = ThemeStyle::color(theme_.colors.primary);
   greetingIcon_->setPixmap(appIconPixmap(dayPartIcon(part), primary, compact_ ? 18 : 22));
-  greeting_->setText(catalogueText(greetingText(part, l10n_)));
+  greeting_->setText(greetings_[static_cast<size_t>(part)]);
   subtitle_->setText(catalogueText(greetingSubtitle(part)));
   const std::shared_ptr<const OrgDateFormatters> dates = container_.read(orgDateFormattersProvider);
   date_->setText(QString::fromStdString(dates->formatDate(now_, kGreetingDatePattern)));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QString>
 #include <QTimer>
+#include <array>
 #include <vector>
 
 #include "app/theme/theme_data.h"
@@ -53,7 +55,8 @@ class UserGreet : public QFrame {
 
   ProviderContainer& container_;
   ThemeData theme_;
-  const AppLocalizations& l10n_;
+  // The greetings of the three parts of the day, in the language the header was built in.
+  std::array<QString, 3> greetings_;
   std::vector<Subscription> subscriptions_;
   QTimer timer_;
   DateTime now_;
