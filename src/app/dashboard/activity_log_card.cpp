@@ -9,6 +9,7 @@
 #include "app/dashboard/activity_list_model.h"
 #include "app/dashboard/activity_row_delegate.h"
 #include "app/dashboard/activity_rows.h"
+#include "app/dashboard/dashboard_text.h"
 #include "app/dashboard/watermark_panel.h"
 #include "app/kit/dashboard_card_title.h"
 #include "app/kit/kit_text.h"
@@ -49,11 +50,7 @@ ActivityLogCard::ActivityLogCard(ProviderContainer& container, AppRouter& router
 
   stack_ = new QStackedLayout;
   loading_ = new QuellLoadingState(theme);
-  error_ = new QLabel;
-  error_->setTextFormat(Qt::PlainText);
-  error_->setAlignment(Qt::AlignCenter);
-  error_->setWordWrap(true);
-  applyKitText(error_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.error);
+  error_ = dashboardErrorLabel(theme);
   QuellEmptyState::Options emptyOptions;
   emptyOptions.variant = QuellEmptyState::Variant::simple;
   empty_ = new QuellEmptyState(theme, catalogueText(l10n.noTransactionsToday()),

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include "app/dashboard/activity_list_model.h"
+#include "app/dashboard/dashboard_text.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_card.h"
 #include "app/theme/theme_style.h"
@@ -14,15 +15,8 @@ namespace quellix::app {
 
 namespace {
 
-QFont activityFont(const ThemeData& theme, double size, int weight) {
-  TextStyle style = theme.textTheme.bodyMedium;
-  style.size = size;
-  style.weight = weight;
-  return ThemeStyle::font(style);
-}
-
 constexpr int kHeadingHeight = 40;
-constexpr int kCardGap = 8;
+constexpr int kRowCardGap = 8;
 
 }  // namespace
 
@@ -34,11 +28,11 @@ QSize ActivityRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
   const ActivityListRow& row = model_.row(index.row());
   const int width = option.rect.width();
   if (row.heading) return {width, kHeadingHeight};
-  const QFontMetrics title(activityFont(theme_, look_.titleSize, look_.titleWeight));
-  const QFontMetrics small(activityFont(theme_, 12, 400));
+  const QFontMetrics title(dashboardFont(theme_, look_.titleSize, look_.titleWeight));
+  const QFontMetrics small(dashboardFont(theme_, 12, 400));
   const int text = title.height() * look_.titleLines + 4 + small.height();
   int height = std::max(text, look_.circle) + 2 * look_.verticalPadding;
-  if (look_.onCard) height += 2 * 8 + kCardGap;
+  if (look_.onCard) height += 2 * 8 + kRowCardGap;
   return {width, height};
 }
 
@@ -48,14 +42,14 @@ void ActivityRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   painter->setRenderHint(QPainter::Antialiasing);
   QRect area = option.rect;
   if (row.heading) {
-    painter->setFont(activityFont(theme_, theme_.textTheme.titleMedium.size, 700));
+    painter->setFont(dashboardFont(theme_, theme_.textTheme.titleMedium.size, 700));
     painter->setPen(ThemeStyle::color(theme_.colors.primary));
     painter->drawText(area.adjusted(4, 8, -4, -8), Qt::AlignLeft | Qt::AlignVCenter, row.title);
     painter->restore();
     return;
   }
   if (look_.onCard) {
-    area.adjust(0, 0, 0, -kCardGap);
+    area.adjust(0, 0, 0, -kRowCardGap);
     QPainterPath card;
     card.addRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), QuellCard::kCornerRadius, QuellCard::kCornerRadius);
     painter->fillPath(card, ThemeStyle::color(theme_.colors.surface));
@@ -77,12 +71,12 @@ void ActivityRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                             look_.iconSize, look_.iconSize),
                       icon);
 
-  const QFont amountFont = activityFont(theme_, look_.amountSize, 700);
+  const QFont amountFont = dashboardFont(theme_, look_.amountSize, 700);
   const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(row.amount);
   const int textLeft = circle.right() + 1 + 16;
   const int textRight = area.right() - amountWidth - 8;
-  const QFont titleFont = activityFont(theme_, look_.titleSize, look_.titleWeight);
-  const QFont smallFont = activityFont(theme_, 12, 400);
+  const QFont titleFont = dashboardFont(theme_, look_.titleSize, look_.titleWeight);
+  const QFont smallFont = dashboardFont(theme_, 12, 400);
   const QFontMetrics titleMetrics(titleFont);
   const QFontMetrics smallMetrics(smallFont);
   const int textWidth = std::max(0, textRight - textLeft);

@@ -3,19 +3,13 @@
 #include <QPainter>
 
 #include "app/dashboard/alert_list_model.h"
+#include "app/dashboard/dashboard_text.h"
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
 
 namespace {
-
-QFont alertFont(const ThemeData& theme, double size, int weight) {
-  TextStyle style = theme.textTheme.bodyMedium;
-  style.size = size;
-  style.weight = weight;
-  return ThemeStyle::font(style);
-}
 
 constexpr double kTitleSize = 14;
 constexpr double kLineSize = 12;
@@ -27,10 +21,10 @@ AlertRowDelegate::AlertRowDelegate(const ThemeData& theme, Look look, const Aler
 
 QSize AlertRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const AlertListRow& row = model_.row(index.row());
-  if (row.section) return {option.rect.width(), QFontMetrics(alertFont(theme_, 11, 700)).height() + 8 + 4};
+  if (row.section) return {option.rect.width(), QFontMetrics(dashboardFont(theme_, 11, 700)).height() + 8 + 4};
   const int lines = row.subtitle.isEmpty() ? 0 : static_cast<int>(row.subtitle.count(QLatin1Char('\n'))) + 1;
-  const int text = QFontMetrics(alertFont(theme_, kTitleSize, row.titleWeight)).height() +
-                   lines * (QFontMetrics(alertFont(theme_, kLineSize, 400)).height() + 2);
+  const int text = QFontMetrics(dashboardFont(theme_, kTitleSize, row.titleWeight)).height() +
+                   lines * (QFontMetrics(dashboardFont(theme_, kLineSize, 400)).height() + 2);
   return {option.rect.width(), std::max(text, std::max(look_.circle, look_.mark)) + 2 * look_.verticalPadding};
 }
 
@@ -40,7 +34,7 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->setRenderHint(QPainter::Antialiasing);
   const QRect area = option.rect.adjusted(look_.horizontalPadding, 0, -look_.horizontalPadding, 0);
   if (row.section) {
-    painter->setFont(alertFont(theme_, 11, 700));
+    painter->setFont(dashboardFont(theme_, 11, 700));
     painter->setPen(ThemeStyle::color(theme_.colors.onSurfaceVariant));
     painter->drawText(area.adjusted(0, 8, 0, -4), Qt::AlignLeft | Qt::AlignVCenter, row.title);
     painter->restore();
@@ -65,14 +59,14 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect iconRect(box.center().x() - look_.mark / 2 + 1, box.center().y() - look_.mark / 2 + 1, look_.mark, look_.mark);
     painter->drawPixmap(iconRect, appIconPixmap(row.icon, ThemeStyle::color(row.iconColour), look_.mark));
   } else {
-    painter->setFont(alertFont(theme_, 16, 700));
+    painter->setFont(dashboardFont(theme_, 16, 700));
     painter->setPen(ThemeStyle::color(row.iconColour));
     painter->drawText(box, Qt::AlignCenter, row.letter);
   }
 
   // The end: a chip, or plain trailing text.
   int right = area.right();
-  const QFont chipFont = alertFont(theme_, 12, 600);
+  const QFont chipFont = dashboardFont(theme_, 12, 600);
   if (!row.chip.isEmpty()) {
     const QFontMetrics metrics(chipFont);
     const int chipWidth = metrics.horizontalAdvance(row.chip) + 16;
@@ -86,7 +80,7 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(chip, Qt::AlignCenter, row.chip);
     right = chip.left() - 12;
   } else if (!row.trailing.isEmpty()) {
-    const QFont font = alertFont(theme_, kTitleSize, 700);
+    const QFont font = dashboardFont(theme_, kTitleSize, 700);
     const int width = QFontMetrics(font).horizontalAdvance(row.trailing);
     painter->setFont(font);
     painter->setPen(ThemeStyle::color(theme_.colors.primary));
@@ -97,8 +91,8 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
   const int left = box.right() + 1 + 16;
   const int width = std::max(0, right - left);
-  const QFont titleFont = alertFont(theme_, kTitleSize, row.titleWeight);
-  const QFont lineFont = alertFont(theme_, kLineSize, 400);
+  const QFont titleFont = dashboardFont(theme_, kTitleSize, row.titleWeight);
+  const QFont lineFont = dashboardFont(theme_, kLineSize, 400);
   const QFontMetrics titleMetrics(titleFont);
   const QFontMetrics lineMetrics(lineFont);
   const QStringList lines = row.subtitle.isEmpty() ? QStringList() : row.subtitle.split(QLatin1Char('\n'));

@@ -10,6 +10,7 @@
 #include "app/dashboard/activity_list_model.h"
 #include "app/dashboard/activity_row_delegate.h"
 #include "app/dashboard/activity_rows.h"
+#include "app/dashboard/dashboard_text.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_empty_state.h"
@@ -48,11 +49,7 @@ RecentActivitiesScreen::RecentActivitiesScreen(ProviderContainer& container, con
   column->setSpacing(0);
   stack_ = new QStackedLayout;
   loading_ = new QuellLoadingState(theme);
-  error_ = new QLabel;
-  error_->setTextFormat(Qt::PlainText);
-  error_->setAlignment(Qt::AlignCenter);
-  error_->setWordWrap(true);
-  applyKitText(error_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.error);
+  error_ = dashboardErrorLabel(theme);
   QuellEmptyState::Options emptyOptions;
   emptyOptions.icon = appIcon(QStringLiteral("clipboard-list"), ThemeStyle::color(theme.colors.primary));
   auto* emptyHolder = new QWidget;
