@@ -2,6 +2,7 @@
 
 #include "app/accounting/accounting_screens.h"
 #include "app/auth/auth_screens.h"
+#include "app/dashboard/dashboard_screens.h"
 #include "app/inventory/inventory_screens.h"
 #include "app/inventory/product_screens.h"
 #include "app/inventory/stock_form_screens.h"
@@ -16,6 +17,7 @@ namespace quellix::app {
 void registerAllScreens(ScreenRegistry& registry) {
   registerAccountingScreens(registry);
   registerAuthScreens(registry);
+  registerDashboardScreens(registry);
   registerInventoryScreens(registry);
   registerPosScreens(registry);
   registerProductScreens(registry);
