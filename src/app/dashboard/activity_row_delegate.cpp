@@ -15,7 +15,7 @@ namespace quellix::app {
 
 namespace {
 
-constexpr int kHeadingHeight = 40;
+constexpr int kDayHeadingHeight = 40;
 constexpr int kRowCardGap = 8;
 
 }  // namespace
@@ -27,7 +27,7 @@ ActivityRowDelegate::ActivityRowDelegate(const ThemeData& theme, Look look, cons
 QSize ActivityRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const ActivityListRow& row = model_.row(index.row());
   const int width = option.rect.width();
-  if (row.heading) return {width, kHeadingHeight};
+  if (row.heading) return {width, kDayHeadingHeight};
   const QFontMetrics title(dashboardFont(theme_, look_.titleSize, look_.titleWeight));
   const QFontMetrics small(dashboardFont(theme_, 12, 400));
   const int text = title.height() * look_.titleLines + 4 + small.height();

@@ -20,7 +20,7 @@ namespace quellix::app {
 
 namespace {
 constexpr int kWideHeight = 140;
-constexpr int kStripHeight = 130;
+constexpr int kSummaryStripHeight = 130;
 }  // namespace
 
 DailySummary::DailySummary(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n,
@@ -103,10 +103,10 @@ void DailySummary::arrange(bool strip) {
   if (strip) {
     const int cardWidth = summaryStripCardWidth(available);
     rowLayout_->setSpacing(12);
-    for (SummaryCard* card : cards_) card->setFixedSize(cardWidth, kStripHeight);
-    row_->setFixedSize(3 * cardWidth + 2 * 12, kStripHeight);
+    for (SummaryCard* card : cards_) card->setFixedSize(cardWidth, kSummaryStripHeight);
+    row_->setFixedSize(3 * cardWidth + 2 * 12, kSummaryStripHeight);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setFixedHeight(kStripHeight + scroll_->horizontalScrollBar()->sizeHint().height());
+    setFixedHeight(kSummaryStripHeight + scroll_->horizontalScrollBar()->sizeHint().height());
   } else {
     rowLayout_->setSpacing(16);
     const int cardWidth = std::max(0, (available - 2 * 16) / 3);

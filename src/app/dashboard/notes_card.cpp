@@ -28,7 +28,7 @@
 namespace quellix::app {
 
 namespace {
-constexpr int kStripHeight = 200;
+constexpr int kNotesStripHeight = 200;
 }  // namespace
 
 NotesCard::NotesCard(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n, QWidget* parent)
@@ -70,7 +70,7 @@ NotesCard::NotesCard(ProviderContainer& container, const ThemeData& theme, const
   strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip_->setFrameShape(QFrame::NoFrame);
-  strip_->setFixedHeight(kStripHeight);
+  strip_->setFixedHeight(kNotesStripHeight);
   strip_->setStyleSheet(QStringLiteral("QListView#noteStrip { background: transparent; }"));
   strip_->viewport()->setAutoFillBackground(false);
   strip_->setCursor(Qt::PointingHandCursor);

@@ -21,7 +21,7 @@ namespace quellix::app {
 namespace {
 
 constexpr Argb kTileTint = 0xFF37D075;
-constexpr int kTileGap = 12;
+constexpr int kActionTileGap = 12;
 
 // The inside of one tile: the icon in a tinted circle over the label; a click runs the action.
 class QuickActionFace : public QWidget {
@@ -81,7 +81,7 @@ QuickActionsCard::QuickActionsCard(ProviderContainer& container, AppRouter& rout
   grid_ = new QWidget;
   gridLayout_ = new QGridLayout(grid_);
   gridLayout_->setContentsMargins(0, 0, 0, 0);
-  gridLayout_->setSpacing(kTileGap);
+  gridLayout_->setSpacing(kActionTileGap);
   column->addWidget(grid_);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +127,7 @@ void QuickActionsCard::place() {
   // The card's inner width: the card's 16-px padding on each side.
   const int inner = std::max(0, width() - 32);
   const int columns = quickActionColumns(inner, static_cast<int>(tiles_.size()));
-  const int tileWidth = std::max(1, (inner - (columns - 1) * kTileGap) / columns);
+  const int tileWidth = std::max(1, (inner - (columns - 1) * kActionTileGap) / columns);
   for (QWidget* tile : tiles_) tile->setFixedHeight(std::max(60, tileWidth / 2));
   if (columns == columns_) return;
   columns_ = columns;

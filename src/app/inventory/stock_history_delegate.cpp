@@ -15,7 +15,7 @@ namespace quellix::app {
 
 namespace {
 
-constexpr int kHeadingHeight = 40;
+constexpr int kMovementDayHeadingHeight = 40;
 constexpr int kCardBase = 76;
 constexpr int kExtraLine = 20;
 constexpr int kMovementCardGap = 8;
@@ -73,7 +73,7 @@ QString StockHistoryDelegate::typeIcon(StockEntryType type) {
 QSize StockHistoryDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
   const StockHistoryModel::Item& item = model_.item(index.row());
   if (item.spacer) return {1, 80};
-  if (item.heading) return {1, kHeadingHeight};
+  if (item.heading) return {1, kMovementDayHeadingHeight};
   const StockMovementRow& row = history_.rows()[item.row];
   int height = kCardBase;
   if (row.entry.notes && !row.entry.notes->empty()) height += kExtraLine;
