@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/custom_button.h"
+#include "app/kit/emptied_layout.h"
 #include "app/kit/kit_text.h"
 
 namespace quellix::app {
@@ -40,21 +41,7 @@ QWidget* ProductFormKit::switchRow(const ThemeData& theme, const QString& title,
   return row;
 }
 
-QLayout* ProductFormKit::emptied(QWidget* holder) {
-  QLayout* layout = holder->layout();
-  if (!layout) {
-    layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    delete item;
-  }
-  return layout;
-}
+QLayout* ProductFormKit::emptied(QWidget* holder) { return emptiedLayout(holder); }
 
 void ProductFormKit::setButton(const ThemeData& theme, QWidget* holder, const QString& label, bool busy,
                                std::function<void()> onPressed, ButtonType type, std::optional<Argb> background,
