@@ -93,7 +93,7 @@ ProductCatalogScreen::ProductCatalogScreen(const ScreenContext& context, QWidget
                                       [router] { router->push("/inventory/create"); }, this);
 
   subscriptions_.push_back(container.listen(filteredProductListProvider,
-                                            [this](const AsyncValue<std::vector<Product>>&) { showProducts(); }));
+                                            [this](const AsyncValue<ProductSelection>&) { showProducts(); }));
   subscriptions_.push_back(
       container.listen(productListProvider, [this](const AsyncValue<std::vector<Product>>&) { showProducts(); }));
   subscriptions_.push_back(container.listen(organizationProvider,
@@ -158,8 +158,8 @@ void ProductCatalogScreen::showProducts() {
     area_->setCurrentWidget(error_);
     return;
   }
-  const AsyncValue<std::vector<Product>>& filtered = container.read(filteredProductListProvider);
-  const std::vector<Product>* products = filtered.valueOrNull();
+  const AsyncValue<ProductSelection>& filtered = container.read(filteredProductListProvider);
+  const ProductSelection* products = filtered.valueOrNull();
   if (products == nullptr) {
     list_->showProducts({});
     area_->setCurrentWidget(loading_);

@@ -18,6 +18,7 @@
 #include "app/inventory/product_form_kit.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_text_field.h"
+#include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/quell_loading_state.h"
@@ -45,7 +46,6 @@ namespace {
 
 using Kit = ProductFormKit;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // The page this form replaces when it was reached without a page beneath it.
 constexpr const char* kInventoryHome = "/inventory";
@@ -91,7 +91,7 @@ void AddEditProductScreen::showOrganization() {
   // The unit lists follow the organisation's own units; the rest of the page is built once.
   unitChoices_ = ProductForm::unitChoices((*stored)->customUnits);
   QStringList units;
-  for (const std::string& unit : unitChoices_) units << qs(unit);
+  for (const std::string& unit : unitChoices_) units << qtText(unit);
   for (QStringListModel* model : unitModels_) model->setStringList(units);
   if (watchedOrgId_ != (*stored)->orgId) {
     watchedOrgId_ = (*stored)->orgId;
@@ -139,7 +139,7 @@ CustomTextField* AddEditProductScreen::addField(const std::string& key, const QS
                                                 std::string ProductForm::*member, bool required,
                                                 const QString& prefix) {
   auto* buffer = new TextBuffer(this);
-  buffer->setText(qs(form_.*member));
+  buffer->setText(qtText(form_.*member));
   CustomTextField::Options options;
   options.label = required ? label + QStringLiteral(" *") : label;
   options.hint = hint;
@@ -152,7 +152,7 @@ CustomTextField* AddEditProductScreen::addField(const std::string& key, const QS
   }
   options.onChanged = [this, member](const QString& text) { form_.*member = text.toStdString(); };
   auto* field = new CustomTextField(*context_.theme, std::move(options));
-  field->setObjectName(qs(key));
+  field->setObjectName(qtText(key));
   fields_[key] = field;
   return field;
 }
@@ -181,7 +181,7 @@ QWidget* AddEditProductScreen::unitMenu(const std::string& key, bool secondary) 
   connect(arrow, &QToolButton::clicked, this, [this, arrow, choose] {
     QMenu menu(arrow);
     for (const std::string& unit : unitChoices_) {
-      menu.addAction(qs(unit).replace(QLatin1Char('&'), QStringLiteral("&&")), this, [choose, unit] { choose(qs(unit)); });
+      menu.addAction(qtText(unit).replace(QLatin1Char('&'), QStringLiteral("&&")), this, [choose, unit] { choose(qtText(unit)); });
     }
     menu.exec(arrow->mapToGlobal(QPoint(0, arrow->height())));
   });
@@ -197,7 +197,7 @@ QWidget* AddEditProductScreen::unitMenu(const std::string& key, bool secondary) 
 QWidget* AddEditProductScreen::buildPage() {
   const AppLocalizations& l10n = *context_.l10n;
   const ThemeData& theme = *context_.theme;
-  const QString symbol = qs(getCurrencySymbol(context_.container->read(currencyProvider)));
+  const QString symbol = qtText(getCurrencySymbol(context_.container->read(currencyProvider)));
   auto money = [&](const std::string& key, const QString& label, std::string ProductForm::*member, bool required) {
     return addField(key, label, QStringLiteral("0.00"), member, required, symbol);
   };
@@ -245,14 +245,14 @@ QWidget* AddEditProductScreen::buildPage() {
   });
   pricingColumn->addWidget(row(money("sellingPrice", Kit::text(l10n.sellingPrice()), &ProductForm::sellingPrice, true), cost));
   auto* taxBuffer = new TextBuffer(this);
-  taxBuffer->setText(qs(form_.taxRate));
+  taxBuffer->setText(qtText(form_.taxRate));
   CustomTextField::Options taxOptions;
   taxOptions.label = Kit::text(l10n.taxRate()) + QStringLiteral(" %");
   taxOptions.hint = QStringLiteral("e.g. 13.0");
   taxOptions.buffer = taxBuffer;
   taxOptions.keyboard = CustomTextField::KeyboardKind::number;
   taxOptions.inputFilters.push_back([](const QString&, const QString& after) {
-    return qs(ProductForm::decimalPrefix(after.toStdString()));
+    return qtText(ProductForm::decimalPrefix(after.toStdString()));
   });
   taxOptions.onChanged = [this](const QString& text) { form_.taxRate = text.toStdString(); };
   auto* tax = new CustomTextField(theme, std::move(taxOptions));
@@ -386,7 +386,7 @@ void AddEditProductScreen::rebuildCategory() {
   std::function<QString(const std::optional<int64_t>&)> label = [this, none](const std::optional<int64_t>& id) {
     if (!id) return none;
     for (const ProductCategory& category : categories_) {
-      if (category.id == *id) return qs(category.name);
+      if (category.id == *id) return qtText(category.name);
     }
     return none;
   };
@@ -424,9 +424,9 @@ void AddEditProductScreen::refreshNameSuggestions(const QString& typed) {
   const QString skuLabel = Kit::text(context_.l10n->sku());
   const QString priceLabel = Kit::text(context_.l10n->pricePerUnit());
   for (const Product& product : suggestions_) {
-    auto* item = new QStandardItem(qs(product.name) + QStringLiteral("\n") + skuLabel + QStringLiteral(": ") +
-                                   qs(product.sku) + QStringLiteral(" \u2022 ") + priceLabel + QStringLiteral(": ") +
-                                   qs(productFormNumberText(product.sellingPrice)));
+    auto* item = new QStandardItem(qtText(product.name) + QStringLiteral("\n") + skuLabel + QStringLiteral(": ") +
+                                   qtText(product.sku) + QStringLiteral(" \u2022 ") + priceLabel + QStringLiteral(": ") +
+                                   qtText(productFormNumberText(product.sellingPrice)));
     item->setData(typed, Qt::UserRole);  // the typed text stays what the field holds
     nameModel_->appendRow(item);
   }
@@ -448,13 +448,13 @@ void AddEditProductScreen::refreshVendors() {
   const AsyncValue<std::vector<Vendor>>& list = context_.container->read(filteredVendorsProvider);
   QStringList names;
   if (const std::vector<Vendor>* vendors = list.valueOrNull()) {
-    for (const Vendor& vendor : *vendors) names << qs(vendor.name);
+    for (const Vendor& vendor : *vendors) names << qtText(vendor.name);
   }
   vendorModel_->setStringList(names);
 }
 
 void AddEditProductScreen::setFieldText(const std::string& key, const std::string& text) {
-  if (CustomTextField* f = field(key)) f->buffer()->setText(qs(text));
+  if (CustomTextField* f = field(key)) f->buffer()->setText(qtText(text));
 }
 
 void AddEditProductScreen::syncFieldsFromForm() {
@@ -497,7 +497,7 @@ void AddEditProductScreen::refreshErrors() {
     CustomTextField* f = field(key);
     if (!f) continue;
     const std::optional<std::string> message = errors_.*member;
-    f->errorLabel()->setText(message ? qs(*message) : QString());
+    f->errorLabel()->setText(message ? qtText(*message) : QString());
     f->errorLabel()->setVisible(message.has_value());
   }
 }
@@ -535,12 +535,12 @@ void AddEditProductScreen::save() {
       QWidget* window = self->window();
       AppRouter* router = self->context_.router;
       if (router && !router->pop()) router->go(kInventoryHome);
-      showAppToast(window, qs(outcome.message), {.type = ToastType::success});
+      showAppToast(window, qtText(outcome.message), {.type = ToastType::success});
       return;
     }
     self->saving_ = false;
     self->redrawSaveButton();
-    showAppToast(self, qs(outcome.message), {.type = ToastType::error});
+    showAppToast(self, qtText(outcome.message), {.type = ToastType::error});
   });
 }
 

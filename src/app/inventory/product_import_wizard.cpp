@@ -13,6 +13,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/kit_spinner.h"
+#include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
@@ -29,7 +30,6 @@ namespace {
 using Kit = ProductFormKit;
 using Step = ProductImportWizard::Step;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<QString> chooseWorkbook(QWidget* parent) {
   const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
@@ -85,7 +85,7 @@ ExcelImportWizard::ExcelImportWizard(const ScreenContext& context, std::shared_p
       options.actionLabel = QStringLiteral("OK");
       options.onAction = [] {};
     }
-    showAppToast(this, qs(toast.text), options);
+    showAppToast(this, qtText(toast.text), options);
   };
   redraw();
 }
@@ -235,7 +235,7 @@ QWidget* ExcelImportWizard::selectFileStep() {
   // The duplicate switch always shows on: each press moves to the next handling.
   columnLayout(options)->addWidget(
       optionRow(QStringLiteral("copy"), QStringLiteral("Handling Duplicates"),
-                qs(ProductImportWizard::duplicateHandlingDescription(config.duplicateHandling)), true,
+                qtText(ProductImportWizard::duplicateHandlingDescription(config.duplicateHandling)), true,
                 [this](bool) { QMetaObject::invokeMethod(this, [this] { wizard_->cycleDuplicateHandling(); }, Qt::QueuedConnection); }));
   columnLayout(options)->addWidget(divider());
   columnLayout(options)->addWidget(optionRow(
@@ -291,7 +291,7 @@ QWidget* ExcelImportWizard::previewStep() {
     auto* icon = new QLabel;
     icon->setPixmap(appIconPixmap(QStringLiteral("circle-alert"), ThemeStyle::color(theme.colors.error), 48));
     columnLayout(step)->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* error = Kit::label(qs(*result->error), theme.textTheme.bodyLarge, std::nullopt, theme.colors.error);
+    QLabel* error = Kit::label(qtText(*result->error), theme.textTheme.bodyLarge, std::nullopt, theme.colors.error);
     error->setObjectName(QStringLiteral("previewError"));
     error->setWordWrap(true);
     error->setAlignment(Qt::AlignHCenter);
@@ -322,7 +322,7 @@ QWidget* ExcelImportWizard::previewStep() {
     const QIcon errorIcon = appIcon(QStringLiteral("circle-alert"), ThemeStyle::color(theme.colors.error));
     for (const ImportRowResult& row : result->errors()) {
       auto* item = new QStandardItem(errorIcon, QStringLiteral("Row ") + QString::number(row.rowNumber) +
-                                                    QStringLiteral("\n") + qs(row.error.value_or("Unknown error")));
+                                                    QStringLiteral("\n") + qtText(row.error.value_or("Unknown error")));
       item->setEditable(false);
       model->appendRow(item);
     }
@@ -343,7 +343,7 @@ QWidget* ExcelImportWizard::previewStep() {
   buttonRow->addWidget(button(QStringLiteral("back"), QStringLiteral("Back"), ButtonType::text, {},
                               [this] { wizard_->backToFileSelection(); }));
   buttonRow->addStretch(1);
-  buttonRow->addWidget(button(QStringLiteral("import"), qs(wizard_->importButtonLabel()), ButtonType::primary, {},
+  buttonRow->addWidget(button(QStringLiteral("import"), qtText(wizard_->importButtonLabel()), ButtonType::primary, {},
                               [this] { wizard_->startImport(); }, wizard_->importing(),
                               wizard_->canImport() || wizard_->importing()));
   columnLayout(step)->addWidget(buttons);
@@ -369,7 +369,7 @@ QWidget* ExcelImportWizard::finishStep() {
   columnLayout(step)->addWidget(title, 0, Qt::AlignHCenter);
   if (error) {
     // A file that failed as a whole imported nothing: its reason, not a count of 0.
-    QLabel* reason = Kit::label(qs(*error), theme.textTheme.bodyLarge, std::nullopt, theme.colors.error);
+    QLabel* reason = Kit::label(qtText(*error), theme.textTheme.bodyLarge, std::nullopt, theme.colors.error);
     reason->setObjectName(QStringLiteral("finishError"));
     reason->setWordWrap(true);
     reason->setAlignment(Qt::AlignHCenter);
@@ -378,12 +378,12 @@ QWidget* ExcelImportWizard::finishStep() {
                                          ButtonType::secondary, {}, [this] { wizard_->backToFileSelection(); }),
                                   0, Qt::AlignHCenter);
   } else {
-    QLabel* success = Kit::label(qs(wizard_->finishSuccessLine()), theme.textTheme.bodyLarge, std::nullopt,
+    QLabel* success = Kit::label(qtText(wizard_->finishSuccessLine()), theme.textTheme.bodyLarge, std::nullopt,
                                  theme.colors.onSurface);
     success->setObjectName(QStringLiteral("finishSuccess"));
     columnLayout(step)->addWidget(success, 0, Qt::AlignHCenter);
     if (const std::optional<std::string> failed = wizard_->finishFailedRowsLine()) {
-      QLabel* line = Kit::label(qs(*failed), theme.textTheme.bodyMedium, std::nullopt, theme.colors.error);
+      QLabel* line = Kit::label(qtText(*failed), theme.textTheme.bodyMedium, std::nullopt, theme.colors.error);
       line->setObjectName(QStringLiteral("finishFailedRows"));
       columnLayout(step)->addWidget(line, 0, Qt::AlignHCenter);
     }

@@ -6,6 +6,7 @@
 
 #include "app/inventory/stock_history_model.h"
 #include "app/kit/app_icons.h"
+#include "app/kit/qt_text.h"
 #include "app/theme/theme_style.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/formatting/org_money_formatters.h"
@@ -20,7 +21,6 @@ constexpr int kCardBase = 76;
 constexpr int kExtraLine = 20;
 constexpr int kMovementCardGap = 8;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QFont historyFont(const TextStyle& style, int weight, std::optional<int> pixelSize = std::nullopt, bool italic = false) {
   QFont font = ThemeStyle::font(style);
@@ -116,7 +116,7 @@ void StockHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   int top = card.top() + 14;
 
   // First line: the name and the type's badge.
-  const QString label = qs(StockHistory::typeLabel(row.entry.type));
+  const QString label = qtText(StockHistory::typeLabel(row.entry.type));
   const QFont badgeFont = historyFont(theme_.textTheme.labelSmall, 500, 11);
   const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(label) + 16;
   const QRect badge(right - badgeWidth, top, badgeWidth, 20);
@@ -130,12 +130,12 @@ void StockHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->setPen(ThemeStyle::color(theme_.colors.onSurface));
   const QRect nameRect(left, top, badge.left() - 8 - left, 20);
   painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(nameFont).elidedText(qs(row.productName), Qt::ElideRight, nameRect.width()));
+                    QFontMetrics(nameFont).elidedText(qtText(row.productName), Qt::ElideRight, nameRect.width()));
   top += 26;
 
   // Second line: the signed quantity, the amount, and the time at the right.
   const QFont quantityFont = historyFont(theme_.textTheme.bodyMedium, 600, 13);
-  const QString quantity = qs(StockHistory::quantityText(row));
+  const QString quantity = qtText(StockHistory::quantityText(row));
   painter->setFont(quantityFont);
   painter->setPen(ThemeStyle::color(StockHistory::isIncoming(row) ? theme_.customColors.success : theme_.colors.error));
   const int quantityWidth = QFontMetrics(quantityFont).horizontalAdvance(quantity);
@@ -145,24 +145,24 @@ void StockHistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->setPen(ThemeStyle::color(theme_.colors.onSurfaceVariant));
   if (money_) {
     painter->drawText(QRect(left + quantityWidth + 16, top, right - left - quantityWidth - 16, 20),
-                      Qt::AlignLeft | Qt::AlignVCenter, qs(StockHistory::amountText(row, *money_)));
+                      Qt::AlignLeft | Qt::AlignVCenter, qtText(StockHistory::amountText(row, *money_)));
   }
   if (dates_) {
     painter->drawText(QRect(left, top, right - left, 20), Qt::AlignRight | Qt::AlignVCenter,
-                      qs(dates_->formatDate(row.entry.date, "hh:mm a")));
+                      qtText(dates_->formatDate(row.entry.date, "hh:mm a")));
   }
   top += 22;
   if (row.entry.notes && !row.entry.notes->empty()) {
     const QFont notesFont = historyFont(theme_.textTheme.bodySmall, 400, std::nullopt, true);
     painter->setFont(notesFont);
     painter->drawText(QRect(left, top, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(notesFont).elidedText(qs(*row.entry.notes), Qt::ElideRight, right - left));
+                      QFontMetrics(notesFont).elidedText(qtText(*row.entry.notes), Qt::ElideRight, right - left));
     top += kExtraLine;
   }
   if (const std::optional<std::string> balance = StockHistory::balanceText(row)) {
     painter->setFont(historyFont(theme_.textTheme.bodySmall, 400, 11));
     painter->setPen(ThemeStyle::color(theme_.colors.secondary));
-    painter->drawText(QRect(left, top, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter, qs(*balance));
+    painter->drawText(QRect(left, top, right - left, 18), Qt::AlignLeft | Qt::AlignVCenter, qtText(*balance));
   }
   painter->restore();
 }

@@ -15,6 +15,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/date_picker_utils.h"
+#include "app/kit/qt_text.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_error_state.h"
 #include "app/kit/quell_loading_state.h"
@@ -33,7 +34,6 @@ namespace {
 
 using Kit = ProductFormKit;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr StockEntryType kHistoryTypes[] = {StockEntryType::openingStock, StockEntryType::purchase,
                                             StockEntryType::sale,         StockEntryType::adjustment,
@@ -188,7 +188,7 @@ void InventoryHistoryScreen::rebuildChips() {
   const std::optional<StockEntryType>& selected = history_->selectedType();
   chip(QStringLiteral("All Types"), {}, !selected, [this] { history_->selectType(std::nullopt); });
   for (StockEntryType type : kHistoryTypes) {
-    chip(qs(StockHistory::typeLabel(type)), StockHistoryDelegate::typeIcon(type), selected == type,
+    chip(qtText(StockHistory::typeLabel(type)), StockHistoryDelegate::typeIcon(type), selected == type,
          [this, type] { history_->selectType(type); });
   }
   static_cast<QHBoxLayout*>(layout)->addStretch(1);
@@ -220,12 +220,12 @@ void InventoryHistoryScreen::rebuildActiveFilters() {
     row->layout()->addWidget(holder);
   };
   if (product) {
-    chip(QStringLiteral("productChip"), QStringLiteral("Product: ") + qs(product->name),
+    chip(QStringLiteral("productChip"), QStringLiteral("Product: ") + qtText(product->name),
          [this] { history_->removeProduct(); });
   }
   if (range) {
     const auto dates = context_.container->read(orgDateFormattersProvider);
-    chip(QStringLiteral("dateChip"), qs(StockHistory::rangeText(range->first, range->second, *dates)),
+    chip(QStringLiteral("dateChip"), qtText(StockHistory::rangeText(range->first, range->second, *dates)),
          [this] { history_->removeRange(); });
   }
   static_cast<QHBoxLayout*>(row->layout())->addStretch(1);
@@ -237,7 +237,7 @@ void InventoryHistoryScreen::rebuildEmpty() {
   QuellEmptyState::Options options;
   options.icon = appIcon(QStringLiteral("package"), ThemeStyle::color(context_.theme->colors.primary));
   options.variant = QuellEmptyState::Variant::card;
-  auto* state = new QuellEmptyState(*context_.theme, qs(history_->emptyTitle()), qs(history_->emptyMessage()), options);
+  auto* state = new QuellEmptyState(*context_.theme, qtText(history_->emptyTitle()), qtText(history_->emptyMessage()), options);
   state->setObjectName(QStringLiteral("emptyState"));
   layout->addWidget(state);
 }
@@ -249,14 +249,14 @@ void InventoryHistoryScreen::redraw() {
   if (history_->loading()) {
     stack_->setCurrentWidget(loading_);
   } else if (history_->error()) {
-    static_cast<QuellErrorState*>(error_)->messageLabel()->setText(qs(*history_->error()));
+    static_cast<QuellErrorState*>(error_)->messageLabel()->setText(qtText(*history_->error()));
     stack_->setCurrentWidget(error_->parentWidget());
   } else if (!history_->rows().empty()) {
     const auto dates = context_.container->read(orgDateFormattersProvider);
     delegate_->setFormatters(dates, context_.container->read(orgMoneyFormattersProvider));
     std::vector<StockHistoryModel::Item> items;
     for (const StockHistory::DayGroup& group : history_->groups(*dates)) {
-      items.push_back({true, qs(group.day), 0});
+      items.push_back({true, qtText(group.day), 0});
       for (size_t row : group.rows) items.push_back({false, {}, row});
     }
     items.push_back({false, {}, 0, true});  // free space below the last card
@@ -290,7 +290,7 @@ void InventoryHistoryScreen::showProductMenu() {
   QMenu menu(productButton_);
   menu.addAction(QStringLiteral("All Products"), this, [this] { history_->selectProduct(std::nullopt); });
   for (const Product& product : history_->products()) {
-    menu.addAction(qs(product.name).replace(QLatin1Char('&'), QStringLiteral("&&")), this, [this, product] { history_->selectProduct(product); });
+    menu.addAction(qtText(product.name).replace(QLatin1Char('&'), QStringLiteral("&&")), this, [this, product] { history_->selectProduct(product); });
   }
   menu.exec(productButton_->mapToGlobal(QPoint(0, productButton_->height())));
 }
