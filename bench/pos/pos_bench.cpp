@@ -1,8 +1,9 @@
 // The point-of-sale product area on 100,000 products, offscreen: the real item model, delegate
 // and view of the screen, without the providers around them.
-//   keystroke: the search rule of the product list (name or SKU contains the text, any case) over
-//              every product, the model reset with the result, the grid laid out and its visible
-//              cards painted;
+//   keystroke: the search of the product list's shared snapshot (name or SKU contains the text, any
+//              case) over every product, the model reset with the selection, the grid laid out as
+//              far as the view does at once (its first batch, more than a window shows; the rest
+//              follows in batches between events) and its visible cards painted;
 //   cart change: one cart line's quantity changed, the product→cart-quantity map rebuilt from the
 //              cart, the model told of the rows that moved, and the view's repaint of them.
 // Each iteration is one event; p50 and p95 of the iterations are reported as counters (ms); for
@@ -21,10 +22,11 @@
 #include "app/pos/product_view.h"
 #include "app/theme/app_theme.h"
 #include "core/inventory/cart/cart_state.h"
+#include "core/inventory/product_search_index.h"
 #include "core/l10n/app_localizations_delegate.h"
 #include "core/pos/pos_money.h"
 #include "core/pos/product_availability.h"
-#include "core/util/case_fold.h"
+#include "support/latency_percentiles.h"
 
 namespace {
 
@@ -53,15 +55,6 @@ std::vector<Product> catalogue() {
   return products;
 }
 
-std::vector<Product> matching(const std::vector<Product>& products, const std::string& query) {
-  if (query.empty()) return products;
-  std::vector<Product> out;
-  for (const Product& p : products) {
-    if (quellix::containsIgnoringCase(p.name, query) || quellix::containsIgnoringCase(p.sku, query)) out.push_back(p);
-  }
-  return out;
-}
-
 struct Area {
   std::unique_ptr<quellix::AppLocalizations> l10n = quellix::lookupAppLocalizations("en");
   quellix::app::ThemeData theme = quellix::app::AppTheme::lightTheme();
@@ -80,23 +73,24 @@ struct Area {
     view.viewport()->repaint();
     QApplication::processEvents();
   }
+  // The view lays a large list out in batches between events; lets it finish, as it has long
+  // finished by the time the cashier changes the cart.
+  void finishLayout() {
+    view.setLayoutMode(QListView::SinglePass);
+    view.doItemsLayout();
+    view.setLayoutMode(QListView::Batched);
+    paint();
+  }
 };
 
-void report(benchmark::State& state, std::vector<double> ms, const std::string& prefix = "") {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters[prefix + "p50_ms"] = ms[ms.size() / 2];
-  state.counters[prefix + "p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
-double since(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end) {
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
+using quellix::bench::millisecondsBetween;
+using quellix::bench::reportPercentiles;
 
 void BM_KeystrokeToLaidOutGrid(benchmark::State& state) {
   Area area;
-  const std::vector<Product> products = catalogue();
-  area.model.setProducts(&products);
+  // The snapshot is made once per change of the product list, not per key.
+  const auto index = quellix::ProductSearchIndex::build(catalogue());
+  area.model.setProducts(index->select(""));
   // Typing "rice tea 4" and deleting it again, one key at a time.
   const std::string typed = "rice tea 4";
   std::vector<std::string> queries;
@@ -105,28 +99,29 @@ void BM_KeystrokeToLaidOutGrid(benchmark::State& state) {
   std::vector<double> ms;
   std::vector<double> viewMs;  // the screen's own share: model reset, layout and paint
   size_t at = 0;
-  std::vector<Product> shown;  // the provider's value: the model shows it in place
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     // As in the program: the provider's value is replaced, then its listener resets the model.
-    shown = matching(products, queries[at++ % queries.size()]);
+    quellix::ProductSelection shown = index->select(queries[at++ % queries.size()]);
     const auto filtered = std::chrono::steady_clock::now();
-    area.model.setProducts(&shown);
+    area.model.setProducts(std::move(shown));
     area.view.doItemsLayout();
     area.paint();
     const auto end = std::chrono::steady_clock::now();
-    ms.push_back(since(start, end));
-    viewMs.push_back(since(filtered, end));
+    ms.push_back(millisecondsBetween(start, end));
+    viewMs.push_back(millisecondsBetween(filtered, end));
   }
-  report(state, ms);
-  report(state, viewMs, "view_");
+  reportPercentiles(state, ms);
+  reportPercentiles(state, viewMs, "view_");
 }
 BENCHMARK(BM_KeystrokeToLaidOutGrid)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_CartChangeToBadges(benchmark::State& state) {
   Area area;
-  const std::vector<Product> products = catalogue();
-  area.model.setProducts(&products);
+  const auto index = quellix::ProductSearchIndex::build(catalogue());
+  const std::vector<Product>& products = index->products();
+  area.model.setProducts(index->select(""));
+  area.finishLayout();
   CartState cart;
   for (int i = 0; i < 30; ++i) {
     CartItem item;
@@ -144,9 +139,9 @@ void BM_CartChangeToBadges(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     area.model.setAvailability(quellix::ProductAvailability::of(cart));
     QApplication::processEvents();  // the view repaints what the change marked
-    ms.push_back(since(start, std::chrono::steady_clock::now()));
+    ms.push_back(millisecondsBetween(start, std::chrono::steady_clock::now()));
   }
-  report(state, ms);
+  reportPercentiles(state, ms);
 }
 BENCHMARK(BM_CartChangeToBadges)->Unit(benchmark::kMillisecond)->Iterations(500);
 

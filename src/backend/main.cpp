@@ -47,7 +47,7 @@ std::string defaultDataDir() {
   return "quellix-backend-data";
 }
 
-bool parseNumber(const std::string& text, long min, long max, long& out) {
+bool parseOptionNumber(const std::string& text, long min, long max, long& out) {
   char* end = nullptr;
   long value = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || value < min || value > max) return false;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--dev") {
       options.dev = true;
     } else if (arg == "--port") {
-      if (!value(text) || !parseNumber(text, 0, 65535, port))
+      if (!value(text) || !parseOptionNumber(text, 0, 65535, port))
         return usageError("--port needs a number from 0 to 65535");
     } else if (arg == "--data") {
       if (!value(dataDir) || dataDir.empty()) return usageError("--data needs a folder");
@@ -90,13 +90,13 @@ int main(int argc, char** argv) {
       if (!value(options.siteUrl)) return usageError("--site-url needs an address");
     } else if (arg == "--max-rows") {
       long rows = 0;
-      if (!value(text) || !parseNumber(text, 1, 1'000'000, rows)) {
+      if (!value(text) || !parseOptionNumber(text, 1, 1'000'000, rows)) {
         return usageError("--max-rows needs a number from 1 to 1000000");
       }
       options.maxRows = rows;
     } else if (arg == "--token-lifetime") {
       long seconds = 0;
-      if (!value(text) || !parseNumber(text, 10, 7 * 24 * 3600, seconds)) {
+      if (!value(text) || !parseOptionNumber(text, 10, 7 * 24 * 3600, seconds)) {
         return usageError("--token-lifetime needs a number of seconds from 10 to 604800");
       }
       options.accessTokenSeconds = seconds;

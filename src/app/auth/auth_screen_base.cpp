@@ -15,6 +15,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
+#include "app/kit/emptied_layout.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/show_app_toast.h"
@@ -49,24 +50,6 @@ class DragStrip : public QWidget {
     window()->isMaximized() ? window()->showNormal() : window()->showMaximized();
   }
 };
-
-// The holder's layout, emptied (made when missing).
-QLayout* emptiedLayout(QWidget* holder) {
-  QLayout* layout = holder->layout();
-  if (!layout) {
-    layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      // Out of sight at once: the deletion waits for the event loop.
-      widget->hide();
-      widget->deleteLater();
-    }
-    delete item;
-  }
-  return layout;
-}
 
 ToastType toastType(AuthToastKind kind) {
   switch (kind) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/kit/button_type.h"
+#include "app/kit/qt_text.h"
 #include "app/shell/screen_context.h"
 #include "core/auth_screens/auth_outcome.h"
 
@@ -21,8 +22,6 @@ namespace quellix::app {
 class CustomButton;
 class CustomTextField;
 class TextBuffer;
-
-inline QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // What the sign-in, sign-up, confirmation, password and profile screens share: the calls to the
 // backend off the UI thread, toasts and navigation from an outcome, and the pieces of their frame.

@@ -35,7 +35,7 @@ constexpr int kProfileRole = Qt::UserRole + 1;
 const QSize kCardSize(180, 260);
 constexpr int kTileHeight = 84;
 
-QColor withAlpha(QColor colour, double alpha) {
+QColor withOpacity(QColor colour, double alpha) {
   colour.setAlphaF(static_cast<float>(alpha));
   return colour;
 }
@@ -63,14 +63,14 @@ class ProfileDelegate : public QStyledItemDelegate {
     QPainterPath shape;
     shape.addRoundedRect(box, cards ? 20 : 16, cards ? 20 : 16);
     painter->fillPath(shape, ThemeStyle::color(theme_.colors.surface));
-    painter->setPen(QPen(hovered ? withAlpha(primary, 0.5) : withAlpha(outline, 0.1), hovered ? 1.5 : 1));
+    painter->setPen(QPen(hovered ? withOpacity(primary, 0.5) : withOpacity(outline, 0.1), hovered ? 1.5 : 1));
     painter->drawPath(shape);
 
     const int avatar = cards ? (hovered ? 94 : 90) : 60;
     const QRect avatarRect = cards ? QRect(box.center().x() - avatar / 2, box.top() + 28, avatar, avatar)
                                    : QRect(box.left() + 12, box.center().y() - avatar / 2, avatar, avatar);
     const bool owner = profile->type == ProfileType::owner;
-    const QColor avatarBack = owner ? withAlpha(primary, 0.1)
+    const QColor avatarBack = owner ? withOpacity(primary, 0.1)
                                     : ThemeStyle::color(theme_.colors.surfaceContainerHighest.value_or(theme_.colors.surfaceContainer));
     const QColor avatarFront = owner ? primary : ThemeStyle::color(theme_.colors.onSurface);
     painter->setPen(Qt::NoPen);
@@ -111,7 +111,7 @@ class ProfileDelegate : public QStyledItemDelegate {
     const QRect badgeRect(cards ? static_cast<int>(box.center().x()) - badgeWidth / 2 : textLeft, y, badgeWidth, 22);
     const QColor role = ThemeStyle::color(badge.argb);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(withAlpha(role, 0.1));
+    painter->setBrush(withOpacity(role, 0.1));
     painter->drawRoundedRect(badgeRect, 11, 11);
     painter->setPen(role);
     painter->drawText(badgeRect, Qt::AlignCenter, badgeText);

@@ -33,7 +33,7 @@ QImage renderSvg(const QString& path, int pixels) {
 }
 
 // Line icons are one shape on transparency: keep the shape's coverage and paint it in the tint.
-QImage tinted(QImage image, const QColor& tint) {
+QImage tintedImage(QImage image, const QColor& tint) {
   QPainter painter(&image);
   painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
   painter.fillRect(image.rect(), tint);
@@ -61,7 +61,7 @@ QImage tintedIconImage(const QString& name, const QColor& tint, int pixels) {
     qWarning("No icon named %s", qPrintable(name));
     return blankImage(pixels);
   }
-  return tinted(std::move(image), tint);
+  return tintedImage(std::move(image), tint);
 }
 
 // Draws the named icon at the size the widget asks for, so scaled or high-density uses stay sharp.
@@ -83,7 +83,7 @@ class TintedIconEngine : public QIconEngine {
   }
 
   QIconEngine* clone() const override { return new TintedIconEngine(name_, tint_); }
-  QString key() const override { return QStringLiteral("quellix-tinted"); }
+  QString key() const override { return QStringLiteral("quellix-tintedImage"); }
 
  private:
   QPixmap pixmapFor(int side, qreal ratio, QIcon::Mode mode, QIcon::State) const {

@@ -18,7 +18,7 @@
 namespace quellix::app {
 namespace {
 
-constexpr int kTileGap = 16;
+constexpr int kAvatarTileGap = 16;
 constexpr int kContentWidth = 500;
 
 // One square avatar of the grid: the picture in 16-px corners, framed by how it stands.
@@ -29,7 +29,7 @@ class AvatarTile : public QWidget {
         primary_(ThemeStyle::color(theme.colors.primary)),
         onPrimary_(ThemeStyle::color(theme.colors.onPrimary)),
         outline_(ThemeStyle::color(theme.colors.outline.value_or(theme.colors.onSurfaceVariant))) {
-    const int side = (kContentWidth - 2 * kTileGap) / 3;
+    const int side = (kContentWidth - 2 * kAvatarTileGap) / 3;
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("avatarTile"));
@@ -109,7 +109,7 @@ AvatarSelectorDialog::Parts AvatarSelectorDialog::build(const ThemeData& theme) 
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
   auto* grid = new QGridLayout;
-  grid->setSpacing(kTileGap);
+  grid->setSpacing(kAvatarTileGap);
   const QStringList names = AvatarSet::names();
   for (int i = 0; i < names.size(); ++i) {
     auto* tile = new AvatarTile(theme, names[i]);

@@ -12,7 +12,7 @@
 namespace quellix::app {
 namespace {
 
-QPixmap tinted(const QPixmap& source, const QColor& colour) {
+QPixmap tintedPixmap(const QPixmap& source, const QColor& colour) {
   QPixmap result = source;
   QPainter painter(&result);
   painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -39,7 +39,7 @@ QuellEmptyState::QuellEmptyState(const ThemeData& theme, const QString& title, c
   const bool hasImage = !options.imageAssetPath.isEmpty();
   if (hasImage || !options.icon.isNull()) {
     const QColor primary = ThemeStyle::color(theme.colors.primary);
-    const QPixmap picture = hasImage ? tinted(QPixmap(options.imageAssetPath).scaled(
+    const QPixmap picture = hasImage ? tintedPixmap(QPixmap(options.imageAssetPath).scaled(
                                                   contentSize, contentSize, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                                               primary)
                                      : options.icon.pixmap(contentSize, contentSize);

@@ -11,7 +11,7 @@ namespace quellix::app {
 
 namespace {
 
-constexpr const char* kService = "Quellix Ledger";
+constexpr const char* kKeychainService = "Quellix Ledger";
 
 // FileSecureStore borrows its file system; this keeps the file system alive beside it.
 class OwnedFileSecureStore final : public SecureStore {
@@ -31,8 +31,8 @@ class OwnedFileSecureStore final : public SecureStore {
 
 PlatformSecureStore::Options PlatformSecureStore::defaults(std::filesystem::path fallbackFile) {
   Options options;
-  options.keychainReachable = [] { return KeychainSecureStore::isReachable(kService, std::chrono::seconds(5)); };
-  options.makeKeychain = [] { return std::make_shared<KeychainSecureStore>(kService); };
+  options.keychainReachable = [] { return KeychainSecureStore::isReachable(kKeychainService, std::chrono::seconds(5)); };
+  options.makeKeychain = [] { return std::make_shared<KeychainSecureStore>(kKeychainService); };
   options.files = std::make_shared<PosixFileSystem>();
   options.fallbackFile = std::move(fallbackFile);
   return options;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/kit/qt_text.h"
 #include "app/kit/quell_base_dialog.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
@@ -36,9 +37,8 @@ namespace quellix::app {
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QFrame* divider(const ThemeData& theme) {
+QFrame* cartDivider(const ThemeData& theme) {
   auto* line = new QFrame;
   line->setFixedHeight(1);
   line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
@@ -81,30 +81,30 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   // Header.
   auto* header = new QHBoxLayout;
   header->setContentsMargins(12, 12, 12, 12);
-  header->addWidget(PosDialogParts::plainLabel(qs(l10n.order()), theme.textTheme.titleLarge, 700, theme.colors.onSurface));
+  header->addWidget(PosDialogParts::plainLabel(qtText(l10n.order()), theme.textTheme.titleLarge, 700, theme.colors.onSurface));
   header->addStretch(1);
-  recall_ = iconButton(QStyle::SP_BrowserReload, qs(l10n.recallHeldOrder()), QStringLiteral("recallHeld"), this);
+  recall_ = iconButton(QStyle::SP_BrowserReload, qtText(l10n.recallHeldOrder()), QStringLiteral("recallHeld"), this);
   recall_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  hold_ = iconButton(QStyle::SP_MediaPause, qs(l10n.holdOrder()), QStringLiteral("holdOrder"), this);
-  clear_ = iconButton(QStyle::SP_TrashIcon, qs(l10n.clearCart()), QStringLiteral("clearCart"), this);
+  hold_ = iconButton(QStyle::SP_MediaPause, qtText(l10n.holdOrder()), QStringLiteral("holdOrder"), this);
+  clear_ = iconButton(QStyle::SP_TrashIcon, qtText(l10n.clearCart()), QStringLiteral("clearCart"), this);
   clear_->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(ThemeStyle::cssColor(theme.colors.error)));
   header->addWidget(recall_);
   header->addWidget(hold_);
   header->addWidget(clear_);
   layout->addLayout(header);
-  layout->addWidget(divider(theme));
+  layout->addWidget(cartDivider(theme));
 
   connect(recall_, &QToolButton::clicked, this, [this] { showHeldOrders(); });
   connect(hold_, &QToolButton::clicked, this, [this] {
     cart_.holdCart();
-    showAppToast(this, qs(l10n_.orderHeld()));
+    showAppToast(this, qtText(l10n_.orderHeld()));
   });
   connect(clear_, &QToolButton::clicked, this, [this] {
     QuellDialog::ConfirmationOptions options;
-    options.cancelText = qs(l10n_.cancel());
+    options.cancelText = qtText(l10n_.cancel());
     options.isDestructive = true;
     QPointer<CartPane> self(this);
-    QuellDialog::confirmation(this, qs(l10n_.clearCart()), qs(l10n_.clearCartConfirm()), qs(l10n_.clearCart()), options,
+    QuellDialog::confirmation(this, qtText(l10n_.clearCart()), qtText(l10n_.clearCartConfirm()), qtText(l10n_.clearCart()), options,
                               [self](std::optional<bool> confirmed) {
                                 if (self && confirmed.value_or(false)) self->cart_.clearCart();
                               });
@@ -119,7 +119,7 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   customerField_->setObjectName(QStringLiteral("customerField"));
   customerField_->setClearButtonEnabled(false);
   customerRow->addWidget(customerField_, 1);
-  addCustomer_ = iconButton(QStyle::SP_FileDialogNewFolder, qs(l10n.addNewCustomer()), QStringLiteral("addCustomer"), this);
+  addCustomer_ = iconButton(QStyle::SP_FileDialogNewFolder, qtText(l10n.addNewCustomer()), QStringLiteral("addCustomer"), this);
   addCustomer_->hide();
   customerRow->addWidget(addCustomer_);
   customerBox->addLayout(customerRow);
@@ -133,14 +133,14 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   detailsRow->setContentsMargins(8, 8, 8, 8);
   customerDetailText_ = PosDialogParts::plainLabel({}, theme.textTheme.bodySmall, 400, theme.colors.onSurface);
   detailsRow->addWidget(customerDetailText_, 1);
-  history_ = PosDialogParts::textButton(theme, qs(l10n.history()));
+  history_ = PosDialogParts::textButton(theme, qtText(l10n.history()));
   history_->hide();
   detailsRow->addWidget(history_);
   customerDetails_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   customerDetails_->hide();
   customerBox->addWidget(customerDetails_);
   layout->addLayout(customerBox);
-  layout->addWidget(divider(theme));
+  layout->addWidget(cartDivider(theme));
 
   customerOptions_ = new QStringListModel(this);
   completer_ = new QCompleter(customerOptions_, this);
@@ -183,12 +183,12 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   lines_->setContentsMargins(16, 16, 16, 16);
   lines_->setSpacing(12);
   scroll->setWidget(linesHost_);
-  empty_ = PosDialogParts::plainLabel(qs(l10n.cartIsEmpty()), theme.textTheme.bodyMedium, 400, theme.colors.onSurfaceVariant);
+  empty_ = PosDialogParts::plainLabel(qtText(l10n.cartIsEmpty()), theme.textTheme.bodyMedium, 400, theme.colors.onSurfaceVariant);
   empty_->setAlignment(Qt::AlignCenter);
   layout->addWidget(empty_, 1);
   layout->addWidget(scroll, 1);
 
-  layout->addWidget(divider(theme));
+  layout->addWidget(cartDivider(theme));
   discount_ = new DiscountControlsWidget(theme, cart_);
   layout->addWidget(discount_);
   tax_ = new TaxControlsWidget(theme, cart_);
@@ -214,19 +214,19 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
     return row;
   };
   QLabel* unused = nullptr;
-  summaryRow(unused, subtotalValue_, qs(l10n.subtotal()), theme.colors.onSurface);
-  discountRow_ = summaryRow(unused, discountValue_, qs(l10n.discount()), theme.colors.error);
+  summaryRow(unused, subtotalValue_, qtText(l10n.subtotal()), theme.colors.onSurface);
+  discountRow_ = summaryRow(unused, discountValue_, qtText(l10n.discount()), theme.colors.error);
   taxRow_ = summaryRow(taxLabel_, taxValue_, {}, theme.colors.onSurface);
   totalsLayout->addSpacing(8);
   auto* totalRow = new QHBoxLayout;
-  totalRow->addWidget(PosDialogParts::plainLabel(qs(l10n.total()), theme.textTheme.headlineSmall, 700, theme.colors.onSurface));
+  totalRow->addWidget(PosDialogParts::plainLabel(qtText(l10n.total()), theme.textTheme.headlineSmall, 700, theme.colors.onSurface));
   totalRow->addStretch(1);
   totalValue_ = PosDialogParts::plainLabel({}, theme.textTheme.headlineSmall, 700, theme.colors.primary);
   totalValue_->setObjectName(QStringLiteral("grandTotal"));
   totalRow->addWidget(totalValue_);
   totalsLayout->addLayout(totalRow);
   totalsLayout->addSpacing(16);
-  pay_ = PosDialogParts::primaryButton(theme, qs(l10n.processPayment()));
+  pay_ = PosDialogParts::primaryButton(theme, qtText(l10n.processPayment()));
   pay_->setObjectName(QStringLiteral("processPayment"));
   pay_->setMinimumHeight(44);
   totalsLayout->addWidget(pay_);
@@ -316,7 +316,7 @@ void CartPane::mirrorCustomer(const CartState& cart) {
     customerField_->setText(QString::fromStdString(*text));
     customerField_->setCursorPosition(static_cast<int>(customerField_->text().size()));
   }
-  customerField_->setPlaceholderText(cart.selectedCustomer ? qs(l10n_.selectedCustomer()) : qs(l10n_.searchNewCustomer()));
+  customerField_->setPlaceholderText(cart.selectedCustomer ? qtText(l10n_.selectedCustomer()) : qtText(l10n_.searchNewCustomer()));
   for (QAction* action : customerField_->actions()) {
     if (action->objectName() == QStringLiteral("clearCustomer")) action->setVisible(cart.selectedCustomer.has_value());
   }
@@ -342,7 +342,7 @@ void CartPane::customerEdited(const QString& text) {
       customerMatches_ = searchPosCustomers(container_.read(localStorageServiceProvider)->database(), *orgId,
                                             text.toStdString());
     } catch (const std::exception&) {
-      customerField_->setPlaceholderText(qs(l10n_.errorLoadingCustomers()));
+      customerField_->setPlaceholderText(qtText(l10n_.errorLoadingCustomers()));
     }
   }
   QStringList options;
@@ -364,15 +364,15 @@ void CartPane::openQuantityDialog(const std::string& lineId, double quantity) {
   column->setContentsMargins(0, 0, 0, 0);
   auto* field = new QLineEdit(QString::fromStdString(fixedDoubleText(quantity, 0)));
   field->setObjectName(QStringLiteral("quantityDialogField"));
-  field->setPlaceholderText(qs(l10n_.quantity()));
+  field->setPlaceholderText(qtText(l10n_.quantity()));
   column->addWidget(field);
   QLabel* refusal = PosDialogParts::plainLabel({}, theme_.textTheme.bodySmall, 400, theme_.colors.error);
   refusal->hide();
   column->addWidget(refusal);
-  QPushButton* cancel = PosDialogParts::textButton(theme_, qs(l10n_.cancel()));
-  QPushButton* update = PosDialogParts::primaryButton(theme_, qs(l10n_.update()));
+  QPushButton* cancel = PosDialogParts::textButton(theme_, qtText(l10n_.cancel()));
+  QPushButton* update = PosDialogParts::primaryButton(theme_, qtText(l10n_.update()));
   update->setObjectName(QStringLiteral("quantityDialogUpdate"));
-  auto* frame = new QuellBaseDialog(qs(l10n_.enterQuantity()), body, {cancel, update}, theme_);
+  auto* frame = new QuellBaseDialog(qtText(l10n_.enterQuantity()), body, {cancel, update}, theme_);
   frame->fitTo(window()->width());
   QPointer<CartPane> self(this);
   QuellDialogOverlay* overlay = QuellDialog::custom(this, frame, [self, lineId](std::optional<QVariant> answer) {
@@ -404,8 +404,8 @@ QuellDialogOverlay* CartPane::showHeldOrders() {
   auto* list = new QVBoxLayout(body);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(0);
-  QPushButton* close = PosDialogParts::textButton(theme_, qs(l10n_.close()));
-  auto* frame = new QuellBaseDialog(qs(l10n_.heldOrders()), body, {close}, theme_);
+  QPushButton* close = PosDialogParts::textButton(theme_, qtText(l10n_.close()));
+  auto* frame = new QuellBaseDialog(qtText(l10n_.heldOrders()), body, {close}, theme_);
   QuellDialogOverlay* overlay = QuellDialog::custom(this, frame, {});
   if (!overlay) return nullptr;
   connect(close, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
@@ -421,7 +421,7 @@ QuellDialogOverlay* CartPane::showHeldOrders() {
     const CartState& cart = pane.container_.read(cartProvider);
     const MoneyFormat money = posMoneyFormat(pane.container_.read(currencyProvider));
     if (cart.heldCarts.empty()) {
-      auto* none = PosDialogParts::plainLabel(qs(pane.l10n_.noHeldOrders()), pane.theme_.textTheme.bodyMedium, 400,
+      auto* none = PosDialogParts::plainLabel(qtText(pane.l10n_.noHeldOrders()), pane.theme_.textTheme.bodyMedium, 400,
                                               pane.theme_.colors.onSurfaceVariant);
       none->setAlignment(Qt::AlignCenter);
       list->addWidget(none, 1);
@@ -435,28 +435,28 @@ QuellDialogOverlay* CartPane::showHeldOrders() {
       h->setContentsMargins(8, 8, 8, 8);
       auto* text = new QVBoxLayout;
       const std::optional<std::string> name = heldCartCustomerName(held);
-      text->addWidget(PosDialogParts::plainLabel(name ? QString::fromStdString(*name) : qs(pane.l10n_.walkInCustomer()),
+      text->addWidget(PosDialogParts::plainLabel(name ? QString::fromStdString(*name) : qtText(pane.l10n_.walkInCustomer()),
                                                  pane.theme_.textTheme.bodyMedium, 700, pane.theme_.colors.onSurface));
       text->addWidget(PosDialogParts::plainLabel(
           QString::fromStdString(fixedDoubleText(heldCartItemCount(held), 0) + " items • " +
                                  money.format(held.discountedSubtotal() + held.tax())),
           pane.theme_.textTheme.bodySmall, 400, pane.theme_.colors.onSurfaceVariant));
       h->addLayout(text, 1);
-      QToolButton* restore = iconButton(QStyle::SP_DialogApplyButton, qs(pane.l10n_.restore()), QStringLiteral("restoreHeld"), &pane);
-      QToolButton* discard = iconButton(QStyle::SP_TrashIcon, qs(pane.l10n_.discard()), QStringLiteral("discardHeld"), &pane);
+      QToolButton* restore = iconButton(QStyle::SP_DialogApplyButton, qtText(pane.l10n_.restore()), QStringLiteral("restoreHeld"), &pane);
+      QToolButton* discard = iconButton(QStyle::SP_TrashIcon, qtText(pane.l10n_.discard()), QStringLiteral("discardHeld"), &pane);
       h->addWidget(restore);
       h->addWidget(discard);
       QObject::connect(restore, &QToolButton::clicked, overlay, [self, overlay, i] {
         overlay->finish(std::nullopt);
         if (!self) return;
         self->cart_.restoreCart(i);
-        showAppToast(self, qs(self->l10n_.orderRestored()), ToastOptions{ToastType::success, std::chrono::seconds(3), {}, {}});
+        showAppToast(self, qtText(self->l10n_.orderRestored()), ToastOptions{ToastType::success, std::chrono::seconds(3), {}, {}});
       });
       QObject::connect(discard, &QToolButton::clicked, overlay, [self, i] {
         if (self) self->cart_.discardHeldCart(i);
       });
       list->addWidget(row);
-      list->addWidget(divider(pane.theme_));
+      list->addWidget(cartDivider(pane.theme_));
     }
     list->addStretch(1);
   };

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/kit/qt_text.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_error_state.h"
 #include "app/kit/quell_loading_state.h"
@@ -35,7 +36,6 @@ namespace quellix::app {
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   column->setSpacing(16);
 
   auto* searchBar = new QHBoxLayout;
-  search_ = new QuellSearchField(theme, qs(l10n.searchProductsHint()), [this](const QString& text) {
+  search_ = new QuellSearchField(theme, qtText(l10n.searchProductsHint()), [this](const QString& text) {
     container_.notifier(productSearchQueryProvider).setState(text.toStdString());
   });
   // The search text outlives the screen; the field shows what still filters the products.
@@ -92,7 +92,7 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   error_ = new QuellErrorState(theme, {});
   QuellEmptyState::Options emptyOptions;
   emptyOptions.icon = style()->standardIcon(QStyle::SP_DirIcon);
-  empty_ = new QuellEmptyState(theme, qs(l10n.noProductsAvailable()), qs(l10n.addProductsToSell()), emptyOptions);
+  empty_ = new QuellEmptyState(theme, qtText(l10n.noProductsAvailable()), qtText(l10n.addProductsToSell()), emptyOptions);
   for (QWidget* page : {static_cast<QWidget*>(view_), loading_, error_, empty_}) area_->addWidget(page);
   column->addLayout(area_, 1);
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) {
@@ -106,7 +106,7 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   row->addWidget(cart_, 2);
 
   subscriptions_.push_back(container_.listen(filteredProductListProvider,
-                                             [this](const AsyncValue<std::vector<Product>>&) { showProducts(); }));
+                                             [this](const AsyncValue<ProductSelection>&) { showProducts(); }));
   subscriptions_.push_back(container_.listen(cartProvider, [this](const CartState&) { refreshBadges(); }));
   subscriptions_.push_back(container_.listen(posViewModeProvider, [this](const PosViewMode&) { showMode(); }));
   subscriptions_.push_back(container_.listen(currencyProvider, [this](const std::string& code) {
@@ -122,20 +122,20 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
 void POSScreen::setPaymentHandler(std::function<void(double)> handler) { cart_->setPaymentHandler(std::move(handler)); }
 
 void POSScreen::showProducts() {
-  const AsyncValue<std::vector<Product>>& list = container_.read(filteredProductListProvider);
+  const AsyncValue<ProductSelection>& list = container_.read(filteredProductListProvider);
   if (list.hasError()) {
-    model_->setProducts(nullptr);
+    model_->setProducts({});
     static_cast<QuellErrorState*>(error_)->messageLabel()->setText(PosDialogParts::errorText(list.error()));
     area_->setCurrentWidget(error_);
     return;
   }
-  const std::vector<Product>* products = list.valueOrNull();
+  const ProductSelection* products = list.valueOrNull();
   if (products == nullptr) {
-    model_->setProducts(nullptr);
+    model_->setProducts({});
     area_->setCurrentWidget(loading_);
     return;
   }
-  model_->setProducts(products);
+  model_->setProducts(*products);
   area_->setCurrentWidget(products->empty() ? empty_ : static_cast<QWidget*>(view_));
 }
 

@@ -11,7 +11,7 @@ namespace quellix::app {
 
 namespace {
 
-QColor withAlpha(Argb argb, double opacity) {
+QColor themeColourAt(Argb argb, double opacity) {
   QColor colour = ThemeStyle::color(argb);
   colour.setAlphaF(static_cast<float>(opacity));
   return colour;
@@ -53,7 +53,7 @@ void ProductDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
 void ProductDelegate::paintIcon(QPainter* painter, QRect box, int iconSize, bool out) const {
   // A parcel: the inventory mark of the cards.
-  const QColor ink = out ? withAlpha(theme_.colors.onSurface, 0.38) : withAlpha(theme_.colors.primary, 0.5);
+  const QColor ink = out ? themeColourAt(theme_.colors.onSurface, 0.38) : themeColourAt(theme_.colors.primary, 0.5);
   QRect glyph(0, 0, iconSize, iconSize * 4 / 5);
   glyph.moveCenter(box.center());
   painter->setPen(QPen(ink, std::max(2, iconSize / 14)));
@@ -66,13 +66,13 @@ void ProductDelegate::paintIcon(QPainter* painter, QRect box, int iconSize, bool
 int ProductDelegate::paintBadge(QPainter* painter, int right, int centreY, int row, bool large) const {
   const StockBadge badge = model_.badge(row);
   Argb colour = theme_.customColors.success;
-  QColor fill = large ? withAlpha(theme_.customColors.success, 0.1) : withAlpha(0xFF10B981, 0.1);
+  QColor fill = large ? themeColourAt(theme_.customColors.success, 0.1) : themeColourAt(0xFF10B981, 0.1);
   if (badge.level == StockLevel::out) {
     colour = theme_.colors.error;
-    fill = withAlpha(colour, 0.1);
+    fill = themeColourAt(colour, 0.1);
   } else if (badge.level == StockLevel::low) {
     colour = theme_.colors.tertiary != 0 ? theme_.colors.tertiary : theme_.colors.secondary;
-    fill = withAlpha(colour, 0.1);
+    fill = themeColourAt(colour, 0.1);
   }
   const QString text = QString::fromStdString(l10n_.nLeft(badge.count));
   const QFont font = fontOf(theme_.textTheme.labelSmall, large ? 11 : 10, true);
@@ -97,7 +97,7 @@ void ProductDelegate::paintCard(QPainter* painter, QRect rect, int row) const {
   const bool compact = rect.height() < 220;
   // Elevation 2: a soft shadow under the card.
   painter->setPen(Qt::NoPen);
-  painter->setBrush(withAlpha(0xFF000000, theme_.isDark() ? 0.35 : 0.08));
+  painter->setBrush(themeColourAt(0xFF000000, theme_.isDark() ? 0.35 : 0.08));
   painter->drawRoundedRect(rect.adjusted(0, 2, 0, 2), 12, 12);
   painter->setBrush(ThemeStyle::color(theme_.colors.surface));
   painter->drawRoundedRect(rect, 12, 12);
@@ -116,7 +116,7 @@ void ProductDelegate::paintCard(QPainter* painter, QRect rect, int row) const {
   top.addRoundedRect(upper.adjusted(0, 0, 0, 12), 12, 12);
   QPainterPath clip;
   clip.addRect(upper);
-  painter->setBrush(out ? withAlpha(theme_.colors.onSurface, 0.1 * 0.38) : withAlpha(theme_.colors.primary, 0.05));
+  painter->setBrush(out ? themeColourAt(theme_.colors.onSurface, 0.1 * 0.38) : themeColourAt(theme_.colors.primary, 0.05));
   painter->drawPath(top.intersected(clip));
   paintIcon(painter, upper, compact ? 32 : 48, out);
 
@@ -146,7 +146,7 @@ void ProductDelegate::paintRow(QPainter* painter, QRect rect, int row) const {
   const Product& p = model_.product(row);
   const bool out = !model_.badge(row).canTap();
   painter->setPen(Qt::NoPen);
-  painter->setBrush(withAlpha(0xFF000000, theme_.isDark() ? 0.3 : 0.06));
+  painter->setBrush(themeColourAt(0xFF000000, theme_.isDark() ? 0.3 : 0.06));
   painter->drawRoundedRect(rect.adjusted(0, 1, 0, 1), 12, 12);
   painter->setBrush(ThemeStyle::color(theme_.colors.surface));
   painter->drawRoundedRect(rect, 12, 12);
@@ -154,7 +154,7 @@ void ProductDelegate::paintRow(QPainter* painter, QRect rect, int row) const {
   const QRect inner = rect.adjusted(12, 10, -12, -10);
   QRect box(inner.left(), 0, 44, 44);
   box.moveTop(inner.center().y() - 22);
-  painter->setBrush(out ? withAlpha(theme_.colors.onSurface, 0.1 * 0.38) : withAlpha(theme_.colors.primary, 0.05));
+  painter->setBrush(out ? themeColourAt(theme_.colors.onSurface, 0.1 * 0.38) : themeColourAt(theme_.colors.primary, 0.05));
   painter->drawRoundedRect(box, 8, 8);
   paintIcon(painter, box, 24, out);
 

@@ -4,27 +4,27 @@
 
 namespace quellix::app {
 
-void ProductGridModel::setProducts(const std::vector<Product>* products) {
+void ProductGridModel::setProducts(ProductSelection products) {
   beginResetModel();
-  products_ = products;
+  products_ = std::move(products);
   endResetModel();
 }
 
 void ProductGridModel::setAvailability(ProductAvailability availability) {
   const std::unordered_set<int64_t> changed = availability_.changedProducts(availability);
   availability_ = std::move(availability);
-  if (changed.empty() || !products_) return;
+  if (changed.empty()) return;
   // One pass over the rows; a change notice for each row whose badge moved (a whole-range notice
   // makes the view measure every item again).
-  for (size_t row = 0; row < products_->size(); ++row) {
-    if (changed.count((*products_)[row].id) == 0) continue;
+  for (size_t row = 0; row < products_.size(); ++row) {
+    if (changed.count(products_[row].id) == 0) continue;
     const QModelIndex at = index(static_cast<int>(row));
     emit dataChanged(at, at);
   }
 }
 
 int ProductGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !products_ ? 0 : static_cast<int>(products_->size());
+  return parent.isValid() ? 0 : static_cast<int>(products_.size());
 }
 
 QVariant ProductGridModel::data(const QModelIndex& index, int role) const {

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <vector>
 
+#include "core/inventory/product_search_index.h"
 #include "core/model/product.h"
 #include "core/pos/product_availability.h"
 
@@ -17,23 +18,21 @@ class ProductGridModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
 
-  // Shows `products` without copying them: a keystroke over a large catalogue must not copy every
-  // product. The list stays the caller's (the product provider's current value) and must live
-  // until the next call; the screen calls again, or with none, whenever the provider changes.
-  void setProducts(const std::vector<Product>* products);
+  // Shows `products`, a selection over the shared product snapshot: a keystroke over a large
+  // catalogue copies no product, and the selection keeps its snapshot alive.
+  void setProducts(ProductSelection products);
   // Tells the view of the products whose cart quantity changed, and of no other.
   void setAvailability(ProductAvailability availability);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  const Product& product(int row) const { return products_->at(static_cast<size_t>(row)); }
+  const Product& product(int row) const { return products_.at(static_cast<size_t>(row)); }
   StockBadge badge(int row) const { return availability_.badge(product(row)); }
-  const std::vector<Product>& products() const { return products_ ? *products_ : none_; }
+  const ProductSelection& products() const { return products_; }
 
  private:
-  static inline const std::vector<Product> none_;
-  const std::vector<Product>* products_ = nullptr;
+  ProductSelection products_;
   ProductAvailability availability_;
 };
 

@@ -13,6 +13,10 @@ ProductView::ProductView(ProductDelegate* delegate, QWidget* parent) : QListView
   setUniformItemSizes(true);
   setMovement(QListView::Static);
   setResizeMode(QListView::Adjust);
+  // A search over a large catalogue lays out the first cards at once and the rest in small
+  // batches between events, so typing and scrolling never wait for a whole catalogue's layout.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(kLayoutBatch);
   setSelectionMode(QAbstractItemView::NoSelection);
   setFrameShape(QFrame::NoFrame);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -15,6 +15,9 @@ class ProductView : public QListView {
   Q_OBJECT
 
  public:
+  // Cards laid out per step: more than a large window shows.
+  static constexpr int kLayoutBatch = 200;
+
   ProductView(ProductDelegate* delegate, QWidget* parent = nullptr);
 
   void setMode(PosViewMode mode);

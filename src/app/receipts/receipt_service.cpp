@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QBuffer>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -183,32 +184,49 @@ void setExactMediaBoxes(QByteArray& pdf, double width, double height) {
   }
 }
 
-// Measures the receipt on `device` (which paints at 72 dots per inch), gives a roll its length,
-// then paints it, continuing on new pages where a bounded page is full. Returns the page height.
-double paintReceipt(QPagedPaintDevice& device, double pageWidth, std::optional<double> pageHeight,
-                    const std::function<void(double height)>& setPageHeight, const std::function<void()>& newPage,
-                    const OrgDateFormatters& dates, const Invoice& invoice, const std::vector<InvoiceLine>& lines,
-                    const AppLocalizations& messages, const Organization& organization, const QString& headerName) {
-  const ReceiptFonts fonts = ReceiptFonts::forCurrency(organization.currency);
-  // First pass: measure, so that a roll knows its length.
-  ReceiptLayout layout(device, pageWidth - 2 * kPageMargin);
-  layOutReceipt(layout, fonts, dates, invoice, lines, messages, organization, headerName);
-  const double height = pageHeight.value_or(std::ceil(layout.height() + 2 * kPageMargin));
-  if (!pageHeight) setPageHeight(height);
+QString headerNameOf(const Organization& organization, const std::optional<std::string>& businessName) {
+  QString name = businessName ? q(*businessName).trimmed() : QString();
+  return name.isEmpty() ? q(organization.name).trimmed() : name;
+}
 
-  // Second pass: paint.
+// The receipt's rows measured on `device` (which paints at 72 dots per inch) for a page
+// `pageWidth` points wide. Every output (PDF, printer, screen) paints these rows.
+ReceiptLayout measuredReceipt(const QPaintDevice& device, double pageWidth, const OrgDateFormatters& dates,
+                              const Invoice& invoice, const std::vector<InvoiceLine>& lines,
+                              const AppLocalizations& messages, const Organization& organization,
+                              const std::optional<std::string>& businessName) {
+  const ReceiptFonts fonts = ReceiptFonts::forCurrency(organization.currency);
+  ReceiptLayout layout(device, pageWidth - 2 * kPageMargin);
+  layOutReceipt(layout, fonts, dates, invoice, lines, messages, organization, headerNameOf(organization, businessName));
+  return layout;
+}
+
+// A roll is as long as its receipt; a sheet keeps its height.
+double receiptPageHeight(const ReceiptLayout& layout, std::optional<double> pageHeight) {
+  return pageHeight.value_or(std::ceil(layout.height() + 2 * kPageMargin));
+}
+
+// Paints the measured rows on `device`, continuing on a new page (through `newPage`) where a
+// bounded page is full.
+void paintReceipt(const ReceiptLayout& layout, QPaintDevice& device, std::optional<double> pageHeight,
+                  const std::function<void()>& newPage) {
   QPainter painter;
   if (!painter.begin(&device)) throw Error("The receipt could not be written.");
   std::optional<double> pageBottom;
   if (pageHeight) pageBottom = *pageHeight - kPageMargin;
   layout.paint(painter, kPageMargin, kPageMargin, pageBottom, newPage);
   if (!painter.end()) throw Error("The receipt could not be written.");
-  return height;
 }
 
-QString headerNameOf(const Organization& organization, const std::optional<std::string>& businessName) {
-  QString name = businessName ? q(*businessName).trimmed() : QString();
-  return name.isEmpty() ? q(organization.name).trimmed() : name;
+// A blank page image at 72 dots per inch, so that one point of the layout is `scale` pixels.
+QImage blankReceiptImage(double width, double height, double scale) {
+  QImage image(std::max(1, static_cast<int>(std::ceil(width * scale))),
+               std::max(1, static_cast<int>(std::ceil(height * scale))), QImage::Format_ARGB32_Premultiplied);
+  constexpr int kDotsPerMeterAt72Dpi = 2835;  // 72 / 0.0254
+  image.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
+  image.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
+  image.fill(Qt::white);
+  return image;
 }
 
 }  // namespace
@@ -226,33 +244,65 @@ QByteArray ReceiptService::generateReceiptPdfBytes(const OrgDateFormatters& date
   writer.setCreator(QStringLiteral("Quellix Ledger"));
   writer.setTitle(QStringLiteral("Receipt_") + q(invoice.invoiceNumber));
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  const auto setPageSize = [&writer, &format](double height) {
-    writer.setPageSize(QPageSize(QSizeF(format.width, height), QPageSize::Point, QString(), QPageSize::ExactMatch));
-  };
-  if (format.height) setPageSize(*format.height);
-  const double height = paintReceipt(writer, format.width, format.height, setPageSize, [&writer] { writer.newPage(); },
-                                     dates, invoice, lines, messages, organization,
-                                     headerNameOf(organization, businessName));
+  const ReceiptLayout layout =
+      measuredReceipt(writer, format.width, dates, invoice, lines, messages, organization, businessName);
+  const double height = receiptPageHeight(layout, format.height);
+  writer.setPageSize(QPageSize(QSizeF(format.width, height), QPageSize::Point, QString(), QPageSize::ExactMatch));
+  paintReceipt(layout, writer, format.height, [&writer] { writer.newPage(); });
   buffer.close();
   setExactMediaBoxes(bytes, format.width, height);
   return bytes;
 }
 
+std::vector<QImage> ReceiptService::renderReceiptPages(const OrgDateFormatters& dates, const Invoice& invoice,
+                                                       const std::vector<InvoiceLine>& lines,
+                                                       const AppLocalizations& messages,
+                                                       const Organization& organization,
+                                                       const ReceiptPageFormat& format,
+                                                       const std::optional<std::string>& businessName,
+                                                       double scale) const {
+  const QImage probe = blankReceiptImage(1, 1, 1);
+  const ReceiptLayout layout =
+      measuredReceipt(probe, format.width, dates, invoice, lines, messages, organization, businessName);
+  const double height = receiptPageHeight(layout, format.height);
+  std::vector<QImage> pages;
+  pages.push_back(blankReceiptImage(format.width, height, scale));
+  QPainter painter;
+  const auto begin = [&painter, &pages, scale] {
+    if (!painter.begin(&pages.back())) throw Error("The receipt could not be drawn.");
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+  };
+  begin();
+  std::optional<double> pageBottom;
+  if (format.height) pageBottom = *format.height - kPageMargin;
+  layout.paint(painter, kPageMargin, kPageMargin, pageBottom, [&] {
+    painter.end();
+    pages.push_back(blankReceiptImage(format.width, height, scale));
+    begin();
+  });
+  painter.end();
+  return pages;
+}
+
 void ReceiptService::printReceiptOn(QPrinter& printer, const OrgDateFormatters& dates, const Invoice& invoice,
                                     const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
-                                    const Organization& organization) const {
+                                    const Organization& organization,
+                                    const std::optional<std::string>& businessName) const {
   printer.setDocName(QStringLiteral("Receipt_") + q(invoice.invoiceNumber));
   printer.setResolution(72);
   // The receipt keeps its own 10-point margins from the paper's edges.
   printer.setFullPage(true);
   const QRectF paper = printer.pageLayout().fullRectPoints();
-  paintReceipt(printer, paper.width(), paper.height(), [](double) {}, [&printer] { printer.newPage(); }, dates,
-               invoice, lines, messages, organization, headerNameOf(organization, std::nullopt));
+  const ReceiptLayout layout =
+      measuredReceipt(printer, paper.width(), dates, invoice, lines, messages, organization, businessName);
+  paintReceipt(layout, printer, paper.height(), [&printer] { printer.newPage(); });
 }
 
 void ReceiptService::printReceipt(QWidget* parent, const OrgDateFormatters& dates, const Invoice& invoice,
                                   const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
-                                  const Organization& organization) const {
+                                  const Organization& organization,
+                                  const std::optional<std::string>& businessName) const {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QStringLiteral("Receipt_") + q(invoice.invoiceNumber));
   const ReceiptPageFormat a4 = receiptPageFormat(ReceiptPrinterSize::a4);
@@ -262,7 +312,7 @@ void ReceiptService::printReceipt(QWidget* parent, const OrgDateFormatters& date
   dialog.setWindowTitle(QStringLiteral("Receipt_") + q(invoice.invoiceNumber));
   // Laid out afresh for whatever paper the dialog ends with; a cancelled dialog prints nothing.
   if (dialog.exec() != QDialog::Accepted) return;
-  printReceiptOn(printer, dates, invoice, lines, messages, organization);
+  printReceiptOn(printer, dates, invoice, lines, messages, organization, businessName);
 }
 
 }  // namespace quellix

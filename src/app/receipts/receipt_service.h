@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QImage>
 
 #include "core/shell/receipt_printer_size.h"
 
@@ -32,16 +33,24 @@ class ReceiptService {
                                      const Organization& organization, const ReceiptPageFormat& format,
                                      const std::optional<std::string>& businessName = std::nullopt) const;
 
+  // The same receipt drawn for the screen: one white image per page, `scale` pixels to the point.
+  std::vector<QImage> renderReceiptPages(const OrgDateFormatters& dates, const Invoice& invoice,
+                                         const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
+                                         const Organization& organization, const ReceiptPageFormat& format,
+                                         const std::optional<std::string>& businessName, double scale) const;
+
   // Opens the print dialog, starting on A4 with 2 cm margins, and prints the document
-  // "Receipt_<invoice number>" laid out for the paper chosen there, headed by the organisation's
-  // own name. Returns when the dialog is finished; a cancelled dialog prints nothing.
+  // "Receipt_<invoice number>" laid out for the paper chosen there, headed like the saved PDF.
+  // Returns when the dialog is finished; a cancelled dialog prints nothing.
   void printReceipt(QWidget* parent, const OrgDateFormatters& dates, const Invoice& invoice,
                     const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
-                    const Organization& organization) const;
+                    const Organization& organization,
+                    const std::optional<std::string>& businessName = std::nullopt) const;
   // The printing once the paper is chosen: the receipt laid out for `printer`'s page.
   void printReceiptOn(QPrinter& printer, const OrgDateFormatters& dates, const Invoice& invoice,
                       const std::vector<InvoiceLine>& lines, const AppLocalizations& messages,
-                      const Organization& organization) const;
+                      const Organization& organization,
+                      const std::optional<std::string>& businessName = std::nullopt) const;
 };
 
 }  // namespace quellix

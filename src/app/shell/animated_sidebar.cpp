@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kLogoResource = ":/logo/quellix_logo.svg";
 
-QWidget* divider(QWidget* parent) {
+QWidget* dividerLine(QWidget* parent) {
   auto* line = new QWidget(parent);
   line->setObjectName(QStringLiteral("sidebarDivider"));
   line->setFixedHeight(1);
@@ -83,7 +83,7 @@ AnimatedSidebar::AnimatedSidebar(const ThemeData& theme, QWidget* parent) : QWid
   headerRow->addWidget(logo_);
   headerRow->addStretch();
   layout->addWidget(header);
-  layout->addWidget(divider(this));
+  layout->addWidget(dividerLine(this));
   layout->addSpacing(10);
 
   auto* scroll = new QScrollArea(this);
@@ -100,7 +100,7 @@ AnimatedSidebar::AnimatedSidebar(const ThemeData& theme, QWidget* parent) : QWid
   scroll->setWidget(list);
   layout->addWidget(scroll, 1);
 
-  footerDivider_ = divider(this);
+  footerDivider_ = dividerLine(this);
   layout->addWidget(footerDivider_);
   auto* footerBox = new QWidget(this);
   auto* footerLayout = new QVBoxLayout(footerBox);

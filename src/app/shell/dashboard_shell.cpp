@@ -5,6 +5,8 @@
 
 #include "app/kit/desktop_layout_wrapper.h"
 #include "app/kit/show_app_toast.h"
+#include "app/dashboard/notification_menu.h"
+#include "app/dashboard/user_profile_button.h"
 #include "app/shell/animated_sidebar.h"
 #include "app/shell/catalogue_text.h"
 #include "app/shell/top_bar.h"
@@ -60,7 +62,17 @@ DashboardShell::DashboardShell(ProviderContainer& container, AppRouter& router, 
     topBar_->setDark(mode == ThemeMode::dark);
   }));
   topBar_->setDark(container_.read(themeModeProvider) == ThemeMode::dark);
+  fillTopBarSlots();
   rebuildSidebar();
+}
+
+void DashboardShell::fillTopBarSlots() {
+  delete profileButton_;
+  delete notificationMenu_;
+  profileButton_ = new UserProfileButton(container_, theme_);
+  topBar_->profileSlot()->addWidget(profileButton_);
+  notificationMenu_ = new NotificationMenu(container_, theme_);
+  topBar_->notificationSlot()->addWidget(notificationMenu_);
 }
 
 DashboardShell::~DashboardShell() { *alive_ = false; }
@@ -90,6 +102,7 @@ void DashboardShell::applyLook(const ThemeData& theme, const AppLocalizations& l
   l10n_ = &l10n;
   sidebar_->applyTheme(theme_);
   topBar_->applyLook(theme_, l10n);
+  fillTopBarSlots();
   rebuildSidebar();
 }
 

@@ -19,7 +19,9 @@ class ProviderContainer;
 namespace quellix::app {
 
 class AnimatedSidebar;
+class NotificationMenu;
 class TopBar;
+class UserProfileButton;
 
 // The frame around every working screen: the sidebar with the entries the profile may see, the
 // top bar, and the page area holding the current route's screen. Moving between framed routes
@@ -44,6 +46,8 @@ class DashboardShell : public QWidget {
 
  private:
   void rebuildSidebar();
+  // The profile button and the bell, built again with each look.
+  void fillTopBarSlots();
   void updateForLocation();
   void goBack(const BackAction& action);
   void startSync();
@@ -56,6 +60,8 @@ class DashboardShell : public QWidget {
   std::vector<const SidebarEntry*> visible_;
   AnimatedSidebar* sidebar_ = nullptr;
   TopBar* topBar_ = nullptr;
+  QPointer<UserProfileButton> profileButton_;
+  QPointer<NotificationMenu> notificationMenu_;
   QWidget* pageArea_ = nullptr;
   QPointer<QWidget> page_;
   QWidget* pageWrapper_ = nullptr;

@@ -19,7 +19,7 @@ constexpr int kPadding = 16;
 constexpr int kRadius = 12;
 constexpr int kHeight = 42;
 
-QColor withAlpha(QColor colour, double alpha) {
+QColor fadedBy(QColor colour, double alpha) {
   colour.setAlphaF(static_cast<float>(colour.alphaF() * alpha));
   return colour;
 }
@@ -59,10 +59,10 @@ void SidebarEntryWidget::setTheme(const ThemeData& theme) {
 
 QColor SidebarEntryWidget::iconColour() const {
   const QColor selection = ThemeStyle::color(theme_.colors.primary);
-  if (mutedIcon_) return withAlpha(ThemeStyle::color(theme_.colors.onSurface), 0.7);
+  if (mutedIcon_) return fadedBy(ThemeStyle::color(theme_.colors.onSurface), 0.7);
   if (selected_) return selection;
-  if (hovered_) return withAlpha(selection, 0.7);
-  return withAlpha(ThemeStyle::color(theme_.colors.onSurface), theme_.isDark() ? 0.7 : 1.0);
+  if (hovered_) return fadedBy(selection, 0.7);
+  return fadedBy(ThemeStyle::color(theme_.colors.onSurface), theme_.isDark() ? 0.7 : 1.0);
 }
 
 QColor SidebarEntryWidget::labelColour() const {
@@ -72,9 +72,9 @@ QColor SidebarEntryWidget::labelColour() const {
 
 QColor SidebarEntryWidget::backgroundColour() const {
   const QColor selection = ThemeStyle::color(theme_.colors.primary);
-  if (mutedIcon_) return hovered_ ? withAlpha(selection, 0.06) : QColor(Qt::transparent);
-  if (selected_) return withAlpha(selection, 0.10);
-  if (hovered_) return withAlpha(selection, 0.06);
+  if (mutedIcon_) return hovered_ ? fadedBy(selection, 0.06) : QColor(Qt::transparent);
+  if (selected_) return fadedBy(selection, 0.10);
+  if (hovered_) return fadedBy(selection, 0.06);
   return Qt::transparent;
 }
 

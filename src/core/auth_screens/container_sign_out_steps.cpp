@@ -3,6 +3,7 @@
 #include "core/identity/permission_providers.h"
 #include "core/identity/session_providers.h"
 #include "core/inventory/cart/cart_providers.h"
+#include "core/purchase_screens/purchase_invoice_draft_provider.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/cloud_client_provider.h"
@@ -63,6 +64,7 @@ void ContainerSignOutSteps::invalidateOrganizationState() {
   container_.invalidate(organizationProvider);
   container_.invalidate(currentOrgIdProvider);
   container_.invalidate(cartProvider);
+  container_.invalidate(purchaseInvoiceDraftProvider);
 }
 
 void ContainerSignOutSteps::signOutOfBackend() { container_.read(supabaseClientProvider)->auth().signOut(); }

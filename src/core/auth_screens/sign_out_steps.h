@@ -37,7 +37,8 @@ class SignOutSteps {
   virtual void clearAllData(const std::optional<std::string>& userId) = 0;
   virtual void clearSession() = 0;
   virtual void clearTeamMember() = 0;
-  // The organisation, its id and the point-of-sale cart, in that order.
+  // The organisation, its id, the point-of-sale cart and the purchase invoice's drafts, in that
+  // order: none of them may outlive the wiped books.
   virtual void invalidateOrganizationState() = 0;
   virtual void signOutOfBackend() = 0;
 };

@@ -1,36 +1,29 @@
 #include "core/backend/auth_user.h"
 
 #include "core/backend/auth_error.h"
+#include "core/util/json.h"
 
 namespace quellix {
 
-namespace {
-std::optional<std::string> optionalText(const Json& json, const char* key) {
-  auto it = json.find(key);
-  if (it == json.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-}  // namespace
-
 std::optional<std::string> AuthUser::metadataText(const std::string& key) const {
   if (!userMetadata.is_object()) return std::nullopt;
-  return optionalText(userMetadata, key.c_str());
+  return optionalStringMember(userMetadata, key.c_str());
 }
 
 AuthUser AuthUser::fromJson(const Json& json) {
   if (!json.is_object())
     throw AuthError("The server sent an account in an unexpected form.", BackendError::Kind::reply);
   AuthUser user;
-  auto id = optionalText(json, "id");
+  auto id = optionalStringMember(json, "id");
   if (!id || id->empty()) throw AuthError("The server sent an account without an id.", BackendError::Kind::reply);
   user.id = *id;
-  user.email = optionalText(json, "email");
+  user.email = optionalStringMember(json, "email");
   if (user.email && user.email->empty()) user.email.reset();
   if (auto it = json.find("user_metadata"); it != json.end() && it->is_object()) user.userMetadata = *it;
   if (auto it = json.find("app_metadata"); it != json.end() && it->is_object()) user.appMetadata = *it;
-  user.emailConfirmedAt = optionalText(json, "email_confirmed_at");
-  user.createdAt = optionalText(json, "created_at");
-  user.lastSignInAt = optionalText(json, "last_sign_in_at");
+  user.emailConfirmedAt = optionalStringMember(json, "email_confirmed_at");
+  user.createdAt = optionalStringMember(json, "created_at");
+  user.lastSignInAt = optionalStringMember(json, "last_sign_in_at");
   return user;
 }
 

@@ -30,11 +30,6 @@ std::string cleanPath(const std::string& path) {
   return out;
 }
 
-std::optional<std::string> optionalText(const Json& json, const char* key) {
-  auto it = json.find(key);
-  if (it == json.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
 
 std::vector<StorageObject> parseObjects(const HttpResponse& response) {
   Json json = parseJsonOrDiscarded(response.body);
@@ -45,11 +40,11 @@ std::vector<StorageObject> parseObjects(const HttpResponse& response) {
   for (const Json& entry : json) {
     if (!entry.is_object()) continue;
     StorageObject object;
-    object.name = optionalText(entry, "name").value_or("");
-    object.id = optionalText(entry, "id");
-    object.createdAt = optionalText(entry, "created_at");
-    object.updatedAt = optionalText(entry, "updated_at");
-    object.lastAccessedAt = optionalText(entry, "last_accessed_at");
+    object.name = optionalStringMember(entry, "name").value_or("");
+    object.id = optionalStringMember(entry, "id");
+    object.createdAt = optionalStringMember(entry, "created_at");
+    object.updatedAt = optionalStringMember(entry, "updated_at");
+    object.lastAccessedAt = optionalStringMember(entry, "last_accessed_at");
     if (auto it = entry.find("metadata"); it != entry.end()) object.metadata = *it;
     objects.push_back(std::move(object));
   }
@@ -75,7 +70,7 @@ std::string StorageClient::upload(const std::string& bucket, const std::string& 
   HttpResponse response = http_.sendExpectingSuccess(call);
   Json json = parseJsonOrDiscarded(response.body);
   if (json.is_object()) {
-    if (auto key = optionalText(json, "Key")) return *key;
+    if (auto key = optionalStringMember(json, "Key")) return *key;
   }
   return bucket + "/" + clean;
 }

@@ -3,9 +3,9 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 
+#include "core/crypto/cipher_failure.h"
 #include "core/crypto/random.h"
 #include "core/util/error.h"
 
@@ -15,42 +15,37 @@ namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-// EVP counts lengths in int; large inputs go through in slices.
-constexpr size_t kSlice = INT_MAX / 2;
-
-[[noreturn]] void libraryFailure() { throw Error("The cryptography library failed to encrypt or decrypt."); }
-
 CipherContext start(ByteView key, ByteView nonce, bool encrypt) {
   if (key.size() != kAesKeySize) throw Error("The encryption key must be 32 bytes long.");
   if (nonce.size() != kGcmNonceSize) throw Error("The encryption nonce must be 12 bytes long.");
   CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx) libraryFailure();
+  if (!ctx) throwCipherFailure();
   // GCM's default nonce length is 12 bytes, so no length control is needed.
   const int ok = encrypt ? EVP_EncryptInit_ex2(ctx.get(), EVP_aes_256_gcm(), key.data(), nonce.data(), nullptr)
                          : EVP_DecryptInit_ex2(ctx.get(), EVP_aes_256_gcm(), key.data(), nonce.data(), nullptr);
-  if (ok != 1) libraryFailure();
+  if (ok != 1) throwCipherFailure();
   return ctx;
 }
 
 void feedAssociatedData(EVP_CIPHER_CTX* ctx, ByteView data, bool encrypt) {
-  for (size_t at = 0; at < data.size(); at += kSlice) {
-    const int n = static_cast<int>(std::min(kSlice, data.size() - at));
+  for (size_t at = 0; at < data.size(); at += kCipherSlice) {
+    const int n = static_cast<int>(std::min(kCipherSlice, data.size() - at));
     int outLength = 0;
     const int ok = encrypt ? EVP_EncryptUpdate(ctx, nullptr, &outLength, data.data() + at, n)
                            : EVP_DecryptUpdate(ctx, nullptr, &outLength, data.data() + at, n);
-    if (ok != 1) libraryFailure();
+    if (ok != 1) throwCipherFailure();
   }
 }
 
 // Runs the cipher over `input` into `output` (same length; GCM is a stream mode).
 void transform(EVP_CIPHER_CTX* ctx, ByteView input, Bytes& output, bool encrypt) {
   output.resize(input.size());
-  for (size_t at = 0; at < input.size(); at += kSlice) {
-    const int n = static_cast<int>(std::min(kSlice, input.size() - at));
+  for (size_t at = 0; at < input.size(); at += kCipherSlice) {
+    const int n = static_cast<int>(std::min(kCipherSlice, input.size() - at));
     int outLength = 0;
     const int ok = encrypt ? EVP_EncryptUpdate(ctx, output.data() + at, &outLength, input.data() + at, n)
                            : EVP_DecryptUpdate(ctx, output.data() + at, &outLength, input.data() + at, n);
-    if (ok != 1 || outLength != n) libraryFailure();
+    if (ok != 1 || outLength != n) throwCipherFailure();
   }
 }
 
@@ -63,10 +58,10 @@ GcmSealed aesGcmEncrypt(ByteView key, ByteView nonce, ByteView plaintext, ByteVi
   transform(ctx.get(), plaintext, sealed.ciphertext, true);
   uint8_t tail[16];
   int tailLength = 0;
-  if (EVP_EncryptFinal_ex(ctx.get(), tail, &tailLength) != 1 || tailLength != 0) libraryFailure();
+  if (EVP_EncryptFinal_ex(ctx.get(), tail, &tailLength) != 1 || tailLength != 0) throwCipherFailure();
   sealed.tag.resize(kGcmTagSize);
   if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kGcmTagSize), sealed.tag.data()) != 1) {
-    libraryFailure();
+    throwCipherFailure();
   }
   return sealed;
 }
@@ -79,7 +74,7 @@ Bytes aesGcmDecrypt(ByteView key, ByteView nonce, ByteView ciphertext, ByteView 
   transform(ctx.get(), ciphertext, plaintext, false);
   Bytes expected(tag.begin(), tag.end());
   if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kGcmTagSize), expected.data()) != 1) {
-    libraryFailure();
+    throwCipherFailure();
   }
   uint8_t tail[16];
   int tailLength = 0;

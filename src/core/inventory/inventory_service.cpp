@@ -22,8 +22,6 @@ namespace {
 
 // One read-only statement over the whole table, for the figures that would otherwise load every
 // product or stock entry into memory. Every value is bound.
-// The store counts a batch as open from this remainder on (its real-number tolerance).
-constexpr double kOpenBatchThreshold = 0.00001;
 
 class TableReader {
  public:
@@ -114,6 +112,20 @@ void InventoryService::updateProduct(Product& product) {
   stored.syncStatus = 1;
   database().write([&] { database().collection<Product>().put(stored); });
   product = std::move(stored);
+}
+
+Product InventoryService::updateProductFields(int64_t productId, const std::function<void(Product&)>& change) {
+  return database().write([&] {
+    auto products = database().collection<Product>();
+    std::optional<Product> stored = products.get(productId);
+    if (!stored) throw Error("Product not found");
+    change(*stored);
+    stored->id = productId;
+    stored->updatedAt = clock_.now();
+    stored->syncStatus = 1;
+    products.put(*stored);
+    return *stored;
+  });
 }
 
 std::optional<Product> InventoryService::getProductById(int64_t id) const { return products_->getById(id); }

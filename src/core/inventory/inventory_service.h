@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,10 @@ class InventoryService {
   Product createProduct(Product product);
   // Stores the product as given, stamped as changed now and waiting for upload.
   void updateProduct(Product& product);
+  // Reads the product afresh inside one write transaction, lets `change` set the fields it owns
+  // and stores it stamped like updateProduct, so stock, value and cost posted by a sale or a
+  // purchase since the caller read the product stay. Throws "Product not found".
+  Product updateProductFields(int64_t productId, const std::function<void(Product&)>& change);
 
   std::optional<Product> getProductById(int64_t id) const;
   // Exact, case-sensitive; active or not.

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/inventory/inventory_providers.h"
+#include "core/inventory/product_search_index.h"
 #include "core/model/product.h"
 #include "core/state/state.h"
 #include "core/state/runtime_providers.h"
-#include "core/util/case_fold.h"
 
 namespace quellix {
 
@@ -72,24 +72,34 @@ inline std::string DebouncedProductSearchNotifier::build(Ref& ref) {
   return {};
 }
 
+// The organisation's active products by name (the list productListProvider holds), loaded as
+// one shared snapshot with its names and SKUs folded for searching; again after every change of
+// the organisation's active products.
+inline const auto productSearchIndexProvider = AsyncProvider<std::shared_ptr<const ProductSearchIndex>>(
+    "productSearchIndexProvider",
+    [](AsyncRef<std::shared_ptr<const ProductSearchIndex>>& ref)
+        -> AsyncValue<std::shared_ptr<const ProductSearchIndex>> {
+      const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
+      const std::shared_ptr<ProductRepository> repository = ref.watch(productRepositoryProvider);
+      if (!orgId) return ProductSearchIndex::build({});
+      ref.invalidateOn(inventory_detail::activeProductChanges(repository, *orgId));
+      return ProductSearchIndex::build(ref.read(inventoryServiceProvider)->getProducts(*orgId));
+    });
+
 // The active products whose name or SKU contains the debounced search, ignoring letter case
-// (the brand is not searched here); all of them for an empty search. While the list reloads the
+// (the brand is not searched here); all of them for an empty search. A selection over the shared
+// snapshot: a keystroke over a large catalogue copies no product. While the list reloads the
 // earlier list is filtered; a failed list gives an empty one.
-inline const auto filteredProductListProvider = AsyncProvider<std::vector<Product>>(
-    "filteredProductListProvider", [](AsyncRef<std::vector<Product>>& ref) -> AsyncValue<std::vector<Product>> {
+inline const auto filteredProductListProvider = AsyncProvider<ProductSelection>(
+    "filteredProductListProvider", [](AsyncRef<ProductSelection>& ref) -> AsyncValue<ProductSelection> {
       const std::string query = ref.watch(debouncedProductSearchProvider);
-      const AsyncValue<std::vector<Product>>& list = ref.watch(productListProvider);
-      const std::vector<Product>* products = list.valueOrNull();
-      if (products == nullptr) {
-        if (list.hasError()) return std::vector<Product>{};
-        return AsyncValue<std::vector<Product>>::loading();
+      const AsyncValue<std::shared_ptr<const ProductSearchIndex>>& index = ref.watch(productSearchIndexProvider);
+      const std::shared_ptr<const ProductSearchIndex>* snapshot = index.valueOrNull();
+      if (snapshot == nullptr) {
+        if (index.hasError()) return ProductSelection();
+        return AsyncValue<ProductSelection>::loading();
       }
-      if (query.empty()) return *products;
-      std::vector<Product> out;
-      for (const Product& product : *products) {
-        if (containsIgnoringCase(product.name, query) || containsIgnoringCase(product.sku, query)) out.push_back(product);
-      }
-      return out;
+      return (*snapshot)->select(query);
     });
 
 }  // namespace quellix

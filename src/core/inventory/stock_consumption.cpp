@@ -12,8 +12,6 @@ namespace quellix {
 
 namespace {
 
-// The store's real-number tolerance: a batch holding less than this is empty.
-constexpr double kOpenBatchThreshold = 0.00001;
 // FIFO reads the open batches oldest first, a slice at a time, so a draw that the first few
 // batches cover does not load a product's whole history.
 constexpr int64_t kFirstSlice = 32;

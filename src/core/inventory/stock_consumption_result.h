@@ -6,6 +6,10 @@
 
 namespace quellix {
 
+// The store's real-number tolerance: a batch holding less than this is empty, and one holding this
+// or more is open.
+inline constexpr double kOpenBatchThreshold = 0.00001;
+
 // What a stock draw costs and which batches it reduced. Computed before the caller's write
 // transaction and stored inside it with `InventoryService::writeStockConsumption`; until then
 // nothing is stored, so an abandoned draw changes nothing.

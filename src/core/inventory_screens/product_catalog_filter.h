@@ -14,8 +14,17 @@ namespace quellix {
 class ProductCatalogFilter {
  public:
   // Keeps the products of the category (a product without one never matches); all without one.
-  static std::vector<const Product*> byCategory(const std::vector<Product>& products,
-                                                std::optional<int64_t> categoryId);
+  // `products` is any range of products that outlives the result: a list, or the search's
+  // selection.
+  template <typename Products>
+  static std::vector<const Product*> byCategory(const Products& products, std::optional<int64_t> categoryId) {
+    std::vector<const Product*> out;
+    out.reserve(categoryId ? 0 : products.size());
+    for (const Product& product : products) {
+      if (!categoryId || product.categoryId == categoryId) out.push_back(&product);
+    }
+    return out;
+  }
   // Chosen by the shared search text alone, not by the category filter.
   static StockAlertEmptyText emptyText(const std::string& search);
   // A tap on a chip: on the selected one it returns to all categories.

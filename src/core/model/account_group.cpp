@@ -20,7 +20,7 @@ std::shared_ptr<const db::Schema<AccountGroup>> AccountGroup::schema() {
 
 namespace {
 
-const db::JsonForm<AccountGroup>& jsonForm() {
+const db::JsonForm<AccountGroup>& accountGroupForm() {
   static const auto form = [] {
     db::JsonForm<AccountGroup> f(AccountGroup::schema(), "AccountGroup", true);
     f.required("orgId").required("name").required("type").optional("parentGroupId").withDefault("isSystemGroup", false);
@@ -31,8 +31,8 @@ const db::JsonForm<AccountGroup>& jsonForm() {
 
 }  // namespace
 
-Json AccountGroup::toJson() const { return jsonForm().toJson(*this); }
+Json AccountGroup::toJson() const { return accountGroupForm().toJson(*this); }
 
-AccountGroup AccountGroup::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+AccountGroup AccountGroup::fromJson(const Json& json) { return accountGroupForm().fromJson(json); }
 
 }  // namespace quellix

@@ -31,7 +31,7 @@ std::shared_ptr<const db::Schema<Customer>> Customer::schema() {
 
 namespace {
 
-const db::JsonForm<Customer>& jsonForm() {
+const db::JsonForm<Customer>& customerForm() {
   static const auto form = [] {
     db::JsonForm<Customer> f(Customer::schema(), "Customer", true);
     f.required("orgId")
@@ -57,8 +57,8 @@ const db::JsonForm<Customer>& jsonForm() {
 
 }  // namespace
 
-Json Customer::toJson() const { return jsonForm().toJson(*this); }
+Json Customer::toJson() const { return customerForm().toJson(*this); }
 
-Customer Customer::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Customer Customer::fromJson(const Json& json) { return customerForm().fromJson(json); }
 
 }  // namespace quellix

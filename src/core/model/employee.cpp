@@ -26,7 +26,7 @@ std::shared_ptr<const db::Schema<Employee>> Employee::schema() {
 
 namespace {
 
-const db::JsonForm<Employee>& jsonForm() {
+const db::JsonForm<Employee>& employeeForm() {
   static const auto form = [] {
     db::JsonForm<Employee> f(Employee::schema(), "Employee", true);
     f.required("orgId")
@@ -47,8 +47,8 @@ const db::JsonForm<Employee>& jsonForm() {
 
 }  // namespace
 
-Json Employee::toJson() const { return jsonForm().toJson(*this); }
+Json Employee::toJson() const { return employeeForm().toJson(*this); }
 
-Employee Employee::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Employee Employee::fromJson(const Json& json) { return employeeForm().fromJson(json); }
 
 }  // namespace quellix

@@ -33,7 +33,7 @@ std::shared_ptr<const db::Schema<Expense>> Expense::schema() {
 
 namespace {
 
-const db::JsonForm<Expense>& jsonForm() {
+const db::JsonForm<Expense>& expenseForm() {
   static const auto form = [] {
     db::JsonForm<Expense> f(Expense::schema(), "Expense", true);
     f.required("orgId")
@@ -57,8 +57,8 @@ const db::JsonForm<Expense>& jsonForm() {
 
 }  // namespace
 
-Json Expense::toJson() const { return jsonForm().toJson(*this); }
+Json Expense::toJson() const { return expenseForm().toJson(*this); }
 
-Expense Expense::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Expense Expense::fromJson(const Json& json) { return expenseForm().fromJson(json); }
 
 }  // namespace quellix

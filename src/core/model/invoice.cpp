@@ -44,13 +44,13 @@ std::shared_ptr<const db::Schema<Invoice>> Invoice::schema() {
 
 namespace {
 
-Json itemsToJson(const Invoice& invoice) {
+Json invoiceItemsToJson(const Invoice& invoice) {
   Json out = Json::array();
   for (const InvoiceLine& line : invoice.items) out.push_back(line.toJson());
   return out;
 }
 
-void itemsFromJson(Invoice& invoice, const Json* value) {
+void invoiceItemsFromJson(Invoice& invoice, const Json* value) {
   invoice.items.clear();
   if (value == nullptr) return;
   if (!value->is_array()) throw Error("Invoice field \"items\" must be a list.");
@@ -58,7 +58,7 @@ void itemsFromJson(Invoice& invoice, const Json* value) {
   for (const Json& line : *value) invoice.items.push_back(InvoiceLine::fromJson(line));
 }
 
-const db::JsonForm<Invoice>& jsonForm() {
+const db::JsonForm<Invoice>& invoiceForm() {
   static const auto form = [] {
     db::JsonForm<Invoice> f(Invoice::schema(), "Invoice", true);
     f.required("orgId")
@@ -70,7 +70,7 @@ const db::JsonForm<Invoice>& jsonForm() {
         .required("partyName")
         .required("date")
         .optional("dueDate")
-        .custom("items", itemsToJson, itemsFromJson)
+        .custom("items", invoiceItemsToJson, invoiceItemsFromJson)
         .withDefault("subtotal", 0)
         .withDefault("discountAmount", 0)
         .optional("discountPercent")
@@ -92,8 +92,8 @@ const db::JsonForm<Invoice>& jsonForm() {
 
 }  // namespace
 
-Json Invoice::toJson() const { return jsonForm().toJson(*this); }
+Json Invoice::toJson() const { return invoiceForm().toJson(*this); }
 
-Invoice Invoice::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Invoice Invoice::fromJson(const Json& json) { return invoiceForm().fromJson(json); }
 
 }  // namespace quellix

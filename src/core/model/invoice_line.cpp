@@ -33,7 +33,7 @@ std::shared_ptr<const db::Schema<InvoiceLine>> InvoiceLine::schema() {
 
 namespace {
 
-const db::JsonForm<InvoiceLine>& jsonForm() {
+const db::JsonForm<InvoiceLine>& invoiceLineForm() {
   static const auto form = [] {
     db::JsonForm<InvoiceLine> f(InvoiceLine::schema(), "InvoiceLine", false);
     f.optional("productId")
@@ -60,8 +60,8 @@ const db::JsonForm<InvoiceLine>& jsonForm() {
 
 }  // namespace
 
-Json InvoiceLine::toJson() const { return jsonForm().toJson(*this); }
+Json InvoiceLine::toJson() const { return invoiceLineForm().toJson(*this); }
 
-InvoiceLine InvoiceLine::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+InvoiceLine InvoiceLine::fromJson(const Json& json) { return invoiceLineForm().fromJson(json); }
 
 }  // namespace quellix

@@ -45,7 +45,7 @@ void linesFromJson(JournalEntry& entry, const Json* value) {
   for (const Json& line : *value) entry.lines.push_back(JournalLine::fromJson(line));
 }
 
-const db::JsonForm<JournalEntry>& jsonForm() {
+const db::JsonForm<JournalEntry>& journalEntryForm() {
   static const auto form = [] {
     db::JsonForm<JournalEntry> f(JournalEntry::schema(), "JournalEntry", true);
     f.required("orgId")
@@ -65,8 +65,8 @@ const db::JsonForm<JournalEntry>& jsonForm() {
 
 }  // namespace
 
-Json JournalEntry::toJson() const { return jsonForm().toJson(*this); }
+Json JournalEntry::toJson() const { return journalEntryForm().toJson(*this); }
 
-JournalEntry JournalEntry::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+JournalEntry JournalEntry::fromJson(const Json& json) { return journalEntryForm().fromJson(json); }
 
 }  // namespace quellix

@@ -20,7 +20,7 @@ std::shared_ptr<const db::Schema<JournalLine>> JournalLine::schema() {
 
 namespace {
 
-const db::JsonForm<JournalLine>& jsonForm() {
+const db::JsonForm<JournalLine>& journalLineForm() {
   static const auto form = [] {
     db::JsonForm<JournalLine> f(JournalLine::schema(), "JournalLine", false);
     f.optional("ledgerId").withDefault("debit", 0).withDefault("credit", 0).optional("description");
@@ -31,8 +31,8 @@ const db::JsonForm<JournalLine>& jsonForm() {
 
 }  // namespace
 
-Json JournalLine::toJson() const { return jsonForm().toJson(*this); }
+Json JournalLine::toJson() const { return journalLineForm().toJson(*this); }
 
-JournalLine JournalLine::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+JournalLine JournalLine::fromJson(const Json& json) { return journalLineForm().fromJson(json); }
 
 }  // namespace quellix

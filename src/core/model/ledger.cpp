@@ -28,7 +28,7 @@ std::shared_ptr<const db::Schema<Ledger>> Ledger::schema() {
 
 namespace {
 
-const db::JsonForm<Ledger>& jsonForm() {
+const db::JsonForm<Ledger>& ledgerForm() {
   static const auto form = [] {
     db::JsonForm<Ledger> f(Ledger::schema(), "Ledger", true);
     f.required("orgId")
@@ -48,8 +48,8 @@ const db::JsonForm<Ledger>& jsonForm() {
 
 }  // namespace
 
-Json Ledger::toJson() const { return jsonForm().toJson(*this); }
+Json Ledger::toJson() const { return ledgerForm().toJson(*this); }
 
-Ledger Ledger::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Ledger Ledger::fromJson(const Json& json) { return ledgerForm().fromJson(json); }
 
 }  // namespace quellix

@@ -32,7 +32,7 @@ namespace {
 // Opaque white, for a note restored without a colour.
 constexpr int64_t kDefaultColor = 0xFFFFFFFF;
 
-const db::JsonForm<Note>& jsonForm() {
+const db::JsonForm<Note>& noteForm() {
   static const auto form = [] {
     db::JsonForm<Note> f(Note::schema(), "Note", true);
     f.required("orgId")
@@ -53,8 +53,8 @@ const db::JsonForm<Note>& jsonForm() {
 
 }  // namespace
 
-Json Note::toJson() const { return jsonForm().toJson(*this); }
+Json Note::toJson() const { return noteForm().toJson(*this); }
 
-Note Note::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Note Note::fromJson(const Json& json) { return noteForm().fromJson(json); }
 
 }  // namespace quellix

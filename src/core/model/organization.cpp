@@ -38,7 +38,7 @@ std::shared_ptr<const db::Schema<Organization>> Organization::schema() {
 
 namespace {
 
-const db::JsonForm<Organization>& jsonForm() {
+const db::JsonForm<Organization>& organizationForm() {
   static const auto form = [] {
     db::JsonForm<Organization> f(Organization::schema(), "Organization", false);
     f.required("orgId")
@@ -71,9 +71,9 @@ const db::JsonForm<Organization>& jsonForm() {
 
 }  // namespace
 
-Json Organization::toJson() const { return jsonForm().toJson(*this); }
+Json Organization::toJson() const { return organizationForm().toJson(*this); }
 
-Organization Organization::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Organization Organization::fromJson(const Json& json) { return organizationForm().fromJson(json); }
 
 std::optional<Organization> getByOrgId(const db::Collection<Organization>& organizations, const std::string& orgId) {
   return organizations.getByIndex("orgId", {orgId});

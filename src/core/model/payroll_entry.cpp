@@ -29,7 +29,7 @@ std::shared_ptr<const db::Schema<PayrollEntry>> PayrollEntry::schema() {
 
 namespace {
 
-const db::JsonForm<PayrollEntry>& jsonForm() {
+const db::JsonForm<PayrollEntry>& payrollEntryForm() {
   static const auto form = [] {
     db::JsonForm<PayrollEntry> f(PayrollEntry::schema(), "PayrollEntry", true);
     f.required("orgId")
@@ -52,8 +52,8 @@ const db::JsonForm<PayrollEntry>& jsonForm() {
 
 }  // namespace
 
-Json PayrollEntry::toJson() const { return jsonForm().toJson(*this); }
+Json PayrollEntry::toJson() const { return payrollEntryForm().toJson(*this); }
 
-PayrollEntry PayrollEntry::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+PayrollEntry PayrollEntry::fromJson(const Json& json) { return payrollEntryForm().fromJson(json); }
 
 }  // namespace quellix

@@ -42,7 +42,16 @@ std::shared_ptr<const db::Schema<Product>> Product::schema() {
     // older backup without a `syncId` can all be stored.
     s->index("orgId", {{"orgId", db::IndexKind::hash}})
         .index("sku_orgId", {{"sku", db::IndexKind::hash}, {"orgId", db::IndexKind::hash}}, true)
-        .index("syncId", {{"syncId", db::IndexKind::hash}}, true);
+        .index("syncId", {{"syncId", db::IndexKind::hash}}, true)
+        // The product lists' pages and counts: an organisation's active products in the order of
+        // their name sort (letter case ignored first), so a page reads 30 entries, not the table;
+        // with the SKU and brand, a search counts its matches from this index alone.
+        .index("activeList", {{"orgId", db::IndexKind::hash},
+                              {"isActive", db::IndexKind::value},
+                              {"name", db::IndexKind::value, false},
+                              {"name", db::IndexKind::value},
+                              {"sku", db::IndexKind::value},
+                              {"brand", db::IndexKind::value}});
     return s;
   }();
   return schema;
@@ -50,7 +59,7 @@ std::shared_ptr<const db::Schema<Product>> Product::schema() {
 
 namespace {
 
-const db::JsonForm<Product>& jsonForm() {
+const db::JsonForm<Product>& productForm() {
   static const auto form = [] {
     db::JsonForm<Product> f(Product::schema(), "Product", true);
     f.required("orgId")
@@ -92,9 +101,9 @@ const db::JsonForm<Product>& jsonForm() {
 
 }  // namespace
 
-Json Product::toJson() const { return jsonForm().toJson(*this); }
+Json Product::toJson() const { return productForm().toJson(*this); }
 
-Product Product::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Product Product::fromJson(const Json& json) { return productForm().fromJson(json); }
 
 std::optional<Product> findProductBySku(const db::Collection<Product>& products, const std::string& orgId,
                                         const std::string& sku) {

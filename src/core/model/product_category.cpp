@@ -22,7 +22,7 @@ std::shared_ptr<const db::Schema<ProductCategory>> ProductCategory::schema() {
 
 namespace {
 
-const db::JsonForm<ProductCategory>& jsonForm() {
+const db::JsonForm<ProductCategory>& productCategoryForm() {
   static const auto form = [] {
     db::JsonForm<ProductCategory> f(ProductCategory::schema(), "ProductCategory", true);
     f.required("orgId")
@@ -39,9 +39,9 @@ const db::JsonForm<ProductCategory>& jsonForm() {
 
 }  // namespace
 
-Json ProductCategory::toJson() const { return jsonForm().toJson(*this); }
+Json ProductCategory::toJson() const { return productCategoryForm().toJson(*this); }
 
-ProductCategory ProductCategory::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+ProductCategory ProductCategory::fromJson(const Json& json) { return productCategoryForm().fromJson(json); }
 
 std::optional<ProductCategory> findCategoryByName(const db::Collection<ProductCategory>& categories,
                                                   const std::string& orgId, const std::string& name) {

@@ -41,7 +41,7 @@ std::shared_ptr<const db::Schema<StockEntry>> StockEntry::schema() {
 
 namespace {
 
-const db::JsonForm<StockEntry>& jsonForm() {
+const db::JsonForm<StockEntry>& stockEntryForm() {
   static const auto form = [] {
     db::JsonForm<StockEntry> f(StockEntry::schema(), "StockEntry", true);
     f.required("orgId")
@@ -72,8 +72,8 @@ const db::JsonForm<StockEntry>& jsonForm() {
 
 }  // namespace
 
-Json StockEntry::toJson() const { return jsonForm().toJson(*this); }
+Json StockEntry::toJson() const { return stockEntryForm().toJson(*this); }
 
-StockEntry StockEntry::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+StockEntry StockEntry::fromJson(const Json& json) { return stockEntryForm().fromJson(json); }
 
 }  // namespace quellix

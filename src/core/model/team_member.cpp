@@ -28,7 +28,7 @@ std::shared_ptr<const db::Schema<TeamMember>> TeamMember::schema() {
 
 namespace {
 
-const db::JsonForm<TeamMember>& jsonForm() {
+const db::JsonForm<TeamMember>& teamMemberForm() {
   static const auto form = [] {
     db::JsonForm<TeamMember> f(TeamMember::schema(), "TeamMember", false);
     f.required("teamMemberId")
@@ -48,8 +48,8 @@ const db::JsonForm<TeamMember>& jsonForm() {
 
 }  // namespace
 
-Json TeamMember::toJson() const { return jsonForm().toJson(*this); }
+Json TeamMember::toJson() const { return teamMemberForm().toJson(*this); }
 
-TeamMember TeamMember::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+TeamMember TeamMember::fromJson(const Json& json) { return teamMemberForm().fromJson(json); }
 
 }  // namespace quellix

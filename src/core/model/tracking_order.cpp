@@ -34,7 +34,7 @@ std::shared_ptr<const db::Schema<TrackingOrder>> TrackingOrder::schema() {
 namespace {
 
 // Only a JSON integer within range is taken as the id; anything else leaves it to be assigned.
-void idFromJson(TrackingOrder& order, const Json* value) {
+void trackingOrderIdFromJson(TrackingOrder& order, const Json* value) {
   if (value == nullptr || !value->is_number_integer()) return;
   if (value->is_number_unsigned() &&
       value->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
@@ -42,13 +42,13 @@ void idFromJson(TrackingOrder& order, const Json* value) {
   order.id = value->get<int64_t>();
 }
 
-Json itemsToJson(const TrackingOrder& order) {
+Json orderItemsToJson(const TrackingOrder& order) {
   Json out = Json::array();
   for (const TrackingOrderItem& item : order.items) out.push_back(item.toJson());
   return out;
 }
 
-void itemsFromJson(TrackingOrder& order, const Json* value) {
+void orderItemsFromJson(TrackingOrder& order, const Json* value) {
   if (value == nullptr) throw Error("TrackingOrder field \"items\" is missing.");
   if (!value->is_array()) throw Error("TrackingOrder field \"items\" must be a list.");
   order.items.clear();
@@ -56,16 +56,16 @@ void itemsFromJson(TrackingOrder& order, const Json* value) {
   for (const Json& item : *value) order.items.push_back(TrackingOrderItem::fromJson(item));
 }
 
-const db::JsonForm<TrackingOrder>& jsonForm() {
+const db::JsonForm<TrackingOrder>& trackingOrderForm() {
   static const auto form = [] {
     db::JsonForm<TrackingOrder> f(TrackingOrder::schema(), "TrackingOrder", false);
     f.custom(
-         "id", [](const TrackingOrder& o) { return Json(o.id); }, idFromJson)
+         "id", [](const TrackingOrder& o) { return Json(o.id); }, trackingOrderIdFromJson)
         .required("type")
         .required("partyName")
         .required("date")
         .required("status")
-        .custom("items", itemsToJson, itemsFromJson)
+        .custom("items", orderItemsToJson, orderItemsFromJson)
         .required("createdAt")
         .optional("note")
         .optional("syncId")
@@ -84,10 +84,10 @@ const db::JsonForm<TrackingOrder>& jsonForm() {
 
 }  // namespace
 
-Json TrackingOrder::toJson() const { return jsonForm().toJson(*this); }
+Json TrackingOrder::toJson() const { return trackingOrderForm().toJson(*this); }
 
 TrackingOrder TrackingOrder::fromJson(const Json& json, const Clock& clock) {
-  TrackingOrder order = jsonForm().fromJson(json);
+  TrackingOrder order = trackingOrderForm().fromJson(json);
   if (!JsonReader(json, "TrackingOrder").has("updatedAt")) order.updatedAt = clock.now();
   return order;
 }

@@ -19,7 +19,7 @@ std::shared_ptr<const db::Schema<TrackingOrderItem>> TrackingOrderItem::schema()
 
 namespace {
 
-const db::JsonForm<TrackingOrderItem>& jsonForm() {
+const db::JsonForm<TrackingOrderItem>& trackingOrderItemForm() {
   static const auto form = [] {
     db::JsonForm<TrackingOrderItem> f(TrackingOrderItem::schema(), "TrackingOrderItem", false);
     f.optional("name").withDefault("quantity", 0).optional("note");
@@ -30,8 +30,8 @@ const db::JsonForm<TrackingOrderItem>& jsonForm() {
 
 }  // namespace
 
-Json TrackingOrderItem::toJson() const { return jsonForm().toJson(*this); }
+Json TrackingOrderItem::toJson() const { return trackingOrderItemForm().toJson(*this); }
 
-TrackingOrderItem TrackingOrderItem::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+TrackingOrderItem TrackingOrderItem::fromJson(const Json& json) { return trackingOrderItemForm().fromJson(json); }
 
 }  // namespace quellix

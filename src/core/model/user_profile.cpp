@@ -29,7 +29,7 @@ std::shared_ptr<const db::Schema<UserProfile>> UserProfile::schema() {
 
 namespace {
 
-const db::JsonForm<UserProfile>& jsonForm() {
+const db::JsonForm<UserProfile>& userProfileForm() {
   static const auto form = [] {
     db::JsonForm<UserProfile> f(UserProfile::schema(), "UserProfile", false);
     f.required("userId")
@@ -52,8 +52,8 @@ const db::JsonForm<UserProfile>& jsonForm() {
 
 }  // namespace
 
-Json UserProfile::toJson() const { return jsonForm().toJson(*this); }
+Json UserProfile::toJson() const { return userProfileForm().toJson(*this); }
 
-UserProfile UserProfile::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+UserProfile UserProfile::fromJson(const Json& json) { return userProfileForm().fromJson(json); }
 
 }  // namespace quellix

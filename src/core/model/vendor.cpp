@@ -29,7 +29,7 @@ std::shared_ptr<const db::Schema<Vendor>> Vendor::schema() {
 
 namespace {
 
-const db::JsonForm<Vendor>& jsonForm() {
+const db::JsonForm<Vendor>& vendorForm() {
   static const auto form = [] {
     db::JsonForm<Vendor> f(Vendor::schema(), "Vendor", true);
     f.required("orgId")
@@ -50,9 +50,9 @@ const db::JsonForm<Vendor>& jsonForm() {
 
 }  // namespace
 
-Json Vendor::toJson() const { return jsonForm().toJson(*this); }
+Json Vendor::toJson() const { return vendorForm().toJson(*this); }
 
-Vendor Vendor::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Vendor Vendor::fromJson(const Json& json) { return vendorForm().fromJson(json); }
 
 std::optional<Vendor> findVendorByName(const db::Collection<Vendor>& vendors, const std::string& orgId,
                                        const std::string& name) {

@@ -34,27 +34,27 @@ std::shared_ptr<const db::Schema<Voucher>> Voucher::schema() {
 namespace {
 
 // Unlike the other records, a voucher is restored only under its own identifier.
-void idFromJson(Voucher& voucher, const Json* value) {
+void voucherIdFromJson(Voucher& voucher, const Json* value) {
   if (value == nullptr) throw Error("Voucher field \"id\" is missing.");
   voucher.id = JsonReader::toInt(*value, "Voucher field \"id\"");
 }
 
 // An unusable type never fails the voucher: it reads as a receipt.
-void typeFromJson(Voucher& voucher, const Json* value) {
+void voucherTypeFromJson(Voucher& voucher, const Json* value) {
   std::optional<std::string_view> name;
   if (value != nullptr && value->is_string()) name = value->get_ref<const std::string&>();
   voucher.type = voucherTypeFromJsonName(name);
 }
 
-const db::JsonForm<Voucher>& jsonForm() {
+const db::JsonForm<Voucher>& voucherForm() {
   static const auto form = [] {
     db::JsonForm<Voucher> f(Voucher::schema(), "Voucher", false);
     f.custom(
-         "id", [](const Voucher& v) { return Json(v.id); }, idFromJson)
+         "id", [](const Voucher& v) { return Json(v.id); }, voucherIdFromJson)
         .required("orgId")
         .required("voucherNumber")
         .custom(
-            "type", [](const Voucher& v) { return Json(std::string(enumName(v.type))); }, typeFromJson)
+            "type", [](const Voucher& v) { return Json(std::string(enumName(v.type))); }, voucherTypeFromJson)
         .required("date")
         .required("amount")
         .required("mainLedgerId")
@@ -72,8 +72,8 @@ const db::JsonForm<Voucher>& jsonForm() {
 
 }  // namespace
 
-Json Voucher::toJson() const { return jsonForm().toJson(*this); }
+Json Voucher::toJson() const { return voucherForm().toJson(*this); }
 
-Voucher Voucher::fromJson(const Json& json) { return jsonForm().fromJson(json); }
+Voucher Voucher::fromJson(const Json& json) { return voucherForm().fromJson(json); }
 
 }  // namespace quellix

@@ -1,6 +1,8 @@
 #include "core/storage/backup_document.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <typeindex>
 #include <type_traits>
@@ -329,6 +331,14 @@ void requireEnvelopeOwner(const Json& outerOwner, const Json& inner) {
     throw Error(
         "Backup ownership metadata does not match encrypted contents. The file may be corrupted or tampered with.");
   }
+}
+
+std::string readBackupFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw Error("The backup file " + file.string() + " could not be opened.");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw Error("The backup file " + file.string() + " could not be read.");
+  return bytes;
 }
 
 }  // namespace quellix

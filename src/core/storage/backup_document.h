@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -100,5 +101,8 @@ void replaceDatabaseContents(db::Database& db, std::string_view text, const Pars
 
 // Throws a quellix::Error giving the byte offset when `text` is not well-formed UTF-8.
 void requireUtf8(std::string_view text);
+
+// The whole of a backup file's bytes; a file that cannot be opened or read is an Error naming it.
+std::string readBackupFile(const std::filesystem::path& file);
 
 }  // namespace quellix

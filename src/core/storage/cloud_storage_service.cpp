@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "core/storage/backup_document.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
 
@@ -25,14 +24,6 @@ void checkPlainName(const std::string& name) {
                      name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
                      name.find('\0') == std::string::npos;
   if (!plain) throw Error("The backup name \"" + name + "\" is not a plain file name.");
-}
-
-std::string readWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw Error("The backup file " + file.string() + " could not be opened.");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Error("The backup file " + file.string() + " could not be read.");
-  return bytes;
 }
 
 }  // namespace
@@ -57,7 +48,7 @@ std::string CloudStorageService::objectNameFor(const DateTime& localTime) {
 
 void CloudStorageService::uploadBackup(const std::filesystem::path& file) {
   if (!currentUserId()) throw Error("User must be logged in to upload backups.");
-  uploadBackupBytes(readWholeFile(file));
+  uploadBackupBytes(readBackupFile(file));
 }
 
 void CloudStorageService::uploadBackupBytes(std::string_view bytes) {

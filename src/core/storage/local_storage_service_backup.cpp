@@ -11,6 +11,7 @@
 #include "core/storage/backup_crypto.h"
 #include "core/storage/backup_document.h"
 #include "core/storage/local_storage_service.h"
+#include "core/storage/sync_tasks.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
 
@@ -31,16 +32,6 @@ const char* const kDatabaseSwitched = "Another database was opened while the bac
 
 void wipe(crypto::Bytes& key) {
   if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
-}
-
-std::string messageOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "Unknown error.";
-  }
 }
 
 // Runs `step`; any failure becomes a quellix::Error reading `prefix` followed by its cause.
@@ -270,7 +261,7 @@ void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
   exportData(emergency, [this, job](std::exception_ptr error, std::filesystem::path copy) {
     if (error) {
       Logger::warning("ImportData: could not create emergency backup before import. Proceeding anyway. Error: " +
-                      messageOf(error));
+                      sync_tasks::messageOf(error));
     } else {
       job->emergencyCopy = copy;
       Logger::info("ImportData: emergency backup created at " + copy.string());

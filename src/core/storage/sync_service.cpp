@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "core/storage/backup_document.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
 
@@ -48,14 +47,6 @@ bool countsAsDatabaseFile(const fs::path& file) {
 
 bool isLocalBackupName(const std::string& name) {
   return name.find(kAutoBackupPrefix) != std::string::npos || name.find(kLocalBackupPrefix) != std::string::npos;
-}
-
-std::string readWholeFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw Error("The backup file " + file.string() + " could not be opened.");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Error("The backup file " + file.string() + " could not be read.");
-  return bytes;
 }
 
 void removeQuietly(const fs::path& file) {
@@ -288,7 +279,7 @@ void SyncService::uploadWithLimit(const fs::path& exported, std::function<void()
   // must still send the whole backup it began with.
   auto bytes = std::make_shared<std::string>();
   try {
-    *bytes = readWholeFile(exported);
+    *bytes = readBackupFile(exported);
   } catch (const std::exception& e) {
     Logger::warning(std::string("Background backup: cloud upload failed: ") + e.what());
     return then();
@@ -327,7 +318,7 @@ void SyncService::exportAndUploadToCloud(Done done) {
     if (error) return done(error);
     auto bytes = std::make_shared<std::string>();
     try {
-      *bytes = readWholeFile(exported);
+      *bytes = readBackupFile(exported);
     } catch (...) {
       removeQuietly(exported);
       return done(std::current_exception());

@@ -67,6 +67,9 @@ class JsonReader {
   std::string what_;
 };
 
+// The text under `key`, or nothing when the member is missing or not a string.
+std::optional<std::string> optionalStringMember(const Json& json, const char* key);
+
 // The deepest nesting of lists and objects a JSON text may have here. Our own documents and the
 // backend's replies nest a handful of levels; the JSON library recurses once per level when it
 // builds and copies a value, so a text nested hundreds of thousands deep would exhaust the stack.

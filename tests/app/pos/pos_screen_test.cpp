@@ -211,7 +211,7 @@ class PosScreenTest : public QObject {
     const MoneyFormat money = posMoneyFormat(container_->read(currencyProvider));
     QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().grandTotal())));
     QVERIFY(state().tax() > 0);
-    // The payment dialog is not wired yet: paying stays disabled.
+    // A screen built without a payment handler (the registry sets one) cannot take payment.
     QVERIFY(!screen->cartPane()->payButton()->isEnabled());
 
     // The customer field finds an existing customer and chooses her.

@@ -215,23 +215,55 @@ class ReceiptPdfTest : public QObject {
     QVERIFY(fonts.contains(QStringLiteral("Devanagari")));
   }
 
-  // Printing lays the receipt out for the dialog's paper and heads it with the organisation's own
-  // name; with no name at all the receipt starts at the address.
-  void printingFollowsThePaperAndTheOrganisationsName() {
-    const QString path = dir_.filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A5));
+  // Printing lays the receipt out for the dialog's paper and heads it like the saved receipt: with
+  // the business name the sale resolved, else the organisation's name; with neither the receipt
+  // starts at the address.
+  void printingFollowsThePaperAndCarriesTheBusinessName() {
     Organization org = shop("NPR");
     org.name = "";
-    service_.printReceiptOn(printer, OrgDateFormatters(), fiveLineSale(), fiveLineSale().items, *english_, org);
-    QVERIFY(info(path, QStringLiteral("Page size")).contains(QStringLiteral("A5")));
-    QCOMPARE(info(path, QStringLiteral("Title")), QStringLiteral("Receipt_INV-0042"));
-    const QString words = text(path);
-    QVERIFY2(words.startsWith(QStringLiteral("Baneshwor, Kathmandu")), qPrintable(words.left(40)));
-    QVERIFY(!words.contains(QStringLiteral("Himal")));
-    QVERIFY(words.contains(QStringLiteral("Powered by Quellix Ledger")));
+    const auto print = [&](const QString& name, const std::optional<std::string>& businessName) {
+      const QString path = dir_.filePath(name);
+      QPrinter printer;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(path);
+      printer.setPageSize(QPageSize(QPageSize::A5));
+      service_.printReceiptOn(printer, OrgDateFormatters(), fiveLineSale(), fiveLineSale().items, *english_, org,
+                              businessName);
+      return path;
+    };
+    const QString named = print(QStringLiteral("printed.pdf"), std::string("Himal Grocery & Sons"));
+    QVERIFY(info(named, QStringLiteral("Page size")).contains(QStringLiteral("A5")));
+    QCOMPARE(info(named, QStringLiteral("Title")), QStringLiteral("Receipt_INV-0042"));
+    QVERIFY2(text(named).startsWith(QStringLiteral("Himal Grocery & Sons Baneshwor, Kathmandu")),
+             qPrintable(text(named).left(60)));
+    QVERIFY(text(named).contains(QStringLiteral("Powered by Quellix Ledger")));
+
+    const QString unnamed = print(QStringLiteral("printed_unnamed.pdf"), std::nullopt);
+    QVERIFY2(text(unnamed).startsWith(QStringLiteral("Baneshwor, Kathmandu")), qPrintable(text(unnamed).left(40)));
+  }
+
+  // The screen shows the pages the PDF has: a roll is one page as long as the receipt, a long A4
+  // receipt several sheets.
+  void pagesForTheScreenFollowTheFormat() {
+    Invoice sale = fiveLineSale();
+    const auto pages = [&](ReceiptPrinterSize size, double scale) {
+      return service_.renderReceiptPages(OrgDateFormatters(), sale, sale.items, *english_, shop("NPR"),
+                                         receiptPageFormat(size), std::string("Himal Grocery"), scale);
+    };
+    const std::vector<QImage> roll = pages(ReceiptPrinterSize::thermal80mm, 2);
+    QCOMPARE(roll.size(), size_t{1});
+    QCOMPARE(roll[0].width(), 454);  // 226.77 points at 2 pixels each, rounded up
+    QVERIFY(roll[0].height() > 600 && roll[0].height() < 1682);
+    QCOMPARE(roll[0].pixelColor(0, 0), QColor(Qt::white));
+    int inked = 0;  // the text and rules drawn in black and grey
+    for (int y = 0; y < roll[0].height(); ++y) {
+      for (int x = 0; x < roll[0].width(); ++x) inked += qGray(roll[0].pixel(x, y)) < 128 ? 1 : 0;
+    }
+    QVERIFY2(inked > 2000, qPrintable(QString::number(inked)));
+    for (int i = 1; i <= 60; ++i) sale.items.push_back(line("Item number " + std::to_string(i), 1, i));
+    const std::vector<QImage> sheets = pages(ReceiptPrinterSize::a4, 1);
+    QVERIFY(sheets.size() >= 2);
+    QCOMPARE(sheets[1].size(), QSize(596, 842));
   }
 
   void aLongReceiptGrowsOnARollAndContinuesOnA4() {

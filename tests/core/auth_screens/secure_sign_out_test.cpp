@@ -19,6 +19,7 @@
 #include "core/model/product.h"
 #include "core/platform/memory_preferences.h"
 #include "core/platform/platform_providers.h"
+#include "core/purchase_screens/purchase_invoice_draft_provider.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/cloud_client_provider.h"
@@ -248,6 +249,8 @@ TEST_F(ContainerSignOutTest, OfflineWithoutSessionCopiesIntoTheOpenUsersFolderAn
   member.name = "Sita";
   container_->notifier(currentTeamMemberProvider).setState(member);
   ASSERT_TRUE(container_->read(organizationProvider).valueOrNull());
+  auto& drafts = container_->notifier(purchaseInvoiceDraftProvider);
+  drafts.holdDraft(drafts.createNewDraft(fixture_.clock().now(), {}, "call the vendor", std::nullopt, "cash", 0, 3));
 
   std::vector<AuthToast> toasts;
   EXPECT_EQ(run(toasts), SecureSignOut::Result::signedOut);
@@ -256,6 +259,7 @@ TEST_F(ContainerSignOutTest, OfflineWithoutSessionCopiesIntoTheOpenUsersFolderAn
   EXPECT_EQ(fixture_.db().collection<Organization>().count(), 0);
   EXPECT_EQ(preferences_->getString(SessionService::kLastProfileIdKey), std::nullopt);
   EXPECT_EQ(container_->read(currentTeamMemberProvider), std::nullopt);
+  EXPECT_TRUE(container_->read(purchaseInvoiceDraftProvider).heldDrafts.empty()) << "drafts name the wiped records";
   const auto names = backupNames("user-1");
   ASSERT_EQ(names.size(), 1u) << "only the named copy stays";
   EXPECT_EQ(names[0], "auto_backup_2024-06-15T10-30-00.000.json");

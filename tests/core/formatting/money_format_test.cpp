@@ -7,14 +7,14 @@
 namespace quellix {
 namespace {
 
-struct Case {
+struct MoneyCase {
   const char* code;
   double amount;
   const char* expected;
 };
 
 TEST(MoneyFormatTest, CurrencyFormatPerCurrency) {
-  const Case cases[] = {
+  const MoneyCase cases[] = {
       {"NPR", 12.5, "\u0930\u0941 12.50"},
       {"NPR", -12.5, "-\u0930\u0941 12.50"},
       {"npr", 12.5, "\u0930\u0941 12.50"},  // the builders normalise the code
@@ -32,7 +32,7 @@ TEST(MoneyFormatTest, CurrencyFormatPerCurrency) {
       {"XYZ", 1234.5, "1,234.50"},
       {"", 0, "0.00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(moneyNumberFormat(c.code).format(c.amount), c.expected) << c.code;
+  for (const MoneyCase& c : cases) EXPECT_EQ(moneyNumberFormat(c.code).format(c.amount), c.expected) << c.code;
 }
 
 TEST(MoneyFormatTest, RoundsHalfAwayFromZeroOnTheDecimalValue) {
@@ -45,14 +45,14 @@ TEST(MoneyFormatTest, RoundsHalfAwayFromZeroOnTheDecimalValue) {
 }
 
 TEST(MoneyFormatTest, CompactAndSymbolLessForms) {
-  const Case compact[] = {
+  const MoneyCase compact[] = {
       {"NPR", 1234567, "\u0930\u0941 1.23M"}, {"NPR", 1500, "\u0930\u0941 1.50K"},
       {"NPR", 12.5, "\u0930\u0941 12.50"},    {"USD", -2500000, "-$2.50M"},
       {"INR", 12345678, "\u20B91.23Cr"},      {"INR", 123456, "\u20B91.23L"},
   };
-  for (const Case& c : compact) EXPECT_EQ(compactMoneyNumberFormat(c.code).format(c.amount), c.expected) << c.code;
-  const Case plain[] = {{"NPR", 1234.5, "1,234.50"}, {"INR", -123456.5, "-1,23,456.50"}, {"JPY", 1234.5, "1,235"}};
-  for (const Case& c : plain) EXPECT_EQ(moneyNumberFormatNoSymbol(c.code).format(c.amount), c.expected) << c.code;
+  for (const MoneyCase& c : compact) EXPECT_EQ(compactMoneyNumberFormat(c.code).format(c.amount), c.expected) << c.code;
+  const MoneyCase plain[] = {{"NPR", 1234.5, "1,234.50"}, {"INR", -123456.5, "-1,23,456.50"}, {"JPY", 1234.5, "1,235"}};
+  for (const MoneyCase& c : plain) EXPECT_EQ(moneyNumberFormatNoSymbol(c.code).format(c.amount), c.expected) << c.code;
 }
 
 TEST(MoneyFormatTest, OrganisationFormatters) {

@@ -11,7 +11,7 @@
 namespace quellix {
 namespace {
 
-struct Case {
+struct PatternCase {
   const char* format;
   const char* ad;
   const char* bs;
@@ -19,7 +19,7 @@ struct Case {
 
 TEST(OrgDateFormattersTest, PatternsAndSkeletonsInBothCalendars) {
   const DateTime date = DateTime::local(2024, 4, 13, 15, 5);  // 2081-01-01 BS, a Saturday
-  const Case cases[] = {
+  const PatternCase cases[] = {
       {"dd MMM yyyy", "13 Apr 2024", "01 Bai 2081"},
       {"EEE", "Sat", "Sat"},
       {"MMM", "Apr", "Bai"},
@@ -33,7 +33,7 @@ TEST(OrgDateFormattersTest, PatternsAndSkeletonsInBothCalendars) {
   };
   const OrgDateFormatters ad(DateType::AD);
   const OrgDateFormatters bs(DateType::BS);
-  for (const Case& c : cases) {
+  for (const PatternCase& c : cases) {
     EXPECT_EQ(ad.formatDate(date, c.format), c.ad) << c.format;
     EXPECT_EQ(bs.formatDate(date, c.format), c.bs) << c.format;
   }

@@ -16,7 +16,8 @@ std::vector<Override> overridesFor(StorageFixture& storage, std::shared_ptr<Fake
           schedulerProvider.overrideWithValue(std::shared_ptr<Scheduler>(&storage.scheduler(), [](Scheduler*) {}))};
 }
 
-std::vector<std::string> names(const AsyncValue<std::vector<Product>>& value) {
+template <class List>
+std::vector<std::string> names(const AsyncValue<List>& value) {
   std::vector<std::string> out;
   for (const Product& p : value.value()) out.push_back(p.name);
   return out;
@@ -42,7 +43,7 @@ TEST_F(InventoryProvidersTest, SearchFiltersOnceTheTextHasStoodStill) {
 
   std::vector<std::vector<std::string>> seen;
   Subscription s = container_.listen(
-      filteredProductListProvider, [&](const AsyncValue<std::vector<Product>>& v) { seen.push_back(names(v)); }, true);
+      filteredProductListProvider, [&](const AsyncValue<ProductSelection>& v) { seen.push_back(names(v)); }, true);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen.back().size(), 3u);
 

@@ -31,13 +31,13 @@ std::string storedForm(db::Database& db, const Json& json) {
   return stored->toJson().dump();
 }
 
-struct Case {
+struct RoundTripCase {
   const char* record;
   const char* json;
   std::function<std::string(db::Database&, const Json&)> roundTrip;
 };
 
-const Case kCases[] = {
+const RoundTripCase kRoundTripCases[] = {
     {"UserProfile",
      R"({"userId":"u-1","name":"Asha","email":"asha@example.com","avatarPath":"/a.png","role":"viewer",
          "pinHash":"h$1","isPinEnabled":true,"pinLength":6,"recoveryCodeHash":"r$1",
@@ -101,7 +101,7 @@ TEST(BooksRoundTripTest, EveryRecordFullyPopulatedKeepsItsText) {
       {UserProfile::schema(), AccountGroup::schema(), Ledger::schema(), JournalEntry::schema(), Note::schema(),
        TeamMember::schema(), Expense::schema(), Voucher::schema(), Employee::schema(), PayrollEntry::schema()},
       nullptr);
-  for (const Case& c : kCases) {
+  for (const RoundTripCase& c : kRoundTripCases) {
     const Json json = parseJson(c.json);
     EXPECT_EQ(c.roundTrip(*db, json), json.dump()) << c.record;
   }

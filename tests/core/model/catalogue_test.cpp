@@ -11,19 +11,19 @@
 namespace quellix {
 namespace {
 
-const DateTime kStamp = DateTime::local(2024, 3, 1, 10);
+const DateTime kCatalogueStamp = DateTime::local(2024, 3, 1, 10);
 
 Product product(const std::string& orgId, const std::string& sku, const std::string& name = "Item") {
   Product p;
   p.orgId = orgId;
   p.sku = sku;
   p.name = name;
-  p.createdAt = kStamp;
-  p.updatedAt = kStamp;
+  p.createdAt = kCatalogueStamp;
+  p.updatedAt = kCatalogueStamp;
   return p;
 }
 
-std::vector<std::string> keysOf(const Json& json) {
+std::vector<std::string> catalogueKeysOf(const Json& json) {
   std::vector<std::string> keys;
   for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
   return keys;
@@ -53,7 +53,7 @@ TEST(ProductJsonTest, KeyOrderDefaultsAndFailures) {
   EXPECT_EQ(parsed.valuationMethodOverride, std::nullopt);
 
   const Json json = product("o", "AB-1").toJson();
-  const auto keys = keysOf(json);
+  const auto keys = catalogueKeysOf(json);
   ASSERT_EQ(keys.size(), 32u);
   EXPECT_EQ(keys.front(), "id");
   EXPECT_EQ(json["id"], std::numeric_limits<int64_t>::min());
@@ -156,8 +156,8 @@ TEST_F(CatalogueTest, CategoriesMatchNamesInAnyCaseAndMayRepeat) {
     c.orgId = "o";
     c.name = name;
     c.isActive = active;
-    c.createdAt = kStamp;
-    c.updatedAt = kStamp;
+    c.createdAt = kCatalogueStamp;
+    c.updatedAt = kCatalogueStamp;
     return c;
   };
   ProductCategory deleted = category("Electronics", false);
@@ -173,7 +173,7 @@ TEST_F(CatalogueTest, CategoriesMatchNamesInAnyCaseAndMayRepeat) {
   EXPECT_EQ(listed, (std::vector<std::string>{"Electronics", "food"}));
 
   const Json json = food.toJson();
-  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"id", "orgId", "name", "description", "iconName", "isActive",
+  EXPECT_EQ(catalogueKeysOf(json), (std::vector<std::string>{"id", "orgId", "name", "description", "iconName", "isActive",
                                                     "createdAt", "updatedAt"}));
   EXPECT_TRUE(json["description"].is_null());
   Json noFlag = json;

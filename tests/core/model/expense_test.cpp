@@ -10,19 +10,19 @@
 namespace quellix {
 namespace {
 
-Json minimal() {
+Json minimalExpense() {
   return parseJson(R"({"orgId":"o-1","expenseNumber":"EXP-1","date":"2024-01-01T00:00:00.000",
                        "expenseLedgerId":1,"paymentLedgerId":2,
                        "createdAt":"2024-01-01T00:00:00.000","updatedAt":"2024-01-01T00:00:00.000"})");
 }
 
 TEST(ExpenseJsonTest, DefaultsAndFailures) {
-  const Expense e = Expense::fromJson(minimal());
+  const Expense e = Expense::fromJson(minimalExpense());
   EXPECT_EQ(e.id, db::kAutoIncrement);
   EXPECT_EQ(e.amount, 0);
   EXPECT_EQ(e.taxAmount, 0);
   EXPECT_FALSE(e.isCancelled);
-  Json taxed = minimal();
+  Json taxed = minimalExpense();
   taxed["taxAmount"] = 13;
   EXPECT_EQ(Expense::fromJson(taxed).taxAmount, 13.0);
 
@@ -32,7 +32,7 @@ TEST(ExpenseJsonTest, DefaultsAndFailures) {
   } bad[] = {{"expenseLedgerId", 4.0},   {"paymentLedgerId", nullptr}, {"taxAmount", "13"},
              {"expenseNumber", nullptr}, {"isCancelled", "false"},     {"payeeName", 1}};
   for (const auto& b : bad) {
-    Json json = minimal();
+    Json json = minimalExpense();
     json[b.key] = b.value;
     EXPECT_THROW(Expense::fromJson(json), Error) << b.key;
   }

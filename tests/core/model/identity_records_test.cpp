@@ -10,7 +10,7 @@
 namespace quellix {
 namespace {
 
-std::vector<std::string> keysOf(const Json& json) {
+std::vector<std::string> identityKeysOf(const Json& json) {
   std::vector<std::string> keys;
   for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
   return keys;
@@ -54,7 +54,7 @@ class IdentityRecordsTest : public ::testing::Test {
 
 TEST_F(IdentityRecordsTest, NewProfileJsonHasEveryKeyInOrderAndNoId) {
   const Json json = profile("u-1").toJson();
-  EXPECT_EQ(keysOf(json),
+  EXPECT_EQ(identityKeysOf(json),
             (std::vector<std::string>{"userId", "name", "email", "avatarPath", "role", "pinHash", "isPinEnabled",
                                       "pinLength", "recoveryCodeHash", "recoveryCodeCreated", "recoveryCodeUsed",
                                       "recoveryAttempts", "recoveryLockoutUntil"}));
@@ -163,7 +163,7 @@ TEST_F(IdentityRecordsTest, MemberFromJsonDefaultsAndFailures) {
   const Json out = member("t-2", "Chiran").toJson();
   EXPECT_FALSE(out.contains("id"));
   EXPECT_TRUE(out["lastLoginAt"].is_null());
-  EXPECT_EQ(keysOf(out), (std::vector<std::string>{"teamMemberId", "organizationId", "name", "avatarPath", "pinHash",
+  EXPECT_EQ(identityKeysOf(out), (std::vector<std::string>{"teamMemberId", "organizationId", "name", "avatarPath", "pinHash",
                                                    "pinLength", "role", "isActive", "createdAt", "lastLoginAt"}));
 }
 

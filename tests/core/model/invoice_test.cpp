@@ -11,9 +11,9 @@
 namespace quellix {
 namespace {
 
-const DateTime kDay = DateTime::local(2024, 3, 1, 10);
+const DateTime kInvoiceDay = DateTime::local(2024, 3, 1, 10);
 
-Invoice invoice(const std::string& orgId, const std::string& number, DateTime date = kDay) {
+Invoice invoice(const std::string& orgId, const std::string& number, DateTime date = kInvoiceDay) {
   Invoice inv;
   inv.orgId = orgId;
   inv.invoiceNumber = number;
@@ -38,7 +38,7 @@ InvoiceLine line(int64_t productId, const std::string& name) {
   return l;
 }
 
-const char* kMinimal = R"({"orgId":"o","invoiceNumber":"1","type":"sale","status":"paid","partyId":0,
+const char* kMinimalInvoice = R"({"orgId":"o","invoiceNumber":"1","type":"sale","status":"paid","partyId":0,
                            "partyType":"walkin","partyName":"Walk-in Customer","date":"2024-03-01T10:00:00.000",
                            "createdAt":"2024-03-01T10:00:00.000","updatedAt":"2024-03-01T10:00:00.000"})";
 
@@ -56,7 +56,7 @@ class InvoiceTest : public ::testing::Test {
 };
 
 TEST(InvoiceJsonTest, DefaultsKeyOrderAndFailures) {
-  const Invoice parsed = Invoice::fromJson(parseJson(kMinimal));
+  const Invoice parsed = Invoice::fromJson(parseJson(kMinimalInvoice));
   EXPECT_TRUE(parsed.items.empty());
   for (double amount : {parsed.subtotal, parsed.discountAmount, parsed.taxableAmount, parsed.taxAmount,
                         parsed.grandTotal, parsed.paidAmount, parsed.balanceDue})
@@ -65,7 +65,7 @@ TEST(InvoiceJsonTest, DefaultsKeyOrderAndFailures) {
   EXPECT_EQ(parsed.taxRate, std::nullopt);
   EXPECT_EQ(parsed.paymentMethod, std::nullopt);
 
-  Json values = parseJson(kMinimal);
+  Json values = parseJson(kMinimalInvoice);
   values["grandTotal"] = 250;
   values["paymentMethod"] = nullptr;
   values["items"] = parseJson(R"([{"productName":"Tea"}, {"productId":4,"quantity":1.5,"expiryDate":null}])");
@@ -111,7 +111,7 @@ TEST(InvoiceJsonTest, DefaultsKeyOrderAndFailures) {
              {"partyType", nullptr},
              {"dueDate", "tomorrow"}};
   for (const auto& b : bad) {
-    Json j = parseJson(kMinimal);
+    Json j = parseJson(kMinimalInvoice);
     j[b.key] = b.value;
     EXPECT_THROW(Invoice::fromJson(j), Error) << b.key << " " << b.value.dump();
   }
@@ -248,7 +248,7 @@ TEST(TaxEntryTest, RowsFromInvoicesAndExpenses) {
     EXPECT_EQ(entry.documentNumber, "INV-9");
     EXPECT_EQ(entry.partyName, "Walk-in Customer");
     EXPECT_EQ(entry.taxRate, 13.0);
-    EXPECT_EQ(entry.date, kDay);
+    EXPECT_EQ(entry.date, kInvoiceDay);
   }
   Invoice untaxedRate = invoice("o", "X");
   EXPECT_EQ(TaxEntry::fromInvoice(untaxedRate).taxRate, std::nullopt);
@@ -256,7 +256,7 @@ TEST(TaxEntryTest, RowsFromInvoicesAndExpenses) {
   Expense expense;
   expense.id = 7;
   expense.expenseNumber = "EXP-0007";
-  expense.date = kDay;
+  expense.date = kInvoiceDay;
   expense.amount = 200;
   expense.taxAmount = 26;
   const TaxEntry noPayee = TaxEntry::fromExpense(expense);

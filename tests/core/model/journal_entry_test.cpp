@@ -11,13 +11,13 @@
 namespace quellix {
 namespace {
 
-Json minimal() {
+Json minimalEntry() {
   return parseJson(R"({"orgId":"o-1","date":"2024-01-01T00:00:00.000","voucherNumber":"JV-1","narration":"",
                        "createdAt":"2024-01-01T00:00:00.000","updatedAt":"2024-01-01T00:00:00.000"})");
 }
 
 TEST(JournalEntryJsonTest, DefaultsAndFailures) {
-  const JournalEntry e = JournalEntry::fromJson(minimal());
+  const JournalEntry e = JournalEntry::fromJson(minimalEntry());
   EXPECT_TRUE(e.lines.empty());
   EXPECT_EQ(e.totalAmount, 0);
   EXPECT_EQ(e.narration, "");
@@ -25,7 +25,7 @@ TEST(JournalEntryJsonTest, DefaultsAndFailures) {
   EXPECT_EQ(e.createdByName, std::nullopt);
   EXPECT_TRUE(e.toJson()["createdById"].is_null());
 
-  Json json = minimal();
+  Json json = minimalEntry();
   json["lines"] = nullptr;
   json["totalAmount"] = 1200;
   EXPECT_TRUE(JournalEntry::fromJson(json).lines.empty());
@@ -52,11 +52,11 @@ TEST(JournalEntryJsonTest, DefaultsAndFailures) {
              {"id", 4.0},
              {"date", "2024-13-01"}};
   for (const auto& b : bad) {
-    Json j = minimal();
+    Json j = minimalEntry();
     j[b.key] = b.value;
     EXPECT_THROW(JournalEntry::fromJson(j), Error) << b.key << " " << b.value.dump();
   }
-  Json noNarration = minimal();
+  Json noNarration = minimalEntry();
   noNarration.erase("narration");
   EXPECT_THROW(JournalEntry::fromJson(noNarration), Error);
 }

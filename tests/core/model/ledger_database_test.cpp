@@ -32,14 +32,14 @@ void parse(const Json& json) {
   (void)T::fromJson(json);
 }
 
-struct Case {
+struct CollectionCase {
   const char* record;
   const char* json;
   std::function<std::string(const LedgerDatabase&, const Json&)> roundTrip;
   std::function<void(const Json&)> fromJson;
 };
 
-const Case kCases[] = {
+const CollectionCase kCollectionCases[] = {
     {"Organization",
      R"({"orgId":"o-1","name":"Himal Traders","logoPath":"/logo.png","address":"Kathmandu","phone":"01-4000000",
          "establishmentDate":"2015-07-17T00:00:00.000","dateType":"BS","currency":"NPR","isSetupComplete":true,
@@ -179,7 +179,7 @@ TEST(LedgerDatabaseTest, EveryRecordFullyPopulatedKeepsItsText) {
   {
     auto opened = openLedgerDatabase(path, nullptr);
     const LedgerDatabase db(*opened);
-    for (const Case& c : kCases) {
+    for (const CollectionCase& c : kCollectionCases) {
       covered.insert(c.record);
       const Json json = parseJson(c.json);
       EXPECT_EQ(c.roundTrip(db, json), json.dump()) << c.record;
@@ -215,7 +215,7 @@ TEST(LedgerDatabaseTest, HostileValuesFailCleanly) {
                           "99999-99-99T99:99:99.000",
                           "2024-02-30T25:61:00.000",
                           "-271821-04-20T00:00:00.000"};
-  for (const Case& c : kCases) {
+  for (const CollectionCase& c : kCollectionCases) {
     const Json json = parseJson(c.json);
     auto attempt = [&](const Json& candidate, const std::string& where) {
       try {

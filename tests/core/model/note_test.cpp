@@ -10,7 +10,7 @@
 namespace quellix {
 namespace {
 
-Json minimal() {
+Json minimalNote() {
   return parseJson(R"({"orgId":"o-1","content":"Buy paper","date":"2024-01-01T00:00:00.000",
                        "createdAt":"2024-01-01T00:00:00.000","updatedAt":"2024-01-01T00:00:00.000"})");
 }
@@ -20,7 +20,7 @@ TEST(NoteTest, JsonDefaultsDifferFromTheConstructor) {
   EXPECT_EQ(created.syncStatus, 1);
   EXPECT_FALSE(created.isPinned);
 
-  const Note restored = Note::fromJson(minimal());
+  const Note restored = Note::fromJson(minimalNote());
   EXPECT_EQ(restored.colorValue, 4294967295);  // opaque white
   EXPECT_EQ(restored.syncStatus, 0);           // in step with the server until saved again
   EXPECT_FALSE(restored.isPinned);
@@ -28,7 +28,7 @@ TEST(NoteTest, JsonDefaultsDifferFromTheConstructor) {
   EXPECT_EQ(restored.syncId, std::nullopt);
   EXPECT_EQ(restored.id, db::kAutoIncrement);
 
-  Json withId = minimal();
+  Json withId = minimalNote();
   withId["id"] = 12;
   EXPECT_EQ(Note::fromJson(withId).id, 12);
   EXPECT_EQ(Note::fromJson(withId).toJson().begin().key(), "id");
@@ -39,7 +39,7 @@ TEST(NoteTest, JsonDefaultsDifferFromTheConstructor) {
   } bad[] = {{"colorValue", 4294967295.0}, {"syncStatus", 1.5},   {"id", "12"}, {"isPinned", 1}, {"syncId", 5},
              {"content", nullptr},         {"date", "01/01/2024"}};
   for (const auto& b : bad) {
-    Json json = minimal();
+    Json json = minimalNote();
     json[b.key] = b.value;
     EXPECT_THROW(Note::fromJson(json), Error) << b.key;
   }

@@ -7,7 +7,7 @@
 namespace quellix {
 namespace {
 
-Json minimal() {
+Json minimalOrganization() {
   return parseJson(R"({"orgId":"o-1","name":"Shop","establishmentDate":"2020-01-01T00:00:00.000",
                        "dateType":"AD","currency":"NPR","isSetupComplete":true})");
 }
@@ -15,7 +15,7 @@ Json minimal() {
 TEST(OrganizationTest, CreationAndJsonDefaults) {
   const Organization created;
   EXPECT_EQ(created.id, db::kAutoIncrement);
-  const Organization org = Organization::fromJson(minimal());
+  const Organization org = Organization::fromJson(minimalOrganization());
   EXPECT_EQ(org.fiscalYearStartMonth, 1);
   EXPECT_EQ(org.fiscalYearStartDay, 1);
   EXPECT_EQ(org.inventoryValuationMethod, InventoryValuationMethod::weightedAverage);
@@ -42,11 +42,11 @@ TEST(OrganizationTest, FromJsonFailures) {
   } bad[] = {{"fiscalYearStartMonth", 4.0}, {"dateType", "ad"}, {"inventoryValuationMethod", "FIFO"},
              {"name", nullptr},             {"customUnits", Json::array({1})}, {"createdAt", "yesterday"}};
   for (const auto& b : bad) {
-    Json json = minimal();
+    Json json = minimalOrganization();
     json[b.key] = b.value;
     EXPECT_THROW(Organization::fromJson(json), Error) << b.key;
   }
-  Json json = minimal();
+  Json json = minimalOrganization();
   json["defaultTaxRate"] = 13;
   json["id"] = 77;
   const Organization org = Organization::fromJson(json);
@@ -58,7 +58,7 @@ TEST(OrganizationTest, StoredAndFoundByKey) {
   testing::TempDir dir;
   auto db = db::Database::open((dir / "o.db").string(), {Organization::schema()}, nullptr);
   auto organizations = db->collection<Organization>();
-  Organization org = Organization::fromJson(minimal());
+  Organization org = Organization::fromJson(minimalOrganization());
   db->write([&] { organizations.put(org); });
   EXPECT_EQ(getByOrgId(organizations, "o-1")->name, "Shop");
   EXPECT_FALSE(getByOrgId(organizations, "O-1"));

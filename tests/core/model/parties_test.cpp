@@ -10,14 +10,14 @@
 namespace quellix {
 namespace {
 
-const DateTime kStamp = DateTime::local(2024, 3, 1, 10);
+const DateTime kPartyStamp = DateTime::local(2024, 3, 1, 10);
 
 Customer customer(const std::string& orgId, const std::string& name) {
   Customer c;
   c.orgId = orgId;
   c.name = name;
-  c.createdAt = kStamp;
-  c.updatedAt = kStamp;
+  c.createdAt = kPartyStamp;
+  c.updatedAt = kPartyStamp;
   return c;
 }
 
@@ -25,8 +25,8 @@ Vendor vendor(const std::string& orgId, const std::string& name) {
   Vendor v;
   v.orgId = orgId;
   v.name = name;
-  v.createdAt = kStamp;
-  v.updatedAt = kStamp;
+  v.createdAt = kPartyStamp;
+  v.updatedAt = kPartyStamp;
   return v;
 }
 

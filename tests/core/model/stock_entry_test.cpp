@@ -6,9 +6,9 @@
 namespace quellix {
 namespace {
 
-const DateTime kDay = DateTime::local(2024, 3, 1, 10);
+const DateTime kStockDay = DateTime::local(2024, 3, 1, 10);
 
-StockEntry entry(int64_t productId, StockEntryType type, double quantity, double remaining, DateTime date = kDay) {
+StockEntry entry(int64_t productId, StockEntryType type, double quantity, double remaining, DateTime date = kStockDay) {
   StockEntry e;
   e.orgId = "o";
   e.productId = productId;
@@ -22,7 +22,7 @@ StockEntry entry(int64_t productId, StockEntryType type, double quantity, double
   return e;
 }
 
-const char* kMinimal = R"({"orgId":"o","productId":3,"type":"sale","date":"2024-03-01T10:00:00.000",
+const char* kMinimalStockEntry = R"({"orgId":"o","productId":3,"type":"sale","date":"2024-03-01T10:00:00.000",
                            "createdAt":"2024-03-01T10:00:00.000"})";
 
 class StockEntryTest : public ::testing::Test {
@@ -39,7 +39,7 @@ class StockEntryTest : public ::testing::Test {
 };
 
 TEST(StockEntryJsonTest, DefaultsKeyOrderAndFailures) {
-  const StockEntry e = StockEntry::fromJson(parseJson(kMinimal));
+  const StockEntry e = StockEntry::fromJson(parseJson(kMinimalStockEntry));
   EXPECT_EQ(e.id, db::kAutoIncrement);
   EXPECT_EQ(e.type, StockEntryType::sale);
   EXPECT_EQ(e.quantity, 0.0);
@@ -48,7 +48,7 @@ TEST(StockEntryJsonTest, DefaultsKeyOrderAndFailures) {
   EXPECT_EQ(e.totalValue, 0.0);
   EXPECT_EQ(e.expiryDate, std::nullopt);
 
-  Json withQuantity = parseJson(kMinimal);
+  Json withQuantity = parseJson(kMinimalStockEntry);
   withQuantity["quantity"] = 12;
   EXPECT_EQ(StockEntry::fromJson(withQuantity).quantity, 12.0);
 
@@ -74,7 +74,7 @@ TEST(StockEntryJsonTest, DefaultsKeyOrderAndFailures) {
              {"expiryDate", "31/12/2024"},
              {"notes", false}};
   for (const auto& b : bad) {
-    Json j = parseJson(kMinimal);
+    Json j = parseJson(kMinimalStockEntry);
     j[b.key] = b.value;
     EXPECT_THROW(StockEntry::fromJson(j), Error) << b.key;
   }
@@ -99,15 +99,15 @@ TEST_F(StockEntryTest, StoredTypeNamesAreExact) {
 }
 
 TEST_F(StockEntryTest, BatchesAndExpiringStockHoldStockStillThere) {
-  StockEntry oldBatch = entry(1, StockEntryType::purchase, 10, 4, kDay.addDays(-2));
-  StockEntry newBatch = entry(1, StockEntryType::openingStock, 5, 5, kDay.addDays(-5).addDays(4));
+  StockEntry oldBatch = entry(1, StockEntryType::purchase, 10, 4, kStockDay.addDays(-2));
+  StockEntry newBatch = entry(1, StockEntryType::openingStock, 5, 5, kStockDay.addDays(-5).addDays(4));
   StockEntry drawn = entry(1, StockEntryType::purchase, 8, 0);
   StockEntry sale = entry(1, StockEntryType::sale, -6, 0);
   StockEntry increase = entry(1, StockEntryType::adjustment, 3, 0);
   StockEntry tiny = entry(1, StockEntryType::purchase, 1, 0.000005);
   StockEntry otherProduct = entry(2, StockEntryType::purchase, 1, 1);
-  oldBatch.expiryDate = kDay.addDays(20);
-  drawn.expiryDate = kDay.addDays(3);  // sold out: must raise no expiry alert
+  oldBatch.expiryDate = kStockDay.addDays(20);
+  drawn.expiryDate = kStockDay.addDays(3);  // sold out: must raise no expiry alert
   db_->write([&] {
     for (StockEntry* e : {&oldBatch, &newBatch, &drawn, &sale, &increase, &tiny, &otherProduct}) entries_.put(*e);
   });

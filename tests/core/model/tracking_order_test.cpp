@@ -8,7 +8,7 @@
 namespace quellix {
 namespace {
 
-const char* kMinimal = R"({"type":"vendor","partyName":"Bhat-Bhateni","date":"2024-03-01T10:00:00.000",
+const char* kMinimalOrder = R"({"type":"vendor","partyName":"Bhat-Bhateni","date":"2024-03-01T10:00:00.000",
                            "status":"wishlist","items":[],"createdAt":"2024-03-01T09:00:00.000"})";
 
 TrackingOrder booking(const std::string& party) {
@@ -34,7 +34,7 @@ TEST(TrackingOrderJsonTest, IdIsTakenOnlyFromAnInteger) {
                {Json(static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1), db::kAutoIncrement},
                {Json::array({42}), db::kAutoIncrement}};
   for (const auto& row : table) {
-    Json j = parseJson(kMinimal);
+    Json j = parseJson(kMinimalOrder);
     j["id"] = row.id;
     EXPECT_EQ(TrackingOrder::fromJson(j).id, row.expected) << row.id.dump();
   }
@@ -42,7 +42,7 @@ TEST(TrackingOrderJsonTest, IdIsTakenOnlyFromAnInteger) {
 
 TEST(TrackingOrderJsonTest, DefaultsUseTheGivenClock) {
   const FakeClock clock(DateTime::local(2024, 5, 6, 7, 8));
-  const TrackingOrder order = TrackingOrder::fromJson(parseJson(kMinimal), clock);
+  const TrackingOrder order = TrackingOrder::fromJson(parseJson(kMinimalOrder), clock);
   EXPECT_EQ(order.syncStatus, 1);
   EXPECT_FALSE(order.isDeleted);
   EXPECT_EQ(order.updatedAt, clock.now());
@@ -51,7 +51,7 @@ TEST(TrackingOrderJsonTest, DefaultsUseTheGivenClock) {
   EXPECT_TRUE(order.items.empty());
   EXPECT_EQ(order.orgId, std::nullopt);
 
-  Json withUpdate = parseJson(kMinimal);
+  Json withUpdate = parseJson(kMinimalOrder);
   withUpdate["updatedAt"] = "2024-03-02T08:00:00.000";
   EXPECT_EQ(TrackingOrder::fromJson(withUpdate, clock).updatedAt, DateTime::local(2024, 3, 2, 8));
 }
@@ -86,11 +86,11 @@ TEST(TrackingOrderJsonTest, HostileInputFailsCleanly) {
              {"createdAt", nullptr},
              {"orgId", Json::object()}};
   for (const auto& b : bad) {
-    Json j = parseJson(kMinimal);
+    Json j = parseJson(kMinimalOrder);
     j[b.key] = b.value;
     EXPECT_THROW(TrackingOrder::fromJson(j), Error) << b.key << " " << b.value.dump();
   }
-  Json noItems = parseJson(kMinimal);
+  Json noItems = parseJson(kMinimalOrder);
   noItems.erase("items");
   EXPECT_THROW(TrackingOrder::fromJson(noItems), Error);
   EXPECT_THROW(TrackingOrder::fromJson(Json("text")), Error);

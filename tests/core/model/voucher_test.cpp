@@ -10,14 +10,14 @@
 namespace quellix {
 namespace {
 
-Json minimal() {
+Json minimalVoucher() {
   return parseJson(R"({"id":7,"orgId":"o-1","voucherNumber":"RV-1","type":"payment",
                        "date":"2024-01-01T00:00:00.000","amount":150,"mainLedgerId":1,"oppositeLedgerId":2,
                        "createdAt":"2024-01-01T00:00:00.000","updatedAt":"2024-01-01T00:00:00.000"})");
 }
 
 TEST(VoucherJsonTest, IdIsRequiredAndTypeNeverFails) {
-  const Voucher v = Voucher::fromJson(minimal());
+  const Voucher v = Voucher::fromJson(minimalVoucher());
   EXPECT_EQ(v.id, 7);
   EXPECT_EQ(v.type, VoucherType::payment);
   EXPECT_EQ(v.amount, 150.0);
@@ -28,15 +28,15 @@ TEST(VoucherJsonTest, IdIsRequiredAndTypeNeverFails) {
   for (const char* key : {"referenceNumber", "notes", "journalEntryId"}) EXPECT_TRUE(out[key].is_null()) << key;
 
   for (const Json& type : {Json("Payment"), Json("transfer"), Json(nullptr), Json(2), Json::array()}) {
-    Json json = minimal();
+    Json json = minimalVoucher();
     json["type"] = type;
     EXPECT_EQ(Voucher::fromJson(json).type, VoucherType::receipt) << type.dump();
   }
-  Json noType = minimal();
+  Json noType = minimalVoucher();
   noType.erase("type");
   EXPECT_EQ(Voucher::fromJson(noType).type, VoucherType::receipt);
 
-  Json noId = minimal();
+  Json noId = minimalVoucher();
   noId.erase("id");
   EXPECT_THROW(Voucher::fromJson(noId), Error);
   const struct {
@@ -47,7 +47,7 @@ TEST(VoucherJsonTest, IdIsRequiredAndTypeNeverFails) {
              {"journalEntryId", 1.5}, {"isCancelled", 0}, {"notes", 5},
              {"updatedAt", "late"}};
   for (const auto& b : bad) {
-    Json json = minimal();
+    Json json = minimalVoucher();
     json[b.key] = b.value;
     EXPECT_THROW(Voucher::fromJson(json), Error) << b.key << " " << b.value.dump();
   }

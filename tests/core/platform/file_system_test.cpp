@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t modeOf(const fs::path& path) {
+uint32_t fileModeOf(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return info.st_mode & 07777;
@@ -37,11 +37,11 @@ class AtomicWriteTest : public ::testing::Test {
 TEST_F(AtomicWriteTest, WritesWithTheModeAskedAndLeavesNoTemporaryFile) {
   real.writeFileAtomically(file, "first", 0600);
   EXPECT_EQ(real.readFile(file), "first");
-  EXPECT_EQ(modeOf(file), 0600u);
-  EXPECT_EQ(modeOf(file.parent_path()), 0700u) << "folders it creates are private";
+  EXPECT_EQ(fileModeOf(file), 0600u);
+  EXPECT_EQ(fileModeOf(file.parent_path()), 0700u) << "folders it creates are private";
   real.writeFileAtomically(file, "second version", 0644);
   EXPECT_EQ(real.readFile(file), "second version");
-  EXPECT_EQ(modeOf(file), 0644u);
+  EXPECT_EQ(fileModeOf(file), 0644u);
   EXPECT_EQ(entryCount(file.parent_path()), 1u);
 }
 

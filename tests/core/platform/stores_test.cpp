@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t modeOf(const fs::path& path) {
+uint32_t storeFileModeOf(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return info.st_mode & 07777;
@@ -79,7 +79,7 @@ TEST_F(FilePreferencesTest, RoundTripsThroughThePrivateFile) {
     FilePreferences prefs(files, file);
     checkTypedValues(prefs);
   }
-  EXPECT_EQ(modeOf(file), 0600u);
+  EXPECT_EQ(storeFileModeOf(file), 0600u);
   FilePreferences reopened(files, file);
   EXPECT_FALSE(reopened.wasDamaged());
   EXPECT_EQ(reopened.getString("app_locale"), "ne");
@@ -147,8 +147,8 @@ TEST_F(FileSecureStoreTest, KeepsSecretsInAFileOnlyTheUserCanRead) {
     store.remove("pin_lock_until_user-1");
   }
   EXPECT_EQ(file, dir / "data" / "Quellix Ledger" / "secrets.json");
-  EXPECT_EQ(modeOf(file), 0600u);
-  EXPECT_EQ(modeOf(file.parent_path()), 0700u);
+  EXPECT_EQ(storeFileModeOf(file), 0600u);
+  EXPECT_EQ(storeFileModeOf(file.parent_path()), 0700u);
   FileSecureStore reopened(files, file);
   EXPECT_EQ(reopened.read("oftwimc_rmpxac_pup472_ynb_f9"), "c2VjcmV0");
   EXPECT_EQ(reopened.read("pin_lock_until_user-1"), std::nullopt);

@@ -33,14 +33,14 @@ std::shared_ptr<T> borrowed(T& object) {
 }
 
 // Collects the diagnostic lines written while it lives.
-class LogCapture {
+class NotificationLogCapture {
  public:
-  LogCapture() {
+  NotificationLogCapture() {
     wasEnabled_ = Logger::enabled();
     Logger::setEnabled(true);
     Logger::setSink([this](Logger::Level, std::string_view line) { lines.emplace_back(line); });
   }
-  ~LogCapture() {
+  ~NotificationLogCapture() {
     Logger::setSink({});
     Logger::setEnabled(wasEnabled_);
   }
@@ -73,7 +73,7 @@ TEST(NotificationService, InitialisesTheToastsOnceWithTheProgramsIdentity) {
 }
 
 TEST(NotificationService, FallsBackAndRetriesAfterAFailedStart) {
-  LogCapture log;
+  NotificationLogCapture log;
   auto toasts = std::make_shared<FakeDesktopNotifier>();
   auto fallback = std::make_shared<FakeDesktopNotifier>();
   toasts->setFailInitialize(true);
@@ -198,7 +198,7 @@ class ReminderTest : public ::testing::Test {
 };
 
 TEST_F(ReminderTest, ExpiringBatchesAreRemindedOnceInTheReminderMinute) {
-  LogCapture log;
+  NotificationLogCapture log;
   Product milk = addProduct("Milk", 50, 0, 7);
   Product curd = addProduct("Curd", 50, 0, 7);
   addBatch(milk, std::string("B1"), inHours(36));   // one and a half days: 1
@@ -333,7 +333,7 @@ TEST_F(ReminderTest, TheTimerFirstChecksAMinuteAfterStart) {
 }
 
 TEST(ReminderTimer, AFailingCheckIsLoggedAndTheTimerGoesOn) {
-  LogCapture log;
+  NotificationLogCapture log;
   ManualScheduler scheduler;
   int calls = 0;
   {

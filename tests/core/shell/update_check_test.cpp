@@ -28,13 +28,13 @@ class FakeTransport final : public HttpTransport {
   std::vector<HttpRequest> requests;
 };
 
-class LogCapture {
+class UpdateLogCapture {
  public:
-  LogCapture() {
+  UpdateLogCapture() {
     Logger::setEnabled(true);
     Logger::setSink([this](Logger::Level, std::string_view line) { lines.emplace_back(line); });
   }
-  ~LogCapture() {
+  ~UpdateLogCapture() {
     Logger::setSink({});
     Logger::setEnabled(false);
   }
@@ -85,7 +85,7 @@ class UpdateServiceTest : public ::testing::Test {
   std::shared_ptr<FakeTransport> transport_ = std::make_shared<FakeTransport>();
   UpdateSettings settings_{"https://updates.example.test/setup/version.json"};
   std::vector<Json> verified_;
-  LogCapture log_;
+  UpdateLogCapture log_;
 };
 
 TEST_F(UpdateServiceTest, AnAuthenticManifestIsOfferedWithItsValues) {

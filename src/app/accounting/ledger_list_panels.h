@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QStackedLayout>
+#include <QString>
+
+#include "app/theme/theme_data.h"
+#include "core/state/async_value.h"
+
+class QAbstractItemView;
+class QWidget;
+
+namespace quellix::app {
+
+class QuellErrorState;
+
+// The places a ledger list can be in, one shown at a time: loading, failed, empty, or its rows.
+class LedgerListPanels {
+ public:
+  // `empty` and `content` are taken over; the stack's widgets belong to whoever holds layout().
+  LedgerListPanels(const ThemeData& theme, QWidget* empty, QWidget* content);
+
+  QStackedLayout* layout() const { return layout_; }
+  QWidget* current() const;
+  QWidget* empty() const { return empty_; }
+  QuellErrorState* error() const { return error_; }
+
+  // The value when there is one; otherwise shows the loading state or the failure (after
+  // `errorPrefix`) and answers none.
+  template <class T>
+  const T* valueOrShowState(const AsyncValue<T>& value, const QString& errorPrefix) {
+    if (value.hasError()) {
+      showError(errorPrefix + QString::fromStdString(value.errorMessage()));
+      return nullptr;
+    }
+    if (value.valueOrNull() == nullptr) showLoading();
+    return value.valueOrNull();
+  }
+
+  void showLoading();
+  void showError(const QString& message);
+  void showEmpty();
+  void showContent();
+
+  // A list drawn straight on the page: no frame, no selection, no focus, no background;
+  // `extraCss` adds declarations to its style ("padding-bottom: 100px;").
+  static void makePlain(QAbstractItemView* view, const QString& extraCss = {});
+
+ private:
+  QStackedLayout* layout_;
+  QWidget* loading_;
+  QuellErrorState* error_;
+  QWidget* empty_;
+  QWidget* content_;
+};
+
+}  // namespace quellix::app

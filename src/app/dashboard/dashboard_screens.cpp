@@ -1,0 +1,23 @@
+#include "app/dashboard/dashboard_screens.h"
+
+#include "app/dashboard/alerts_screen.h"
+#include "app/dashboard/dashboard_screen.h"
+#include "app/dashboard/recent_activities_screen.h"
+#include "app/shell/screen_registry.h"
+#include "core/navigation/route_page.h"
+
+namespace quellix::app {
+
+void registerDashboardScreens(ScreenRegistry& registry) {
+  registry.add("DashboardScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new DashboardScreen(*context.container, *context.router, *context.theme, *context.l10n);
+  });
+  registry.add("RecentActivitiesScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new RecentActivitiesScreen(*context.container, *context.theme);
+  });
+  registry.add("AlertsScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
+    return new AlertsScreen(context, page.arguments.openExpiringTab ? 1 : 0);
+  });
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/product.h"
+
+namespace quellix {
+
+class ProductSelection;
+
+// One immutable snapshot of a product list with every name and SKU case-folded once, so that a
+// search over a large catalogue folds only the typed text and scans one buffer. Shared by the
+// selections made from it; never copied per search.
+class ProductSearchIndex : public std::enable_shared_from_this<ProductSearchIndex> {
+ public:
+  static std::shared_ptr<const ProductSearchIndex> build(std::vector<Product> products);
+
+  const std::vector<Product>& products() const { return products_; }
+  // The products whose name or SKU contains `query` ignoring letter case, in list order; every
+  // product for an empty query.
+  ProductSelection select(std::string_view query) const;
+
+ private:
+  struct Token {};
+
+ public:
+  ProductSearchIndex(Token, std::vector<Product> products);
+
+ private:
+  std::vector<Product> products_;
+  // "name\0sku\0" of each product, folded, one after the other; starts_[i] is where product i's
+  // name begins (a search hit maps back to its product by position).
+  std::string folded_;
+  std::vector<size_t> starts_;
+};
+
+// Some products of a ProductSearchIndex, by position: a cheap value (two shared pointers) that
+// keeps its index alive, so a view can show it without copying a product.
+class ProductSelection {
+ public:
+  ProductSelection() = default;
+  ProductSelection(std::shared_ptr<const ProductSearchIndex> index, std::shared_ptr<const std::vector<uint32_t>> rows)
+      : index_(std::move(index)), rows_(std::move(rows)) {}
+
+  size_t size() const {
+    if (!index_) return 0;
+    return rows_ ? rows_->size() : index_->products().size();
+  }
+  bool empty() const { return size() == 0; }
+  const Product& operator[](size_t i) const { return index_->products()[rows_ ? (*rows_)[i] : i]; }
+  const Product& at(size_t i) const;
+
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Product;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Product*;
+    using reference = const Product&;
+    Iterator(const ProductSelection* selection, size_t at) : selection_(selection), at_(at) {}
+    reference operator*() const { return (*selection_)[at_]; }
+    pointer operator->() const { return &(*selection_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++at_;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    const ProductSelection* selection_;
+    size_t at_;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+  // The index the positions refer to (null for an empty selection).
+  const std::shared_ptr<const ProductSearchIndex>& index() const { return index_; }
+
+ private:
+  std::shared_ptr<const ProductSearchIndex> index_;
+  std::shared_ptr<const std::vector<uint32_t>> rows_;  // null: every product of the index
+};
+
+}  // namespace quellix

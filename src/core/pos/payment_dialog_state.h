@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/enums.h"
+#include "core/model/ledger.h"
+#include "core/model/payment_allocation.h"
+
+namespace quellix {
+
+// What the payment dialog hands to the cart: the amount paid now, the allocations that make it up
+// and the cart's payment method.
+struct PaymentPlan {
+  double amountPaid = 0;
+  std::vector<PaymentAllocation> allocations;
+  PaymentMethod method = PaymentMethod::cash;
+};
+
+// The payment dialog's rows and figures for one amount to collect, without any widget. The rows
+// are what the cashier typed; the totals, the change, the credit rule and the plan handed to the
+// cart are derived from them on every read.
+class PaymentDialogState {
+ public:
+  // Credit up to this much is not blocked here; the cart decides about it.
+  static constexpr double kCreditTolerance = 0.01;
+  // The methods a row offers, in order (credit and split are the dialog's own results).
+  static constexpr std::array<PaymentMethod, 5> kOfferedMethods = {PaymentMethod::cash, PaymentMethod::bank,
+                                                                   PaymentMethod::cheque, PaymentMethod::upi,
+                                                                   PaymentMethod::other};
+
+  struct Row {
+    PaymentAllocation allocation;
+    std::string amountText;  // as the field shows it
+    std::string refusal;     // why the text cannot be paid, empty when it can
+  };
+
+  explicit PaymentDialogState(double amountToCollect) : amountToCollect_(amountToCollect) {}
+
+  // The accounts bank and cheque rows offer, once loaded; the first row (cash, the whole amount)
+  // comes with them, unless rows were added meanwhile.
+  void loadAccounts(std::vector<Ledger> ledgers);
+
+  // Appends a cash row for what is still due (0 when nothing is).
+  void addSplitPayment();
+  // Removes a row while at least two are left.
+  void removeRow(size_t index);
+  // A bank or cheque row without an account takes the first account; leaving bank or cheque keeps
+  // the row's account for a later switch back.
+  void setMethod(size_t index, PaymentMethod method);
+  void setAccount(size_t index, int64_t ledgerId);
+  // The text typed into a row's amount field. A text that is not a number counts as 0; a negative
+  // or non-finite amount, or one in exponent form, is refused and blocks confirmation.
+  void setAmountText(size_t index, std::string_view text);
+
+  double amountToCollect() const { return amountToCollect_; }
+  const std::vector<Row>& rows() const { return rows_; }
+  const std::vector<Ledger>& accounts() const { return accounts_; }
+  bool isProcessing() const { return processing_; }
+  void setProcessing(bool processing) { processing_ = processing; }
+
+  double totalPaid() const;
+  // What stays unpaid (credit), else 0.
+  double balanceDue() const;
+  // What the cashier hands back, else 0.
+  double changeReturn() const;
+  // More than a cent is left on credit and nobody is named to owe it.
+  bool isCreditBlocked(bool hasCustomer) const { return balanceDue() > kCreditTolerance && !hasCustomer; }
+  // The first row's refusal, empty when every amount can be paid.
+  std::string amountRefusal() const;
+  bool canConfirm(bool hasCustomer) const {
+    return !processing_ && !isCreditBlocked(hasCustomer) && amountRefusal().empty();
+  }
+
+  // The rows as the cart takes them: with change due, capped in their order to the amount to
+  // collect (rows past it dropped); one allocation keeps its method, none or several are a split.
+  PaymentPlan plan() const;
+
+  // A row's amount as its field first shows it: shortest decimal text with a fraction ("150.0").
+  static std::string amountFieldText(double amount);
+
+ private:
+  void addRow(double amount);
+
+  double amountToCollect_;
+  std::vector<Row> rows_;
+  std::vector<Ledger> accounts_;
+  bool processing_ = false;
+};
+
+}  // namespace quellix

@@ -1,0 +1,152 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+#include "app/inventory/product_form_screen.h"
+#include "app/kit/custom_button.h"
+#include "app/kit/custom_text_field.h"
+#include "app/shell/route_page_view.h"
+#include "core/inventory/inventory_service.h"
+#include "core/model/stock_entry.h"
+#include "core/navigation/app_router.h"
+#include "core/storage/local_storage_service.h"
+#include "../kit/kit_screenshot.h"
+#include "screen_test_environment.h"
+
+namespace quellix::app {
+
+namespace {
+
+void typeInto(AddEditProductScreen& screen, const std::string& key, const QString& text) {
+  CustomTextField* field = screen.field(key);
+  QVERIFY2(field, key.c_str());
+  field->input()->selectAll();
+  QTest::keyClick(field->input(), Qt::Key_Backspace);
+  QTest::keyClicks(field->input(), text);
+}
+
+void pressSave(AddEditProductScreen& screen) {
+  auto* button = screen.saveButtonHolder()->findChild<CustomButton*>();
+  QVERIFY(button);
+  button->click();
+}
+
+std::vector<Product> storedNamed(ScreenTestEnvironment& env, const std::string& name) {
+  std::vector<Product> out;
+  for (Product& p : env.storage().database().collection<Product>().filter().findAll()) {
+    if (p.name == name) out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The add/edit product page over the seeded shop: a new product with its opening stock, the
+// field rules on screen, and an edit that keeps the stock sold while the form was open.
+class ProductFormScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void createsAProductWithItsOpeningStock() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<AddEditProductScreen*>(env.open("/inventory/create"));
+    QVERIFY(screen);
+    QVERIFY(screen->form().isCreateMode());
+    QVERIFY(screen->openingStockCard());
+    // The whole scrolling page, not only what fits the window.
+    screen->openingStockBox()->setChecked(true);
+    env.forEachLook(*screen->findChild<QScrollArea*>()->widget(), QStringLiteral("product_form_create"), [&env]() -> QWidget* {
+      auto* again = qobject_cast<AddEditProductScreen*>(env.open("/inventory/create"));
+      again->openingStockBox()->setChecked(true);
+      return again->findChild<QScrollArea*>()->widget();
+    });
+    screen = qobject_cast<AddEditProductScreen*>(env.shownScreen());
+    screen->openingStockBox()->setChecked(false);
+
+    typeInto(*screen, "name", QStringLiteral("Himalayan Green Tea"));
+    typeInto(*screen, "sku", QStringLiteral("   "));
+    typeInto(*screen, "sellingPrice", QStringLiteral("450"));
+    typeInto(*screen, "costPrice", QStringLiteral("300"));
+    screen->openingStockBox()->setChecked(true);
+    pressSave(*screen);
+    env.settle();
+    // A blank SKU and a missing opening quantity are refused under their fields.
+    QVERIFY(screen->field("sku")->errorLabel()->isVisible());
+    QCOMPARE(screen->field("sku")->errorLabel()->text(), QStringLiteral("This field is required"));
+    QVERIFY(screen->field("openingQuantity")->errorLabel()->isVisible());
+    QVERIFY(storedNamed(env, "Himalayan Green Tea").empty());
+    saveKitScreenshot(*screen->window(), QStringLiteral("product_form_errors_light"));
+
+    typeInto(*screen, "sku", QStringLiteral("TEA-GREEN"));
+    typeInto(*screen, "openingQuantity", QStringLiteral("12"));
+    typeInto(*screen, "costPrice", QStringLiteral("310"));  // mirrored into the unit cost
+    QCOMPARE(screen->field("openingUnitCost")->text(), QStringLiteral("310"));
+    pressSave(*screen);
+    env.settle();
+    const std::vector<Product> stored = storedNamed(env, "Himalayan Green Tea");
+    QCOMPARE(stored.size(), size_t(1));
+    QCOMPARE(stored[0].sku, std::string("TEA-GREEN"));
+    QCOMPARE(stored[0].currentStock, 12.0);
+    QCOMPARE(stored[0].costPrice, 310.0);
+    QCOMPARE(env.router().currentLocation(), std::string("/inventory"));
+  }
+
+  void editKeepsWhatASaleChangedMeanwhile() {
+    for (const bool dark : {true, false}) {
+      ScreenTestEnvironment env({.dark = dark});
+      QWidget window;
+      AddEditProductScreen* screen = openEditForm(env, window);
+      QVERIFY(screen);
+      saveKitScreenshot(window, QStringLiteral("product_form_edit_") + (dark ? "dark" : "light"));
+      if (dark) continue;
+      checkEditKeepsStock(env, *screen);
+    }
+  }
+
+ private:
+  static AddEditProductScreen* openEditForm(ScreenTestEnvironment& env, QWidget& window) {
+    const Product opened = *env.storage().database().collection<Product>().get(env.books().productIds[0]);
+    env.router().start();
+    env.router().go("/inventory/edit", std::any(opened));
+    env.settle();
+    new QVBoxLayout(&window);
+    window.resize(1280, 800);
+    QWidget* built = buildRoutePageWidget(env.registry(), env.context(), env.router().pages().back());
+    window.layout()->addWidget(built);
+    window.show();
+    env.settle();
+    return qobject_cast<AddEditProductScreen*>(built);
+  }
+
+  static void checkEditKeepsStock(ScreenTestEnvironment& env, AddEditProductScreen& screenRef) {
+    AddEditProductScreen* screen = &screenRef;
+    const int64_t productId = env.books().productIds[0];
+    const Product opened = *screen->form().editedProduct();
+    QVERIFY(!screen->form().isCreateMode());
+    QVERIFY(screen->openingStockCard() == nullptr);
+    QCOMPARE(screen->field("name")->text(), QString::fromStdString(opened.name));
+
+    // Stock leaves the shelf after the form opened.
+    env.seed([&](LocalStorageService& storage, const std::string&) {
+      Product sold = *storage.database().collection<Product>().get(productId);
+      sold.currentStock -= 1;
+      sold.stockValue -= sold.costPrice;
+      storage.database().write([&] { storage.database().collection<Product>().put(sold); });
+    });
+    typeInto(*screen, "name", QStringLiteral("Renamed Product"));
+    pressSave(*screen);
+    env.settle();
+    const Product stored = *env.storage().database().collection<Product>().get(productId);
+    QCOMPARE(stored.name, std::string("Renamed Product"));
+    QCOMPARE(stored.currentStock, opened.currentStock - 1);
+  }
+};
+
+}  // namespace quellix::app
+
+QTEST_MAIN(quellix::app::ProductFormScreenTest)
+#include "product_form_screen_test.moc"
