@@ -20,12 +20,12 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerAuthScreens(registry);
   registerDashboardScreens(registry);
   registerInventoryScreens(registry);
+  registerPayrollScreens(registry);
   registerPosScreens(registry);
   registerProductScreens(registry);
   registerPurchaseScreens(registry);
   registerStockFormScreens(registry);
   registerVoucherScreens(registry);
-  registerPayrollScreens(registry);
 }
 
 }  // namespace quellix::app
