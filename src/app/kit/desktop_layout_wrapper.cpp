@@ -1,5 +1,6 @@
 #include "app/kit/desktop_layout_wrapper.h"
 
+#include <QAbstractScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -9,9 +10,11 @@ DesktopLayoutWrapper::DesktopLayoutWrapper(QWidget* content, LayoutMode mode, QW
     : QWidget(parent), mode_(mode), column_(new QWidget(this)) {
   auto* layout = new QVBoxLayout(column_);
   layout->setContentsMargins(24, 0, 24, 0);
-  // Content that asks to grow in height (a point of sale, a list) fills the page; the rest sits at
-  // the top.
-  const bool fills = content && (content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag);
+  // Content that asks to grow in height (a point of sale, a list), or that scrolls inside itself
+  // (a scroll area of its own), fills the page; the rest sits at the top.
+  const bool fills =
+      content && ((content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag) ||
+                  !content->findChildren<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
   if (content) layout->addWidget(content, fills ? 1 : 0);
   if (!fills) layout->addStretch(1);
   place();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -170,6 +171,19 @@ class CardsAndStatesTest : public QObject {
     QCOMPARE(wrapper.column()->layout()->contentsMargins().left(), 24);
     wrapper.resize(500, 800);
     QCOMPARE(wrapper.column()->geometry(), QRect(0, 0, 500, 800));
+
+    // A page that scrolls inside itself takes the page's whole height; a plain form keeps its own.
+    auto* form = new QLabel(QStringLiteral("Form"));
+    auto* scrolling = new QWidget;
+    (new QVBoxLayout(scrolling))->addWidget(new QScrollArea);
+    for (QWidget* content : {static_cast<QWidget*>(form), scrolling}) {
+      DesktopLayoutWrapper page(content, LayoutMode::fullWidth);
+      page.resize(1000, 800);
+      page.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&page));
+      if (content == form) QVERIFY(content->height() < 100);
+      else QCOMPARE(content->height(), 800);
+    }
   }
 
   void statePanels() {
