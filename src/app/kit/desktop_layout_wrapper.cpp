@@ -10,11 +10,11 @@ DesktopLayoutWrapper::DesktopLayoutWrapper(QWidget* content, LayoutMode mode, QW
     : QWidget(parent), mode_(mode), column_(new QWidget(this)) {
   auto* layout = new QVBoxLayout(column_);
   layout->setContentsMargins(24, 0, 24, 0);
-  // Content that asks to grow in height (a point of sale, a list), or that scrolls inside itself
-  // (a scroll area of its own), fills the page; the rest sits at the top.
-  const bool fills =
-      content && ((content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag) ||
-                  !content->findChildren<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+  // Content that asks to grow in height (a point of sale), or that scrolls inside itself (a scroll
+  // area or list anywhere in it, often behind its loading and error states), fills the page; the
+  // rest sits at the top.
+  const bool fills = content && ((content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag) ||
+                                 content->findChild<QAbstractScrollArea*>() != nullptr);
   if (content) layout->addWidget(content, fills ? 1 : 0);
   if (!fills) layout->addStretch(1);
   place();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -172,10 +173,13 @@ class CardsAndStatesTest : public QObject {
     wrapper.resize(500, 800);
     QCOMPARE(wrapper.column()->geometry(), QRect(0, 0, 500, 800));
 
-    // A page that scrolls inside itself takes the page's whole height; a plain form keeps its own.
+    // A page that scrolls inside itself (here behind a stack of states) takes the page's whole
+    // height; a plain form keeps its own.
     auto* form = new QLabel(QStringLiteral("Form"));
     auto* scrolling = new QWidget;
-    (new QVBoxLayout(scrolling))->addWidget(new QScrollArea);
+    auto* states = new QStackedWidget;
+    states->addWidget(new QScrollArea);
+    (new QVBoxLayout(scrolling))->addWidget(states);
     for (QWidget* content : {static_cast<QWidget*>(form), scrolling}) {
       DesktopLayoutWrapper page(content, LayoutMode::fullWidth);
       page.resize(1000, 800);
