@@ -5,6 +5,7 @@
 #include "app/dashboard/dashboard_screens.h"
 #include "app/inventory/inventory_screens.h"
 #include "app/inventory/product_screens.h"
+#include "app/orders/order_screens.h"
 #include "app/inventory/stock_form_screens.h"
 #include "app/payroll/payroll_screens.h"
 #include "app/pos/pos_screens.h"
@@ -20,6 +21,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerAuthScreens(registry);
   registerDashboardScreens(registry);
   registerInventoryScreens(registry);
+  registerOrderScreens(registry);
   registerPayrollScreens(registry);
   registerPosScreens(registry);
   registerProductScreens(registry);
