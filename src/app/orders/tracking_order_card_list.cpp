@@ -13,26 +13,26 @@ namespace quellix::app {
 
 namespace {
 
-constexpr int kCardSide = 16;     // the list's padding beside the cards
-constexpr int kCardGap = 12;      // below each card
-constexpr int kCardPadding = 16;  // inside the card
-constexpr int kActionsSize = 36;  // 20-px icon with 8 px around it
-constexpr int kDividerHeight = 24;
-constexpr int kItemLineGap = 4;
-constexpr int kNoteGap = 12;
-constexpr int kNotePadding = 8;
-constexpr int kListBottomRoom = 100;
+constexpr int kTrackingCardSide = 16;     // the list's padding beside the cards
+constexpr int kTrackingCardGap = 12;      // below each card
+constexpr int kTrackingCardPadding = 16;  // inside the card
+constexpr int kTrackingActionsSize = 36;  // 20-px icon with 8 px around it
+constexpr int kTrackingDividerHeight = 24;
+constexpr int kTrackingItemLineGap = 4;
+constexpr int kTrackingNoteGap = 12;
+constexpr int kTrackingNotePadding = 8;
+constexpr int kTrackingListBottomRoom = 100;
 
-QString cardText(const std::string& text) { return QString::fromStdString(text); }
+QString trackingCardText(const std::string& text) { return QString::fromStdString(text); }
 
-QFont cardFont(const TextStyle& style, int weight) {
+QFont trackingCardFont(const TextStyle& style, int weight) {
   QFont font = ThemeStyle::font(style);
   font.setWeight(static_cast<QFont::Weight>(weight));
   return font;
 }
 
-QFont chipFont(const ThemeData& theme) {
-  QFont font = cardFont(theme.textTheme.labelMedium, 600);
+QFont trackingChipFont(const ThemeData& theme) {
+  QFont font = trackingCardFont(theme.textTheme.labelMedium, 600);
   font.setPixelSize(12);
   return font;
 }
@@ -60,7 +60,7 @@ int TrackingOrderCardModel::rowCount(const QModelIndex& parent) const {
 
 QVariant TrackingOrderCardModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return cardText(card(index.row()).partyName);
+  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return trackingCardText(card(index.row()).partyName);
   return {};
 }
 
@@ -83,21 +83,21 @@ TrackingOrderCardDelegate::TrackingOrderCardDelegate(const ThemeData& theme, QLi
 
 TrackingOrderCardDelegate::Geometry TrackingOrderCardDelegate::layout(const QRect& rowRect,
                                                                      const TrackingOrderCardText& card) const {
-  const QFontMetrics title(cardFont(theme_.textTheme.titleMedium, 700));
-  const QFontMetrics small(cardFont(theme_.textTheme.bodySmall, 400));
-  const QFontMetrics body(cardFont(theme_.textTheme.bodyMedium, 500));
-  const QFontMetrics chip(chipFont(theme_));
+  const QFontMetrics title(trackingCardFont(theme_.textTheme.titleMedium, 700));
+  const QFontMetrics small(trackingCardFont(theme_.textTheme.bodySmall, 400));
+  const QFontMetrics body(trackingCardFont(theme_.textTheme.bodyMedium, 500));
+  const QFontMetrics chip(trackingChipFont(theme_));
 
   Geometry g;
-  const int left = rowRect.left() + kCardSide + kCardPadding;
-  const int right = rowRect.right() - kCardSide - kCardPadding;
+  const int left = rowRect.left() + kTrackingCardSide + kTrackingCardPadding;
+  const int right = rowRect.right() - kTrackingCardSide - kTrackingCardPadding;
   const int width = std::max(right - left, 40);
-  int y = rowRect.top() + kCardPadding;
+  int y = rowRect.top() + kTrackingCardPadding;
 
   const int leftHeight = title.height() + 4 + small.height();
-  const int topHeight = std::max(leftHeight, kActionsSize);
-  g.actions = QRect(right - kActionsSize + 1, y + (topHeight - kActionsSize) / 2, kActionsSize, kActionsSize);
-  const int chipWidth = chip.horizontalAdvance(cardText(card.statusLabel)) + 4 + 14 + 16;
+  const int topHeight = std::max(leftHeight, kTrackingActionsSize);
+  g.actions = QRect(right - kTrackingActionsSize + 1, y + (topHeight - kTrackingActionsSize) / 2, kTrackingActionsSize, kTrackingActionsSize);
+  const int chipWidth = chip.horizontalAdvance(trackingCardText(card.statusLabel)) + 4 + 14 + 16;
   const int chipHeight = std::max(chip.height(), 14) + 8;
   g.chip = QRect(g.actions.left() - 8 - chipWidth, y + (topHeight - chipHeight) / 2, chipWidth, chipHeight);
   const int textWidth = std::max(g.chip.left() - 12 - left, 20);
@@ -105,29 +105,29 @@ TrackingOrderCardDelegate::Geometry TrackingOrderCardDelegate::layout(const QRec
   g.date = QRect(left, g.party.bottom() + 1 + 4, textWidth, small.height());
   y += topHeight;
 
-  g.dividerY = y + kDividerHeight / 2;
-  y += kDividerHeight;
+  g.dividerY = y + kTrackingDividerHeight / 2;
+  y += kTrackingDividerHeight;
 
   const int lineHeight = std::max(body.height(), small.height());
   for (size_t i = 0; i < card.itemLines.size(); ++i) {
     g.itemLines.emplace_back(left, y, width, lineHeight);
-    y += lineHeight + kItemLineGap;
+    y += lineHeight + kTrackingItemLineGap;
   }
   if (!card.moreItems.empty()) {
     g.moreItems = QRect(left, y, width, small.height());
     y += small.height();
   }
   if (!card.note.empty()) {
-    y += kNoteGap;
-    const QRect bounds = small.boundingRect(QRect(0, 0, width - 2 * kNotePadding, 100000),
-                                            Qt::TextWordWrap | Qt::AlignLeft, cardText(card.note));
-    g.noteBox = QRect(left, y, width, bounds.height() + 2 * kNotePadding);
-    g.noteText = g.noteBox.adjusted(kNotePadding, kNotePadding, -kNotePadding, -kNotePadding);
+    y += kTrackingNoteGap;
+    const QRect bounds = small.boundingRect(QRect(0, 0, width - 2 * kTrackingNotePadding, 100000),
+                                            Qt::TextWordWrap | Qt::AlignLeft, trackingCardText(card.note));
+    g.noteBox = QRect(left, y, width, bounds.height() + 2 * kTrackingNotePadding);
+    g.noteText = g.noteBox.adjusted(kTrackingNotePadding, kTrackingNotePadding, -kTrackingNotePadding, -kTrackingNotePadding);
     y += g.noteBox.height();
   }
-  y += kCardPadding;
-  g.card = QRect(rowRect.left() + kCardSide, rowRect.top(), rowRect.width() - 2 * kCardSide, y - rowRect.top());
-  g.rowHeight = g.card.height() + kCardGap;
+  y += kTrackingCardPadding;
+  g.card = QRect(rowRect.left() + kTrackingCardSide, rowRect.top(), rowRect.width() - 2 * kTrackingCardSide, y - rowRect.top());
+  g.rowHeight = g.card.height() + kTrackingCardGap;
   return g;
 }
 
@@ -151,7 +151,7 @@ QSize TrackingOrderCardDelegate::sizeHint(const QStyleOptionViewItem&, const QMo
   if (!model) return {width, 0};
   int height = layout(QRect(0, 0, width, 0), model->card(index.row())).rowHeight;
   // Room below the last card, so that the floating button never covers it.
-  if (index.row() == model->rowCount() - 1) height += kListBottomRoom;
+  if (index.row() == model->rowCount() - 1) height += kTrackingListBottomRoom;
   return {width, height};
 }
 
@@ -169,7 +169,7 @@ TrackingOrderCardDelegate::Part TrackingOrderCardDelegate::partAt(const QRect& r
   if (g.chip.contains(point)) return Part::status;
   // The button is round.
   const QPoint offset = point - g.actions.center();
-  if (offset.x() * offset.x() + offset.y() * offset.y() <= (kActionsSize / 2) * (kActionsSize / 2)) {
+  if (offset.x() * offset.x() + offset.y() * offset.y() <= (kTrackingActionsSize / 2) * (kTrackingActionsSize / 2)) {
     return Part::actions;
   }
   return Part::none;
@@ -193,15 +193,15 @@ void TrackingOrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
   painter->drawPath(surface);
 
   // Party and date.
-  const QFont titleFont = cardFont(theme_.textTheme.titleMedium, 700);
+  const QFont titleFont = trackingCardFont(theme_.textTheme.titleMedium, 700);
   painter->setFont(titleFont);
   painter->setPen(onSurface);
   painter->drawText(g.party, Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(titleFont).elidedText(cardText(card.partyName), Qt::ElideRight, g.party.width()));
-  const QFont smallFont = cardFont(theme_.textTheme.bodySmall, 400);
+                    QFontMetrics(titleFont).elidedText(trackingCardText(card.partyName), Qt::ElideRight, g.party.width()));
+  const QFont smallFont = trackingCardFont(theme_.textTheme.bodySmall, 400);
   painter->setFont(smallFont);
   painter->setPen(faint);
-  painter->drawText(g.date, Qt::AlignLeft | Qt::AlignVCenter, cardText(card.date));
+  painter->drawText(g.date, Qt::AlignLeft | Qt::AlignVCenter, trackingCardText(card.date));
 
   // The status chip: the tone's colour for text and arrow, faintly behind and around them.
   const QColor tone = toneColour(card.tone);
@@ -212,10 +212,10 @@ void TrackingOrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
   painter->setPen(QPen(edge, 1));
   painter->setBrush(fill);
   painter->drawRoundedRect(QRectF(g.chip).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-  painter->setFont(chipFont(theme_));
+  painter->setFont(trackingChipFont(theme_));
   painter->setPen(tone);
   const QRect chipInner = g.chip.adjusted(8, 4, -8, -4);
-  painter->drawText(chipInner.adjusted(0, 0, -18, 0), Qt::AlignLeft | Qt::AlignVCenter, cardText(card.statusLabel));
+  painter->drawText(chipInner.adjusted(0, 0, -18, 0), Qt::AlignLeft | Qt::AlignVCenter, trackingCardText(card.statusLabel));
   painter->drawPixmap(QRect(chipInner.right() - 13, chipInner.center().y() - 6, 14, 14),
                       appIconPixmap(QStringLiteral("chevron-down"), tone, 14));
 
@@ -227,11 +227,11 @@ void TrackingOrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
                       appIconPixmap(QStringLiteral("ellipsis-vertical"), onSurface, 20));
 
   painter->setPen(ThemeStyle::color(theme_.divider));
-  painter->drawLine(g.card.left() + kCardPadding, g.dividerY, g.card.right() - kCardPadding, g.dividerY);
+  painter->drawLine(g.card.left() + kTrackingCardPadding, g.dividerY, g.card.right() - kTrackingCardPadding, g.dividerY);
 
   // Item lines: the quantity in bold, the name, then the item's note small and faint.
-  const QFont quantityFont = cardFont(theme_.textTheme.bodyMedium, 700);
-  const QFont nameFont = cardFont(theme_.textTheme.bodyMedium, 500);
+  const QFont quantityFont = trackingCardFont(theme_.textTheme.bodyMedium, 700);
+  const QFont nameFont = trackingCardFont(theme_.textTheme.bodyMedium, 500);
   for (size_t i = 0; i < g.itemLines.size(); ++i) {
     const TrackingOrderCardText::ItemLine& line = card.itemLines[i];
     const QRect& rect = g.itemLines[i];
@@ -245,17 +245,17 @@ void TrackingOrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
       painter->drawText(QRect(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
       x += metrics.horizontalAdvance(shown);
     };
-    run(quantityFont, onSurface, cardText(line.quantity));
-    run(nameFont, onSurface, cardText(line.name));
+    run(quantityFont, onSurface, trackingCardText(line.quantity));
+    run(nameFont, onSurface, trackingCardText(line.name));
     if (!line.note.empty()) {
       x += 8;
-      run(smallFont, faint, cardText(line.note));
+      run(smallFont, faint, trackingCardText(line.note));
     }
   }
   if (!card.moreItems.empty()) {
     painter->setFont(smallFont);
     painter->setPen(ThemeStyle::color(theme_.colors.onSurfaceVariant));
-    painter->drawText(g.moreItems, Qt::AlignLeft | Qt::AlignVCenter, cardText(card.moreItems));
+    painter->drawText(g.moreItems, Qt::AlignLeft | Qt::AlignVCenter, trackingCardText(card.moreItems));
   }
   if (!card.note.empty()) {
     const Argb box = theme_.colors.surfaceContainerHighest.value_or(theme_.colors.surfaceContainer);
@@ -264,7 +264,7 @@ void TrackingOrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewI
     painter->drawRoundedRect(g.noteBox, 8, 8);
     painter->setFont(smallFont);
     painter->setPen(onSurface);
-    painter->drawText(g.noteText, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, cardText(card.note));
+    painter->drawText(g.noteText, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, trackingCardText(card.note));
   }
   painter->restore();
 }
