@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,8 +45,24 @@ class OrderTrackingScreenTest : public QObject {
     return env.storage().getTrackingOrders();
   }
 
+  // The order dialog still open over the screen's window, if any.
   static AddTrackingOrderDialog* openDialog(QWidget* screen) {
-    return screen->window()->findChild<AddTrackingOrderDialog*>();
+    for (QuellDialogOverlay* overlay : screen->window()->findChildren<QuellDialogOverlay*>()) {
+      if (overlay->isFinished()) continue;
+      if (auto* dialog = overlay->findChild<AddTrackingOrderDialog*>()) return dialog;
+    }
+    return nullptr;
+  }
+
+  // Dialogs belong to the window, not the screen: a screen opened again starts without them.
+  static QWidget* reopenWithoutDialogs(ScreenTestEnvironment& env) {
+    if (QWidget* shown = env.shownScreen()) {
+      for (QuellDialogOverlay* overlay : shown->window()->findChildren<QuellDialogOverlay*>()) {
+        if (!overlay->isFinished()) overlay->finish(std::nullopt);
+      }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return env.open("/order-tracking");
   }
 
   static TrackingOrder seededOrder(ScreenTestEnvironment& env, TrackingOrderType type, const std::string& party,
@@ -141,7 +158,7 @@ class OrderTrackingScreenTest : public QObject {
     QCOMPARE(dialog->itemRows().size(), std::size_t(3));
     QTest::keyClicks(dialog->notesField(), QStringLiteral("Pick up at five"));
     env.forEachLook(*screen->window(), QStringLiteral("order_tracking_dialog"), [&env] {
-      auto* again = qobject_cast<OrderTrackingScreen*>(env.open("/order-tracking"));
+      auto* again = qobject_cast<OrderTrackingScreen*>(reopenWithoutDialogs(env));
       QTest::mouseClick(again->customerView()->addButton(), Qt::LeftButton);
       env.settle();
       AddTrackingOrderDialog* shown = openDialog(again);
@@ -209,7 +226,7 @@ class OrderTrackingScreenTest : public QObject {
       env.settle();
       return again;
     });
-    screen = qobject_cast<OrderTrackingScreen*>(env.shownScreen());
+    screen = qobject_cast<OrderTrackingScreen*>(env.open("/order-tracking"));
     QCOMPARE(screen->tabs()->index(), 0);  // the page opens on the bookings each time
     list = screen->customerView()->list();
 
