@@ -29,6 +29,9 @@ namespace quellix::app {
 namespace {
 
 constexpr int kTrackingDialogWidth = 600;
+// The tallest the dialog's scrolling content grows before it scrolls: the whole dialog then
+// still fits the smallest window.
+constexpr int kTrackingDialogContentHeight = 520;
 
 QString orderDialogText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -139,6 +142,7 @@ QuellDialogOverlay* AddTrackingOrderDialog::open(QWidget* screen, const ScreenCo
   QuellBaseDialog::styleText(frame->titleLabel(), context.theme->textTheme.headlineSmall, 600,
                              context.theme->colors.onSurface);
   frame->setFixedWidth(kTrackingDialogWidth);
+  content->refit();
   return QuellDialog::custom(screen, frame, {});
 }
 
@@ -182,6 +186,8 @@ void AddTrackingOrderDialog::addRowFor(const TrackingOrderDraft::Row& row) {
   line->addWidget(controls.remove);
   controls.box = box;
   rowsColumn_->addWidget(box);
+  // Shown now rather than when the layout next runs, so that the dialog's height counts it.
+  box->show();
   rows_.push_back(controls);
 }
 
@@ -229,6 +235,9 @@ void AddTrackingOrderDialog::refit() {
     area->takeWidget();
     area->setWidget(this);
     show();
+    // A scroll area asks for little height of its own; the dialog shows as much as fits.
+    layout()->activate();
+    area->setMinimumHeight(std::min(sizeHint().height(), kTrackingDialogContentHeight));
     area->updateGeometry();
     break;
   }

@@ -157,6 +157,7 @@ class OrderTrackingScreenTest : public QObject {
     QTest::mouseClick(dialog->addItemButton(), Qt::LeftButton);  // left empty: dropped
     QCOMPARE(dialog->itemRows().size(), std::size_t(3));
     QTest::keyClicks(dialog->notesField(), QStringLiteral("Pick up at five"));
+    env.settle();
     env.forEachLook(*screen->window(), QStringLiteral("order_tracking_dialog"), [&env] {
       auto* again = qobject_cast<OrderTrackingScreen*>(reopenWithoutDialogs(env));
       QTest::mouseClick(again->customerView()->addButton(), Qt::LeftButton);
