@@ -52,8 +52,7 @@ TrackingOrderTabView::TrackingOrderTabView(const ScreenContext& context, Trackin
   auto* emptyPage = new QWidget;
   auto* emptyColumn = new QVBoxLayout(emptyPage);
   emptyColumn->setContentsMargins(16, 0, 16, 0);
-  emptyColumn->addWidget(empty_, 0, Qt::AlignTop);
-  emptyColumn->addStretch(1);
+  emptyColumn->addWidget(empty_, 1);
   pages_->addWidget(emptyPage);
   list_ = new TrackingOrderCardListView(theme, [this](const TrackingOrder& order, TrackingOrderCardDelegate::Part part) {
     if (part == TrackingOrderCardDelegate::Part::status) openStatusChooser(order);
