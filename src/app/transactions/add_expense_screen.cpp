@@ -2,7 +2,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -18,6 +17,8 @@
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
+#include "app/transactions/tap_frame.h"
+#include "app/transactions/transaction_dialog_parts.h"
 #include "app/vouchers/voucher_view_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/dashboard_providers.h"
@@ -38,20 +39,6 @@ namespace quellix::app {
 namespace {
 
 using Parts = VoucherViewParts;
-
-// The date box: tapping anywhere on it opens the date picker.
-class ExpenseDateBox : public QFrame {
- public:
-  explicit ExpenseDateBox(std::function<void()> onTap) : onTap_(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
 
 QString expenseOutlineSheet(const ThemeData& theme) {
   return QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 8px; background: transparent; color: %2;")
@@ -162,7 +149,7 @@ QWidget* AddExpenseScreen::buildForm() {
   }
 
   column->addWidget(caption(Parts::text(l10n.date())));
-  auto* dateBox = new ExpenseDateBox([this] { pickDate(); });
+  auto* dateBox = new TapFrame([this] { pickDate(); });
   dateBox->setObjectName(QStringLiteral("expenseDateBox"));
   dateBox->setStyleSheet(QStringLiteral("QFrame#expenseDateBox { %1 }").arg(expenseOutlineSheet(theme)));
   auto* dateRow = new QHBoxLayout(dateBox);

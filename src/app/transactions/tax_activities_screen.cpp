@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -16,6 +15,7 @@
 #include "app/kit/segmented_tab_bar.h"
 #include "app/kit/tab_selection_controller.h"
 #include "app/theme/theme_style.h"
+#include "app/transactions/tap_frame.h"
 #include "app/transactions/tax_entry_delegate.h"
 #include "app/transactions/tax_entry_dialog.h"
 #include "app/transactions/tax_entry_model.h"
@@ -31,20 +31,6 @@ namespace {
 using Parts = VoucherViewParts;
 
 constexpr const char* kTaxEmptyMessage = "There are no records in the selected date range.";
-
-// The date chip: tapping anywhere on it opens the range picker.
-class TaxFilterChip : public QFrame {
- public:
-  explicit TaxFilterChip(std::function<void()> onTap) : onTap_(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
 
 QLabel* centredTaxText(const ThemeData& theme) {
   QLabel* label = Parts::label({}, theme.textTheme.bodyMedium, QFont::Normal, theme.colors.onSurface);
@@ -71,7 +57,7 @@ TaxActivitiesScreen::TaxActivitiesScreen(const ScreenContext& context, QWidget* 
 
   auto* filterRow = new QHBoxLayout;
   filterRow->setSpacing(8);
-  chip_ = new TaxFilterChip([this] { pickRange(); });
+  chip_ = new TapFrame([this] { pickRange(); });
   chip_->setObjectName(QStringLiteral("taxDateChip"));
   auto* chipRow = new QHBoxLayout(chip_);
   chipRow->setContentsMargins(12, 6, 10, 6);

@@ -5,8 +5,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/kit/quell_dialog.h"
-#include "app/kit/quell_dialog_overlay.h"
 #include "app/transactions/tax_entry_delegate.h"
 #include "app/transactions/transaction_dialog_parts.h"
 #include "app/vouchers/voucher_view_parts.h"
@@ -56,17 +54,7 @@ TaxEntryDialog::~TaxEntryDialog() = default;
 
 QuellDialogOverlay* TaxEntryDialog::open(QWidget* context, const ScreenContext& screen, const TaxEntry& entry) {
   auto* dialog = new TaxEntryDialog(screen, entry);
-  dialog->setFixedWidth(500);
-  if (QWidget* window = context ? context->window() : nullptr) {
-    dialog->setFixedWidth(std::min(500, window->width() - 48));
-    dialog->setMaximumHeight(std::min(600, window->height() - 48));
-  }
-  dialog->adjustSize();
-  QuellDialogOverlay* overlay = QuellDialog::custom(context, dialog, [](std::optional<QVariant>) {});
-  if (overlay) {
-    QObject::connect(dialog->closeButton(), &QToolButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
-  }
-  return overlay;
+  return TransactionDialogParts::present(context, dialog, 500, 600, dialog->closeButton());
 }
 
 }  // namespace quellix::app

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <array>
 
-#include "app/kit/quell_dialog.h"
-#include "app/kit/quell_dialog_overlay.h"
 #include "app/theme/theme_style.h"
 #include "app/transactions/transaction_dialog_parts.h"
 #include "app/transactions/transaction_group_delegate.h"
@@ -239,17 +237,7 @@ void TransactionDetailsDialog::buildBody(QVBoxLayout* column) {
 QuellDialogOverlay* TransactionDetailsDialog::open(QWidget* context, const ScreenContext& screen,
                                                    const GlobalTransactionItem& item) {
   auto* dialog = new TransactionDetailsDialog(screen, item);
-  dialog->setFixedWidth(600);
-  if (QWidget* window = context ? context->window() : nullptr) {
-    dialog->setFixedWidth(std::min(600, window->width() - 48));
-    dialog->setMaximumHeight(std::min(700, window->height() - 48));
-  }
-  dialog->adjustSize();
-  QuellDialogOverlay* overlay = QuellDialog::custom(context, dialog, [](std::optional<QVariant>) {});
-  if (overlay) {
-    QObject::connect(dialog->closeButton(), &QToolButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
-  }
-  return overlay;
+  return TransactionDialogParts::present(context, dialog, 600, 700, dialog->closeButton());
 }
 
 }  // namespace quellix::app

@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/kit/app_icons.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/quell_dialog.h"
+#include "app/kit/quell_dialog_overlay.h"
 #include "app/theme/theme_style.h"
 #include "app/vouchers/voucher_view_parts.h"
 
@@ -21,6 +24,19 @@ using Parts = VoucherViewParts;
 QString cssOf(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
 }  // namespace
+
+QuellDialogOverlay* TransactionDialogParts::present(QWidget* context, QFrame* dialog, int width, int maxHeight,
+                                                    QToolButton* close) {
+  dialog->setFixedWidth(width);
+  if (QWidget* window = context ? context->window() : nullptr) {
+    dialog->setFixedWidth(std::min(width, window->width() - 48));
+    dialog->setMaximumHeight(std::min(maxHeight, window->height() - 48));
+  }
+  dialog->adjustSize();
+  QuellDialogOverlay* overlay = QuellDialog::custom(context, dialog, [](std::optional<QVariant>) {});
+  if (overlay) QObject::connect(close, &QToolButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
+  return overlay;
+}
 
 QVBoxLayout* TransactionDialogParts::frame(QFrame* dialog, const ThemeData& theme, int radius) {
   dialog->setObjectName(dialog->objectName().isEmpty() ? QStringLiteral("transactionDialog") : dialog->objectName());

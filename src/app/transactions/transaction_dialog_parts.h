@@ -13,6 +13,8 @@ class QWidget;
 
 namespace quellix::app {
 
+class QuellDialogOverlay;
+
 // What the transaction details and tax entry dialogs share: the rounded frame, the heading with
 // its avatar, name, badge line and close button, and the labelled value lines.
 class TransactionDialogParts {
@@ -33,6 +35,9 @@ class TransactionDialogParts {
   static QWidget* valueLine(const ThemeData& theme, const QString& label, const QString& value, int labelWidth,
                             int valuePixelSize, bool bold, const QColor& valueColour, bool alignValueRight);
   static QFrame* divider(const ThemeData& theme, int thickness = 1);
+  // Shows `dialog` over `context`'s window, `width` wide (less on a narrow window) and at most
+  // `maxHeight` high; `close` closes it.
+  static QuellDialogOverlay* present(QWidget* context, QFrame* dialog, int width, int maxHeight, QToolButton* close);
 };
 
 }  // namespace quellix::app
