@@ -7,8 +7,11 @@
 //   transaction_screens_bench --books DIR          a copy of them (opening writes to them)
 //
 // The program needs only the screen's core area, so it opens the books without the generator.
-// Each iteration is one computation; p50 and p95 are reported as counters (ms).
+// Each iteration is one computation; p50 and p95 are reported as counters (ms), with the thread's
+// CPU time for the page and for the count apart (page_cpu_ms, count_cpu_ms: medians), which hold
+// better than wall time on a loaded machine.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +70,18 @@ class TransactionBooks {
   std::string orgId_;
 };
 
+double threadCpuMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double medianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 void reportTransactionTimes(benchmark::State& state, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
   if (ms.empty()) return;
@@ -74,23 +89,33 @@ void reportTransactionTimes(benchmark::State& state, std::vector<double> ms) {
   state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
 }
 
-// One event of the screen: the page and the count of the query, and the page grouped by day.
-void pageEvent(benchmark::State& state, const GlobalTransactionQuery& query) {
+// One event of the screen: the page of the query grouped by day and, unless the count is already
+// known (a page turn keeps it: it is keyed by page 1), the count.
+void pageEvent(benchmark::State& state, const GlobalTransactionQuery& query, bool counts = true) {
   TransactionBooks& books = TransactionBooks::instance();
   const GlobalTransactionsService service(books.storage());
   std::vector<double> ms;
+  std::vector<double> pageCpu;
+  std::vector<double> countCpu;
   size_t rows = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMillis();
     const std::vector<GlobalTransactionItem> page = service.getTransactions(query);
-    const int64_t count = service.getTransactionsCount(query);
     const auto groups = GlobalTransactionsState::groupByDate(page);
+    const double cpu1 = threadCpuMillis();
+    const int64_t count = counts ? service.getTransactionsCount(query) : 0;
+    const double cpu2 = threadCpuMillis();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    pageCpu.push_back(cpu1 - cpu0);
+    countCpu.push_back(cpu2 - cpu1);
     benchmark::DoNotOptimize(count);
     benchmark::DoNotOptimize(groups.data());
     rows = page.size();
   }
   state.counters["rows"] = static_cast<double>(rows);
+  state.counters["page_cpu_ms"] = medianOf(std::move(pageCpu));
+  state.counters["count_cpu_ms"] = medianOf(std::move(countCpu));
   reportTransactionTimes(state, std::move(ms));
 }
 
@@ -103,8 +128,8 @@ GlobalTransactionQuery transactionQuery(int page, int tab, std::optional<std::st
 void BM_FirstPage(benchmark::State& state) { pageEvent(state, transactionQuery(1, static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_FirstPage)->DenseRange(0, 4)->ArgName("tab")->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// A jump from the pager to page 500 (rows 9,981 to 10,000 of every kind).
-void BM_JumpToPage500(benchmark::State& state) { pageEvent(state, transactionQuery(500, 0)); }
+// A jump from the pager to page 500 (rows 9,981 to 10,000 of every kind); the count stays.
+void BM_JumpToPage500(benchmark::State& state) { pageEvent(state, transactionQuery(500, 0), false); }
 BENCHMARK(BM_JumpToPage500)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // A search keystroke: page 1 and the count of the typed text over every kind.

@@ -100,12 +100,18 @@ void ExpenseListScreen::choosePage(int page) {
   watchPage();
 }
 
+// The count does not depend on the page, so it is keyed by page 1 and a page turn keeps it.
+ExpenseParams ExpenseListScreen::countParams() const {
+  ExpenseParams params = state_.params();
+  params.page = 1;
+  return params;
+}
+
 void ExpenseListScreen::watchPage() {
-  const ExpenseParams params = state_.params();
-  pageWatch_ = context_.container->listen(expensesProvider(params),
+  pageWatch_ = context_.container->listen(expensesProvider(state_.params()),
                                           [this](const AsyncValue<std::vector<Expense>>&) { showPage(); });
   countWatch_ =
-      context_.container->listen(expensesCountProvider(params), [this](const AsyncValue<int64_t>&) { showPage(); });
+      context_.container->listen(expensesCountProvider(countParams()), [this](const AsyncValue<int64_t>&) { showPage(); });
   showPage();
 }
 
@@ -113,7 +119,7 @@ void ExpenseListScreen::showPage() {
   ProviderContainer& container = *context_.container;
   const ExpenseParams params = state_.params();
   const AsyncValue<std::vector<Expense>>& page = container.read(expensesProvider(params));
-  const AsyncValue<int64_t>& count = container.read(expensesCountProvider(params));
+  const AsyncValue<int64_t>& count = container.read(expensesCountProvider(countParams()));
 
   if (const int64_t* total = count.valueOrNull(); total && !count.hasError()) {
     const int64_t pages = ExpenseListState::pageCount(*total);

@@ -44,6 +44,7 @@ class ExpenseListScreen : public QWidget {
   void requestVoid(int row);
 
  private:
+  ExpenseParams countParams() const;
   void watchPage();
   void showPage();
   void onRowTapped(int row, QPoint where, QRect rowRect);

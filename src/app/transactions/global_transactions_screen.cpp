@@ -116,14 +116,24 @@ void GlobalTransactionsScreen::followOrganization() {
   watchPage();
 }
 
+// The count does not depend on the page, so it is keyed by page 1: a page turn keeps the count
+// already computed instead of counting the whole books again. The new watches are made before
+// the old ones go, so a value still wanted is never dropped in between.
+GlobalTransactionQuery GlobalTransactionsScreen::countQuery() const {
+  GlobalTransactionQuery query = state_.queryOf(*orgId_);
+  query.page = 1;
+  return query;
+}
+
 void GlobalTransactionsScreen::watchPage() {
-  pageWatch_.cancel();
-  countWatch_.cancel();
-  if (!orgId_) return;
-  const GlobalTransactionQuery query = state_.queryOf(*orgId_);
-  pageWatch_ = context_.container->listen(globalTransactionsProvider(query),
+  if (!orgId_) {
+    pageWatch_.cancel();
+    countWatch_.cancel();
+    return;
+  }
+  pageWatch_ = context_.container->listen(globalTransactionsProvider(state_.queryOf(*orgId_)),
                                           [this](const AsyncValue<std::vector<GlobalTransactionItem>>&) { showPage(); });
-  countWatch_ = context_.container->listen(globalTransactionsCountProvider(query),
+  countWatch_ = context_.container->listen(globalTransactionsCountProvider(countQuery()),
                                            [this](const AsyncValue<int64_t>&) { showPage(); });
   showPage();
 }
@@ -138,7 +148,7 @@ void GlobalTransactionsScreen::showPage() {
   ProviderContainer& container = *context_.container;
   const GlobalTransactionQuery query = state_.queryOf(*orgId_);
   const AsyncValue<std::vector<GlobalTransactionItem>>& page = container.read(globalTransactionsProvider(query));
-  const AsyncValue<int64_t>& count = container.read(globalTransactionsCountProvider(query));
+  const AsyncValue<int64_t>& count = container.read(globalTransactionsCountProvider(countQuery()));
 
   if (const int64_t* total = count.valueOrNull(); total && !count.hasError()) {
     const int pages = GlobalTransactionsState::pageCount(*total);

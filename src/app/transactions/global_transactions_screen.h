@@ -53,6 +53,7 @@ class GlobalTransactionsScreen : public QWidget {
   void watchPage();
   void showPage();
   DateTime now() const;
+  GlobalTransactionQuery countQuery() const;
 
   ScreenContext context_;
   GlobalTransactionsState state_;
