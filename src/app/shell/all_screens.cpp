@@ -10,6 +10,7 @@
 #include "app/payroll/payroll_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
+#include "app/transactions/transaction_screens.h"
 #include "app/vouchers/voucher_screens.h"
 
 // One line per screen area, each declared in its area's `<area>_screens.h`.
@@ -27,6 +28,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerProductScreens(registry);
   registerPurchaseScreens(registry);
   registerStockFormScreens(registry);
+  registerTransactionScreens(registry);
   registerVoucherScreens(registry);
 }
 

@@ -1,0 +1,159 @@
+// What the all-transactions screen computes per event over synthetic books: on opening, the first
+// page of every kind with its count; after a jump, page 500 with its count; after a keystroke in
+// the search, the first page and count of the search. Each includes the day grouping the screen
+// does on the page. The providers run these on the UI thread, so the budget is one frame or two.
+//
+//   quellix_gen --out DIR --size 1M                 make the books once (a few minutes)
+//   transaction_screens_bench --books DIR          a copy of them (opening writes to them)
+//
+// The program needs only the screen's core area, so it opens the books without the generator.
+// Each iteration is one computation; p50 and p95 are reported as counters (ms), with the thread's
+// CPU time for the page and for the count apart (page_cpu_ms, count_cpu_ms: medians), which hold
+// better than wall time on a loaded machine.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/accounting/transaction_list_service.h"
+#include "core/model/journal_entry.h"
+#include "core/platform/posix_file_system.h"
+#include "core/platform/user_folders.h"
+#include "core/storage/app_directory_service.h"
+#include "core/storage/local_storage_service.h"
+#include "core/transaction_screens/global_transactions_state.h"
+#include "core/util/clock.h"
+#include "core/util/scheduler.h"
+
+namespace {
+
+using namespace quellix;
+
+std::filesystem::path gTransactionBooksFolder;
+
+// The books quellix_gen made, opened as the generator's user opens them.
+class TransactionBooks {
+ public:
+  static TransactionBooks& instance() {
+    static TransactionBooks books;
+    return books;
+  }
+
+  const std::shared_ptr<LocalStorageService>& storage() const { return storage_; }
+  const std::string& orgId() const { return orgId_; }
+
+ private:
+  TransactionBooks()
+      : clock_(DateTime::local(2025, 1, 1)),
+        folders_(UserFolders::underRoot(gTransactionBooksFolder)),
+        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
+    storage_->ensureInitializedWithDefaults(std::string("gen@example.com"), std::string("gen"));
+    orgId_ = storage_->getOrganization()->orgId;
+    const GlobalTransactionsService service(storage_);
+    std::printf("books: %s, %lld journal entries, %lld documents in the list\n", storage_->database().path().c_str(),
+                static_cast<long long>(storage_->database().collection<JournalEntry>().count()),
+                static_cast<long long>(service.getTransactionsCount({orgId_, 1, 20, std::nullopt, std::nullopt})));
+  }
+
+  PosixFileSystem fs_;
+  ManualScheduler scheduler_;
+  FakeClock clock_;
+  UserFolders folders_;
+  std::shared_ptr<LocalStorageService> storage_;
+  std::string orgId_;
+};
+
+double threadCpuMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double medianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void reportTransactionTimes(benchmark::State& state, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  if (ms.empty()) return;
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+// One event of the screen: the page of the query grouped by day and, unless the count is already
+// known (a page turn keeps it: it is keyed by page 1), the count.
+void pageEvent(benchmark::State& state, const GlobalTransactionQuery& query, bool counts = true) {
+  TransactionBooks& books = TransactionBooks::instance();
+  const GlobalTransactionsService service(books.storage());
+  std::vector<double> ms;
+  std::vector<double> pageCpu;
+  std::vector<double> countCpu;
+  size_t rows = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMillis();
+    const std::vector<GlobalTransactionItem> page = service.getTransactions(query);
+    const auto groups = GlobalTransactionsState::groupByDate(page);
+    const double cpu1 = threadCpuMillis();
+    const int64_t count = counts ? service.getTransactionsCount(query) : 0;
+    const double cpu2 = threadCpuMillis();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    pageCpu.push_back(cpu1 - cpu0);
+    countCpu.push_back(cpu2 - cpu1);
+    benchmark::DoNotOptimize(count);
+    benchmark::DoNotOptimize(groups.data());
+    rows = page.size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["page_cpu_ms"] = medianOf(std::move(pageCpu));
+  state.counters["count_cpu_ms"] = medianOf(std::move(countCpu));
+  reportTransactionTimes(state, std::move(ms));
+}
+
+GlobalTransactionQuery transactionQuery(int page, int tab, std::optional<std::string> search = std::nullopt) {
+  return {TransactionBooks::instance().orgId(), page, GlobalTransactionsState::kPageSize, std::move(search),
+          GlobalTransactionsState::categoryOfTab(tab)};
+}
+
+// Opening the screen, and each tab: the first page and the count.
+void BM_FirstPage(benchmark::State& state) { pageEvent(state, transactionQuery(1, static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_FirstPage)->DenseRange(0, 4)->ArgName("tab")->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A jump from the pager to page 500 (rows 9,981 to 10,000 of every kind); the count stays.
+void BM_JumpToPage500(benchmark::State& state) { pageEvent(state, transactionQuery(500, 0), false); }
+BENCHMARK(BM_JumpToPage500)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A search keystroke: page 1 and the count of the typed text over every kind.
+void BM_SearchKeystroke(benchmark::State& state) { pageEvent(state, transactionQuery(1, 0, std::string("ramesh"))); }
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--books" && i + 1 < argc) {
+      gTransactionBooksFolder = argv[++i];
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  if (gTransactionBooksFolder.empty()) {
+    std::fprintf(stderr, "usage: %s --books DIR [benchmark flags]  (DIR: a copy of books quellix_gen made)\n", argv[0]);
+    return 2;
+  }
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
