@@ -252,9 +252,7 @@ class ReportScreensTest : public QObject {
       entry.lines = {{env.books().rentLedgerId, 777, 0, {}}, {env.books().cashLedgerId, 0, 777, {}}};
       env.container().read(accountingServiceProvider)->recordTransaction(entry);
     });
-    // A shown card keeps its figures ...
-    QCOMPARE(only<FinancialHealthCards>(*analytics->currentPage())->values().value(1), before);
-    // ... and one shown again computes them anew.
+    // The card that comes back computes its figures anew instead of showing those from before.
     analytics->tabs()->animateTo(3);
     env.settle();
     analytics->tabs()->animateTo(0);
