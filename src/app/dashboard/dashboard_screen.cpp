@@ -13,6 +13,8 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/update_banner.h"
 #include "app/kit/update_dialog.h"
+#include "app/reports/cash_flow_analysis_card.h"
+#include "app/reports/expense_breakdown_card.h"
 #include "app/theme/theme_style.h"
 #include "core/platform/connectivity.h"
 #include "core/platform/platform_providers.h"
@@ -76,6 +78,10 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   cards_->setVerticalSpacing(0);
   expenseSlot_ = emptyCardSlot("expenseBreakdownSlot");
   cashFlowSlot_ = emptyCardSlot("cashFlowSlot");
+  expenseSlot_->layout()->addWidget(new ExpenseBreakdownCard(container, theme_, l10n));
+  cashFlowSlot_->layout()->addWidget(new CashFlowAnalysisCard(container, theme_, l10n));
+  expenseSlot_->show();
+  cashFlowSlot_->show();
   notes_ = new NotesCard(container, theme, l10n);
   activity_ = new ActivityLogCard(container, router, theme, l10n);
   column_->addLayout(cards_);

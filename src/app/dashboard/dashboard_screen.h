@@ -44,7 +44,7 @@ class DashboardScreen : public QWidget {
   QuickActionsCard* quickActions() const { return quickActions_; }
   NotesCard* notesCard() const { return notes_; }
   ActivityLogCard* activityCard() const { return activity_; }
-  // Where the expense breakdown and cash-flow cards stand; empty until those cards exist.
+  // Where the expense breakdown and cash-flow cards stand.
   QWidget* expenseBreakdownSlot() const { return expenseSlot_; }
   QWidget* cashFlowSlot() const { return cashFlowSlot_; }
   UpdateBanner* updateBanner() const { return banner_; }

@@ -5,11 +5,12 @@
 #include "app/dashboard/dashboard_screens.h"
 #include "app/inventory/inventory_screens.h"
 #include "app/inventory/product_screens.h"
-#include "app/orders/order_screens.h"
 #include "app/inventory/stock_form_screens.h"
+#include "app/orders/order_screens.h"
 #include "app/payroll/payroll_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
+#include "app/reports/report_screens.h"
 #include "app/transactions/transaction_screens.h"
 #include "app/vouchers/voucher_screens.h"
 
@@ -27,6 +28,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerPosScreens(registry);
   registerProductScreens(registry);
   registerPurchaseScreens(registry);
+  registerReportScreens(registry);
   registerStockFormScreens(registry);
   registerTransactionScreens(registry);
   registerVoucherScreens(registry);

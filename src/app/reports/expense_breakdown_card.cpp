@@ -1,0 +1,129 @@
+#include "app/reports/expense_breakdown_card.h"
+
+#include <QBoxLayout>
+#include <QChartView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/dashboard/watermark_panel.h"
+#include "app/kit/qt_text.h"
+#include "app/kit/quell_card.h"
+#include "app/kit/quell_empty_state.h"
+#include "app/reports/chart_helpers.h"
+#include "app/reports/report_widgets.h"
+#include "app/shell/catalogue_text.h"
+#include "core/accounting/dashboard_providers.h"
+#include "core/l10n/app_localizations.h"
+#include "core/storage/formatting_providers.h"
+
+namespace quellix::app {
+
+namespace {
+constexpr int kExpenseBoxHeight = 300;
+}
+
+ExpenseBreakdownCard::ExpenseBreakdownCard(ProviderContainer& container, const ThemeData& theme,
+                                           const AppLocalizations& l10n, QWidget* parent)
+    : QWidget(parent), container_(container), theme_(theme), l10n_(l10n) {
+  setObjectName(QStringLiteral("ExpenseBreakdownCard"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new WatermarkPanel(QStringLiteral("wallet"), theme.colors.primary, 0.5);
+  auto* panelLayout = new QVBoxLayout(panel);
+  panelLayout->setContentsMargins(16, 16, 16, 16);
+  face_ = new AsyncFace(theme, false);
+  face_->setMinimumHeight(kExpenseBoxHeight);
+  panelLayout->addWidget(face_);
+  layout->addWidget(new QuellCard(theme, panel, QuellCard::Options{QMargins(0, 0, 0, 0), {}, {}, {}, {}}));
+  subscriptions_.push_back(container_.listen(dashboardProvider, [this](const auto&) { refresh(); }));
+  subscriptions_.push_back(container_.listen(orgMoneyFormattersProvider, [this](const auto&) { refresh(); }));
+  refresh();
+}
+
+void ExpenseBreakdownCard::refresh() {
+  const AsyncValue<DashboardData>& data = container_.read(dashboardProvider);
+  legend_.clear();
+  if (data.hasError()) {
+    breakdown_.reset();
+    face_->showError(qtText(data.errorMessage()));
+    return;
+  }
+  if (!data.hasValue()) {
+    breakdown_.reset();
+    face_->showLoading();
+    return;
+  }
+  breakdown_ = ExpenseBreakdown(data.value().monthExpenseByLedger);
+  laidOut_ = false;
+  layOut();
+}
+
+void ExpenseBreakdownCard::layOut() {
+  if (!breakdown_) return;
+  const bool wide = ExpenseBreakdown::isWideLayout(width());
+  if (laidOut_ && wide == wide_) return;
+  laidOut_ = true;
+  wide_ = wide;
+  legend_.clear();
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (breakdown_->empty()) {
+    column->addWidget(reportText(catalogueText(l10n_.expenseBreakdown()), theme_.textTheme.titleMedium,
+                                 theme_.colors.onSurface, QFont::Bold));
+    column->addWidget(new QuellEmptyState(theme_, catalogueText(l10n_.noExpensesYet()),
+                                          catalogueText(l10n_.trackSpendingMessage()),
+                                          QuellEmptyState::Options{{}, {}, QuellEmptyState::Variant::simple}),
+                      1);
+    face_->showContent(content);
+    return;
+  }
+  column->addWidget(reportText(catalogueText(l10n_.thisMonthsExpenses()), theme_.textTheme.titleMedium,
+                               theme_.colors.onSurface, QFont::Bold));
+  column->addSpacing(16);
+  std::vector<RingSection> sections;
+  for (const ExpenseSlice& slice : breakdown_->slices()) {
+    const std::optional<std::string> label = ExpenseBreakdown::sectionLabel(slice.percent);
+    sections.push_back({slice.amount, slice.colour, label ? qtText(*label) : QString(),
+                        ExpenseBreakdown::sectionRadius(slice.percent, wide)});
+  }
+  QChartView* ring = ringChart(theme_, sections, 40, wide ? 200 : 180);
+  const auto money = container_.read(orgMoneyFormattersProvider);
+  auto* legend = new QVBoxLayout;
+  legend->setSpacing(8);
+  for (const ExpenseSlice& slice : breakdown_->slices()) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(legendDot(slice.colour), 0, Qt::AlignTop);
+    row->addSpacing(8);
+    QLabel* name = reportText(qtText(slice.name), theme_.textTheme.bodyMedium, theme_.colors.onSurface);
+    name->setWordWrap(true);
+    row->addWidget(name, 1);
+    row->addSpacing(4);
+    QLabel* amount = reportText(qtText(money->compactFormat().format(slice.amount) + " " +
+                                       ExpenseBreakdown::legendPercent(slice.percent)),
+                                theme_.textTheme.bodyMedium, theme_.colors.onSurface, QFont::Bold);
+    row->addWidget(amount);
+    legend->addLayout(row);
+    legend_.push_back(amount);
+  }
+  auto* body = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  body->setSpacing(24);
+  body->addWidget(ring, 1);
+  body->addLayout(legend, 1);
+  column->addLayout(body);
+  face_->showContent(content);
+}
+
+void ExpenseBreakdownCard::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layOut();
+}
+
+QStringList ExpenseBreakdownCard::legendTexts() const {
+  QStringList out;
+  for (QLabel* label : legend_) out << label->text();
+  return out;
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,23 @@
+#include "app/reports/report_screens.h"
+
+#include "app/reports/analytics_screen.h"
+#include "app/reports/financial_report_screen.h"
+#include "app/reports/insights_screen.h"
+#include "app/shell/screen_registry.h"
+#include "core/navigation/route_page.h"
+
+namespace quellix::app {
+
+void registerReportScreens(ScreenRegistry& registry) {
+  registry.add("FinancialReportScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new FinancialReportScreen(*context.container, *context.theme);
+  });
+  registry.add("AnalyticsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new AnalyticsScreen(*context.container, *context.theme);
+  });
+  registry.add("InsightsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new InsightsScreen(*context.container, *context.theme);
+  });
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,108 @@
+#include "app/reports/statement_table.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <algorithm>
+#include <numeric>
+
+#include "app/theme/theme_style.h"
+
+namespace quellix::app {
+
+namespace {
+constexpr int kStatementRowHeight = 36;
+}
+
+StatementTableModel::StatementTableModel(const ThemeData& theme, int columns, QObject* parent)
+    : QAbstractTableModel(parent), theme_(theme), columns_(columns) {}
+
+void StatementTableModel::setRows(std::vector<StatementRow> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+int StatementTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int StatementTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant StatementTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const StatementRow& row = rows_[static_cast<size_t>(index.row())];
+  const int column = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+      return column < row.cells.size() ? row.cells[column] : QString();
+    case Qt::TextAlignmentRole:
+      return static_cast<int>(Qt::AlignVCenter | (column == 0 ? Qt::AlignLeft : Qt::AlignRight));
+    case Qt::FontRole: {
+      QFont font = ThemeStyle::font(theme_.textTheme.bodyMedium);
+      font.setBold(row.bold);
+      font.setItalic(row.italic);
+      return font;
+    }
+    case Qt::ForegroundRole: {
+      Argb colour = row.colour.value_or(theme_.colors.onSurface);
+      if (column > 0 && row.amountColour) colour = *row.amountColour;
+      return ThemeStyle::color(colour);
+    }
+    case Qt::BackgroundRole:
+      if (row.shaded) return ThemeStyle::color(theme_.colors.surfaceContainerHighest.value_or(theme_.colors.surfaceContainer));
+      return {};
+    default:
+      return {};
+  }
+}
+
+StatementTable::StatementTable(const ThemeData& theme, std::vector<int> columnWeights, QWidget* parent)
+    : QTableView(parent), weights_(std::move(columnWeights)) {
+  model_ = new StatementTableModel(theme, static_cast<int>(weights_.size()), this);
+  setModel(model_);
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(kStatementRowHeight);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setShowGrid(false);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setFocusPolicy(Qt::NoFocus);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideRight);
+  setWordWrap(false);
+  setFrameShape(QFrame::NoFrame);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; }"
+                               " QTableView::item { border-bottom: 1px solid %1; padding: 0 8px; }")
+                    .arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
+  fitHeight();
+}
+
+void StatementTable::setRows(std::vector<StatementRow> rows) {
+  model_->setRows(std::move(rows));
+  fitHeight();
+  fitColumns();
+}
+
+void StatementTable::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  fitColumns();
+}
+
+void StatementTable::fitHeight() { setFixedHeight(std::max(1, model_->rowCount()) * kStatementRowHeight + 2); }
+
+void StatementTable::fitColumns() {
+  const int total = std::accumulate(weights_.begin(), weights_.end(), 0);
+  if (total <= 0) return;
+  const int width = viewport()->width();
+  int used = 0;
+  for (size_t c = 0; c < weights_.size(); ++c) {
+    const int w = c + 1 == weights_.size() ? width - used : width * weights_[c] / total;
+    setColumnWidth(static_cast<int>(c), w);
+    used += w;
+  }
+}
+
+}  // namespace quellix::app

@@ -1,0 +1,329 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/dashboard/dashboard_screen.h"
+#include "app/kit/quell_date_range_picker_button.h"
+#include "app/kit/tab_selection_controller.h"
+#include "app/reports/aging_report_card.h"
+#include "app/reports/analytics_screen.h"
+#include "app/reports/analytics_tabs.h"
+#include "app/reports/balance_sheet_view.h"
+#include "app/reports/cash_flow_analysis_card.h"
+#include "app/reports/consolidated_balances_card.h"
+#include "app/reports/expense_breakdown_card.h"
+#include "app/reports/financial_health_cards.h"
+#include "app/reports/financial_report_screen.h"
+#include "app/reports/income_statement_view.h"
+#include "app/reports/insights_screen.h"
+#include "app/reports/period_chip.h"
+#include "app/reports/inventory_analytics_card.h"
+#include "app/reports/profitability_chart_card.h"
+#include "app/reports/report_widgets.h"
+#include "core/report_screens/analytics_ranges.h"
+#include "app/reports/sales_trend_card.h"
+#include "app/reports/statement_document.h"
+#include "app/reports/statement_tabs.h"
+#include "app/reports/top_performers_card.h"
+#include "app/reports/trial_balance_view.h"
+#include "core/accounting/accounting_providers.h"
+#include "core/accounting/chart_period_notifier.h"
+#include "core/accounting/reports_providers.h"
+#include "core/formatting/money_format.h"
+#include "core/model/journal_entry.h"
+#include "core/storage/formatting_providers.h"
+#include "core/util/clock.h"
+#include "screen_test_environment.h"
+
+namespace quellix::app {
+
+// The financial report, analytics and insights screens and the dashboard's two chart cards,
+// over the seeded books of a small shop.
+class ReportScreensTest : public QObject {
+  Q_OBJECT
+
+  template <typename T>
+  static T* only(QWidget& root) {
+    const QList<T*> found = root.findChildren<T*>();
+    return found.size() == 1 ? found.front() : nullptr;
+  }
+
+  static QString buttonText(QuellDateRangePickerButton* button) { return button->button()->text(); }
+
+ private slots:
+  void statementsEqualTheEngine() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
+    QVERIFY(screen);
+    env.settle();
+    StatementTabs* tabs = screen->statements();
+    const DateRange period = env.container().read(reportDateRangeProvider);
+    const auto reports = env.container().read(reportsServiceProvider);
+    const MoneyFormat money = moneyNumberFormat(env.container().read(currencyProvider));
+
+    const IncomeStatementData income = reports->getIncomeStatement(env.orgId(), period.start, period.end);
+    QVERIFY(tabs->incomeStatement()->model());
+    const IncomeStatementModel& shownIncome = *tabs->incomeStatement()->model();
+    QVERIFY(income.totalRevenue() > 0);
+    QCOMPARE(QString::fromStdString(shownIncome.revenue.totalAmount), QString::fromStdString(money.format(income.totalRevenue())));
+    QCOMPARE(QString::fromStdString(shownIncome.expenses.totalAmount), QString::fromStdString(money.format(income.totalExpenses())));
+    QCOMPARE(QString::fromStdString(shownIncome.netAmount), QString::fromStdString(money.format(income.netProfit())));
+    QCOMPARE(shownIncome.revenue.lines.size(), income.revenue.size());
+
+    const BalanceSheetData balance = reports->getBalanceSheet(env.orgId(), period.end);
+    QVERIFY(tabs->balanceSheet()->model());
+    const BalanceSheetModel& shownBalance = *tabs->balanceSheet()->model();
+    QCOMPARE(QString::fromStdString(shownBalance.totalAssetsAmount), QString::fromStdString(money.format(balance.totalAssets())));
+    QCOMPARE(QString::fromStdString(shownBalance.totalLiabilitiesAndEquityAmount), QString::fromStdString(money.format(balance.totalLiabilities() + balance.totalEquity())));
+    QVERIFY(!shownBalance.warning);  // the seeded books balance
+
+    const std::vector<Ledger> ledgers = reports->getTrialBalance(env.orgId());
+    QVERIFY(tabs->trialBalance()->model());
+    const TrialBalanceModel& shownTrial = *tabs->trialBalance()->model();
+    QCOMPARE(shownTrial.lines.size(), ledgers.size());
+    QVERIFY(shownTrial.totalDebit == shownTrial.totalCredit);
+    for (size_t i = 1; i < shownTrial.lines.size(); ++i) QVERIFY(shownTrial.lines[i - 1].name <= shownTrial.lines[i].name);
+
+    // Each statement goes to paper through the receipts' PDF writer.
+    for (int tab = 0; tab < 3; ++tab) {
+      tabs->tabs()->animateTo(tab);
+      const std::optional<StatementDocument> document = tabs->currentDocument();
+      QVERIFY(document);
+      QVERIFY(document->pdfBytes().startsWith("%PDF"));
+    }
+
+    const char* names[] = {"reports_income_statement", "reports_balance_sheet", "reports_trial_balance"};
+    for (int tab = 0; tab < 3; ++tab) {
+      env.forEachLook(*screen, QString::fromLatin1(names[tab]), [&env, tab] {
+        auto* again = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
+        again->statements()->tabs()->animateTo(tab);
+        env.settle();
+        return again;
+      });
+    }
+  }
+
+  void aChosenPeriodHoldsAcrossScreensUntilReset() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
+    QVERIFY(screen);
+    env.settle();
+    const DateRange initial = env.container().read(reportDateRangeProvider);
+    const std::string trialLine = screen->statements()->trialBalance()->model()->asOfLine;
+
+    screen->statements()->applyPickedPeriod(std::nullopt);  // a cancelled pick
+    QVERIFY(env.container().read(reportDateRangeProvider) == initial);
+
+    const DateTime start = DateTime::local(2025, 3, 5);
+    const DateTime end = DateTime::local(2025, 3, 20);
+    screen->statements()->applyPickedPeriod(DatePickFlow::Range{start, end});
+    env.settle();
+    QCOMPARE(buttonText(screen->statements()->periodButton()), QStringLiteral("Mar 5 - Mar 20"));
+    QVERIFY(screen->statements()->periodButton()->resetButton());
+    QVERIFY(screen->statements()->incomeStatement()->model()->periodLine == "For period 2025-03-05 to 2025-03-20");
+    QVERIFY(screen->statements()->balanceSheet()->model()->asOfLine == "As on 2025-03-20");
+    QVERIFY(screen->statements()->trialBalance()->model()->asOfLine == trialLine);
+
+    // The insights screen's reports half shows the same period, month/day/year.
+    auto* insights = qobject_cast<InsightsScreen*>(env.open("/insights"));
+    QVERIFY(insights);
+    env.settle();
+    QCOMPARE(buttonText(insights->reports()->periodButton()), QStringLiteral("3/5/2025 - 3/20/2025"));
+    insights->reports()->resetPeriod();
+    env.settle();
+    QVERIFY(env.container().read(reportDateRangeProvider) == initial);
+    screen = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
+    env.settle();
+    const std::string label = reportPeriodLabel(*env.container().read(orgDateFormattersProvider), initial.start, initial.end);
+    QCOMPARE(buttonText(screen->statements()->periodButton()), QString::fromStdString(label));
+  }
+
+  void analyticsCardsShowTheEnginesFigures() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
+    QVERIFY(screen);
+    env.settle();
+    AnalyticsTabs* analytics = screen->analytics();
+    QCOMPARE(buttonText(analytics->rangeButton()), QStringLiteral("Current Period"));
+    QVERIFY(!analytics->rangeButton()->resetButton());
+
+    const auto service = env.container().read(analyticsServiceProvider);
+    const auto money = env.container().read(orgMoneyFormattersProvider);
+    auto* health = only<FinancialHealthCards>(*analytics->currentPage());
+    QVERIFY(health);
+    const FinancialHealthData ytd = service->getFinancialHealth(env.orgId(), false);
+    QCOMPARE(health->values().value(0), QString::fromStdString(money->format(ytd.sales)));
+    QCOMPARE(health->values().value(1), QString::fromStdString(money->format(ytd.netProfit)));
+    auto* profitability = only<ProfitabilityChartCard>(*analytics->currentPage());
+    QVERIFY(profitability);
+    QCOMPARE(profitability->title()->text(), QStringLiteral("Profitability (Last 6 Months)"));
+    QCOMPARE(profitability->bucketLabels().size(), qsizetype(6));
+    QVERIFY(profitability->axisTop() > 0);
+    env.forEachLook(*screen, QStringLiteral("analytics_overview"), [&env] { return env.open("/analytics"); });
+
+    // Picking "Yearly" is remembered.
+    profitability->periodChip()->choose(static_cast<int>(AnalyticsTimePeriod::yearly));
+    env.settle();
+    QVERIFY(env.container().read(profitabilityChartPeriodProvider) == AnalyticsTimePeriod::yearly);
+
+    analytics->tabs()->animateTo(1);
+    env.settle();
+    auto* sales = only<SalesTrendCard>(*analytics->currentPage());
+    QVERIFY(sales);
+    QCOMPARE(sales->tileValues().size(), qsizetype(4));
+    QVERIFY(sales->tileValues().value(0) != QStringLiteral("No Data"));
+    const QList<TopPerformersCard*> rankings = analytics->currentPage()->findChildren<TopPerformersCard*>();
+    QCOMPARE(rankings.size(), qsizetype(2));
+    QVERIFY(rankings[1]->shown() == service->getTopCustomers(env.orgId()));
+    env.forEachLook(*screen, QStringLiteral("analytics_sales"), [&env] {
+      auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
+      again->analytics()->tabs()->animateTo(1);
+      env.settle();
+      return again;
+    });
+
+    analytics->tabs()->animateTo(2);
+    env.settle();
+    auto* balances = only<ConsolidatedBalancesCard>(*analytics->currentPage());
+    QVERIFY(balances);
+    const ConsolidatedBalancesData engine = service->getConsolidatedPayablesAndReceivables(env.orgId());
+    QCOMPARE(balances->receivablesText(), QString::fromStdString(money->format(engine.totalReceivables)));
+    QCOMPARE(balances->payablesText(), QString::fromStdString(money->format(engine.totalPayables)));
+    QCOMPARE(analytics->currentPage()->findChildren<AgingReportCard*>().size(), qsizetype(2));
+    env.forEachLook(*screen, QStringLiteral("analytics_payables_receivables"), [&env] {
+      auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
+      again->analytics()->tabs()->animateTo(2);
+      env.settle();
+      return again;
+    });
+
+    analytics->tabs()->animateTo(3);
+    env.settle();
+    auto* inventory = only<InventoryAnalyticsCard>(*analytics->currentPage());
+    QVERIFY(inventory);
+    const InventoryHealthData stock = service->getInventoryAnalytics(env.orgId());
+    QCOMPARE(inventory->valuationText(), QStringLiteral("Valuation: ") + QString::fromStdString(money->format(stock.totalStockValue)));
+    env.forEachLook(*screen, QStringLiteral("analytics_inventory"), [&env] {
+      auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
+      again->analytics()->tabs()->animateTo(3);
+      env.settle();
+      return again;
+    });
+  }
+
+  void aChosenRangeNarrowsTheSalesFiguresToItsLastMillisecond() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
+    QVERIFY(screen);
+    AnalyticsTabs* analytics = screen->analytics();
+    analytics->tabs()->animateTo(1);
+    env.settle();
+    const DateTime today = env.clock().now().toLocal().startOfDay();
+    analytics->applyPickedRange(DatePickFlow::Range{today.addDays(-2), today});
+    env.settle();
+    QVERIFY(analytics->rangeButton()->resetButton());
+    QCOMPARE(analytics->tabs()->index(), 1);
+    auto* sales = only<SalesTrendCard>(*analytics->currentPage());
+    QVERIFY(sales && sales->key());
+    QVERIFY(sales->key()->end == DateTime::local(today.year(), today.month(), today.day(), 23, 59, 59, 999));
+    // Today's seeded sales count: the range ends with today, so the total is not zero.
+    QVERIFY(sales->tileValues().value(0) != QString::fromStdString(MoneyFormat::create("en_US", env.container().read(currencySymbolProvider), 2).format(0)));
+
+    analytics->resetRange();
+    env.settle();
+    QCOMPARE(buttonText(analytics->rangeButton()), QStringLiteral("Current Period"));
+    QVERIFY(!analytics->rangeButton()->resetButton());
+  }
+
+  void figuresOfAnAbsentCardAreComputedAfreshWhenItReturns() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
+    QVERIFY(screen);
+    env.settle();
+    AnalyticsTabs* analytics = screen->analytics();
+    const QString before = only<FinancialHealthCards>(*analytics->currentPage())->values().value(1);
+    env.seed([&](LocalStorageService&, const std::string& orgId) {
+      JournalEntry entry;
+      entry.orgId = orgId;
+      entry.date = env.clock().now();
+      entry.voucherNumber = "JV-RENT";
+      entry.narration = "Rent";
+      entry.lines = {{env.books().rentLedgerId, 777, 0, {}}, {env.books().cashLedgerId, 0, 777, {}}};
+      env.container().read(accountingServiceProvider)->recordTransaction(entry);
+    });
+    // The card that comes back computes its figures anew instead of showing those from before.
+    analytics->tabs()->animateTo(3);
+    env.settle();
+    analytics->tabs()->animateTo(0);
+    env.settle();
+    const QString after = only<FinancialHealthCards>(*analytics->currentPage())->values().value(1);
+    QVERIFY2(after != before, qPrintable(after));
+  }
+
+  void insightsHalvesKeepTheirOwnState() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<InsightsScreen*>(env.open("/insights"));
+    QVERIFY(screen);
+    env.settle();
+    QCOMPARE(buttonText(screen->analytics()->rangeButton()), QStringLiteral("Last 30 Days"));
+    QVERIFY(!screen->analytics()->rangeButton()->resetButton());
+    QVERIFY(screen->reports()->periodButton()->resetButton());
+    screen->analytics()->tabs()->animateTo(2);
+    env.settle();
+    // No balances card on this screen.
+    QVERIFY(!only<ConsolidatedBalancesCard>(*screen->analytics()->currentPage()));
+    QCOMPARE(screen->analytics()->currentPage()->findChildren<AgingReportCard*>().size(), qsizetype(2));
+    screen->mainTabs()->animateTo(1);
+    screen->mainTabs()->animateTo(0);
+    QCOMPARE(screen->analytics()->tabs()->index(), 2);
+    env.forEachLook(*screen, QStringLiteral("insights_analytics"), [&env] {
+      auto* again = qobject_cast<InsightsScreen*>(env.open("/insights"));
+      env.settle();
+      return again;
+    });
+    env.forEachLook(*screen, QStringLiteral("insights_reports"), [&env] {
+      auto* again = qobject_cast<InsightsScreen*>(env.open("/insights"));
+      again->mainTabs()->animateTo(1);
+      env.settle();
+      return again;
+    });
+  }
+
+  void dashboardChartsFillTheirSlots() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<DashboardScreen*>(env.open("/dashboard"));
+    QVERIFY(screen);
+    env.settle();
+    auto* expenses = only<ExpenseBreakdownCard>(*screen->expenseBreakdownSlot());
+    auto* cashFlow = only<CashFlowAnalysisCard>(*screen->cashFlowSlot());
+    QVERIFY(expenses && cashFlow);
+    QVERIFY(expenses->breakdown() && !expenses->breakdown()->empty());
+    QCOMPARE(expenses->legendTexts().size(), static_cast<qsizetype>(expenses->breakdown()->slices().size()));
+    QVERIFY(!cashFlow->showsEmptyState());
+    QVERIFY(cashFlow->axisTop() > 0);
+    QCOMPARE(cashFlow->title()->text(), QStringLiteral("Cash Flow (Last 6 Months)"));
+
+    // Another period is stored and charted.
+    cashFlow->periodChip()->choose(static_cast<int>(TimePeriod::weekly));
+    env.settle();
+    cashFlow = only<CashFlowAnalysisCard>(*screen->cashFlowSlot());
+    QCOMPARE(cashFlow->title()->text(), QStringLiteral("Cash Flow (Last 7 Days)"));
+
+    env.forEachLook(*screen->expenseBreakdownSlot(), QStringLiteral("dashboard_expense_breakdown"), [&env] {
+      auto* again = qobject_cast<DashboardScreen*>(env.open("/dashboard"));
+      env.settle();
+      return again->expenseBreakdownSlot();
+    });
+    env.forEachLook(*screen->cashFlowSlot(), QStringLiteral("dashboard_cash_flow"), [&env] {
+      auto* again = qobject_cast<DashboardScreen*>(env.open("/dashboard"));
+      env.settle();
+      return again->cashFlowSlot();
+    });
+  }
+};
+
+}  // namespace quellix::app
+
+QTEST_MAIN(quellix::app::ReportScreensTest)
+#include "report_screens_test.moc"
