@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
-#include <QMenu>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -151,17 +150,8 @@ CustomerHistoryDialog::CustomerHistoryDialog(const ScreenContext& context, Custo
   list_->setItemDelegate(new HistoryRowDelegate(theme, *model_, list_));
   list_->setUniformItemSizes(false);
   connect(list_, &TappableListView::rowTapped, this, [this](int row, QPoint where, QRect rowRect) {
-    if (row < 0 || row >= model_->rowCount() || !model_->row(row).hasMenu) return;
-    if (!HistoryRowDelegate::menuRect(rowRect.size()).contains(where)) return;
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* voidAction = menu->addAction(
-        appIcon(QStringLiteral("circle-x"), ThemeStyle::color(context_.theme->colors.error)), QStringLiteral("Void Invoice"));
-    menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
-                            .arg(ThemeStyle::cssColor(context_.theme->colors.error)));
-    connect(voidAction, &QAction::triggered, this, [this, row] { requestVoid(row); });
-    const QRect more = HistoryRowDelegate::menuRect(rowRect.size()).translated(rowRect.topLeft());
-    menu->popup(list_->viewport()->mapToGlobal(more.bottomLeft()));
+    HistoryRowDelegate::popupVoidMenu(this, list_, *model_, row, where, rowRect, *context_.theme,
+                                      [this, row] { requestVoid(row); });
   });
   listColumn->addWidget(list_, 1);
   QuellPagination::Options barOptions;

@@ -1,5 +1,8 @@
 #include "app/parties/history_row_view.h"
 
+#include <QAction>
+#include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QFontMetrics>
 
@@ -39,6 +42,23 @@ QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 }
 
 QRect HistoryRowDelegate::menuRect(QSize size) { return {size.width() - 8 - 36, 20, 36, 36}; }
+
+bool HistoryRowDelegate::popupVoidMenu(QWidget* owner, QListView* list, const HistoryRowModel& model, int row,
+                                       QPoint where, QRect rowRect, const ThemeData& theme,
+                                       std::function<void()> onVoid) {
+  if (row < 0 || row >= model.rowCount() || !model.row(row).hasMenu) return false;
+  if (!menuRect(rowRect.size()).contains(where)) return false;
+  auto* menu = new QMenu(owner);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* voidAction =
+      menu->addAction(appIcon(QStringLiteral("circle-x"), ThemeStyle::color(theme.colors.error)), QStringLiteral("Void Invoice"));
+  menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.error)));
+  QObject::connect(voidAction, &QAction::triggered, owner, std::move(onVoid));
+  const QRect more = menuRect(rowRect.size()).translated(rowRect.topLeft());
+  menu->popup(list->viewport()->mapToGlobal(more.bottomLeft()));
+  return true;
+}
 
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const HistoryRow& row = model_.row(index.row());

@@ -4,9 +4,12 @@
 #include <QColor>
 #include <QRect>
 #include <QStyledItemDelegate>
+#include <functional>
 #include <vector>
 
 #include "app/theme/theme_data.h"
+
+class QListView;
 
 namespace quellix::app {
 
@@ -56,6 +59,10 @@ class HistoryRowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // Where the menu button sits in a row of `size`.
   static QRect menuRect(QSize size);
+  // The row menu of a tap on the dots of a row with a menu: its one entry, "Void Invoice" in the
+  // error colour, runs `onVoid`. Returns whether the tap was on the dots.
+  static bool popupVoidMenu(QWidget* owner, QListView* list, const HistoryRowModel& model, int row, QPoint where,
+                            QRect rowRect, const ThemeData& theme, std::function<void()> onVoid);
 
  private:
   ThemeData theme_;

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -124,18 +123,8 @@ VendorHistoryScreen::VendorHistoryScreen(const ScreenContext& context, Vendor ve
   list_->setModel(model_);
   list_->setItemDelegate(new HistoryRowDelegate(theme, *model_, list_));
   connect(list_, &TappableListView::rowTapped, this, [this](int row, QPoint where, QRect rowRect) {
-    if (row < 0 || row >= model_->rowCount() || !model_->row(row).hasMenu) return;
-    if (!HistoryRowDelegate::menuRect(rowRect.size()).contains(where)) return;
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const Argb error = context_.theme->colors.error;
-    QAction* voidAction = menu->addAction(appIcon(QStringLiteral("circle-x"), ThemeStyle::color(error)),
-                                          QStringLiteral("Void Invoice"));
-    menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
-                            .arg(ThemeStyle::cssColor(error)));
-    connect(voidAction, &QAction::triggered, this, [this, row] { requestVoid(row); });
-    const QRect more = HistoryRowDelegate::menuRect(rowRect.size()).translated(rowRect.topLeft());
-    menu->popup(list_->viewport()->mapToGlobal(more.bottomLeft()));
+    HistoryRowDelegate::popupVoidMenu(this, list_, *model_, row, where, rowRect, *context_.theme,
+                                      [this, row] { requestVoid(row); });
   });
   listColumn->addWidget(list_, 1);
   QuellPagination::Options barOptions;
