@@ -7,6 +7,7 @@
 #include "app/inventory/product_screens.h"
 #include "app/inventory/stock_form_screens.h"
 #include "app/orders/order_screens.h"
+#include "app/parties/party_screens.h"
 #include "app/payroll/payroll_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
@@ -24,6 +25,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerDashboardScreens(registry);
   registerInventoryScreens(registry);
   registerOrderScreens(registry);
+  registerPartyScreens(registry);
   registerPayrollScreens(registry);
   registerPosScreens(registry);
   registerProductScreens(registry);

@@ -1,0 +1,26 @@
+#include "app/parties/party_screens.h"
+
+#include "app/parties/customer_screen.h"
+#include "app/parties/vendor_history_screen.h"
+#include "app/parties/vendor_screen.h"
+#include "app/shell/screen_registry.h"
+#include "core/navigation/route_page.h"
+
+namespace quellix::app {
+
+void registerPartyScreens(ScreenRegistry& registry) {
+  registry.add("CustomerScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new CustomerScreen(context);
+  });
+  registry.add("VendorScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new VendorScreen(context);
+  });
+  // The router admits this page only with a vendor as its extra object.
+  registry.add("VendorHistoryScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
+    const auto* vendor = std::any_cast<Vendor>(&page.extra);
+    if (!vendor) return nullptr;
+    return new VendorHistoryScreen(context, *vendor);
+  });
+}
+
+}  // namespace quellix::app
