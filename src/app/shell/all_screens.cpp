@@ -9,6 +9,7 @@
 #include "app/payroll/payroll_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
+#include "app/settings/settings_screens.h"
 #include "app/vouchers/voucher_screens.h"
 
 // One line per screen area, each declared in its area's `<area>_screens.h`.
@@ -24,6 +25,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerPosScreens(registry);
   registerProductScreens(registry);
   registerPurchaseScreens(registry);
+  registerSettingsScreens(registry);
   registerStockFormScreens(registry);
   registerVoucherScreens(registry);
 }
