@@ -156,7 +156,9 @@ class SettingsHubTest : public QObject {
     auto* licences = hub->window()->findChild<LegalTextDialog*>();
     QVERIFY(licences);
     const QString text = licences->textLabel()->text();
-    for (const char* part : {"SQLite", "OpenSSL", "libxlsxwriter", "SIL OPEN FONT LICENSE", "ISC License"}) {
+    // The notices, then the full licences of the bundled fonts and icons.
+    for (const char* part : {"SQLite", "OpenSSL", "libxlsxwriter", "PREAMBLE",
+                             "Permission to use, copy, modify, and/or distribute"}) {
       QVERIFY2(text.contains(QLatin1String(part), Qt::CaseInsensitive), part);
     }
     QVERIFY(settingsClick(env, licences, QStringLiteral("legalClose")));
@@ -227,6 +229,7 @@ class SettingsHubTest : public QObject {
     hub->accountButton()->click();
     env.settle();
     hub->window()->findChild<QPushButton*>(QStringLiteral("dialogConfirm"))->click();
+    QCoreApplication::processEvents();  // the dialog's answer, not yet the backups' work
     // Before the backups answer: overlay up, button busy.
     QVERIFY(hub->signingOut());
     QVERIFY(hub->signingOutOverlay());

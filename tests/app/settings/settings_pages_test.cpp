@@ -37,6 +37,10 @@ class SettingsPagesTest : public QObject {
   static InventorySettingsScreen* openInventory(ScreenTestEnvironment& env) {
     return qobject_cast<InventorySettingsScreen*>(env.open("/settings/inventory"));
   }
+  // The time row's text with the narrow no-break space some locale tables put before "AM".
+  static QString shownTime(RemindersSettingsScreen* page) {
+    return page->timeTile()->subtitleLabel()->text().replace(QChar(0x202F), QLatin1Char(' '));
+  }
   static std::vector<std::string> storedUnits(ScreenTestEnvironment& env) {
     return env.storage().getOrganization()->customUnits;
   }
@@ -104,13 +108,21 @@ class SettingsPagesTest : public QObject {
   void launchAtLoginFollowsTheSystem() {
     ScreenTestEnvironment env;
     GeneralSettingsScreen* page = openGeneral(env);
+    // Before the program registered itself the system cannot answer: a red mark, and the row
+    // does not react.
+    QVERIFY(!page->startupSwitch());
+    QVERIFY(page->findChild<QLabel*>(QStringLiteral("startupError")));
+    QVERIFY(!page->startupTile()->isTappable());
+
+    env.container().read(launchAtStartupProvider)->setup("Quellix Ledger", "/opt/quellix/quellix-ledger");
+    env.container().invalidate(startupProvider);
+    page = openGeneral(env);
     QVERIFY(page->startupSwitch());
     QVERIFY(!page->startupSwitch()->isChecked());
     page->startupTile()->activate();
     env.settle();
     QVERIFY(page->startupSwitch());
     QVERIFY(page->startupSwitch()->isChecked());
-    QCOMPARE(env.container().read(startupProvider).valueOrNull() != nullptr, true);
     QVERIFY(*env.container().read(startupProvider).valueOrNull());
     page->startupSwitch()->click();
     env.settle();
@@ -123,7 +135,7 @@ class SettingsPagesTest : public QObject {
     QVERIFY(page);
     QVERIFY(!page->isLoading());
     QVERIFY(page->notificationsSwitch()->isChecked());
-    QCOMPARE(page->timeTile()->subtitleLabel()->text(), QStringLiteral("9:00 AM"));
+    QCOMPARE(shownTime(page), QStringLiteral("9:00 AM"));
     env.forEachLook(*page, QStringLiteral("settings_reminders"), [&] { return openReminders(env); });
     page = qobject_cast<RemindersSettingsScreen*>(env.shownScreen());
 
@@ -133,11 +145,11 @@ class SettingsPagesTest : public QObject {
     QVERIFY(editor);
     editor->setTime(QTime(18, 30));
     QVERIFY(settingsClick(env, page, QStringLiteral("dialogSave")));
-    QCOMPARE(page->timeTile()->subtitleLabel()->text(), QStringLiteral("6:30 PM"));
+    QCOMPARE(shownTime(page), QStringLiteral("6:30 PM"));
     // Leaving without saving stores nothing; the next opening shows the stored time again.
     QVERIFY(!env.preferences().contains("reminder_hour"));
     page = openReminders(env);
-    QCOMPARE(page->timeTile()->subtitleLabel()->text(), QStringLiteral("9:00 AM"));
+    QCOMPARE(shownTime(page), QStringLiteral("9:00 AM"));
 
     env.container().notifier(reminderTimeProvider).setState({18, 30});
     env.settle();
@@ -189,7 +201,8 @@ class SettingsPagesTest : public QObject {
     env.settle();
     typeAndAdd(env, page, QStringLiteral("Sack"));
     typeAndAdd(env, page, QStringLiteral("Pair"));
-    page->removeFromDialog(0);
+    // The cross of the first chip removes it.
+    QTest::mouseClick(page->dialogChips()->viewport(), Qt::LeftButton, {}, page->dialogChips()->crossRect(0).center());
     env.settle();
     QVERIFY(settingsClick(env, page, QStringLiteral("dialogSave")));
     QVERIFY(!page->dialog());
@@ -237,7 +250,7 @@ class SettingsPagesTest : public QObject {
     // A deletion stays, also when the dialog is then cancelled.
     const int row = page->dialogChips()->names().indexOf(QStringLiteral("Special Tyres"));
     QVERIFY(row >= 0);
-    QTest::mouseClick(page->dialogChips()->viewport(), Qt::LeftButton, {}, page->dialogChips()->crossRect(row).center());
+    page->removeFromDialog(row);
     env.settle();
     QVERIFY(!page->dialogChips()->names().contains(QStringLiteral("Special Tyres")));
     QVERIFY(settingsClick(env, page, QStringLiteral("dialogCancel")));
