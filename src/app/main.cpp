@@ -40,6 +40,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quellix Ledger"));
   QApplication::setApplicationVersion(QStringLiteral(QUELLIX_VERSION));
+  application.setProperty("quellixBuildNumber", QStringLiteral(QUELLIX_BUILD_NUMBER));
   QStringList arguments = QApplication::arguments();
   const bool benchStartup = arguments.removeAll(QStringLiteral("--bench-startup")) > 0;
   quellix::app::AppStartup startup(arguments);

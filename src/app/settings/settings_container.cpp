@@ -11,17 +11,13 @@
 
 namespace quellix::app {
 
-namespace {
-
-QWidget* settingsGroupDivider(const ThemeData& theme) {
+QWidget* SettingsContainer::divider(const ThemeData& theme) {
   auto* line = new QWidget;
   line->setFixedHeight(1);
   line->setAttribute(Qt::WA_StyledBackground, true);
   line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   return line;
 }
-
-}  // namespace
 
 SettingsContainer::SettingsContainer(const ThemeData& theme, Options options, std::vector<QWidget*> children,
                                      QWidget* parent)
@@ -61,7 +57,7 @@ std::vector<QWidget*> SettingsContainer::withDividers(const ThemeData& theme, co
   std::vector<QWidget*> out;
   for (QWidget* row : rows) {
     if (!row) continue;
-    if (!out.empty()) out.push_back(settingsGroupDivider(theme));
+    if (!out.empty()) out.push_back(divider(theme));
     out.push_back(row);
   }
   return out;

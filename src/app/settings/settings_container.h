@@ -26,6 +26,8 @@ class SettingsContainer : public QWidget {
 
   // Rows separated by 1-px dividers, as the groups of the settings pages show them.
   static std::vector<QWidget*> withDividers(const ThemeData& theme, const std::vector<QWidget*>& rows);
+  // One such divider: a 1-px line in the theme's divider colour.
+  static QWidget* divider(const ThemeData& theme);
 
   QWidget* titleRow() const { return titleRow_; }
   QFrame* card() const { return card_; }

@@ -12,6 +12,7 @@
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
 #include "app/reports/report_screens.h"
+#include "app/settings/settings_screens.h"
 #include "app/transactions/transaction_screens.h"
 #include "app/vouchers/voucher_screens.h"
 
@@ -31,6 +32,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerProductScreens(registry);
   registerPurchaseScreens(registry);
   registerReportScreens(registry);
+  registerSettingsScreens(registry);
   registerStockFormScreens(registry);
   registerTransactionScreens(registry);
   registerVoucherScreens(registry);

@@ -16,9 +16,10 @@ ReminderSettings ReminderSettings::load(const Preferences& preferences) {
 void ReminderSettings::save(Preferences& preferences) const {
   if (hour < 0 || hour > 23) throw Error("The reminder hour must be between 0 and 23.");
   if (minute < 0 || minute > 59) throw Error("The reminder minute must be between 0 and 59.");
-  preferences.setBool(NotificationController::kEnabledKey, enabled);
+  // The time first, then the switch: the order the settings page has always written them in.
   preferences.setInt(NotificationController::kHourKey, hour);
   preferences.setInt(NotificationController::kMinuteKey, minute);
+  preferences.setBool(NotificationController::kEnabledKey, enabled);
 }
 
 }  // namespace quellix
