@@ -1,6 +1,7 @@
 #include "app/admin_settings/admin_settings_parts.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -67,6 +68,14 @@ QWidget* AdminSettingsParts::divider(const ThemeData& theme) {
   line->setAttribute(Qt::WA_StyledBackground, true);
   line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   return line;
+}
+
+TapArea::TapArea(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap)) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TapArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
 }
 
 BusyOverlay::BusyOverlay(const ThemeData& theme, double opacity, const QString& message, QWidget* parent)

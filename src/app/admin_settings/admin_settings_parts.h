@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QFrame>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <string_view>
 
 #include "app/theme/theme_data.h"
@@ -30,6 +32,18 @@ class AdminSettingsParts {
   static CustomButton* replaceButton(CustomButton* old, CustomButton* replacement);
   // A thin horizontal line in the divider colour.
   static QWidget* divider(const ThemeData& theme);
+};
+
+// An area that runs an action when clicked inside it (an option row, a date box, the avatar).
+class TapArea : public QFrame {
+ public:
+  explicit TapArea(std::function<void()> onTap, QWidget* parent = nullptr);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  std::function<void()> onTap_;
 };
 
 // A translucent black layer over its parent with a spinner (and an optional message), shown

@@ -15,27 +15,6 @@
 
 namespace quellix::app {
 
-namespace {
-
-// One tappable option of the dialog.
-class BackupChoiceOption : public QFrame {
- public:
-  BackupChoiceOption(std::function<void()> onTap) : onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-    setObjectName(QStringLiteral("backupChoiceOption"));
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
-
-}  // namespace
-
 BackupChoiceDialog::BackupChoiceDialog(const ThemeData& theme, const std::vector<BackupChoiceRow>& rows,
                                        QWidget* parent)
     : QuellBaseDialog(QStringLiteral("Select Backup Version"), new QWidget, {}, theme, parent) {
@@ -45,7 +24,8 @@ BackupChoiceDialog::BackupChoiceDialog(const ThemeData& theme, const std::vector
   column->setSpacing(4);
   for (size_t i = 0; i < rows.size(); ++i) {
     const BackupChoiceRow& row = rows[i];
-    auto* option = new BackupChoiceOption([this, i] { choose(i); });
+    auto* option = new TapArea([this, i] { choose(i); });
+    option->setObjectName(QStringLiteral("backupChoiceOption"));
     option->setStyleSheet(QStringLiteral("#backupChoiceOption { border-radius: 8px; } #backupChoiceOption:hover { background: %1; }")
                               .arg(ThemeStyle::cssColor(theme.colors.surfaceContainer)));
     auto* line = new QHBoxLayout(option);

@@ -38,20 +38,6 @@ namespace {
 
 enum ProfilePage { kProfileLoading = 0, kProfileMessage = 1, kProfileForm = 2 };
 
-// A widget that runs an action when clicked (the avatar, the date tile).
-class ProfileTapArea : public QWidget {
- public:
-  explicit ProfileTapArea(std::function<void()> onTap) : onTap_(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
-
 QString profileText(std::string_view text) { return AdminSettingsParts::text(text); }
 
 }  // namespace
@@ -130,7 +116,7 @@ QWidget* ProfileSettingsScreen::buildForm() {
   auto* adminLine = new QHBoxLayout(adminRow);
   adminLine->setContentsMargins(0, 0, 0, 0);
   adminLine->setSpacing(24);
-  avatarHolder_ = new ProfileTapArea([this] { pickOwnerAvatar(); });
+  avatarHolder_ = new TapArea([this] { pickOwnerAvatar(); });
   avatarHolder_->setFixedSize(100, 100);
   avatarHolder_->setObjectName(QStringLiteral("profileAvatar"));
   new QVBoxLayout(avatarHolder_);
@@ -195,7 +181,7 @@ QWidget* ProfileSettingsScreen::buildForm() {
   businessColumn->addWidget(AdminSettingsParts::divider(theme_));
   businessColumn->addWidget(AdminSettingsParts::label(theme_, profileText(l10n.keyDates()), theme_.textTheme.titleSmall,
                                                       700, theme_.colors.onSurface));
-  auto* dateTile = new ProfileTapArea([this] { pickDate(); });
+  auto* dateTile = new TapArea([this] { pickDate(); });
   dateTile->setObjectName(QStringLiteral("establishmentDateTile"));
   auto* dateLine = new QHBoxLayout(dateTile);
   dateLine->setContentsMargins(0, 4, 0, 4);

@@ -18,24 +18,6 @@
 
 namespace quellix::app {
 
-namespace {
-
-// The acknowledgement row: a tap anywhere on it toggles the box.
-class AcknowledgementRow : public QWidget {
- public:
-  explicit AcknowledgementRow(QCheckBox* box) : box_(box) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) box_->toggle();
-  }
-
- private:
-  QCheckBox* box_;
-};
-
-}  // namespace
-
 ResetConfirmationDialog::ResetConfirmationDialog(const ThemeData& theme, const QString& organizationName,
                                                  QWidget* parent)
     : QFrame(parent), organizationName_(organizationName) {
@@ -82,7 +64,7 @@ ResetConfirmationDialog::ResetConfirmationDialog(const ThemeData& theme, const Q
   acknowledged_ = new QCheckBox;
   acknowledged_->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked { background: %1; border-radius: 3px; }")
                                    .arg(ThemeStyle::cssColor(theme.colors.error)));
-  auto* ackRow = new AcknowledgementRow(acknowledged_);
+  auto* ackRow = new TapArea([this] { acknowledged_->toggle(); });
   auto* ackLine = new QHBoxLayout(ackRow);
   ackLine->setContentsMargins(0, 0, 0, 0);
   ackLine->addWidget(acknowledged_);

@@ -33,20 +33,6 @@ namespace {
 
 QString closeText(std::string_view text) { return AdminSettingsParts::text(text); }
 
-// The tappable date box.
-class ClosingDateBox : public QFrame {
- public:
-  explicit ClosingDateBox(std::function<void()> onTap) : onTap_(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
-
 std::optional<Organization> currentOrganizationOf(ProviderContainer& container) {
   const auto* value = container.read(organizationProvider).valueOrNull();
   if (!value || !*value) return std::nullopt;
@@ -83,7 +69,7 @@ YearEndCloseDialog::YearEndCloseDialog(const ScreenContext& context, QWidget* pa
                                               400, theme_.colors.onSurfaceVariant, true));
   column->addWidget(AdminSettingsParts::label(theme_, closeText(l10n.closingDateLabel()), theme_.textTheme.labelLarge, 600,
                                               theme_.colors.onSurface));
-  auto* dateBox = new ClosingDateBox([this] { pickDate(); });
+  auto* dateBox = new TapArea([this] { pickDate(); });
   dateBox->setObjectName(QStringLiteral("closingDateBox"));
   dateBox->setAttribute(Qt::WA_StyledBackground, true);
   dateBox->setStyleSheet(QStringLiteral("QFrame#closingDateBox { border: 1px solid %1; border-radius: 8px; }")

@@ -1,22 +1,14 @@
 #include "core/admin_settings/profile_form.h"
 
+#include "core/admin_settings/blank_trim.h"
 #include "core/util/error.h"
 
 namespace quellix {
 
 namespace {
 
-std::string trimmedProfileText(const std::string& text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && blank(text[first])) ++first;
-  while (last > first && blank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
-
 std::optional<std::string> noneWhenBlank(const std::string& text) {
-  std::string trimmed = trimmedProfileText(text);
+  std::string trimmed = trimAdminBlanks(text);
   if (trimmed.empty()) return std::nullopt;
   return trimmed;
 }
@@ -39,17 +31,17 @@ void ProfileForm::takeProfile(const UserProfile& profile) {
 }
 
 std::optional<std::string> ProfileForm::adminNameError() const {
-  if (trimmedProfileText(adminName).empty()) return "Name is required";
+  if (trimAdminBlanks(adminName).empty()) return "Name is required";
   return std::nullopt;
 }
 
 std::optional<std::string> ProfileForm::businessNameError() const {
-  if (trimmedProfileText(businessName).empty()) return "Business name cannot be empty";
+  if (trimAdminBlanks(businessName).empty()) return "Business name cannot be empty";
   return std::nullopt;
 }
 
 void ProfileForm::applyTo(Organization& organization) const {
-  organization.name = trimmedProfileText(businessName);
+  organization.name = trimAdminBlanks(businessName);
   organization.address = noneWhenBlank(address);
   organization.phone = noneWhenBlank(phone);
   if (selectedEstablishmentDate) organization.establishmentDate = *selectedEstablishmentDate;
@@ -57,7 +49,7 @@ void ProfileForm::applyTo(Organization& organization) const {
 }
 
 void ProfileForm::applyTo(UserProfile& profile) const {
-  profile.name = trimmedProfileText(adminName);
+  profile.name = trimAdminBlanks(adminName);
   profile.avatarPath = ownerAvatar && !ownerAvatar->empty() ? ownerAvatar : std::nullopt;
 }
 

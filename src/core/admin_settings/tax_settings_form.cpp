@@ -4,23 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/admin_settings/blank_trim.h"
+
 namespace quellix {
 
-namespace {
-
-std::string trimmedTaxText(const std::string& text) {
-  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && blank(static_cast<unsigned char>(text[first]))) ++first;
-  while (last > first && blank(static_cast<unsigned char>(text[last - 1]))) --last;
-  return text.substr(first, last - first);
-}
-
-}  // namespace
-
 std::optional<double> typedDecimal(const std::string& raw) {
-  const std::string text = trimmedTaxText(raw);
+  const std::string text = trimAdminBlanks(raw);
   size_t at = 0;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
   bool digits = false;
@@ -77,7 +66,7 @@ void TaxSettingsForm::applyTo(Organization& organization) const {
   organization.enableTax = enableTax;
   organization.defaultTaxRate = rate();
   organization.taxLabel = taxLabel;
-  const std::string number = trimmedTaxText(numberText);
+  const std::string number = trimAdminBlanks(numberText);
   organization.taxNumber = number.empty() ? std::nullopt : std::optional<std::string>(number);
 }
 
