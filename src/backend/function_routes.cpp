@@ -1,5 +1,6 @@
 #include <httplib.h>
 
+#include "backend/iso_time.h"
 #include "backend/request_body.h"
 #include "backend/routes.h"
 #include "backend/server_context.h"
@@ -9,6 +10,8 @@ namespace quellix::standin {
 namespace {
 
 constexpr char kResetFunction[] = "reset-organization-v4";
+// An organisation may be reset only within this time of its creation on the server.
+constexpr int64_t kResetWindowMicros = int64_t{90} * 24 * 3600 * 1'000'000;
 // The tables whose rows belong to one organisation and go with a reset.
 constexpr const char* kOrganisationTables[] = {"products", "notes", "tracking_orders"};
 
@@ -44,10 +47,19 @@ class FunctionRoutes {
       return sendJson(response, 400, {{"error", "org_id is required"}});
     }
     std::string orgId = body["org_id"].get<std::string>();
+    enum class Refusal { none, notOwned, windowClosed };
+    Refusal refusal = Refusal::none;
     std::optional<Json> deleted = ctx_.state.transaction([&]() -> std::optional<Json> {
       auto organisation = ctx_.state.row("organizations", orgId);
       // Someone else's organisation is reported exactly like a missing one.
-      if (!organisation || organisation->ownerId != caller.userId) return std::nullopt;
+      if (!organisation || organisation->ownerId != caller.userId) {
+        refusal = Refusal::notOwned;
+        return std::nullopt;
+      }
+      if (!withinResetWindow(organisation->data)) {
+        refusal = Refusal::windowClosed;
+        return std::nullopt;
+      }
       Json counts = Json::object();
       for (const char* table : kOrganisationTables) {
         int64_t count = 0;
@@ -62,9 +74,22 @@ class FunctionRoutes {
       }
       return counts;
     });
+    if (refusal == Refusal::windowClosed) {
+      return sendJson(response, 403,
+                      {{"error", "The reset window has expired: an organization can be reset only within 90 days of "
+                                 "its creation."}});
+    }
     if (!deleted) return sendJson(response, 403, {{"error", "Organization not found or not owned by you"}});
     ctx_.log("reset-organization-v4: organisation reset for one account");
     sendJson(response, 200, {{"success", true}, {"org_id", orgId}, {"deleted", *deleted}});
+  }
+
+  // The server's own creation time of the row; a row without a readable one is never reset.
+  bool withinResetWindow(const Json& organisation) const {
+    auto created = organisation.find("created_at");
+    if (created == organisation.end() || !created->is_string()) return false;
+    std::optional<int64_t> createdAt = parseTimestamp(created->get<std::string>());
+    return createdAt && ctx_.nowMicros() - *createdAt < kResetWindowMicros;
   }
 
   ServerContext& ctx_;

@@ -180,7 +180,9 @@ class RestRoutes {
     Json row = Json::object();
     std::string now = formatTimestamp(ctx_.nowMicros());
     for (const auto& column : table.columns) {
-      if (values.contains(column.name)) {
+      if (table.serverCreatedAt && column.name == "created_at") {
+        row[column.name] = now;
+      } else if (values.contains(column.name)) {
         row[column.name] = values[column.name];
       } else if (column.name == kOwnerColumn) {
         row[column.name] = caller.userId;
@@ -191,6 +193,12 @@ class RestRoutes {
       }
     }
     return row;
+  }
+
+  static void keepServerCreatedAt(const TableSchema& table, const Json& before, Json& after) {
+    if (!table.serverCreatedAt) return;
+    auto created = before.find("created_at");
+    after["created_at"] = created == before.end() ? Json(nullptr) : *created;
   }
 
   static std::string keyOf(const TableSchema& table, const Json& row) {
@@ -236,6 +244,7 @@ class RestRoutes {
           if (existing->ownerId != caller.userId) rlsViolation(table, true);
           stored = existing->data;
           for (const auto& [column, value] : values.items()) stored[column] = value;
+          keepServerCreatedAt(table, existing->data, stored);
         } else {
           stored = newRow(table, caller, values);
         }
@@ -280,6 +289,7 @@ class RestRoutes {
       for (auto& row : matched) {
         Json stored = row.data;
         for (const auto& [column, value] : values.items()) stored[column] = value;
+        keepServerCreatedAt(table, row.data, stored);
         std::string key = keyOf(table, stored);
         if (key != row.key) {
           if (!newKeys.insert(key).second || ctx_.state.row(table.name, key)) duplicateKey(table);

@@ -20,7 +20,8 @@ std::vector<TableSchema> makeTables() {
                      {"owner_id", T::text, true},
                      {"owner_email", T::text},
                      {"updated_at", T::timestamp},
-                     {"created_at", T::timestamp}}});
+                     {"created_at", T::timestamp}},
+                    true});
   tables.push_back({"notes",
                     "sync_id",
                     {{"sync_id", T::text, true},

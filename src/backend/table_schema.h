@@ -22,6 +22,9 @@ struct TableSchema {
   std::string name;
   std::string uniqueKey;
   std::vector<ColumnSchema> columns;
+  // "created_at" is the server's own record of when the row was first stored: a client neither
+  // sets nor changes it (the organisation reset's 90-day window is measured from it).
+  bool serverCreatedAt = false;
 
   const ColumnSchema* column(std::string_view name) const;
 };

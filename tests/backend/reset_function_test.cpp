@@ -81,5 +81,36 @@ TEST_F(ResetFunctionTest, RefusesAnotherAccountsOrganisationAndMalformedRequests
   EXPECT_THROW(newClient()->functions().invoke("reset-organization-v4", Json{{"org_id", "org-b"}}), BackendError);
 }
 
+TEST_F(ResetFunctionTest, ResetsOnlyWithinNinetyDaysOfTheServersOwnCreationTime) {
+  auto alice = signedUpUser("alice@example.com");
+  const std::string aliceId = alice->auth().currentUser()->id;
+  // A creation time the client sends is not taken: the server stamps the row itself.
+  alice->rest().insert("organizations", Json{{"org_id", "org-a"},
+                                             {"name", "A"},
+                                             {"owner_id", aliceId},
+                                             {"created_at", "2030-01-01T00:00:00Z"}});
+  addRows(*alice, "org-a", "a");
+
+  advanceSeconds(int64_t{89} * 24 * 3600 + 23 * 3600);
+  EXPECT_EQ(alice->functions().invoke("reset-organization-v4", Json{{"org_id", "org-a"}}).status, 200);
+
+  addRows(*alice, "org-a", "a-again");
+  advanceSeconds(3600);
+  // Nor can the client move the creation time later with an update.
+  alice->rest().update("organizations", Json{{"created_at", "2030-01-01T00:00:00Z"}, {"name", "A2"}},
+                       RestQuery().eq("org_id", "org-a"));
+  try {
+    alice->functions().invoke("reset-organization-v4", Json{{"org_id", "org-a"}});
+    ADD_FAILURE() << "a reset after 90 days was accepted";
+  } catch (const BackendError& error) {
+    EXPECT_EQ(error.status(), 403);
+    EXPECT_NE(std::string(error.what()).find("The reset window has expired"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(alice->rest().select("notes").size(), 1u);
+  const Json row = alice->rest().selectSingle("organizations", RestQuery().eq("org_id", "org-a"));
+  EXPECT_EQ(row["name"], "A2");
+  EXPECT_EQ(row["created_at"], "2025-01-01T00:00:00+00:00");
+}
+
 }  // namespace
 }  // namespace quellix::testing

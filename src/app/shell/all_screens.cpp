@@ -1,6 +1,7 @@
 #include "app/shell/screen_registry.h"
 
 #include "app/accounting/accounting_screens.h"
+#include "app/admin_settings/admin_settings_screens.h"
 #include "app/auth/auth_screens.h"
 #include "app/dashboard/dashboard_screens.h"
 #include "app/inventory/inventory_screens.h"
@@ -22,6 +23,7 @@ namespace quellix::app {
 
 void registerAllScreens(ScreenRegistry& registry) {
   registerAccountingScreens(registry);
+  registerAdminSettingsScreens(registry);
   registerAuthScreens(registry);
   registerDashboardScreens(registry);
   registerInventoryScreens(registry);
