@@ -9,6 +9,7 @@
 #include "app/payroll/payroll_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
+#include "app/team/team_screens.h"
 #include "app/vouchers/voucher_screens.h"
 
 // One line per screen area, each declared in its area's `<area>_screens.h`.
@@ -25,6 +26,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerProductScreens(registry);
   registerPurchaseScreens(registry);
   registerStockFormScreens(registry);
+  registerTeamScreens(registry);
   registerVoucherScreens(registry);
 }
 
