@@ -14,6 +14,7 @@
 #include "app/purchases/purchase_screens.h"
 #include "app/reports/report_screens.h"
 #include "app/settings/settings_screens.h"
+#include "app/team/team_screens.h"
 #include "app/transactions/transaction_screens.h"
 #include "app/vouchers/voucher_screens.h"
 
@@ -36,6 +37,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerReportScreens(registry);
   registerSettingsScreens(registry);
   registerStockFormScreens(registry);
+  registerTeamScreens(registry);
   registerTransactionScreens(registry);
   registerVoucherScreens(registry);
 }

@@ -2,10 +2,8 @@
 
 #include <utility>
 
-#include "core/crypto/constant_time.h"
-#include "core/crypto/hex.h"
-#include "core/crypto/sha256.h"
 #include "core/db/collection.h"
+#include "core/identity/pin_credential_hash.h"
 #include "core/util/error.h"
 #include "core/util/uuid.h"
 
@@ -13,9 +11,7 @@ namespace quellix {
 
 TeamMemberService::TeamMemberService(db::Database& database, const Clock& clock) : database_(database), clock_(clock) {}
 
-std::string TeamMemberService::hashTeamPin(const std::string& pin) {
-  return crypto::hexEncode(crypto::sha256(crypto::asBytes(pin)));
-}
+std::string TeamMemberService::hashTeamPin(const std::string& pin) { return hashPin(pin); }
 
 void TeamMemberService::checkPin(const std::string& pin) {
   bool digits = pin.size() >= kMinPinLength;
@@ -99,7 +95,17 @@ void TeamMemberService::updateLastLogin(int64_t id) {
 bool TeamMemberService::validatePin(int64_t id, const std::string& pin) const {
   std::optional<TeamMember> member = members().get(id);
   if (!member || !member->isActive) return false;
-  return crypto::constantTimeEquals(std::string_view(hashTeamPin(pin)), std::string_view(member->pinHash));
+  const CredentialVerifyOutcome outcome = verifyPin(pin, member->pinHash);
+  if (!outcome.matched) return false;
+  if (outcome.upgradedHash) {
+    database_.write([&] {
+      std::optional<TeamMember> fresh = members().get(id);
+      if (!fresh || fresh->pinHash != member->pinHash) return;
+      fresh->pinHash = *outcome.upgradedHash;
+      members().put(*fresh);
+    });
+  }
+  return true;
 }
 
 }  // namespace quellix

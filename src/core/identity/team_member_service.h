@@ -24,7 +24,8 @@ class TeamMemberService {
   // `database` and `clock` must outlive the service (the database service keeps both).
   TeamMemberService(db::Database& database, const Clock& clock);
 
-  // The lower-case hexadecimal SHA-256 of the PIN's bytes: the stored form of every team PIN.
+  // A fresh salted hash text of the PIN, the form the owner's PIN is stored in. Rows written
+  // earlier hold the unsalted SHA-256 form; a right PIN replaces it (see validatePin).
   static std::string hashTeamPin(const std::string& pin);
 
   // The organisation's active members, sorted by name.
@@ -46,7 +47,8 @@ class TeamMemberService {
   void deleteTeamMember(int64_t id);
   void updateLastLogin(int64_t id);
 
-  // True only for an active member whose stored hash is that of `pin`.
+  // True only for an active member whose stored hash is that of `pin`. A match against the older
+  // unsalted form stores the salted form in its place.
   bool validatePin(int64_t id, const std::string& pin) const;
 
  private:

@@ -37,16 +37,19 @@ class TeamMemberServiceTest : public ::testing::Test {
   TeamMemberService service_;
 };
 
-TEST_F(TeamMemberServiceTest, CreateStoresTheUnsaltedSha256OfThePinAndTheMembersFields) {
+TEST_F(TeamMemberServiceTest, CreateStoresASaltedHashOfThePinAndTheMembersFields) {
   TeamMember ram = service_.createTeamMember(
       NewTeamMember{std::string("avatar_3.png"), "Ram", "org-1", "1234", TeamMemberRole::admin});
   TeamMember sita = add("Sita", "1234");
 
   std::optional<TeamMember> stored = service_.getTeamMemberById(ram.id);
   ASSERT_TRUE(stored.has_value());
-  // The stored form every existing row already has: lower-case hex SHA-256, no salt.
-  EXPECT_EQ(stored->pinHash, "03ac674216f3e15c761ee1a5e255f067953623c8b388b4459e13f978d7c846f4");
-  EXPECT_EQ(sita.pinHash, stored->pinHash);
+  // The owner PIN's salted form: never the PIN, and two members with one PIN do not share a hash.
+  EXPECT_EQ(stored->pinHash.rfind("pin.pbkdf2-sha256$", 0), 0u);
+  EXPECT_EQ(stored->pinHash.find("1234"), std::string::npos);
+  EXPECT_NE(sita.pinHash, stored->pinHash);
+  EXPECT_TRUE(service_.validatePin(ram.id, "1234"));
+  EXPECT_FALSE(service_.validatePin(ram.id, "1235"));
   EXPECT_EQ(stored->pinLength, 4);
   EXPECT_EQ(stored->role, TeamMemberRole::admin);
   EXPECT_EQ(stored->avatarPath, "avatar_3.png");
@@ -58,6 +61,18 @@ TEST_F(TeamMemberServiceTest, CreateStoresTheUnsaltedSha256OfThePinAndTheMembers
   EXPECT_NE(ram.teamMemberId, sita.teamMemberId);
   EXPECT_EQ(service_.getTeamMemberByUuid(sita.teamMemberId)->id, sita.id);
   EXPECT_FALSE(service_.getTeamMemberByUuid("no-such-member").has_value());
+}
+
+TEST_F(TeamMemberServiceTest, AnOlderUnsaltedPinHashStillSignsInAndIsReplacedByTheSaltedForm) {
+  TeamMember old = add("Ram", "1234");
+  old.pinHash = "03ac674216f3e15c761ee1a5e255f067953623c8b388b4459e13f978d7c846f4";  // SHA-256 of 1234
+  service_.updateTeamMember(old);
+  EXPECT_FALSE(service_.validatePin(old.id, "4321"));
+  EXPECT_EQ(service_.getTeamMemberById(old.id)->pinHash, old.pinHash) << "a wrong PIN changes nothing";
+  EXPECT_TRUE(service_.validatePin(old.id, "1234"));
+  const std::string upgraded = service_.getTeamMemberById(old.id)->pinHash;
+  EXPECT_EQ(upgraded.rfind("pin.pbkdf2-sha256$", 0), 0u);
+  EXPECT_TRUE(service_.validatePin(old.id, "1234"));
 }
 
 TEST_F(TeamMemberServiceTest, ListHoldsTheOrganisationsActiveMembersByName) {
