@@ -6,6 +6,7 @@
 #include "app/inventory/inventory_screens.h"
 #include "app/inventory/product_screens.h"
 #include "app/inventory/stock_form_screens.h"
+#include "app/lock/lock_screens.h"
 #include "app/payroll/payroll_screens.h"
 #include "app/pos/pos_screens.h"
 #include "app/purchases/purchase_screens.h"
@@ -20,6 +21,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerAuthScreens(registry);
   registerDashboardScreens(registry);
   registerInventoryScreens(registry);
+  registerLockScreens(registry);
   registerPayrollScreens(registry);
   registerPosScreens(registry);
   registerProductScreens(registry);
