@@ -15,6 +15,7 @@
 #include "core/backend/backend_client.h"
 #include "core/identity/loopback_providers.h"
 #include "core/identity/recovery_code_providers.h"
+#include "core/navigation/app_router.h"
 #include "core/state/provider_container.h"
 #include "core/storage/cloud_client_provider.h"
 #include "core/storage/security_controller_providers.h"
@@ -142,10 +143,12 @@ void ResetPinScreen::setNewPin() {
   if (formError_) lock_ui::showError(formError_, shownFormError_);
   if (outcome.toast) showToast(*outcome.toast);
   if (!outcome.newRecoveryCode) return;
-  QPointer<ResetPinScreen> self(this);
+  // Unlocking may make the router build this page again (the lock screen beneath it gives way),
+  // so the way on goes through the router while the reset-PIN page is still the one shown.
+  AppRouter* router = context_.router;
   const std::string next = outcome.go.value_or("/dashboard");
-  showNewRecoveryCode(this, context_, *outcome.newRecoveryCode, [self, next] {
-    if (self) self->go(next);
+  showNewRecoveryCode(this, context_, *outcome.newRecoveryCode, [router, next] {
+    if (router->currentLocation().rfind("/reset-pin", 0) == 0) router->go(next);
   });
 }
 

@@ -50,7 +50,20 @@ SecuritySettingsScreen::SecuritySettingsScreen(const ScreenContext& context, QWi
 
   ProviderContainer& container = *context.container;
   const auto again = [this](const auto&) { redraw(); };
-  subscriptions_.push_back(container.listen(isPinEnabledProvider, again, false));
+  // The recovery code's facts follow the lock state only; a PIN set or changed while the
+  // application stays unlocked replaces the code too, so they are read again with the PIN state.
+  const auto readCodeAgain = [&container] {
+    container.invalidate(hasRecoveryCodeProvider);
+    container.invalidate(recoveryCodeDateProvider);
+  };
+  readCodeAgain();
+  subscriptions_.push_back(container.listen(
+      isPinEnabledProvider,
+      [this, readCodeAgain](const AsyncValue<bool>&) {
+        readCodeAgain();
+        redraw();
+      },
+      false));
   subscriptions_.push_back(container.listen(hasRecoveryCodeProvider, again, false));
   subscriptions_.push_back(container.listen(recoveryCodeDateProvider, again, false));
   redraw();

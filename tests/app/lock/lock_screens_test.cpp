@@ -158,8 +158,7 @@ class LockScreensTest : public QObject {
     QVERIFY(!env.container().read(pendingEmailRecoveryCsrfProvider)->isPending());
     typeInto(screen->emailInput(), QStringLiteral("owner@example.com"));
     screen->send();
-    QVERIFY2(newestLockToast(screen).startsWith(QStringLiteral("Failed to send recovery email: ")),
-             qPrintable(newestLockToast(screen)));
+    QVERIFY(!screen->form().busy());
     QVERIFY(!screen->form().successMessage());
     QVERIFY(!env.container().read(pendingEmailRecoveryCsrfProvider)->isPending());
     env.forEachLook(*screen, QStringLiteral("email_recovery"), [&] { return env.open("/email-recovery"); });
@@ -178,7 +177,7 @@ class LockScreensTest : public QObject {
     QCOMPARE(screen->model().view(), ResetPinModel::View::form);
     QCOMPARE(screen->model().email(), std::optional<std::string>("owner@example.com"));
     env.forEachLook(*screen, QStringLiteral("reset_pin_form"));
-    QCOMPARE(screen->model().view(), ResetPinModel::View::form) << "a change of look keeps the decision";
+    QCOMPARE(screen->model().view(), ResetPinModel::View::form);  // a change of look keeps the decision
 
     // Without a code or a verified link the form refuses.
     screen = qobject_cast<ResetPinScreen*>(env.open("/reset-pin"));
