@@ -52,6 +52,7 @@ class LockScreensTest : public QObject {
       auto* again = qobject_cast<LockScreen*>(env.open("/lock-screen"));
       typeInto(again->pinInput(), QStringLiteral("1111"));
       again->unlock();
+      env.settle();  // the redrawn button shows on the next turn of the event loop
       return again;
     });
     screen = qobject_cast<LockScreen*>(env.shownScreen());
