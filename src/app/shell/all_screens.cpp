@@ -7,6 +7,7 @@
 #include "app/inventory/inventory_screens.h"
 #include "app/inventory/product_screens.h"
 #include "app/inventory/stock_form_screens.h"
+#include "app/lock/lock_screens.h"
 #include "app/orders/order_screens.h"
 #include "app/parties/party_screens.h"
 #include "app/payroll/payroll_screens.h"
@@ -28,6 +29,7 @@ void registerAllScreens(ScreenRegistry& registry) {
   registerAuthScreens(registry);
   registerDashboardScreens(registry);
   registerInventoryScreens(registry);
+  registerLockScreens(registry);
   registerOrderScreens(registry);
   registerPartyScreens(registry);
   registerPayrollScreens(registry);

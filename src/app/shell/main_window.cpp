@@ -15,7 +15,9 @@
 #include "app/shell/route_page_view.h"
 #include "app/shell/saving_dialog.h"
 #include "app/shell/screen_registry.h"
+#include "core/lock_screens/lock_on_return.h"
 #include "core/navigation/app_router.h"
+#include "core/navigation/location.h"
 #include "core/navigation/app_router_provider.h"
 #include "core/shell/app_close_handler.h"
 #include "core/shell/app_lifecycle.h"
@@ -25,6 +27,7 @@
 #include "core/shell/sync_close_jobs.h"
 #include "core/state/provider_container.h"
 #include "core/storage/cloud_client_provider.h"
+#include "core/storage/security_controller_providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/storage/sync_service_providers.h"
 #include "core/util/logger.h"
@@ -174,11 +177,44 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
     const bool minimized = isMinimized();
-    if (minimized && !wasMinimized_) lifecycle_->hiddenOrPaused();
-    if (!minimized && wasMinimized_) lifecycle_->resumed();
+    if (minimized && !wasMinimized_) wentAway();
+    if (!minimized && wasMinimized_) cameBack();
     wasMinimized_ = minimized;
   }
   QWidget::changeEvent(event);
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Closing hides the window too; the close handler has already seen to the backup.
+  if (!mayClose_) wentAway();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  cameBack();
+}
+
+void MainWindow::wentAway() {
+  if (away_) return;
+  away_ = true;
+  lifecycle_->hiddenOrPaused();
+}
+
+void MainWindow::cameBack() {
+  if (!away_) return;
+  away_ = false;
+  lifecycle_->resumed();
+  // Whoever comes back to a window locked while it was away meets the lock screen first.
+  try {
+    const std::optional<Location> location = parseLocation(router_.currentLocation());
+    if (showsLockScreenOnReturn(container_.read(securityControllerProvider)->isLocked(),
+                                location ? location->path : std::string())) {
+      router_.go("/lock-screen");
+    }
+  } catch (const std::exception& error) {
+    Logger::error(std::string("Lock check error: ") + error.what());
+  }
 }
 
 Qt::Edges MainWindow::edgesAt(const QPoint& globalPosition) const {

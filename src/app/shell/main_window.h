@@ -50,6 +50,8 @@ class MainWindow : public QWidget, private AppRouterListener {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -57,6 +59,9 @@ class MainWindow : public QWidget, private AppRouterListener {
   void showTopPage();
   void retire(QWidget* widget);
   void lookChanged();
+  // Hidden or minimised, and back in front: each reported once however the window went.
+  void wentAway();
+  void cameBack();
   Qt::Edges edgesAt(const QPoint& globalPosition) const;
 
   ProviderContainer& container_;
@@ -71,6 +76,7 @@ class MainWindow : public QWidget, private AppRouterListener {
   QPointer<SavingDialog> savingDialog_;
   std::string shownLocation_;
   bool wasMinimized_ = false;
+  bool away_ = false;
   bool mayClose_ = false;
   std::vector<Subscription> subscriptions_;
 };

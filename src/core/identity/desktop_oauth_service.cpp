@@ -153,6 +153,8 @@ void DesktopOAuthService::listenForRecovery(std::function<void()> stopped) {
             Logger::error("DesktopOAuth: Error from provider (Recovery) — " + outcome->error);
           } else if (outcome->kind == Kind::code) {
             self->client_->auth().exchangeCodeForSession(outcome->code);
+            // Only now is the link proven: its state matched and its account is signed in here.
+            self->csrf_->markLinkVerified();
             std::shared_ptr<RootNavigator> navigator = self->navigator_;
             if (navigator && navigator->isMounted()) {
               // The scheduler may outlive the service, so the task holds only the navigator.

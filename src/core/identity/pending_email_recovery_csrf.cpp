@@ -60,4 +60,14 @@ bool PendingEmailRecoveryCsrf::isPending() const {
   return state_.has_value();
 }
 
+void PendingEmailRecoveryCsrf::markLinkVerified() {
+  std::lock_guard lock(mutex_);
+  linkVerified_ = true;
+}
+
+bool PendingEmailRecoveryCsrf::takeVerifiedLink() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(linkVerified_, false);
+}
+
 }  // namespace quellix

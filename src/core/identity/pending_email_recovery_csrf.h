@@ -33,11 +33,18 @@ class PendingEmailRecoveryCsrf {
   void clear();
   bool isPending() const;
 
+  // A returning link passed the state check and its account is signed in: the reset-PIN screen
+  // may open once in its e-mail-link mode. Kept in memory only, so it never outlives this run.
+  void markLinkVerified();
+  // True once after markLinkVerified, false until it is called again.
+  bool takeVerifiedLink();
+
  private:
   std::shared_ptr<const Clock> clock_;
   mutable std::mutex mutex_;
   std::optional<std::string> state_;
   std::optional<DateTime> expiresAt_;
+  bool linkVerified_ = false;
 };
 
 }  // namespace quellix

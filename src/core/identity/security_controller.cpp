@@ -69,7 +69,10 @@ void SecurityController::setLocked(bool locked) {
 }
 
 void SecurityController::checkLockState() {
-  if (effectiveUserId() && storage_->isSetupComplete()) {
+  // An account's books stay locked when its session ends (an expired or revoked sign-in builds a
+  // new controller with nobody signed in): only the PIN, a profile choice or a recovery opens them.
+  const bool accountBooks = effectiveUserId().has_value() || storage_->openedForUserId().has_value();
+  if (accountBooks && storage_->isSetupComplete()) {
     const auto profile = profileFor(std::nullopt);
     if (profile && profile->isPinEnabled) return;
   }

@@ -42,7 +42,8 @@ class SecurityController : public ChangeNotifier {
 
   bool isLocked() const { return locked_; }
 
-  // Unlocks unless a signed-in owner with a completed setup has the PIN on; never locks.
+  // Unlocks unless the open books are an account's (signed in, or whose session has ended) with
+  // a completed setup and the PIN on; never locks.
   void checkLockState();
   void lockApp() { setLocked(true); }
   void unlockApp() { setLocked(false); }

@@ -19,6 +19,8 @@ class UserProfileStore {
   // Stores the whole record in its own write transaction; assigns `id` on the first save.
   virtual void saveUserProfile(UserProfile& profile) = 0;
   virtual bool isSetupComplete() const = 0;
+  // The account whose books are open; none for the shared books used while nobody is signed in.
+  virtual std::optional<std::string> openedForUserId() const { return std::nullopt; }
 };
 
 }  // namespace quellix

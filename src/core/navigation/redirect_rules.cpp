@@ -11,7 +11,9 @@ constexpr const char* kSignIn = "/sign-in";
 constexpr const char* kDashboard = "/dashboard";
 constexpr const char* kProfileSwitcher = "/profile-switcher";
 
-std::optional<std::string> lockedRule(const std::string& path) {
+std::optional<std::string> lockedRule(const std::string& path, bool locked) {
+  // The lock screen itself, where the window returns to when it was hidden with a PIN set.
+  if (locked && path == "/lock-screen") return std::nullopt;
   // The recovery roads stay open so that an owner who forgot the PIN can still get back in.
   static constexpr std::array<std::string_view, 5> open = {"/profile-switcher", "/email-recovery", "/reset-pin",
                                                            "/forgot-password", "/update-password"};
@@ -48,10 +50,10 @@ std::optional<std::string> applicationRedirect(const Location& location, const s
       if (path == kProfileSwitcher) return std::string(kDashboard);
       return std::nullopt;
     }
-    return lockedRule(path);
+    return lockedRule(path, locked);
   }
 
-  if (inputs.isLocked()) return lockedRule(path);
+  if (inputs.isLocked()) return lockedRule(path, true);
   if (path == "/lock-screen") return std::string(kDashboard);
   if (path == kProfileSwitcher || path == "/update-password") return std::nullopt;
   if (onSignInRoute || path == "/team-login") return std::string(kDashboard);

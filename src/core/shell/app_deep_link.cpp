@@ -45,6 +45,7 @@ void dispatchAppDeepLink(const std::string& link, const std::string& urlScheme, 
     goLogged(navigator, "/reset-pin?token=" + encodeQueryComponent(*token), "Error navigating to recovery: ");
   } else if (host == "pin-recovery") {
     if (!pendingRecovery.verifyAndConsume(location->queryParameter("state"))) return;
+    pendingRecovery.markLinkVerified();
     goLogged(navigator, "/reset-pin?token=magiclink", "Error navigating to reset-pin: ");
   }
   // "login-callback" completes over the loopback listener; other hosts mean nothing here.

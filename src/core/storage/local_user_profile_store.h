@@ -22,6 +22,7 @@ class LocalUserProfileStore final : public UserProfileStore {
   std::optional<UserProfile> getFirstUserProfile() const override { return storage_->getFirstUserProfile(); }
   void saveUserProfile(UserProfile& profile) override { storage_->saveUserProfile(profile); }
   bool isSetupComplete() const override { return storage_->isSetupComplete(); }
+  std::optional<std::string> openedForUserId() const override { return storage_->openedForUserId(); }
 
  private:
   std::shared_ptr<LocalStorageService> storage_;

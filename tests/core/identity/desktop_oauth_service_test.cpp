@@ -236,6 +236,8 @@ TEST_F(DesktopOAuthServiceTest, ARecoveryLinkWithThePendingStateSignsInAndOpensT
   EXPECT_TRUE(stopped);
   EXPECT_EQ(client_->auth().currentUser()->id, "user-1");
   EXPECT_FALSE(csrf_->isPending());
+  EXPECT_TRUE(csrf_->takeVerifiedLink());
+  EXPECT_FALSE(csrf_->takeVerifiedLink()) << "the reset-PIN screen may open on it once";
 
   scheduler_->advance(std::chrono::milliseconds(599));
   EXPECT_TRUE(navigator_->locations.empty());
@@ -273,6 +275,7 @@ TEST_F(DesktopOAuthServiceTest, ARecoveryLinkWithoutThePendingStateIsRefusedWith
   EXPECT_TRUE(transport_->requests("grant_type=pkce").empty());
   EXPECT_FALSE(client_->auth().currentUser().has_value());
   EXPECT_TRUE(navigator_->locations.empty());
+  EXPECT_FALSE(csrf_->takeVerifiedLink());
 }
 
 TEST_F(DesktopOAuthServiceTest, ARecoveryProviderErrorOrAFailedExchangeOpensNothing) {
@@ -297,6 +300,7 @@ TEST_F(DesktopOAuthServiceTest, ARecoveryProviderErrorOrAFailedExchangeOpensNoth
   }
   scheduler_->advance(std::chrono::seconds(2));
   EXPECT_TRUE(navigator_->locations.empty());
+  EXPECT_FALSE(csrf_->takeVerifiedLink()) << "a state that matched is no proof while the exchange failed";
 }
 
 TEST_F(DesktopOAuthServiceTest, ARecoverySignInDoesNotNavigateWhileNoNavigatorIsShown) {

@@ -30,10 +30,13 @@ class MemoryUserProfileStore final : public UserProfileStore {
     ++saves;
   }
   bool isSetupComplete() const override { return setupComplete; }
+  std::optional<std::string> openedForUserId() const override { return openedFor; }
 
   size_t size() const { return profiles_.size(); }
 
   bool setupComplete = true;
+  // None: the shared books of nobody, as at a start without a session.
+  std::optional<std::string> openedFor;
   int saves = 0;
 
  private:

@@ -82,6 +82,28 @@ TEST_F(SecurityControllerTest, StartsLockedAndTheScheduledCheckUnlocksUnlessAnOw
   }
 }
 
+TEST_F(SecurityControllerTest, AnAccountsBooksStayLockedWhenItsSessionEnds) {
+  // A session that ends builds a new controller while the account's books stay open.
+  store(ownerWithPin());
+  profiles_->openedFor = "owner-1";
+  auth_->setUser(std::nullopt);
+  auto controller = make();
+  scheduler_.runPending();
+  EXPECT_TRUE(controller->isLocked());
+  controller->checkLockState();
+  EXPECT_TRUE(controller->isLocked());
+  EXPECT_TRUE(controller->validatePin("2580"));
+  EXPECT_FALSE(controller->isLocked());
+
+  // Without the PIN nothing is kept locked.
+  UserProfile off = saved();
+  off.isPinEnabled = false;
+  store(off);
+  auto second = make();
+  scheduler_.runPending();
+  EXPECT_FALSE(second->isLocked());
+}
+
 TEST_F(SecurityControllerTest, ScheduledCheckOfAControllerAlreadyGoneDoesNothing) {
   make().reset();
   scheduler_.runPending();  // would touch freed memory under the sanitizers

@@ -64,7 +64,7 @@ TEST(RedirectTest, EveryRouteKindInEveryState) {
       {{"/update-password"}, {stay, stay, stay, stay, stay, stay}},
       {{"/profile-switcher"}, {in, dash, stay, stay, stay, stay}},
       {{"/email-recovery", "/reset-pin", "/reset-pin?token=magiclink"}, {in, stay, stay, stay, stay, stay}},
-      {{"/lock-screen"}, {in, stay, sw, sw, dash, sw}},
+      {{"/lock-screen"}, {in, stay, sw, stay, dash, stay}},
       {{"/team-login"}, {in, stay, sw, sw, dash, sw}},
       {{"/dashboard", "/pos", "/settings", "/settings/data-management/reset-organization", "/vouchers/add?type=x"},
        {in, stay, sw, sw, stay, sw}},

@@ -195,9 +195,15 @@ TEST(AppDeepLinkTest, AMatchingPinRecoveryStateOpensTheResetOnce) {
   const std::string state = PendingEmailRecoveryCsrf::generateState();
   pending.arm(state);
   RecordingNavigator navigator;
+  EXPECT_FALSE(pending.takeVerifiedLink());
   dispatchAppDeepLink("quellix://pin-recovery?state=" + state, "quellix", navigator, pending);
   dispatchAppDeepLink("quellix://pin-recovery?state=" + state, "quellix", navigator, pending);
   EXPECT_EQ(navigator.visited, std::vector<std::string>{"/reset-pin?token=magiclink"});
+  EXPECT_TRUE(pending.takeVerifiedLink());
+  EXPECT_FALSE(pending.takeVerifiedLink());
+  // A reset link's text alone proves nothing, even when it names the e-mail-link mode.
+  dispatchAppDeepLink("quellix://recovery?token=magiclink", "quellix", navigator, pending);
+  EXPECT_FALSE(pending.takeVerifiedLink());
 }
 
 }  // namespace

@@ -111,6 +111,21 @@ TEST_F(IdentityProvidersTest, EverySignInStateEventOfTheClientChecksTheLockAgain
   EXPECT_FALSE(security->isLocked());
 }
 
+TEST_F(IdentityProvidersTest, ASessionThatEndsKeepsTheAccountsBooksLocked) {
+  auto security = controller();
+  settle();
+  security->setPin("2468", 4, "rc-hash");
+  security->lockApp();
+  // The sign-in expires while the owner's books stay open: a new controller is built.
+  auth_->setUser(std::nullopt);
+  auto after = controller();
+  EXPECT_NE(after, security);
+  settle();
+  EXPECT_TRUE(after->isLocked());
+  EXPECT_TRUE(after->validatePin("2468"));
+  EXPECT_FALSE(after->isLocked());
+}
+
 TEST_F(IdentityProvidersTest, UserProfileFollowsTheSignedInAccount) {
   auto profile = container().read(userProfileProvider).value();
   ASSERT_TRUE(profile.has_value());

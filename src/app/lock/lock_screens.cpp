@@ -1,0 +1,31 @@
+#include "app/lock/lock_screens.h"
+
+#include "app/lock/email_recovery_screen.h"
+#include "app/lock/lock_screen.h"
+#include "app/lock/reset_pin_screen.h"
+#include "app/lock/security_settings_screen.h"
+#include "app/lock/team_login_screen.h"
+#include "app/shell/screen_registry.h"
+#include "core/navigation/route_page.h"
+
+namespace quellix::app {
+
+void registerLockScreens(ScreenRegistry& registry) {
+  registry.add("LockScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new LockScreen(context);
+  });
+  registry.add("TeamLoginScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new TeamLoginScreen(context);
+  });
+  registry.add("EmailRecoveryScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new EmailRecoveryScreen(context);
+  });
+  registry.add("ResetPinScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
+    return new ResetPinScreen(context, {page.arguments.token, page.arguments.code, page.arguments.userId});
+  });
+  registry.add("SecuritySettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+    return new SecuritySettingsScreen(context);
+  });
+}
+
+}  // namespace quellix::app
