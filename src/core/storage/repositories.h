@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,8 +62,26 @@ class LocalProductRepository final : public ProductRepository {
   std::optional<Product> getById(int64_t id) override;
 
  private:
+  // The searchable texts of an organisation's active products in list order, folded once. A
+  // search keystroke then scans one buffer instead of folding every name, SKU and brand in SQL.
+  // Rebuilt when the database has changed since (on this connection or another one).
+  struct SearchKeys {
+    std::string orgId;
+    int64_t totalChanges = -1;
+    int64_t dataVersion = -1;
+    std::vector<int64_t> ids;   // list order
+    std::string folded;         // "name\0sku\0brand\0" of each product, one after the other
+    std::vector<size_t> starts; // where each product's texts begin in `folded`
+  };
+
   ProductQuery activeQuery(const std::string& orgId, const std::optional<std::string>& search);
+  // The ids of the active products that match a non-empty search, in list order.
+  std::vector<int64_t> matchingIds(const std::string& orgId, const std::string& search);
+  void refreshSearchKeys(const std::string& orgId);
+
   db::Database& db_;
+  std::mutex searchMutex_;
+  SearchKeys searchKeys_;
 };
 
 class LocalInvoiceRepository final : public InvoiceRepository {

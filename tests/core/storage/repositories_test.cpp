@@ -49,6 +49,38 @@ TEST_F(RepositoriesTest, ProductPagesSearchAndActiveOnly) {
   EXPECT_FALSE(products.getById(999999));
 }
 
+// A search keeps the list's order and follows every change, whether this connection or another
+// one (the worker's, the import's) made it.
+TEST_F(RepositoriesTest, ProductSearchFollowsWritesOnEveryConnection) {
+  product("Black tea", "BT-1");
+  Product green = product("Green tea", "GT-1");
+  product("Teapot", "TEA-POT");  // name and SKU both match: counted once
+  product("Coffee", "CF-1");
+  auto names = [&](const std::string& search) {
+    std::vector<std::string> out;
+    for (const Product& p : products.findActiveByOrgPaginated(fixture.orgId(), 30, 1, search)) out.push_back(p.name);
+    return out;
+  };
+  EXPECT_EQ(names("TEA"), (std::vector<std::string>{"Black tea", "Green tea", "Teapot"}));
+  EXPECT_EQ(products.countActiveByOrg(fixture.orgId(), std::string("tea")), 3);
+  EXPECT_EQ(products.findActiveByOrgPaginated(fixture.orgId(), 2, 2, std::string("tea")).front().name, "Teapot");
+  EXPECT_EQ(products.countActiveByOrg(fixture.orgId(), std::string("tea\ncoffee")), 0);
+
+  green.name = "Green coffee";
+  fixture.db().write([&] { fixture.db().collection<Product>().put(green); });
+  EXPECT_EQ(names("coffee"), (std::vector<std::string>{"Coffee", "Green coffee"}));
+
+  auto other = db::Database::open(fixture.db().path(), {Product::schema()}, nullptr);
+  Product added;
+  added.orgId = fixture.orgId();
+  added.name = "Coffee beans";
+  added.sku = "CB-1";
+  added.createdAt = added.updatedAt = fixture.clock().now();
+  other->write([&] { other->collection<Product>().put(added); });
+  EXPECT_EQ(names("coffee"), (std::vector<std::string>{"Coffee", "Coffee beans", "Green coffee"}));
+  EXPECT_EQ(products.countActiveByOrg("another-org", std::string("coffee")), 0);
+}
+
 TEST_F(RepositoriesTest, JournalDateBoundsAndLiveLists) {
   auto entry = [&](DateTime date) {
     JournalEntry e;
