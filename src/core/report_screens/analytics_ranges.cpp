@@ -11,15 +11,15 @@ std::string gregorianShortDate(const DateTime& date) {
 
 }  // namespace
 
-DateTime endOfLocalDay(const DateTime& day) {
+DateTime endOfChosenDay(const DateTime& day) {
   const DateTime local = day.toLocal();
   return DateTime::local(local.year(), local.month(), local.day(), 23, 59, 59, 999);
 }
 
 SalesPeriod salesPeriodOf(const std::optional<PickedDayRange>& chosen, const DateTime& now) {
-  if (chosen) return SalesPeriod{chosen->start, endOfLocalDay(chosen->end)};
+  if (chosen) return SalesPeriod{chosen->start, endOfChosenDay(chosen->end)};
   const DateTime today = now.toLocal().startOfDay();
-  return SalesPeriod{today.addDays(-30), endOfLocalDay(today)};
+  return SalesPeriod{today.addDays(-30), endOfChosenDay(today)};
 }
 
 DateTime firstPickableDay() { return DateTime::local(2020, 1, 1); }

@@ -26,7 +26,7 @@ struct SalesPeriod {
 // The chosen days, or, without a choice, the 30 days before today and today.
 SalesPeriod salesPeriodOf(const std::optional<PickedDayRange>& chosen, const DateTime& now);
 // 23:59:59.999 of `day`'s local calendar day.
-DateTime endOfLocalDay(const DateTime& day);
+DateTime endOfChosenDay(const DateTime& day);
 
 // The earliest and latest days the period pickers offer: 1 January 2020, and a year from now.
 DateTime firstPickableDay();
