@@ -40,7 +40,9 @@ SegmentedTabBar::SegmentedTabBar(const ThemeData& theme, const QStringList& labe
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   for (int i = 0; i < labels.size(); ++i) {
-    auto* segment = new QPushButton(labels[i]);
+    // A button reads "&" as the mark of a keyboard shortcut; a label such as "Payables &
+    // Receivables" means the character itself.
+    auto* segment = new QPushButton(QString(labels[i]).replace(QLatin1Char('&'), QStringLiteral("&&")));
     segment->setObjectName(QStringLiteral("segment%1").arg(i));
     segment->setCursor(Qt::PointingHandCursor);
     segment->setFlat(true);
