@@ -251,6 +251,7 @@ void CustomerHistoryDialog::showPage() {
 void CustomerHistoryDialog::requestVoid(int row) {
   if (row < 0 || row >= static_cast<int>(invoices_.size())) return;
   const Invoice invoice = invoices_[static_cast<size_t>(row)];
+  if (invoice.status == InvoiceStatus::cancelled) return;  // nothing left to reverse
   QuellDialog::ConfirmationOptions options;
   options.isDestructive = true;
   QPointer<CustomerHistoryDialog> self(this);

@@ -105,6 +105,7 @@ QuellDialogOverlay* openPartyFormDialog(QWidget* context, const ThemeData& theme
       });
   if (!overlay) return nullptr;
   QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
+  cancel->setEnabled(true);  // made before the overlay it closes, so without an action
 
   auto makeSave = std::make_shared<std::function<void(bool)>>();
   QPointer<QuellDialogOverlay> live(overlay);

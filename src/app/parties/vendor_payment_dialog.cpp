@@ -117,9 +117,9 @@ VendorPaymentDialog::VendorPaymentDialog(const ScreenContext& context, Vendor ve
   notes_->setObjectName(QStringLiteral("paymentNotesField"));
   column->addWidget(notes_);
 
-  auto* cancel = new CustomButton(theme, Parts::text(l10n.cancel()), CustomButton::Options{{}, false, ButtonType::text});
+  auto* cancel = new CustomButton(theme, Parts::text(l10n.cancel()),
+                                  CustomButton::Options{[this] { QuellDialog::close(this); }, false, ButtonType::text});
   cancel->setObjectName(QStringLiteral("paymentCancel"));
-  connect(cancel, &QPushButton::clicked, this, [this] { QuellDialog::close(this); });
   cancel_ = cancel;
   payHolder_ = new QWidget;
   auto* payRow = new QHBoxLayout(payHolder_);

@@ -70,8 +70,12 @@ QuellDialogOverlay* VoidDialogs::priorPeriod(QWidget* context, const ThemeData& 
     if (done) done(answer && answer->toBool());
   });
   if (!overlay) return nullptr;
+  // The buttons act on the overlay, which exists only now; they were made without an action.
   QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(QVariant(false)); });
   QObject::connect(proceed, &QPushButton::clicked, overlay, [overlay] { overlay->finish(QVariant(true)); });
+  for (QPushButton* button : {static_cast<QPushButton*>(cancel), static_cast<QPushButton*>(proceed)}) {
+    button->setEnabled(true);
+  }
   return overlay;
 }
 
@@ -133,6 +137,7 @@ QuellDialogOverlay* VoidDialogs::stockConsumed(QWidget* context, const ThemeData
   });
   if (!overlay) return nullptr;
   QObject::connect(understood, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
+  understood->setEnabled(true);
   return overlay;
 }
 

@@ -66,8 +66,8 @@ QWidget* aboutContactRow(const ThemeData& theme, const QString& icon, const QStr
   return row;
 }
 
-CustomButton* aboutCloseButton(const ThemeData& theme, const QString& label) {
-  auto* button = new CustomButton(theme, label, CustomButton::Options{});
+CustomButton* aboutCloseButton(const ThemeData& theme, const QString& label, QWidget* dialog) {
+  auto* button = new CustomButton(theme, label, CustomButton::Options{[dialog] { QuellDialog::close(dialog); }});
   button->setObjectName(QStringLiteral("aboutClose"));
   return button;
 }
@@ -83,7 +83,7 @@ QString aboutResourceText(const QString& path) {
 AboutDeveloperDialog::AboutDeveloperDialog(const ThemeData& theme, const AppLocalizations& l10n,
                                            const QString& logoPath, QWidget* parent)
     : QuellBaseDialog(catalogueText(l10n.aboutDeveloperTitle()), new QWidget,
-                      {aboutCloseButton(theme, catalogueText(l10n.close()))}, theme, parent) {
+                      {aboutCloseButton(theme, catalogueText(l10n.close()), this)}, theme, parent) {
   const AboutInfo about;
   QWidget* content = scrollArea()->widget();
   auto* column = new QVBoxLayout(content);
@@ -127,19 +127,16 @@ AboutDeveloperDialog::AboutDeveloperDialog(const ThemeData& theme, const AppLoca
   column->addSpacing(16);
 
   // What the program ships of other people's work, and under which terms.
+  const QString closeLabel = catalogueText(l10n.close());
+  const ThemeData shown = theme;
+  const auto showLicences = [this, shown, closeLabel] {
+    LegalTextDialog::open(this, shown, QStringLiteral("Open-Source Licences"), licencesText(), closeLabel);
+  };
   licences_ = new CustomButton(theme, QStringLiteral("Open-Source Licences"),
-                               CustomButton::Options{{}, false, ButtonType::text});
+                               CustomButton::Options{showLicences, false, ButtonType::text});
   licences_->setObjectName(QStringLiteral("aboutLicences"));
   column->addWidget(licences_, 0, Qt::AlignHCenter);
   column->addSpacing(8);
-
-  const QString closeLabel = catalogueText(l10n.close());
-  const ThemeData shown = theme;
-  connect(licences_, &QPushButton::clicked, this, [this, shown, closeLabel] {
-    LegalTextDialog::open(this, shown, QStringLiteral("Open-Source Licences"), licencesText(), closeLabel);
-  });
-  auto* close = findChild<CustomButton*>(QStringLiteral("aboutClose"));
-  connect(close, &QPushButton::clicked, this, [this] { QuellDialog::close(this); });
   scrollArea()->setMinimumHeight(content->sizeHint().height());
 }
 

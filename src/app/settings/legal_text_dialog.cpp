@@ -28,12 +28,12 @@ QLabel* legalTextBlock(const ThemeData& theme, const QString& text) {
 LegalTextDialog::LegalTextDialog(const ThemeData& theme, const QString& title, const QString& text,
                                  const QString& closeLabel, QWidget* parent)
     : QuellBaseDialog(title, legalTextBlock(theme, text),
-                      {new CustomButton(theme, closeLabel, CustomButton::Options{{}, false, ButtonType::text})}, theme,
-                      parent) {
+                      {new CustomButton(theme, closeLabel,
+                                        CustomButton::Options{[this] { QuellDialog::close(this); }, false,
+                                                              ButtonType::text})},
+                      theme, parent) {
   text_ = findChild<QLabel*>(QStringLiteral("legalText"));
-  auto* close = findChild<CustomButton*>();
-  close->setObjectName(QStringLiteral("legalClose"));
-  connect(close, &QPushButton::clicked, this, [this] { QuellDialog::close(this); });
+  findChild<CustomButton*>()->setObjectName(QStringLiteral("legalClose"));
   // Long texts scroll inside the dialog rather than stretching it past the window.
   scrollArea()->setMinimumHeight(360);
 }

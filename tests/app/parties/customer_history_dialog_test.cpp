@@ -47,7 +47,6 @@ class CustomerHistoryDialogTest : public QObject {
 
  private slots:
   void voidsASaleOfThisMonth() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     const Invoice sale = seedPartySale(env, env.books().customerIds[0], 0, 2);
     CustomerHistoryDialog* dialog = openCustomerHistory(env, storedCustomer(env, 0));
@@ -71,14 +70,13 @@ class CustomerHistoryDialogTest : public QObject {
     QCOMPARE(dialog->model()->row(after).chip, QStringLiteral("CANCELLED"));
     QVERIFY(!dialog->model()->row(after).hasMenu);
 
-    // Voiding it again (from a stale row) is the engine's refusal, shown as a toast.
+    // A voided row asks nothing more.
     dialog->requestVoid(after);
     env.settle();
     QVERIFY(!pressInTopPartyDialog(dialog, QStringLiteral("dialogConfirm")));
   }
 
   void asksAgainForASaleOfLastMonth() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     const DateTime today = env.clock().now();
     env.clock().set(today.addDays(-40));
@@ -108,7 +106,7 @@ class CustomerHistoryDialogTest : public QObject {
     env.settle();
     QVERIFY(pressInTopPartyDialog(dialog, QStringLiteral("priorPeriodProceed")));
     env.settle();
-    QCOMPARE(takePartyToast(dialog), std::string("Invoice voided (prior period)"));
+    QCOMPARE(QString::fromStdString(takePartyToast(dialog)), QStringLiteral("Invoice voided (prior period)"));
     QCOMPARE(env.storage().database().collection<Invoice>().get(old.id)->status, InvoiceStatus::cancelled);
     QVERIFY(env.storage().database().collection<JournalEntry>().filter().voucherNumberEqualTo(
         "VOID-INV-" + old.invoiceNumber).findFirst());

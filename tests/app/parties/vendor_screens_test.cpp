@@ -39,9 +39,7 @@ int vendorRowNamed(const PartyListModel& model, const std::string& name) {
 }
 
 VendorHistoryScreen* openVendorHistory(ScreenTestEnvironment& env, const Vendor& vendor) {
-  env.router().go("/vendors");
-  env.router().push("/vendors/history", std::any(vendor));
-  auto* screen = qobject_cast<VendorHistoryScreen*>(env.open(env.router().currentLocation()));
+  auto* screen = qobject_cast<VendorHistoryScreen*>(env.open("/vendors/history", std::any(vendor)));
   env.settle();
   return screen;
 }
@@ -144,7 +142,6 @@ class VendorScreensTest : public QObject {
   }
 
   void historyStrikesAVoidedPurchaseAndExplainsConsumedStock() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     const Vendor everest = storedVendor(env, 0);
     // PUR-0001 bought 10 and was voided; PUR-0002 bought 10, of which 4 were sold since.
@@ -197,7 +194,6 @@ class VendorScreensTest : public QObject {
   }
 
   void restocksWithoutInvoiceAndArchiving() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     VendorHistoryScreen* screen = openVendorHistory(env, storedVendor(env, 0));
     // The seeded restocks were posted without an invoice.
@@ -234,7 +230,6 @@ class VendorScreensTest : public QObject {
   }
 
   void paymentDialogChecksAndRecordsAPayment() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     VendorHistoryScreen* screen = openVendorHistory(env, storedVendor(env, 0));
     const double owed = screen->shownVendor().currentBalance;

@@ -53,7 +53,6 @@ class ReportScreensTest : public QObject {
 
  private slots:
   void statementsEqualTheEngine() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     auto* screen = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
     QVERIFY(screen);
@@ -141,7 +140,6 @@ class ReportScreensTest : public QObject {
   }
 
   void analyticsCardsShowTheEnginesFigures() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     auto* screen = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
     QVERIFY(screen);
@@ -264,7 +262,6 @@ class ReportScreensTest : public QObject {
   }
 
   void insightsHalvesKeepTheirOwnState() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     auto* screen = qobject_cast<InsightsScreen*>(env.open("/insights"));
     QVERIFY(screen);

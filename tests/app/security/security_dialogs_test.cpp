@@ -75,7 +75,6 @@ class SecurityDialogsTest : public QObject {
 
  private slots:
   void settingUpAPinShowsTheRecoveryCodeOnceAndItWorks() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     auto controller = env.container().read(securityControllerProvider);
     QVERIFY(!controller->isPinEnabled());

@@ -107,7 +107,6 @@ class SettingsHubTest : public QObject {
   }
 
   void legalAndAboutDialogsOpenAndClose() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     SettingsScreen* hub = openHub(env);
     hub->tile(SettingsHubRow::termsOfService)->activate();
@@ -197,17 +196,17 @@ class SettingsHubTest : public QObject {
   }
 
   void offlineSignOutKeepsALocalCopyWipesAndSignsOut() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     env.preferences().setString(SessionService::kLastProfileIdKey, "user-1");
     SettingsScreen* hub = openHub(env);
     hub->accountButton()->click();
     env.settle();
     QVERIFY(settingsClick(env, hub, QStringLiteral("dialogConfirm")));
-    QString toast;
+    // The sign-out may finish within the click's own settling.
+    QString toast = settingsShownToast(hub);
     for (int i = 0; i < 50 && env.router().currentLocation() != "/sign-in"; ++i) {
-      if (toast.isEmpty()) toast = settingsShownToast(hub);
       env.settle();
+      if (toast.isEmpty()) toast = settingsShownToast(hub);
     }
     QCOMPARE(env.router().currentLocation(), std::string("/sign-in"));
     QCOMPARE(toast, QStringLiteral("Offline: Local backup created."));

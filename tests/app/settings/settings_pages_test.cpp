@@ -170,7 +170,6 @@ class SettingsPagesTest : public QObject {
   }
 
   void customUnitsAreEditedAsACopyAndSavedOnSave() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     InventorySettingsScreen* page = openInventory(env);
     QVERIFY(page);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "app/kit/quell_dialog_overlay.h"
 #include "app/shell/app_look.h"
 #include "app/shell/app_services.h"
 #include "app/shell/route_page_view.h"
@@ -156,11 +157,11 @@ void ScreenTestEnvironment::seed(const std::function<void(LocalStorageService&, 
   settle();
 }
 
-QWidget* ScreenTestEnvironment::open(const std::string& location) {
+QWidget* ScreenTestEnvironment::open(const std::string& location, std::any extra) {
   State& s = *state_;
   AppRouter& appRouter = router();
   if (!appRouter.isMounted()) appRouter.start();
-  appRouter.go(location);
+  appRouter.go(location, std::move(extra));
   settle();
   if (!s.window) {
     s.window = std::make_unique<QWidget>();
@@ -169,8 +170,13 @@ QWidget* ScreenTestEnvironment::open(const std::string& location) {
     s.window->layout()->setContentsMargins(0, 0, 0, 0);
     s.window->resize(1280, 800);
   }
+  // Dialogs sit over the window, not the screen: the previous screen's go with it.
+  for (QuellDialogOverlay* overlay : s.window->findChildren<QuellDialogOverlay*>()) {
+    if (!overlay->isFinished()) overlay->finish(std::nullopt);
+  }
   delete s.screen;
   s.screen = nullptr;
+  settle();
   const std::vector<RoutePage> pages = appRouter.pages();
   if (pages.empty()) return nullptr;
   QWidget* built = buildRoutePageWidget(registry_, context(), pages.back());

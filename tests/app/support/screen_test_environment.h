@@ -22,6 +22,7 @@
 // (open() again) or get applyContext.
 
 #include <QString>
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,8 +86,9 @@ class ScreenTestEnvironment {
 
   // Goes to `location` and builds the top page's screen as the frame would (the registry's
   // factory, or null when the screen is not registered), shown in a 1280 x 800 window owned by
-  // the environment. The previous screen is closed.
-  QWidget* open(const std::string& location);
+  // the environment. The previous screen is closed. `extra` is the page's object, as a screen
+  // passes it to the router (a vendor for "/vendors/history").
+  QWidget* open(const std::string& location, std::any extra = {});
   QWidget* shownScreen() const;
 
   // Runs the scheduler's due tasks and Qt's pending events until both are quiet.

@@ -82,7 +82,6 @@ class TeamSettingsScreenTest : public QObject {
   }
 
   void ownerAddsEditsAndDeletesAMember() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment env;
     setOwnerPin(env, "2580");
     auto* screen = qobject_cast<TeamSettingsScreen*>(env.open("/settings/team"));

@@ -81,7 +81,6 @@ class TransactionScreensTest : public QObject {
  private slots:
   // A new organisation: the first expense is EXP-00001, and its input tax is a refund to claim.
   void recordsAnExpenseWithTaxAndTheReportShowsTheRefund() {
-    QSKIP("Known failure on the merged program, under repair");
     ScreenTestEnvironment::Options options;
     options.seedBooks = false;
     ScreenTestEnvironment env(options);
