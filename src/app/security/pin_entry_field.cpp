@@ -48,6 +48,7 @@ CustomTextField* makePinEntryField(const ThemeData& theme, PinEntryFieldOptions 
     return after;
   }};
   fieldOptions.onChanged = std::move(options.onChanged);
+  if (options.validator) fieldOptions.validator = std::move(options.validator);
   if (options.onSubmitted) fieldOptions.onSubmitted = [submit = std::move(options.onSubmitted)](const QString&) { submit(); };
   auto* field = new CustomTextField(theme, std::move(fieldOptions));
   field->input()->setObjectName(QStringLiteral("pinInput"));

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +23,8 @@ struct PinEntryFieldOptions {
   Qt::Alignment alignment = Qt::AlignLeft;
   std::function<void()> onSubmitted;
   std::function<void(const QString&)> onChanged;
+  // The message shown under the field when it is checked; none when the digits are fine.
+  std::function<std::optional<QString>(const QString&)> validator;
 };
 
 CustomTextField* makePinEntryField(const ThemeData& theme, PinEntryFieldOptions options);

@@ -127,14 +127,16 @@ void AddTeamMemberDialog::buildForm(const ThemeData& theme) {
   column->addWidget(memberFormLabel(theme, qtText(form_.isEditMode() ? l10n.newPinOptional() : l10n.pin())));
   pin_ = makePinEntryField(theme, {.hint = QStringLiteral("4-6 digit PIN"),
                                    .maxDigits = 6,
-                                   .onChanged = [this](const QString& text) { form_.pin = text.toStdString(); }});
+                                   .onChanged = [this](const QString& text) { form_.pin = text.toStdString(); },
+                                   .validator = [this](const QString&) { return asQt(form_.errors().pin); }});
   pin_->input()->setObjectName(QStringLiteral("memberPinInput"));
   column->addWidget(pin_);
   column->addWidget(memberFormLabel(theme, qtText(l10n.confirmPin())));
   confirmation_ = makePinEntryField(
       theme, {.hint = qtText(l10n.reEnterPin()),
               .maxDigits = 6,
-              .onChanged = [this](const QString& text) { form_.confirmation = text.toStdString(); }});
+              .onChanged = [this](const QString& text) { form_.confirmation = text.toStdString(); },
+              .validator = [this](const QString&) { return asQt(form_.errors().confirmation); }});
   confirmation_->input()->setObjectName(QStringLiteral("memberPinConfirmationInput"));
   column->addWidget(confirmation_);
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "app/kit/app_toast.h"
+#include "app/kit/app_toast_host.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/quell_dialog_overlay.h"
@@ -46,9 +47,12 @@ Dialog* shownDialog(QWidget* window) {
   return nullptr;
 }
 
+// The newest toast asked for: the ones before it, on show or waiting, are closed.
 QString newestToast(QWidget* window) {
-  const auto toasts = window->findChildren<AppToast*>();
-  return toasts.isEmpty() ? QString() : toasts.last()->messageLabel()->text();
+  ToastQueue& queue = AppToastHost::forWidget(window)->queue();
+  while (queue.waitingCount() > 0 && queue.currentId()) queue.close(*queue.currentId());
+  const ToastRequest* current = queue.current();
+  return current ? QString::fromStdString(current->message) : QString();
 }
 
 // Shoots a dialog over `route` in both looks, opening it again after each change of look.

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app/kit/app_toast.h"
+#include "app/kit/app_toast_host.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/quell_dialog_overlay.h"
@@ -44,9 +45,14 @@ QPushButton* dialogButton(QWidget* window, const QString& name) {
   return nullptr;
 }
 
+// The toast on show, closed so that the next one in the queue can show.
 QString newestToastText(QWidget* window) {
-  const auto toasts = window->findChildren<AppToast*>();
-  return toasts.isEmpty() ? QString() : toasts.last()->messageLabel()->text();
+  ToastQueue& queue = AppToastHost::forWidget(window)->queue();
+  const ToastRequest* current = queue.current();
+  if (!current) return {};
+  const QString text = QString::fromStdString(current->message);
+  queue.close(*queue.currentId());
+  return text;
 }
 
 void setOwnerPin(ScreenTestEnvironment& env, const std::string& pin) {

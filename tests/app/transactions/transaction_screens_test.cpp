@@ -46,7 +46,7 @@ std::string takeTransactionToast(QWidget* widget) {
 }
 
 int64_t ledgerNamed(ScreenTestEnvironment& env, const std::string& name) {
-  return env.container().read(accountingServiceProvider)->findLedgerByName(env.orgId(), name)->id;
+  return env.container().read(accountingServiceProvider)->findLedgerByName(env.orgId(), name).value().id;
 }
 
 void seedTransactionExpenses(ScreenTestEnvironment& env, int count) {
@@ -106,7 +106,7 @@ class TransactionScreensTest : public QObject {
       f->taxField()->input()->setText(QStringLiteral("130"));
       f->payeeField()->input()->setText(QStringLiteral("Ramesh"));
       f->choosePaidFrom(ledgerNamed(env, "Cash"));
-      f->chooseExpenseFor(ledgerNamed(env, "Cost of Goods Sold"));
+      f->chooseExpenseFor(ledgerNamed(env, "Salary Expense"));
       env.settle();
     };
     form->amountField()->input()->setText(QStringLiteral("1000"));
@@ -124,7 +124,7 @@ class TransactionScreensTest : public QObject {
     QWidget* window = form->window();
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     env.settle();
-    QCOMPARE(takeTransactionToast(window), std::string("Expense recorded successfully"));
+    QCOMPARE(QString::fromStdString(takeTransactionToast(window)), QStringLiteral("Expense recorded successfully"));
 
     db::Database& db = env.storage().database();
     const auto stored = db.collection<Expense>().filter().orgIdEqualTo(env.orgId()).findAll();
