@@ -95,12 +95,14 @@ class ReportScreensTest : public QObject {
 
     const char* names[] = {"reports_income_statement", "reports_balance_sheet", "reports_trial_balance"};
     for (int tab = 0; tab < 3; ++tab) {
-      env.forEachLook(*screen, QString::fromLatin1(names[tab]), [&env, tab] {
+      // Each change of look builds the page again, so each tab starts from a page of its own.
+      const auto openAt = [&env, tab]() -> QWidget* {
         auto* again = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
         again->statements()->tabs()->animateTo(tab);
         env.settle();
         return again;
-      });
+      };
+      env.forEachLook(*openAt(), QString::fromLatin1(names[tab]), openAt);
     }
   }
 
@@ -160,7 +162,6 @@ class ReportScreensTest : public QObject {
     QCOMPARE(profitability->title()->text(), QStringLiteral("Profitability (Last 6 Months)"));
     QCOMPARE(profitability->bucketLabels().size(), qsizetype(6));
     QVERIFY(profitability->axisTop() > 0);
-    env.forEachLook(*screen, QStringLiteral("analytics_overview"), [&env] { return env.open("/analytics"); });
 
     // Picking "Yearly" is remembered.
     profitability->periodChip()->choose(static_cast<int>(AnalyticsTimePeriod::yearly));
@@ -176,12 +177,6 @@ class ReportScreensTest : public QObject {
     const QList<TopPerformersCard*> rankings = analytics->currentPage()->findChildren<TopPerformersCard*>();
     QCOMPARE(rankings.size(), qsizetype(2));
     QVERIFY(rankings[1]->shown() == service->getTopCustomers(env.orgId()));
-    env.forEachLook(*screen, QStringLiteral("analytics_sales"), [&env] {
-      auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
-      again->analytics()->tabs()->animateTo(1);
-      env.settle();
-      return again;
-    });
 
     analytics->tabs()->animateTo(2);
     env.settle();
@@ -191,12 +186,6 @@ class ReportScreensTest : public QObject {
     QCOMPARE(balances->receivablesText(), QString::fromStdString(money->format(engine.totalReceivables)));
     QCOMPARE(balances->payablesText(), QString::fromStdString(money->format(engine.totalPayables)));
     QCOMPARE(analytics->currentPage()->findChildren<AgingReportCard*>().size(), qsizetype(2));
-    env.forEachLook(*screen, QStringLiteral("analytics_payables_receivables"), [&env] {
-      auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
-      again->analytics()->tabs()->animateTo(2);
-      env.settle();
-      return again;
-    });
 
     analytics->tabs()->animateTo(3);
     env.settle();
@@ -204,12 +193,19 @@ class ReportScreensTest : public QObject {
     QVERIFY(inventory);
     const InventoryHealthData stock = service->getInventoryAnalytics(env.orgId());
     QCOMPARE(inventory->valuationText(), QStringLiteral("Valuation: ") + QString::fromStdString(money->format(stock.totalStockValue)));
-    env.forEachLook(*screen, QStringLiteral("analytics_inventory"), [&env] {
-      auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
-      again->analytics()->tabs()->animateTo(3);
-      env.settle();
-      return again;
-    });
+
+    // Each change of look builds the page again, so each tab starts from a page of its own.
+    const char* names[] = {"analytics_overview", "analytics_sales", "analytics_payables_receivables",
+                           "analytics_inventory"};
+    for (int tab = 0; tab < 4; ++tab) {
+      const auto openAt = [&env, tab]() -> QWidget* {
+        auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
+        again->analytics()->tabs()->animateTo(tab);
+        env.settle();
+        return again;
+      };
+      env.forEachLook(*openAt(), QString::fromLatin1(names[tab]), openAt);
+    }
   }
 
   void aChosenRangeNarrowsTheSalesFiguresToItsLastMillisecond() {
@@ -282,12 +278,13 @@ class ReportScreensTest : public QObject {
       env.settle();
       return again;
     });
-    env.forEachLook(*screen, QStringLiteral("insights_reports"), [&env] {
+    const auto openReports = [&env]() -> QWidget* {
       auto* again = qobject_cast<InsightsScreen*>(env.open("/insights"));
       again->mainTabs()->animateTo(1);
       env.settle();
       return again;
-    });
+    };
+    env.forEachLook(*openReports(), QStringLiteral("insights_reports"), openReports);
   }
 
   void dashboardChartsFillTheirSlots() {
