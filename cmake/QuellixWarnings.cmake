@@ -16,6 +16,16 @@ if(QUELLIX_SANITIZE)
   target_link_options(quellix_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The test build compiles the tests and the desktop program without optimisation: their files
+# are the heaviest (GoogleTest's and Qt's templates under the sanitizers) and compile about a
+# quarter faster at -O0, while the core libraries, where the tests spend their time, keep the
+# preset's -O1. Called at the top of those folders' CMakeLists.
+macro(quellix_quick_compile)
+  if(QUELLIX_QUICK_COMPILE)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-O0>)
+  endif()
+endmacro()
+
 # Adds one GoogleTest executable from all *_test.cpp files of a folder and registers it
 # once per time zone given, so that code depending on the local zone is exercised twice.
 function(quellix_add_test_folder name folder)

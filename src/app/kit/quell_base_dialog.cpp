@@ -15,7 +15,10 @@ QuellBaseDialog::QuellBaseDialog(const QString& title, QWidget* content, const s
     : QFrame(parent) {
   setObjectName(QStringLiteral("quellBaseDialog"));
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("QFrame#quellBaseDialog { background: %1; border-radius: 12px; }")
+  // Dialogs built on this frame name themselves; the sheet finds the frame by a property instead,
+  // which no framed content carries.
+  setProperty("quellDialogFrame", true);
+  setStyleSheet(QStringLiteral("QFrame[quellDialogFrame=\"true\"] { background: %1; border-radius: 12px; }")
                     .arg(ThemeStyle::cssColor(theme.colors.surface)));
 
   auto* column = new QVBoxLayout(this);

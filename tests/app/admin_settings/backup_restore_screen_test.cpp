@@ -46,6 +46,7 @@ class BackupRestoreScreenTest : public QObject {
     auto* screen = qobject_cast<BackupRestoreScreen*>(env.open("/settings/data-management/backup"));
     QVERIFY(screen);
     env.forEachLook(*screen, QStringLiteral("backup_restore"));
+    screen = qobject_cast<BackupRestoreScreen*>(env.shownScreen());
 
     screen->handleExport();
     QVERIFY(screen->isLoading());
@@ -153,6 +154,7 @@ class BackupRestoreScreenTest : public QObject {
     QVERIFY(screen);
     QVERIFY(screen->resetTile());
     env.forEachLook(*screen, QStringLiteral("data_management"));
+    screen = qobject_cast<DataManagementSettingsScreen*>(env.shownScreen());
 
     // Without a PIN: the security requirement, and never the reset page.
     screen->startReset();

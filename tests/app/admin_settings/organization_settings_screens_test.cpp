@@ -53,6 +53,7 @@ class OrganizationSettingsScreensTest : public QObject {
     QVERIFY(screen);
     QCOMPARE(screen->businessNameField()->text(), QString::fromStdString(storedOrganization(env).name));
     env.forEachLook(*screen, QStringLiteral("profile_settings"));
+    screen = qobject_cast<ProfileSettingsScreen*>(env.shownScreen());
 
     typeInto(screen->businessNameField()->input(), QStringLiteral("   "));
     typeInto(screen->adminNameField()->input(), QStringLiteral("Maya Owner"));
@@ -100,6 +101,7 @@ class OrganizationSettingsScreensTest : public QObject {
     auto* screen = qobject_cast<FinancialSettingsScreen*>(env.open("/settings/financial"));
     QVERIFY(screen);
     env.forEachLook(*screen, QStringLiteral("financial_settings"));
+    screen = qobject_cast<FinancialSettingsScreen*>(env.shownScreen());
 
     screen->updateCurrency("USD");
     env.settle();
@@ -130,7 +132,6 @@ class OrganizationSettingsScreensTest : public QObject {
     QVERIFY(tax->previewTotal()->text().contains(QStringLiteral("1,130")));
     tax->chooseLabel("GST");
     typeInto(tax->numberField()->input(), QStringLiteral("  "));
-    env.forEachLook(*screen, QStringLiteral("financial_settings_tax_on"));
     renameElsewhere(env, "Renamed Again");
     tax->saveTaxSettings();
     saved = storedOrganization(env);
@@ -140,6 +141,7 @@ class OrganizationSettingsScreensTest : public QObject {
     QCOMPARE(saved.taxNumber, std::optional<std::string>());
     QCOMPARE(saved.name, std::string("Renamed Again"));
     QCOMPARE(saved.fiscalYearStartMonth, int64_t{4});
+    env.forEachLook(*env.open("/settings/financial"), QStringLiteral("financial_settings_tax_on"));
   }
 
   void yearEndCloseZeroesIncomeAndExpenseAndKeepsTheBalanceSheetBalanced() {
@@ -159,7 +161,15 @@ class OrganizationSettingsScreensTest : public QObject {
     const Ledger receiving = dialog->proposal().equityLedgers[*dialog->proposal().selectedLedger];
     QCOMPARE(receiving.name, std::string("Retained Earnings"));
     QVERIFY(dialog->executeButton()->isEnabled());
-    env.forEachLook(*screen->window(), QStringLiteral("year_end_close_dialog"));
+    const auto openClosing = [&env]() -> QWidget* {
+      auto* again = qobject_cast<FinancialSettingsScreen*>(env.open("/settings/financial"));
+      again->openYearEndClose();
+      env.settle();
+      return again->window();
+    };
+    env.forEachLook(*screen->window(), QStringLiteral("year_end_close_dialog"), openClosing);
+    screen = qobject_cast<FinancialSettingsScreen*>(env.shownScreen());
+    dialog = qobject_cast<YearEndCloseDialog*>(topDialog(screen->window())->dialog());
 
     dialog->performClose();
     env.settle();

@@ -73,6 +73,7 @@ class ResetOrganizationScreenTest : public QObject {
     QVERIFY(screen->windowStatusText().startsWith(QStringLiteral("Reset window: ")));
     QVERIFY(screen->resetButton()->isEnabled());
     env.forEachLook(*screen, QStringLiteral("reset_organization"));
+    screen = qobject_cast<ResetOrganizationScreen*>(env.shownScreen());
 
     screen->handleReset();
     env.settle();

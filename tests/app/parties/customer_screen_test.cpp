@@ -81,7 +81,7 @@ class CustomerScreenTest : public QObject {
     saveKitScreenshot(*dialog, QStringLiteral("customer_form_light"));
     QVERIFY(pressInTopPartyDialog(screen, QStringLiteral("customerSave")));
     env.settle();
-    QCOMPARE(takePartyToast(screen), std::string("Customer added successfully"));
+    QCOMPARE(QString::fromStdString(takePartyToast(screen)), QStringLiteral("Customer added successfully"));
     QVERIFY(!topPartyDialog(screen));
 
     const auto stored = customersNamed(env, "Hari Bahadur");
@@ -111,7 +111,7 @@ class CustomerScreenTest : public QObject {
     customerField(screen, "customerNameField")->input()->setText(QStringLiteral("Ramesh K. Shrestha"));
     QVERIFY(pressInTopPartyDialog(screen, QStringLiteral("customerSave")));
     env.settle();
-    QCOMPARE(takePartyToast(screen), std::string("Customer updated successfully"));
+    QCOMPARE(QString::fromStdString(takePartyToast(screen)), QStringLiteral("Customer updated successfully"));
     const Customer after = *env.storage().database().collection<Customer>().get(before.id);
     QCOMPARE(after.name, std::string("Ramesh K. Shrestha"));
     QCOMPARE(after.currentBalance, before.currentBalance);

@@ -215,7 +215,11 @@ void ScreenTestEnvironment::forEachLook(QWidget& widget, const QString& name,
   for (const bool dark : {false, true}) {
     if (state_->look->theme().isDark() != dark) {
       setDark(dark);
-      if (rebuild) target = rebuild();
+      if (rebuild) {
+        target = rebuild();
+      } else {
+        target = showLookOnScreen(target);
+      }
     }
     if (folder.isEmpty() || target == nullptr) continue;
     QDir().mkpath(QString::fromLocal8Bit(folder));
@@ -224,8 +228,33 @@ void ScreenTestEnvironment::forEachLook(QWidget& widget, const QString& name,
   }
   if (state_->look->theme().isDark() != startedDark) {
     setDark(startedDark);
-    if (rebuild) rebuild();
+    if (rebuild) {
+      rebuild();
+    } else {
+      showLookOnScreen(target);
+    }
   }
+}
+
+QWidget* ScreenTestEnvironment::showLookOnScreen(QWidget* target) {
+  State& s = *state_;
+  if (!s.screen) return target;
+  // As the main window does: a screen that keeps what was typed restyles itself, the others are
+  // built again from the router's top page. Dialogs stay open, in the look they were opened in.
+  if (auto* restyling = dynamic_cast<RestylingScreen*>(s.screen)) {
+    restyling->applyContext(context());
+    settle();
+    return target;
+  }
+  // Only a shot of the screen itself builds it again: dialogs over it may hold on to it.
+  if (target != s.screen) return target;
+  const std::vector<RoutePage> pages = router().pages();
+  if (pages.empty()) return target;
+  delete s.screen;
+  s.screen = buildRoutePageWidget(registry_, context(), pages.back());
+  s.window->layout()->addWidget(s.screen);
+  settle();
+  return s.screen;
 }
 
 }  // namespace quellix::app

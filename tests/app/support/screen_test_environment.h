@@ -101,10 +101,16 @@ class ScreenTestEnvironment {
 
   // Saves `widget` as "<name>_light.png" and "<name>_dark.png" into QUELLIX_SCREENSHOT_DIR,
   // restyling in between; `rebuild` (when given) runs after each switch and returns the widget
-  // to shoot (for screens built again on a change of look). Ends in the look it started with.
+  // to shoot. Without it, a shot of the shown screen takes the new look as in the program: the
+  // screen restyles itself or is built again (then shownScreen() is the new one). Other widgets
+  // and dialogs keep their look: pass `rebuild` to open them again. Ends in the look it started
+  // with.
   void forEachLook(QWidget& widget, const QString& name, const std::function<QWidget*()>& rebuild = {});
 
  private:
+  // After a change of look: restyles or builds again the shown screen; returns what to shoot.
+  QWidget* showLookOnScreen(QWidget* target);
+
   struct State;
   std::unique_ptr<State> state_;
   ScreenRegistry registry_;
