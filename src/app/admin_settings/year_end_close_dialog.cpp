@@ -61,7 +61,6 @@ YearEndCloseDialog::YearEndCloseDialog(const ScreenContext& context, QWidget* pa
   }
 
   QWidget* content = scrollArea()->widget();
-  content->setFixedWidth(400);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);

@@ -106,7 +106,9 @@ class SettingsPagesTest : public QObject {
   }
 
   void launchAtLoginFollowsTheSystem() {
-    ScreenTestEnvironment env;
+    ScreenTestEnvironment::Options options;
+    options.autostartRegistered = false;
+    ScreenTestEnvironment env(options);
     GeneralSettingsScreen* page = openGeneral(env);
     // Before the program registered itself the system cannot answer: a red mark, and the row
     // does not react.

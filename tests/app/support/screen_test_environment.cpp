@@ -95,7 +95,10 @@ ScreenTestEnvironment::ScreenTestEnvironment(Options options) : state_(std::make
   s.storage->init(options.signedIn ? std::optional<std::string>(kOwnerId) : std::nullopt);
   services.storage = s.storage;
   services.notifications = std::make_shared<NotificationService>(std::make_shared<FakeDesktopNotifier>(), nullptr);
-  services.launchAtStartup = std::make_shared<XdgAutostart>(*s.files, s.dir.path() / "autostart");
+  // Registered as the program does at start, so the settings show a switch and not an error.
+  auto autostart = std::make_shared<XdgAutostart>(*s.files, s.dir.path() / "autostart");
+  if (options.autostartRegistered) autostart->setup("Quellix Ledger", (s.dir.path() / "quellix-ledger").string());
+  services.launchAtStartup = autostart;
   services.openUrlInBrowser = [](const std::string&) {};
   services.appVersion = "0.1.0";
 

@@ -59,6 +59,8 @@ class ScreenTestEnvironment {
     int seededDays = 4;
     // The backend to talk to (a stand-in running in the test); none: an unreachable one.
     std::shared_ptr<BackendClient> client;
+    // False: start at login is left as before the program registered its name and path.
+    bool autostartRegistered = true;
   };
 
   ScreenTestEnvironment() : ScreenTestEnvironment(Options{}) {}
