@@ -1,7 +1,6 @@
 #include "app/auth/profile_switcher_screen.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +16,8 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_loading_state.h"
+#include "app/security/admin_pin_unlock_dialog.h"
+#include "app/security/pin_modal_dialog.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
 #include "core/auth_screens/auth_form_rules.h"
@@ -279,22 +280,16 @@ void ProfileSwitcherScreen::chooseProfile(const SwitcherProfile& profile) {
       self->enter();
     };
     if (!model_.ownerNeedsPin(profile)) return accepted();
-    return askPin(QString::fromStdString(profile.name), [self](const std::string& pin) {
-      return self && self->model_.checkOwnerPin(pin);
-    }, accepted);
+    AdminPinUnlockDialog::open(this, context_, profile, [accepted](bool unlocked) {
+      if (unlocked) accepted();
+    });
+    return;
   }
-  auto member = std::make_shared<std::optional<TeamMember>>();
-  askPin(QString::fromStdString(profile.name),
-         [self, profile, member](const std::string& pin) {
-           if (!self) return false;
-           *member = self->model_.checkTeamMemberPin(profile, pin);
-           return member->has_value();
-         },
-         [self, profile, member] {
-           if (!self || !*member) return;
-           self->model_.teamMemberChosen(profile, **member);
-           self->enter();
-         });
+  showPinModal(this, context_, profile, [self, profile](std::optional<TeamMember> member) {
+    if (!self || !member) return;
+    self->model_.teamMemberChosen(profile, *member);
+    self->enter();
+  });
 }
 
 void ProfileSwitcherScreen::enter() {
@@ -303,36 +298,6 @@ void ProfileSwitcherScreen::enter() {
   QTimer::singleShot(0, this, [self] {
     if (self) self->context_.router->go("/dashboard");
   });
-}
-
-void ProfileSwitcherScreen::askPin(const QString& name, std::function<bool(const std::string&)> check,
-                                   std::function<void()> accepted) {
-  auto* content = new QWidget;
-  content->setObjectName(QStringLiteral("pinPrompt"));
-  auto* layout = new QVBoxLayout(content);
-  auto* who = new QLabel(name);
-  who->setTextFormat(Qt::PlainText);
-  layout->addWidget(who);
-  auto* pin = new QLineEdit;
-  pin->setObjectName(QStringLiteral("pinInput"));
-  pin->setEchoMode(QLineEdit::Password);
-  pin->setPlaceholderText(QStringLiteral("PIN"));
-  layout->addWidget(pin);
-  auto* error = new QLabel;
-  error->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(context_.theme->colors.error)));
-  layout->addWidget(error);
-  QuellDialog::form(
-      this, QStringLiteral("Enter PIN"), content,
-      [content, pin, error, check] {
-        if (check(pin->text().toStdString())) {
-          QuellDialog::close(content, QVariant(true));
-        } else {
-          error->setText(QStringLiteral("Invalid PIN"));
-        }
-      },
-      [accepted](std::optional<QVariant> answer) {
-        if (answer && answer->toBool()) accepted();
-      });
 }
 
 void ProfileSwitcherScreen::confirmSignOut() {

@@ -53,7 +53,6 @@ class ProfileSwitcherScreen : public AuthScreenBase {
  private:
   void reload();
   void enter();
-  void askPin(const QString& name, std::function<bool(const std::string& pin)> check, std::function<void()> accepted);
   void setSigningOut(bool signingOut);
   void fitList();
 

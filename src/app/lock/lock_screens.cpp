@@ -1,10 +1,12 @@
 #include "app/lock/lock_screens.h"
 
 #include "app/lock/email_recovery_screen.h"
+#include "app/lock/forgot_pin_dialog.h"
 #include "app/lock/lock_screen.h"
 #include "app/lock/reset_pin_screen.h"
 #include "app/lock/security_settings_screen.h"
 #include "app/lock/team_login_screen.h"
+#include "app/security/admin_pin_unlock_dialog.h"
 #include "app/shell/screen_registry.h"
 #include "core/navigation/route_page.h"
 
@@ -25,6 +27,11 @@ void registerLockScreens(ScreenRegistry& registry) {
   });
   registry.add("SecuritySettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
     return new SecuritySettingsScreen(context);
+  });
+  // The owner's PIN dialog of the profile switcher and the team settings offers the same roads
+  // back to a PIN as the lock screen.
+  AdminPinUnlockDialog::setRecoverPinOpener([](QWidget* host, const ScreenContext& context, const std::string& userId) {
+    showForgotPinDialog(host, context, userId);
   });
 }
 

@@ -6,6 +6,8 @@
 #include "app/kit/custom_button.h"
 #include "app/lock/lock_screen.h"
 #include "app/lock/reset_pin_screen.h"
+#include "app/security/recovery_code_display_dialog.h"
+#include "app/security/recovery_code_input_dialog.h"
 #include "app/shell/main_window.h"
 #include "core/navigation/app_router.h"
 #include "lock_test_support.h"
@@ -23,13 +25,11 @@ class LockJourneyTest : public QObject {
   // Ticks that the code was saved and continues; gives the code shown.
   QString continuePastNewCode() {
     env_->settle();
-    auto* code = window_->findChild<QLabel*>(QStringLiteral("newRecoveryCode"));
-    auto* saved = window_->findChild<QCheckBox*>(QStringLiteral("recoveryCodeSaved"));
-    auto* next = window_->findChild<CustomButton*>(QStringLiteral("recoveryCodeContinue"));
-    if (!code || !saved || !next) return {};
-    const QString shownCode = code->text();
-    saved->setChecked(true);
-    next->click();
+    auto* display = window_->findChild<RecoveryCodeDisplayDialog*>();
+    if (!display) return {};
+    const QString shownCode = display->codeLabel()->text();
+    display->confirmation()->setChecked(true);
+    display->continueButton()->click();
     env_->settle();
     return shownCode;
   }
@@ -86,16 +86,11 @@ class LockJourneyTest : public QObject {
     QVERIFY(useCode);
     useCode->click();
     env_->settle();
-    auto* codeField = window_->findChild<CustomTextField*>(QStringLiteral("recoveryCodeField"));
-    QVERIFY(codeField);
-    QTest::keyClicks(codeField->input(), firstCode.toLower().remove(QLatin1Char('-')));
-    QCOMPARE(codeField->text(), firstCode);
-    QPushButton* verify = nullptr;
-    for (auto* button : window_->findChildren<QPushButton*>()) {
-      if (button->isVisible() && button->text() == QStringLiteral("Save")) verify = button;
-    }
-    QVERIFY(verify);
-    verify->click();
+    auto* entry = window_->findChild<RecoveryCodeInputDialog*>();
+    QVERIFY(entry);
+    QTest::keyClicks(entry->codeField()->input(), firstCode.toLower().remove(QLatin1Char('-')));
+    QCOMPARE(entry->codeField()->text(), firstCode);
+    entry->verify();
     env_->settle();
     QCOMPARE(env_->router().currentLocation(), std::string("/reset-pin"));
     auto* reset = qobject_cast<ResetPinScreen*>(window_->currentPage());

@@ -8,6 +8,7 @@
 #include "app/lock/pin_switch.h"
 #include "app/lock/reset_pin_screen.h"
 #include "app/lock/security_settings_screen.h"
+#include "app/security/pin_setup_dialog.h"
 #include "app/settings/settings_tile.h"
 #include "app/lock/team_login_screen.h"
 #include "core/identity/loopback_providers.h"
@@ -201,7 +202,7 @@ class LockScreensTest : public QObject {
     screen = qobject_cast<SecuritySettingsScreen*>(env.shownScreen());
     screen->lockSwitch()->click();
     env.settle();
-    QVERIFY(screen->window()->findChild<QWidget*>(QStringLiteral("pinChange")));
+    QVERIFY(screen->window()->findChild<PinSetupDialog*>());
     QVERIFY(!screen->lockSwitch()->isOn());
 
     giveOwnerPin(env, "2580", "ABCD-EFGH-JK23");
