@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 
+#include "app/kit/app_icons.h"
 #include "app/kit/app_toast_host.h"
 #include "app/kit/quell_base_dialog.h"
 #include "app/kit/quell_dialog_metrics.h"
@@ -236,7 +236,7 @@ QuellDialogOverlay* QuellDialog::form(QWidget* context, const QString& title, QW
   QPushButton* cancel = textButton(QStringLiteral("Cancel"), theme.colors.primary, QStringLiteral("dialogCancel"));
   QPushButton* save =
       filledButton(QStringLiteral("Save"), saveFill, theme.colors.onPrimary, QStringLiteral("dialogSave"));
-  save->setIcon(save->style()->standardIcon(QStyle::SP_DialogSaveButton));
+  save->setIcon(appIcon(QStringLiteral("save"), ThemeStyle::color(theme.colors.onPrimary)));
   auto* frame = new QuellBaseDialog(title, content, {cancel, save}, theme);
   frame->fitTo(window->width());
   auto* overlay = new QuellDialogOverlay(window, frame, std::move(done));

@@ -1,8 +1,8 @@
 #include "app/kit/quell_search_field.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
 
+#include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -15,7 +15,8 @@ QuellSearchField::QuellSearchField(const ThemeData& theme, const QString& hint,
   row->setContentsMargins(0, 0, 0, 0);
   input_ = new QLineEdit;
   input_->setPlaceholderText(hint);
-  input_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+  input_->addAction(appIcon(QStringLiteral("search"), ThemeStyle::color(theme.colors.onSurfaceVariant)),
+                    QLineEdit::LeadingPosition);
   input_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px;"
                                        " padding: 12px 16px; } QLineEdit:focus { border: 1.5px solid %3; }")
                             .arg(ThemeStyle::cssColor(theme.colors.surface),
