@@ -2,6 +2,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <vector>
 
 #include "app/dashboard/dashboard_screen.h"
 #include "app/kit/quell_date_range_picker_button.h"
@@ -37,6 +39,24 @@
 #include "screen_test_environment.h"
 
 namespace quellix::app {
+
+namespace {
+
+// Screenshots of each tab in both looks. A change of look builds the page again, so each tab is
+// shot from a page of its own that `openAt` builds and turns to the tab.
+void shootEachTab(ScreenTestEnvironment& env, const std::vector<const char*>& names,
+                  const std::function<QWidget*(int tab)>& openAt) {
+  for (int tab = 0; tab < static_cast<int>(names.size()); ++tab) {
+    const auto open = [&env, &openAt, tab]() -> QWidget* {
+      QWidget* page = openAt(tab);
+      env.settle();
+      return page;
+    };
+    env.forEachLook(*open(), QString::fromLatin1(names[static_cast<size_t>(tab)]), open);
+  }
+}
+
+}  // namespace
 
 // The financial report, analytics and insights screens and the dashboard's two chart cards,
 // over the seeded books of a small shop.
@@ -93,17 +113,13 @@ class ReportScreensTest : public QObject {
       QVERIFY(document->pdfBytes().startsWith("%PDF"));
     }
 
-    const char* names[] = {"reports_income_statement", "reports_balance_sheet", "reports_trial_balance"};
-    for (int tab = 0; tab < 3; ++tab) {
-      // Each change of look builds the page again, so each tab starts from a page of its own.
-      const auto openAt = [&env, tab]() -> QWidget* {
-        auto* again = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
-        again->statements()->tabs()->animateTo(tab);
-        env.settle();
-        return again;
-      };
-      env.forEachLook(*openAt(), QString::fromLatin1(names[tab]), openAt);
-    }
+    const std::vector<const char*> names = {"reports_income_statement", "reports_balance_sheet",
+                                            "reports_trial_balance"};
+    shootEachTab(env, names, [&env](int tab) {
+      auto* again = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
+      again->statements()->tabs()->animateTo(tab);
+      return again;
+    });
   }
 
   void aChosenPeriodHoldsAcrossScreensUntilReset() {
@@ -194,18 +210,12 @@ class ReportScreensTest : public QObject {
     const InventoryHealthData stock = service->getInventoryAnalytics(env.orgId());
     QCOMPARE(inventory->valuationText(), QStringLiteral("Valuation: ") + QString::fromStdString(money->format(stock.totalStockValue)));
 
-    // Each change of look builds the page again, so each tab starts from a page of its own.
-    const char* names[] = {"analytics_overview", "analytics_sales", "analytics_payables_receivables",
-                           "analytics_inventory"};
-    for (int tab = 0; tab < 4; ++tab) {
-      const auto openAt = [&env, tab]() -> QWidget* {
-        auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
-        again->analytics()->tabs()->animateTo(tab);
-        env.settle();
-        return again;
-      };
-      env.forEachLook(*openAt(), QString::fromLatin1(names[tab]), openAt);
-    }
+    shootEachTab(env, {"analytics_overview", "analytics_sales", "analytics_payables_receivables", "analytics_inventory"},
+                 [&env](int tab) {
+                   auto* again = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
+                   again->analytics()->tabs()->animateTo(tab);
+                   return again;
+                 });
   }
 
   void aChosenRangeNarrowsTheSalesFiguresToItsLastMillisecond() {
