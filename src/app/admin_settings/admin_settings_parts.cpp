@@ -46,7 +46,11 @@ QVBoxLayout* AdminSettingsParts::scrollingColumn(QWidget* page, int maxWidth) {
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  centring->addWidget(holder, 1, Qt::AlignTop | Qt::AlignHCenter);
+  // Centred by stretches rather than by alignment: an item aligned across is measured for height
+  // at the whole width, so wrapped text inside came out too short and the column was squeezed.
+  centring->addStretch(1);
+  centring->addWidget(holder, 1000, Qt::AlignTop);
+  centring->addStretch(1);
   scroll->setWidget(body);
   outer->addWidget(scroll);
   return column;
