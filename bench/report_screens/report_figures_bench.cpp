@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "core/accounting/analytics_service.h"
+#include "core/accounting/date_range.h"
 #include "core/accounting/reports_service.h"
 #include "core/formatting/money_format.h"
 #include "core/formatting/org_date_formatters.h"

@@ -5,8 +5,8 @@
 #include "app/security/recovery_code_input_dialog.h"
 #include "app/security/verify_pin_dialog.h"
 #include "app/shell/screen_context.h"
-#include "core/identity/recovery_code_providers.h"
 #include "core/state/provider_container.h"
+#include "core/storage/security_controller_providers.h"
 
 namespace quellix::app {
 
