@@ -41,6 +41,11 @@ void QuellDialogOverlay::finish(std::optional<QVariant> answer) {
   if (done) done(std::move(answer));
 }
 
+void QuellDialogOverlay::finishOnClick(QAbstractButton* button, std::optional<QVariant> answer) {
+  connect(button, &QAbstractButton::clicked, this, [this, answer] { finish(answer); });
+  button->setEnabled(true);
+}
+
 bool QuellDialogOverlay::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) place();
   if (watched == dialog_ && event->type() == QEvent::LayoutRequest) place();

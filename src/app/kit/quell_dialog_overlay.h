@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -25,6 +26,9 @@ class QuellDialogOverlay : public QWidget {
   void setDismissible(bool dismissible) { dismissible_ = dismissible; }
   bool isDismissible() const { return dismissible_; }
   void finish(std::optional<QVariant> answer);
+  // Finishes with `answer` when `button` is clicked. A dialog's buttons are made before the
+  // overlay, so kit buttons made without an action (drawn disabled) are enabled here.
+  void finishOnClick(QAbstractButton* button, std::optional<QVariant> answer);
 
   // The overlay a widget inside a dialog belongs to, the innermost one when dialogs are stacked.
   static QuellDialogOverlay* containing(QWidget* inside);

@@ -104,8 +104,7 @@ QuellDialogOverlay* openPartyFormDialog(QWidget* context, const ThemeData& theme
         if (done) done(*stored);
       });
   if (!overlay) return nullptr;
-  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
-  cancel->setEnabled(true);  // made before the overlay it closes, so without an action
+  overlay->finishOnClick(cancel, std::nullopt);
 
   auto makeSave = std::make_shared<std::function<void(bool)>>();
   QPointer<QuellDialogOverlay> live(overlay);

@@ -70,12 +70,8 @@ QuellDialogOverlay* VoidDialogs::priorPeriod(QWidget* context, const ThemeData& 
     if (done) done(answer && answer->toBool());
   });
   if (!overlay) return nullptr;
-  // The buttons act on the overlay, which exists only now; they were made without an action.
-  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->finish(QVariant(false)); });
-  QObject::connect(proceed, &QPushButton::clicked, overlay, [overlay] { overlay->finish(QVariant(true)); });
-  for (QPushButton* button : {static_cast<QPushButton*>(cancel), static_cast<QPushButton*>(proceed)}) {
-    button->setEnabled(true);
-  }
+  overlay->finishOnClick(cancel, QVariant(false));
+  overlay->finishOnClick(proceed, QVariant(true));
   return overlay;
 }
 
@@ -136,8 +132,7 @@ QuellDialogOverlay* VoidDialogs::stockConsumed(QWidget* context, const ThemeData
     if (done) done();
   });
   if (!overlay) return nullptr;
-  QObject::connect(understood, &QPushButton::clicked, overlay, [overlay] { overlay->finish(std::nullopt); });
-  understood->setEnabled(true);
+  overlay->finishOnClick(understood, std::nullopt);
   return overlay;
 }
 
