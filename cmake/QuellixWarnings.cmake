@@ -18,8 +18,9 @@ endif()
 
 # The test build compiles the tests and the desktop program without optimisation: their files
 # are the heaviest (GoogleTest's and Qt's templates under the sanitizers) and compile about a
-# quarter faster at -O0, while the core libraries, where the tests spend their time, keep the
-# preset's -O1. Called at the top of those folders' CMakeLists.
+# quarter faster at -O0, while the core's engine areas, where the tests spend their time, keep the
+# preset's -O1 (see QUELLIX_CORE_ENGINE_AREAS in src/core). Called at the top of those folders'
+# CMakeLists.
 macro(quellix_quick_compile)
   if(QUELLIX_QUICK_COMPILE)
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-O0>)
