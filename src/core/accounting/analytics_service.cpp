@@ -6,6 +6,7 @@
 #include "core/accounting/chart_period_calendar.h"
 #include "core/accounting/read_model_ledgers.h"
 #include "core/accounting/read_model_query.h"
+#include "core/model/kept_totals.h"
 #include "core/model/product.h"
 #include "core/util/logger.h"
 
@@ -108,7 +109,17 @@ FinancialHealthData AnalyticsService::getFinancialHealth(const std::string& orgI
 }
 
 std::vector<TopPerformer> AnalyticsService::topParties(const std::string& orgId, InvoiceType type) const {
-  ReadModelQuery sums(storage_->database(),
+  db::Database& db = storage_->database();
+  if (KeptTotals::exists(db)) {
+    // The counted invoices' totals per party, kept as they are written.
+    ReadModelQuery kept(db, "SELECT partyName, total FROM \"InvoicePartyTotal\" WHERE orgId = ?1 AND type = ?2 "
+                            "ORDER BY total DESC LIMIT ?3");
+    kept.bind(1, orgId).bind(2, typeName(type)).bind(3, int64_t{kTopCount});
+    std::vector<TopPerformer> out;
+    while (kept.next()) out.push_back(TopPerformer{kept.text(0), kept.real(1)});
+    return out;
+  }
+  ReadModelQuery sums(db,
                       std::string("SELECT \"partyName\", TOTAL(\"grandTotal\") AS s FROM \"Invoice\" "
                                   "WHERE \"orgId\" = ?1 AND \"type\" = ?2 AND ") +
                           kCounted + " AND coalesce(\"partyName\", '') <> '' GROUP BY \"partyName\" "
@@ -131,7 +142,17 @@ std::vector<TopPerformer> AnalyticsService::getTopSellingProducts(const std::str
                                                                   std::optional<DateTime> start,
                                                                   std::optional<DateTime> end, int limit) const {
   const bool ranged = start && end;
-  ReadModelQuery sums(storage_->database(),
+  db::Database& db = storage_->database();
+  if (!ranged && KeptTotals::exists(db)) {
+    // All time: the counted sales' line totals per product, kept as they are written.
+    ReadModelQuery kept(db, "SELECT productName, total FROM \"SoldProductTotal\" WHERE orgId = ?1 "
+                            "ORDER BY total DESC LIMIT ?2");
+    kept.bind(1, orgId).bind(2, int64_t{std::max(limit, 0)});
+    std::vector<TopPerformer> out;
+    while (kept.next()) out.push_back(TopPerformer{kept.text(0), kept.real(1)});
+    return out;
+  }
+  ReadModelQuery sums(db,
                       std::string("SELECT coalesce(l.\"productName\", 'Unknown') AS n, TOTAL(l.\"lineTotal\") AS s "
                                   "FROM \"Invoice\" i JOIN \"Invoice_items\" l ON l.\"_parent\" = i.id "
                                   "WHERE i.\"orgId\" = ?1 AND i.\"type\" = 'sale' AND i.") +

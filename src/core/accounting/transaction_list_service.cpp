@@ -1,13 +1,17 @@
 #include "core/accounting/transaction_list_service.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/accounting/accounting_change_sources.h"
 #include "core/accounting/read_model_query.h"
 #include "core/model/expense.h"
 #include "core/model/invoice.h"
+#include "core/model/kept_totals.h"
 #include "core/model/voucher.h"
 #include "core/util/case_fold.h"
 
@@ -37,6 +41,7 @@ struct Arm {
 // Invoice types are stored by name (an unknown name reads as a sale); voucher types by position
 // (an unknown position reads as a receipt).
 constexpr const char* kIsPurchase = "coalesce(\"type\", '') IN ('purchase', 'purchaseReturn')";
+constexpr const char* kPurchaseTypes[] = {"purchase", "purchaseReturn"};
 
 std::vector<Arm> armsFor(const GlobalTransactionQuery& query) {
   std::vector<Arm> arms;
@@ -52,8 +57,17 @@ std::vector<Arm> armsFor(const GlobalTransactionQuery& query) {
                  "WHEN 'purchaseReturn' THEN 'Debit Note' ELSE 'Sales Invoice' END",
                  {}};
     if (category == TransactionCategory::sale) invoices.filter = std::string(" AND NOT ") + kIsPurchase;
-    if (category == TransactionCategory::purchase) invoices.filter = std::string(" AND ") + kIsPurchase;
-    arms.push_back(std::move(invoices));
+    if (category == TransactionCategory::purchase) {
+      // One part per purchase type, each read newest first from the (organisation, type, date)
+      // index, so that a tab of few purchases never walks every invoice.
+      for (const char* type : kPurchaseTypes) {
+        Arm purchases = invoices;
+        purchases.filter = std::string(" AND \"type\" = '") + type + "'";
+        arms.push_back(std::move(purchases));
+      }
+    } else {
+      arms.push_back(std::move(invoices));
+    }
   }
   if (!category || *category == TransactionCategory::expense) {
     arms.push_back(Arm{"Expense", "1", "2", "\"expenseNumber\"", "coalesce(\"payeeName\", 'Operating Expense')",
@@ -161,8 +175,41 @@ std::vector<GlobalTransactionItem> GlobalTransactionsService::getTransactions(
   return out;
 }
 
+namespace {
+
+// The number of documents of the organisation in the category from the counts the database
+// keeps as rows are written; none when it keeps none.
+std::optional<int64_t> keptDocumentCount(db::Database& db, const GlobalTransactionQuery& query) {
+  const std::vector<std::string> purchaseTypes(std::begin(kPurchaseTypes), std::end(kPurchaseTypes));
+  std::vector<std::optional<int64_t>> parts;
+  const auto& category = query.category;
+  if (!category) {
+    parts = {KeptTotals::count(db, "Invoice", query.orgId), KeptTotals::count(db, "Expense", query.orgId),
+             KeptTotals::count(db, "Voucher", query.orgId)};
+  } else if (*category == TransactionCategory::sale) {
+    parts = {KeptTotals::countExcept(db, "Invoice", query.orgId, purchaseTypes)};
+  } else if (*category == TransactionCategory::purchase) {
+    parts = {KeptTotals::count(db, "Invoice", query.orgId, purchaseTypes)};
+  } else if (*category == TransactionCategory::expense) {
+    parts = {KeptTotals::count(db, "Expense", query.orgId)};
+  } else {
+    parts = {KeptTotals::count(db, "Voucher", query.orgId)};
+  }
+  int64_t total = 0;
+  for (const std::optional<int64_t>& part : parts) {
+    if (!part) return std::nullopt;
+    total += *part;
+  }
+  return total;
+}
+
+}  // namespace
+
 int64_t GlobalTransactionsService::getTransactionsCount(const GlobalTransactionQuery& query) const {
   const bool search = hasSearch(query);
+  if (!search) {
+    if (const std::optional<int64_t> kept = keptDocumentCount(storage_->database(), query)) return *kept;
+  }
   std::string sql = "SELECT 0";
   for (const Arm& arm : armsFor(query)) {
     sql += std::string(" + (SELECT count(*) FROM \"") + arm.table + "\"" + whereOf(arm, search) + ")";

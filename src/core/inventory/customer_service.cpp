@@ -8,6 +8,7 @@
 #include "core/accounting/well_known_accounts.h"
 #include "core/inventory/party_accounts.h"
 #include "core/model/journal_entry.h"
+#include "core/model/kept_totals.h"
 #include "core/platform/auth_service.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
@@ -130,7 +131,11 @@ std::vector<Customer> CustomerService::getCustomersPaginated(const std::string& 
 }
 
 int64_t CustomerService::getCustomersCount(const std::string& orgId, const std::optional<std::string>& search) const {
-  return storage_->database().collection<Customer>().filter().listed(orgId, search.value_or("")).count();
+  db::Database& db = storage_->database();
+  if (!search || search->empty()) {
+    if (const std::optional<int64_t> kept = KeptTotals::count(db, "Customer", orgId, {KeptTotals::kActive})) return *kept;
+  }
+  return db.collection<Customer>().filter().listed(orgId, search.value_or("")).count();
 }
 
 std::vector<Invoice> CustomerService::getCustomerHistory(int64_t customerId, int64_t page) const {

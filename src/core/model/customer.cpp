@@ -23,7 +23,17 @@ std::shared_ptr<const db::Schema<Customer>> Customer::schema() {
         .field("createdAt", &Customer::createdAt)
         .field("updatedAt", &Customer::updatedAt)
         .field("notes", &Customer::notes);
-    s->index("orgId", {{"orgId", db::IndexKind::hash}});
+    s->index("orgId", {{"orgId", db::IndexKind::hash}})
+        // The customer list: an organisation's active customers in the order of their name sort
+        // (letter case ignored first), so a page reads its entries here, not the table; with the
+        // texts a search looks in (the phone as typed, the e-mail folded), a search is answered
+        // from this index alone.
+        .index("activeList", {{"orgId", db::IndexKind::hash},
+                              {"isActive", db::IndexKind::value},
+                              {"name", db::IndexKind::value, false},
+                              {"name", db::IndexKind::value},
+                              {"phone", db::IndexKind::value},
+                              {"email", db::IndexKind::value, false}});
     return s;
   }();
   return schema;

@@ -36,7 +36,19 @@ std::shared_ptr<const db::Schema<Invoice>> Invoice::schema() {
         .index("invoiceNumber_orgId", {{"invoiceNumber", db::IndexKind::hash}, {"orgId", db::IndexKind::hash}}, true)
         .index("date", {{"date", db::IndexKind::value}})
         // Period reports of one organisation.
-        .index("orgId_date", {{"orgId", db::IndexKind::hash}, {"date", db::IndexKind::value}});
+        .index("orgId_date", {{"orgId", db::IndexKind::hash}, {"date", db::IndexKind::value}})
+        // One kind of invoice newest first: the list's tabs.
+        .index("orgId_type_date",
+               {{"orgId", db::IndexKind::hash}, {"type", db::IndexKind::hash}, {"date", db::IndexKind::value}})
+        // The sums of the analytics read from the index alone: the counted invoices of a kind over
+        // a period, the open ones with what they still owe and since when.
+        .index("orgId_type_status_date", {{"orgId", db::IndexKind::hash},
+                                          {"type", db::IndexKind::hash},
+                                          {"status", db::IndexKind::hash},
+                                          {"date", db::IndexKind::value},
+                                          {"grandTotal", db::IndexKind::value},
+                                          {"dueDate", db::IndexKind::value},
+                                          {"balanceDue", db::IndexKind::value}});
     return s;
   }();
   return schema;

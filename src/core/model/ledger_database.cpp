@@ -1,5 +1,11 @@
 #include "core/model/ledger_database.h"
 
+#include <exception>
+#include <string>
+
+#include "core/model/kept_totals.h"
+#include "core/util/logger.h"
+
 namespace quellix {
 
 std::vector<std::shared_ptr<const db::SchemaBase>> allCollectionSchemas() {
@@ -12,7 +18,15 @@ std::vector<std::shared_ptr<const db::SchemaBase>> allCollectionSchemas() {
 
 std::unique_ptr<db::Database> openLedgerDatabase(const std::string& path, Scheduler* scheduler,
                                                  db::DatabaseOptions options) {
-  return db::Database::open(path, allCollectionSchemas(), scheduler, options);
+  std::unique_ptr<db::Database> db = db::Database::open(path, allCollectionSchemas(), scheduler, options);
+  // Books from an earlier version get the kept counts and totals they lack, in one transaction.
+  // Without them the books still open: their readers count the rows themselves.
+  try {
+    if (!options.readOnly) KeptTotals::ensure(*db);
+  } catch (const std::exception& e) {
+    Logger::warning(std::string("The kept counts and totals could not be built: ") + e.what());
+  }
+  return db;
 }
 
 }  // namespace quellix

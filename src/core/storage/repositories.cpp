@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/db/errors.h"
+#include "core/model/kept_totals.h"
 #include "core/util/case_fold.h"
 
 namespace quellix {
@@ -59,7 +60,10 @@ std::vector<Product> LocalProductRepository::findActiveByOrgPaginated(const std:
 }
 
 int64_t LocalProductRepository::countActiveByOrg(const std::string& orgId, const std::optional<std::string>& search) {
-  if (!search || search->empty()) return activeQuery(orgId, search).count();
+  if (!search || search->empty()) {
+    if (const std::optional<int64_t> kept = KeptTotals::count(db_, "Product", orgId, {KeptTotals::kActive})) return *kept;
+    return activeQuery(orgId, search).count();
+  }
   return static_cast<int64_t>(matchingIds(orgId, *search).size());
 }
 
