@@ -21,16 +21,26 @@ endif()
 # quarter faster at -O0, while the core's engine areas, where the tests spend their time, keep the
 # preset's -O1 (see QUELLIX_CORE_ENGINE_AREAS in src/core). Called at the top of those folders'
 # CMakeLists.
+#
+# Without QUELLIX_QUICK_DEBUG_INFO (CI turns it off: scripts/test), those files also carry no
+# debug information, which takes another fifth off their compile time and a good part off the
+# links; a sanitizer's report then names their functions but not their lines.
+set(quellix_quick_flags -O0)
+if(NOT QUELLIX_QUICK_DEBUG_INFO)
+  list(APPEND quellix_quick_flags -g0)
+endif()
 macro(quellix_quick_compile)
   if(QUELLIX_QUICK_COMPILE)
-    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-O0>)
+    add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${quellix_quick_flags}>")
   endif()
 endmacro()
 
 # Adds one GoogleTest executable from all *_test.cpp files of a folder and registers it
 # once per time zone given, so that code depending on the local zone is exercised twice.
+# LATER_ZONES_FILTER, a GoogleTest filter, narrows the runs after the first zone (long tests
+# that do not read the local zone need not run twice).
 function(quellix_add_test_folder name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;ZONES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LATER_ZONES_FILTER" "LIBS;ZONES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*_test.cpp ${folder}/*_fixture.cpp ${folder}/fixtures/*.cpp)
   if(NOT sources)
     return()
@@ -42,9 +52,13 @@ function(quellix_add_test_folder name folder)
   if(NOT ARG_ZONES)
     set(ARG_ZONES "Asia/Kathmandu")
   endif()
+  set(filter "")
   foreach(zone IN LISTS ARG_ZONES)
     string(REPLACE "/" "_" tag ${zone})
-    add_test(NAME ${name}.${tag} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${name}.${tag} COMMAND ${name} --gtest_brief=1 ${filter})
+    if(ARG_LATER_ZONES_FILTER)
+      set(filter "--gtest_filter=${ARG_LATER_ZONES_FILTER}")
+    endif()
     set_tests_properties(${name}.${tag} PROPERTIES ENVIRONMENT "TZ=${zone};QT_QPA_PLATFORM=offscreen"
                          TIMEOUT 900)
   endforeach()

@@ -100,6 +100,8 @@ UserProfileButton::UserProfileButton(ProviderContainer& container, const ThemeDa
     : QFrame(parent), container_(container), theme_(theme) {
   setObjectName(QStringLiteral("userProfileButton"));
   setCursor(Qt::PointingHandCursor);
+  // A pill as tall as its avatar, centred in the top bar rather than stretched to its height.
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 6, 12, 6);
   row->setSpacing(8);

@@ -13,7 +13,7 @@ set_property(TARGET quellix_core_l10n PROPERTY SOURCES ${l10n_sources})
 add_executable(quellix_l10n_generator ${l10n_source_dir}/generator/catalogue_generator.cpp)
 target_link_libraries(quellix_l10n_generator PRIVATE nlohmann_json::nlohmann_json quellix_warnings)
 if(QUELLIX_QUICK_COMPILE)
-  target_compile_options(quellix_l10n_generator PRIVATE -O0)
+  target_compile_options(quellix_l10n_generator PRIVATE ${quellix_quick_flags})
 endif()
 
 # A language file added later is picked up by the glob's re-check at the next build.
