@@ -243,7 +243,7 @@ void bindText(sqlite3_stmt* s, int i, const std::optional<std::string>& text) {
 
 // The same rows as the posting function writes (the entry, its lines, each line's ledger moved),
 // one write transaction per entry, through prepared statements on a file with the program's
-// journal settings and the program's own tables and indexes (and, `withTotals`, the day-total
+// journal settings and the program's own tables and indexes (and, `withTotals`, the kept-total
 // triggers): what SQLite itself costs on this machine.
 double bareEntriesPerSecond(const std::filesystem::path& file, sqlite3* model, const std::vector<JournalEntry>& entries,
                             const std::vector<int64_t>& ledgers, bool withTotals) {
@@ -257,12 +257,16 @@ double bareEntriesPerSecond(const std::filesystem::path& file, sqlite3* model, c
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(model,
                        "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND ((type IN ('table', 'index') AND "
-                       "tbl_name IN ('JournalEntry', 'JournalEntry_lines', 'Ledger', 'LedgerDayTotal')) OR type = "
+                       "tbl_name IN ('JournalEntry', 'JournalEntry_lines', 'Ledger', 'LedgerDayTotal', 'LedgerMonthTotal', "
+                       "'LedgerYearTotal')) OR type = "
                        "'trigger') ORDER BY type = 'trigger'",
                        -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) {
       const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      if (!withTotals && sql.find("LedgerDayTotal") != std::string::npos) continue;
+      const bool totals = sql.find("LedgerDayTotal") != std::string::npos ||
+                          sql.find("LedgerMonthTotal") != std::string::npos ||
+                          sql.find("LedgerYearTotal") != std::string::npos;
+      if (!withTotals && totals) continue;
       schema.push_back(sql);
     }
     sqlite3_finalize(s);
@@ -483,7 +487,7 @@ int main(int argc, char** argv) {
     std::printf("|---|---:|---:|\n");
     std::printf("| AccountingService::recordTransaction | %.0f | %.0f%% |\n", posting.service,
                 100 * posting.service / posting.bareWithTotals);
-    std::printf("| bare SQLite, same tables, indexes and day-total triggers | %.0f | 100%% |\n",
+    std::printf("| bare SQLite, same tables, indexes and kept-total triggers (day, month, year) | %.0f | 100%% |\n",
                 posting.bareWithTotals);
     std::printf("| bare SQLite, same tables and indexes, no triggers | %.0f | %.0f%% |\n", posting.bare,
                 100 * posting.bare / posting.bareWithTotals);

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/accounting/date_range.h"
-#include "core/accounting/ledger_day_totals.h"
 #include "core/model/account_group.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/model/organization.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
@@ -23,12 +23,16 @@ std::unordered_map<int64_t, AccountType> groupTypes(db::Database& db, const std:
   return types;
 }
 
-// Sums per ledger of the organisation's lines in [from, to), from the day totals.
+// Sums per ledger of the organisation's lines in [from, to), from the kept totals; with
+// `ledgers`, of those ledgers only.
 std::unordered_map<int64_t, LedgerPeriodSum> periodSums(db::Database& db, const std::string& orgId,
-                                                        std::optional<DateTime> from, std::optional<DateTime> to) {
+                                                        std::optional<DateTime> from, std::optional<DateTime> to,
+                                                        const std::vector<int64_t>* ledgers = nullptr) {
   LedgerDayTotals::ensure(db);
   std::unordered_map<int64_t, LedgerPeriodSum> byLedger;
-  for (const LedgerPeriodSum& sum : LedgerDayTotals::sumsByLedger(db, orgId, from, to)) byLedger[sum.ledgerId] = sum;
+  for (const LedgerPeriodSum& sum : LedgerDayTotals::sumsByLedger(db, orgId, from, to, ledgers)) {
+    byLedger[sum.ledgerId] = sum;
+  }
   return byLedger;
 }
 
@@ -50,13 +54,22 @@ IncomeStatementData ReportsService::getIncomeStatement(const std::string& orgId,
                                                        const DateTime& endDate) const {
   db::Database& db = storage_->database();
   if (!getByOrgId(db.collection<Organization>(), orgId)) throw Error("Organization not found");
-  const auto sums = periodSums(db, orgId, startDate, startOfNextLocalDay(endDate));
   const auto types = groupTypes(db, orgId);
+  const std::vector<Ledger> ledgers = db.collection<Ledger>().filter().orgIdEqualTo(orgId).findAll();
+  // Only the income and expense ledgers are summed: the many party and bank ledgers are not shown.
+  std::vector<int64_t> shown;
+  for (const Ledger& ledger : ledgers) {
+    const auto type = types.find(ledger.groupId);
+    if (type != types.end() && (type->second == AccountType::income || type->second == AccountType::expense)) {
+      shown.push_back(ledger.id);
+    }
+  }
+  const auto sums = periodSums(db, orgId, startDate, startOfNextLocalDay(endDate), &shown);
 
   IncomeStatementData data;
   data.startDate = startDate;
   data.endDate = endDate;
-  for (const Ledger& ledger : db.collection<Ledger>().filter().orgIdEqualTo(orgId).findAll()) {
+  for (const Ledger& ledger : ledgers) {
     const auto sum = sums.find(ledger.id);
     const auto type = types.find(ledger.groupId);
     if (sum == sums.end() || type == types.end()) continue;

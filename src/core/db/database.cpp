@@ -153,7 +153,7 @@ std::unique_ptr<Database> Database::open(const std::string& path,
     }
   }
   for (auto& schema : collections) {
-    auto info = std::make_unique<CollectionInfo>(CollectionInfo{schema, schema->recordType(), {}, {}, {}, {}, {}});
+    auto info = std::make_unique<CollectionInfo>(CollectionInfo{schema, schema->recordType(), {}, {}, {}, {}, {}, {}});
     db->prepareCollection(*info);
     db->byType_[info->type] = info.get();
     db->collections_.push_back(std::move(info));
@@ -255,6 +255,13 @@ void Database::prepareCollection(CollectionInfo& c) {
   c.upsertSql = "INSERT INTO " + table + " (id" + fieldList(s, "") + ") VALUES (" +
                 placeholders(s.fields().size() + 1) + ") ON CONFLICT(id) DO " +
                 (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
+  if (!s.fields().empty()) {
+    c.sameFieldsSql = "SELECT ";
+    for (size_t i = 0; i < s.fields().size(); ++i) {
+      c.sameFieldsSql += (i ? ", " : "") + quoteIdentifier(s.fields()[i].name) + " IS ?";
+    }
+    c.sameFieldsSql += " FROM " + table + " WHERE id = ?";
+  }
   for (const ChildListDef& child : s.children()) {
     const std::string childTable = quoteIdentifier(childTableName(s, child));
     c.childInsertSql.push_back("INSERT INTO " + childTable + " (_parent, _pos" + fieldList(*child.schema, "") +
@@ -425,6 +432,9 @@ bool isUnfiltered(const QuerySpec& q) {
 
 void Database::touch(CollectionInfo& c, int64_t id, bool existing) {
   Touched& t = touched_[&c];
+  // After a clear every watcher of the collection is told anyway: a restore writing the whole
+  // table neither runs the watchers' queries per record nor keeps the ids.
+  if (t.cleared) return;
   t.ids.push_back(id);
   if (!existing) return;
   // A change can move a record out of a watched query; remember which queries it was in.
@@ -548,11 +558,9 @@ void Database::putRecord(CollectionInfo& c, void* record) {
   const auto updateChangedFields = [&]() -> bool {
     if (fields.empty()) return false;
     const std::string table = quoteIdentifier(s.name());
-    std::string same = "SELECT ";
-    for (size_t f = 0; f < fields.size(); ++f) same += (f ? ", " : "") + quoteIdentifier(fields[f].name) + " IS ?";
     std::vector<size_t> changed;
     {
-      auto lease = statement(same + " FROM " + table + " WHERE id = ?");
+      auto lease = statement(c.sameFieldsSql);
       for (size_t f = 0; f < fields.size(); ++f) fields[f].bind(*lease, static_cast<int>(f) + 1, record);
       lease->bindInt(static_cast<int>(fields.size()) + 1, id);
       const int rc = lease.step();

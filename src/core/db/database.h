@@ -38,6 +38,7 @@ struct CollectionInfo {
   std::string selectColumns;  // "id", then every field, quoted
   std::string insertSql;      // new record, id assigned by the database
   std::string upsertSql;      // record with a real id
+  std::string sameFieldsSql;  // whether each stored field equals the one bound, by id
   std::vector<std::string> childInsertSql;
   std::vector<std::string> childSelectSql;
 };

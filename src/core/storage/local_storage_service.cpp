@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/model/ledger_database.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
 #include "core/util/uuid.h"
@@ -53,6 +54,13 @@ void LocalStorageService::init(const std::optional<std::string>& userId) {
   const std::filesystem::path file = folder / "default.sqlite";
   makeDatabaseFilePrivate(file);
   database_ = openLedgerDatabase(file.string(), scheduler_, options);
+  // Books from an earlier version get the journal's kept totals they lack, in one transaction.
+  // Without them the books still open: the statements read the lines, or try again.
+  try {
+    LedgerDayTotals::ensure(*database_);
+  } catch (const std::exception& e) {
+    Logger::warning(std::string("The journal's totals could not be built: ") + e.what());
+  }
   openedForUserId_ = userId;
   notifyListeners();
 }

@@ -2,9 +2,12 @@
 
 #include <map>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "accounting_fixture.h"
-#include "core/accounting/ledger_day_totals.h"
+#include "core/model/ledger_day_totals.h"
 
 namespace quellix::testing {
 namespace {
@@ -56,14 +59,30 @@ class LedgerDayTotalsTest : public AccountingTest {
     return e;
   }
 
-  int64_t emptyBuckets() {
+  int64_t integerOf(const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db().handle(), "SELECT count(*) FROM \"LedgerDayTotal\" WHERE lines <= 0", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db().handle(), sql.c_str(), -1, &stmt, nullptr);
     sqlite3_step(stmt);
     const int64_t n = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     return n;
   }
+  int64_t emptyBuckets() {
+    int64_t n = 0;
+    for (const char* level : kLevels) n += integerOf(std::string("SELECT count(*) FROM \"") + level + "\" WHERE lines <= 0");
+    return n;
+  }
+  // Every level of totals holds what the lines add up to.
+  void expectEveryLevelHoldsTheLines(const std::string& org) {
+    const Sums all = bySum(LedgerDayTotals::lineSumsByLedger(db(), org, std::nullopt, std::nullopt));
+    for (const char* level : kLevels) {
+      SCOPED_TRACE(level);
+      expectSame(bySum(LedgerDayTotals::storedTotalsByLedger(db(), org, level)), all);
+    }
+  }
+
+  static constexpr const char* kLevels[] = {LedgerDayTotals::kTable, LedgerDayTotals::kMonthTable,
+                                             LedgerDayTotals::kYearTable};
 
   std::mt19937_64 rng_{20240615};
   std::vector<int64_t> ledgers_;
@@ -72,15 +91,17 @@ class LedgerDayTotalsTest : public AccountingTest {
 
 TEST_F(LedgerDayTotalsTest, TotalsEqualTheLineSumsAfterRandomWrites) {
   auto entries = db().collection<JournalEntry>();
-  // Lines stored before the totals exist are taken in when they are made.
+  // Lines stored while the totals are dropped (as a restore does) are taken in when they are made.
   db().write([&] {
+    LedgerDayTotals::dropForBulkWrite(db());
     for (int i = 0; i < 40; ++i) {
       JournalEntry e = randomEntry();
       entries.put(e);
     }
   });
+  ASSERT_FALSE(LedgerDayTotals::exists(db()));
   LedgerDayTotals::ensure(db());
-  ASSERT_TRUE(LedgerDayTotals::exists(db()));
+  ASSERT_TRUE(LedgerDayTotals::complete(db()));
   LedgerDayTotals::ensure(db());  // a second time changes nothing
 
   std::vector<int64_t> ids = entries.filter().findIds();
@@ -113,8 +134,9 @@ TEST_F(LedgerDayTotalsTest, TotalsEqualTheLineSumsAfterRandomWrites) {
       }
     });
     const Sums all = bySum(LedgerDayTotals::lineSumsByLedger(db(), orgId(), std::nullopt, std::nullopt));
-    expectSame(bySum(LedgerDayTotals::storedTotalsByLedger(db(), orgId())), all);
-    EXPECT_EQ(emptyBuckets(), 0) << "a day whose last line left keeps its bucket";
+    expectEveryLevelHoldsTheLines(orgId());
+    expectEveryLevelHoldsTheLines("other-org");
+    EXPECT_EQ(emptyBuckets(), 0) << "a day, month or year whose last line left keeps its bucket";
     expectSame(bySum(LedgerDayTotals::sumsByLedger(db(), orgId(), std::nullopt, std::nullopt)), all);
     for (int q = 0; q < 4; ++q) {
       DateTime a = q % 2 ? randomDate() : clusteredDate();
@@ -139,9 +161,121 @@ TEST_F(LedgerDayTotalsTest, TotalsEqualTheLineSumsAfterRandomWrites) {
   }),
                Error);
   expectSame(bySum(LedgerDayTotals::storedTotalsByLedger(db(), orgId())), before);
+  expectEveryLevelHoldsTheLines(orgId());
   db().write([&] { entries.clear(); });
-  EXPECT_TRUE(LedgerDayTotals::storedTotalsByLedger(db(), orgId()).empty());
-  EXPECT_TRUE(LedgerDayTotals::storedTotalsByLedger(db(), "other-org").empty());
+  for (const char* level : kLevels) {
+    EXPECT_TRUE(LedgerDayTotals::storedTotalsByLedger(db(), orgId(), level).empty()) << level;
+    EXPECT_TRUE(LedgerDayTotals::storedTotalsByLedger(db(), "other-org", level).empty()) << level;
+  }
+}
+
+// Months and years are calendar ones: lines on either side of every kind of boundary land in the
+// month and year the program's own calendar gives, in SQLite's calendar range and beyond it, and
+// periods cut anywhere around them add up as the lines do.
+TEST_F(LedgerDayTotalsTest, MonthsAndYearsFollowTheCalendarAtEveryEdge) {
+  LedgerDayTotals::ensure(db());
+  const int64_t day = DateTime::kMicrosPerDay;
+  const auto at = [&](int64_t y, unsigned m, unsigned d, int64_t micros = 0) {
+    return DateTime::fromMicrosecondsSinceEpoch(civil::daysFromCivil(y, m, d) * day + micros);
+  };
+  const std::vector<DateTime> dates = {
+      at(-401, 3, 1),        at(-1, 12, 31, day - 1), at(0, 1, 1),           at(0, 2, 29),
+      at(1, 1, 1),           at(1900, 2, 28),         at(1900, 3, 1),        at(1969, 12, 31, day - 1),
+      at(1970, 1, 1),        at(2000, 2, 29),         at(2000, 3, 1),        at(2023, 12, 31, day - 1),
+      at(2024, 1, 1),        at(2024, 2, 29, 1),      at(2024, 3, 1),        at(2100, 3, 1),
+      at(9999, 12, 31, day - 1), at(10000, 1, 1),     at(10000, 2, 29),      at(123456, 7, 8)};
+  std::set<int64_t> months;
+  std::set<int64_t> years;
+  auto entries = db().collection<JournalEntry>();
+  db().write([&] {
+    for (size_t i = 0; i < dates.size(); ++i) {
+      JournalEntry e = entry("C-" + std::to_string(i), {}, dates[i]);
+      const double amount = static_cast<double>(i + 1);
+      e.lines = {line(ledgers_[i % ledgers_.size()], amount, 0), line(ledgers_[(i + 1) % ledgers_.size()], 0, amount)};
+      entries.put(e);
+      const int64_t d = civil::floorDiv(dates[i].microsecondsSinceEpoch(), day);
+      months.insert(LedgerDayTotals::monthOfDay(d));
+      years.insert(LedgerDayTotals::yearOfDay(d));
+      EXPECT_EQ(LedgerDayTotals::firstDayOfMonth(LedgerDayTotals::monthOfDay(d)),
+                civil::daysFromCivil(civil::civilFromDays(d).year, civil::civilFromDays(d).month, 1));
+    }
+  });
+  const auto keys = [&](const char* sql) {
+    std::set<int64_t> out;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db().handle(), sql, -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) out.insert(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    return out;
+  };
+  EXPECT_EQ(keys("SELECT month FROM \"LedgerMonthTotal\""), months);
+  EXPECT_EQ(keys("SELECT year FROM \"LedgerYearTotal\""), years);
+  expectEveryLevelHoldsTheLines(orgId());
+  // Periods from and to each date, a microsecond either side, and between every pair.
+  std::vector<DateTime> bounds;
+  for (const DateTime& d : dates) {
+    for (int64_t shift : {int64_t{-1}, int64_t{0}, int64_t{1}}) bounds.push_back(d.addMicroseconds(shift));
+  }
+  for (size_t i = 0; i < bounds.size(); ++i) {
+    SCOPED_TRACE(i);
+    expectSame(bySum(LedgerDayTotals::sumsByLedger(db(), orgId(), bounds[i], std::nullopt)),
+               bySum(LedgerDayTotals::lineSumsByLedger(db(), orgId(), bounds[i], std::nullopt)));
+    expectSame(bySum(LedgerDayTotals::sumsByLedger(db(), orgId(), std::nullopt, bounds[i])),
+               bySum(LedgerDayTotals::lineSumsByLedger(db(), orgId(), std::nullopt, bounds[i])));
+    for (size_t j = i + 1; j < bounds.size(); j += 5) {
+      expectSame(bySum(LedgerDayTotals::sumsByLedger(db(), orgId(), bounds[i], bounds[j])),
+                 bySum(LedgerDayTotals::lineSumsByLedger(db(), orgId(), bounds[i], bounds[j])));
+    }
+  }
+  // A ledger filter sums those ledgers only.
+  const std::vector<int64_t> some = {ledgers_[2], ledgers_[0]};
+  for (const std::optional<DateTime>& from : {std::optional<DateTime>(), std::optional<DateTime>(at(1900, 1, 1, 7))}) {
+    Sums expected = bySum(LedgerDayTotals::lineSumsByLedger(db(), orgId(), from, std::nullopt));
+    std::erase_if(expected, [&](const auto& item) { return item.first != some[0] && item.first != some[1]; });
+    ASSERT_EQ(expected.size(), 2u);
+    expectSame(bySum(LedgerDayTotals::sumsByLedger(db(), orgId(), from, std::nullopt, &some)), expected);
+  }
+}
+
+// Books kept by a version with the day level only get the month and year levels on `ensure`,
+// filled from the day totals in one transaction; the day level stays as it was.
+TEST_F(LedgerDayTotalsTest, BooksWithTheDayLevelOnlyGetMonthsAndYears) {
+  LedgerDayTotals::ensure(db());
+  db().write([&] {
+    for (const char* trigger : {"line_insert", "line_delete", "line_update", "entry_move", "entry_delete"}) {
+      db().exec(std::string("DROP TRIGGER \"LedgerMonthTotal_v1_") + trigger + "\"");
+    }
+    db().exec("DROP TABLE \"LedgerMonthTotal\"");
+    db().exec("DROP TABLE \"LedgerYearTotal\"");
+  });
+  ASSERT_TRUE(LedgerDayTotals::exists(db()));
+  ASSERT_FALSE(LedgerDayTotals::complete(db()));
+  auto entries = db().collection<JournalEntry>();
+  db().write([&] {
+    for (int i = 0; i < 60; ++i) {
+      JournalEntry e = randomEntry();
+      entries.put(e);
+    }
+  });
+  // Statements read the day level meanwhile.
+  const DateTime from = clusteredDate();
+  expectSame(bySum(LedgerDayTotals::sumsByLedger(db(), orgId(), from, std::nullopt)),
+             bySum(LedgerDayTotals::lineSumsByLedger(db(), orgId(), from, std::nullopt)));
+  const int64_t dayRows = integerOf("SELECT count(*) FROM \"LedgerDayTotal\"");
+
+  int notified = 0;
+  Subscription watch = db().collection<JournalEntry>().watch([&] { ++notified; });
+  LedgerDayTotals::ensure(db());
+  EXPECT_TRUE(LedgerDayTotals::complete(db()));
+  EXPECT_EQ(integerOf("SELECT count(*) FROM \"LedgerDayTotal\""), dayRows);
+  EXPECT_EQ(notified, 0) << "no record changed";
+  expectEveryLevelHoldsTheLines(orgId());
+  db().write([&] {
+    JournalEntry e = randomEntry();
+    entries.put(e);
+    entries.remove(entries.filter().findIds().front());
+  });
+  expectEveryLevelHoldsTheLines(orgId());
 }
 
 TEST_F(LedgerDayTotalsTest, PostingsAndVoidsOfEveryServiceAreCounted) {

@@ -4,6 +4,7 @@
 
 #include "backup_test_support.h"
 #include "core/crypto/base64.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/storage/backup_crypto.h"
 #include "core/util/logger.h"
 
@@ -41,6 +42,22 @@ class BackupImportTest : public ::testing::Test {
   }
   std::filesystem::path write(const std::string& name, const Json& doc) { return write(name, doc.dump()); }
 
+  // Every level of the journal's kept totals is there, with its triggers, and holds the lines.
+  void expectKeptTotalsHoldTheLines() {
+    ASSERT_TRUE(LedgerDayTotals::complete(f.db()));
+    const auto lines = LedgerDayTotals::lineSumsByLedger(f.db(), f.orgId(), std::nullopt, std::nullopt);
+    ASSERT_FALSE(lines.empty());
+    for (const char* level : {LedgerDayTotals::kTable, LedgerDayTotals::kMonthTable, LedgerDayTotals::kYearTable}) {
+      const auto kept = LedgerDayTotals::storedTotalsByLedger(f.db(), f.orgId(), level);
+      ASSERT_EQ(kept.size(), lines.size()) << level;
+      for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].ledgerId, lines[i].ledgerId) << level;
+        EXPECT_NEAR(kept[i].net(), lines[i].net(), 1e-9) << level;
+        EXPECT_EQ(kept[i].lines, lines[i].lines) << level;
+      }
+    }
+  }
+
   // A populated database exported as a plain document, then the database changed afterwards.
   Json exportedDocument(bool encrypted = false) {
     f.populate();
@@ -75,6 +92,8 @@ TEST_F(BackupImportTest, ExportThenImportGivesTheSameRecordsWithTheSameIds) {
   EXPECT_EQ(f.importNow(write("backup.json", doc)), "");
   EXPECT_EQ(f.contents(), before);
   EXPECT_EQ(notified, 1);  // one transaction
+  // The totals, built again in bulk, hold the imported lines (the triggers keep them so: below).
+  expectKeptTotalsHoldTheLines();
 
   // Ids of every record that carries one are those of the file; the organisation, profiles and
   // team members get new ones, and references by `orgId` still hold.
@@ -95,6 +114,15 @@ TEST_F(BackupImportTest, ExportThenImportGivesTheSameRecordsWithTheSameIds) {
   const Json emergency = parseJson(f.storage().fileSystem().readFile(f.backupsDir() / files.back()));
   EXPECT_TRUE(isEncryptedBackupWrapper(emergency));
   EXPECT_EQ(decryptBackupWrapper(f.storage().secureStore(), emergency)["ledgers"].size(), 3u);
+
+  // The triggers are back: a later posting is counted.
+  f.db().write([&] {
+    JournalEntry later = *f.db().collection<JournalEntry>().filter().findFirst();
+    later.id = db::kAutoIncrement;
+    later.date = DateTime::local(2031, 3, 1);
+    f.db().collection<JournalEntry>().put(later);
+  });
+  expectKeptTotalsHoldTheLines();
 }
 
 TEST_F(BackupImportTest, EncryptedBackupsComeBackOnTheSameInstallation) {
@@ -285,6 +313,7 @@ TEST_F(BackupImportTest, AFailedWriteKeepsTheDataAndNamesTheEmergencyCopy) {
   EXPECT_NE(message.find("\n\nDetails: Another record already has the same unique key"), std::string::npos) << message;
   EXPECT_EQ(f.snapshot(), before);
   EXPECT_EQ(errors.size(), 1u);
+  expectKeptTotalsHoldTheLines();  // dropped for the write and back with its rollback
 
   // Without a copy (the secure store is unreachable) the message says only what failed.
   f.storage().secureStore().setFailReads(true);
