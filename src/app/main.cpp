@@ -7,6 +7,7 @@
 
 #include "app/shell/app_startup.h"
 #include "app/shell/main_window.h"
+#include "core/util/date_time.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ class FirstPaintProbe : public QObject {
 int main(int argc, char* argv[]) {
   QElapsedTimer clock;
   clock.start();
+  quellix::readLocalTimeZoneOnce();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quellix Ledger"));
   QApplication::setApplicationVersion(QStringLiteral(QUELLIX_VERSION));

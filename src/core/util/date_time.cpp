@@ -1,6 +1,7 @@
 #include "core/util/date_time.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "core/util/error.h"
@@ -252,6 +253,11 @@ std::optional<DateTime> DateTime::tryParse(std::string_view text) { return IsoPa
 DateTime DateTime::parse(std::string_view text) {
   if (auto value = tryParse(text)) return *value;
   throw Error("Invalid date format: \"" + std::string(text) + "\"");
+}
+
+void readLocalTimeZoneOnce() {
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
+  tzset();
 }
 
 }  // namespace quellix

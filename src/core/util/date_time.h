@@ -112,4 +112,11 @@ constexpr int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) 
 constexpr int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
 }  // namespace civil
 
+// Makes the process read its time zone once. Without TZ the C library looks at /etc/localtime
+// again on every conversion of local fields (a system call each, tens of times the conversion
+// itself); with TZ naming that file it reads it once. Sets TZ only when it is unset, so the zone
+// stays the system's; a change of the system's zone then shows at the next start. Call at the
+// start of main, before any thread runs.
+void readLocalTimeZoneOnce();
+
 }  // namespace quellix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "core/util/error.h"
@@ -13,6 +14,21 @@ namespace {
 bool inKathmandu() {
   const char* tz = std::getenv("TZ");
   return tz != nullptr && std::string(tz) == "Asia/Kathmandu";
+}
+
+TEST(DateTimeTest, TheZoneIsPinnedToTheSystemsFileOnlyWhenUnset) {
+  if (std::getenv("TZ") == nullptr) GTEST_SKIP() << "needs a zone set for the test run";
+  const std::string zone = std::getenv("TZ");
+  const DateTime instant = DateTime::local(2024, 7, 1, 9, 30);
+  readLocalTimeZoneOnce();
+  EXPECT_EQ(std::string(std::getenv("TZ")), zone) << "a zone the user chose is kept";
+  EXPECT_EQ(DateTime::local(2024, 7, 1, 9, 30), instant);
+
+  unsetenv("TZ");
+  readLocalTimeZoneOnce();
+  EXPECT_STREQ(std::getenv("TZ"), ":/etc/localtime");
+  setenv("TZ", zone.c_str(), 1);
+  tzset();
 }
 
 TEST(DateTimeTest, IsoTextOfLocalValues) {
