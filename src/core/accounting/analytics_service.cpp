@@ -110,7 +110,7 @@ FinancialHealthData AnalyticsService::getFinancialHealth(const std::string& orgI
 
 std::vector<TopPerformer> AnalyticsService::topParties(const std::string& orgId, InvoiceType type) const {
   db::Database& db = storage_->database();
-  if (KeptTotals::exists(db)) {
+  if (KeptTotals::available(db)) {
     // The counted invoices' totals per party, kept as they are written.
     ReadModelQuery kept(db, "SELECT partyName, total FROM \"InvoicePartyTotal\" WHERE orgId = ?1 AND type = ?2 "
                             "ORDER BY total DESC LIMIT ?3");
@@ -143,7 +143,7 @@ std::vector<TopPerformer> AnalyticsService::getTopSellingProducts(const std::str
                                                                   std::optional<DateTime> end, int limit) const {
   const bool ranged = start && end;
   db::Database& db = storage_->database();
-  if (!ranged && KeptTotals::exists(db)) {
+  if (!ranged && KeptTotals::available(db)) {
     // All time: the counted sales' line totals per product, kept as they are written.
     ReadModelQuery kept(db, "SELECT productName, total FROM \"SoldProductTotal\" WHERE orgId = ?1 "
                             "ORDER BY total DESC LIMIT ?2");

@@ -208,7 +208,7 @@ class KeptQuery {
 
 std::optional<int64_t> keptCount(db::Database& db, const std::string& table, const std::string& orgId,
                                  const std::vector<std::string>& kinds, bool except) {
-  if (!KeptTotals::exists(db)) return std::nullopt;
+  if (!KeptTotals::available(db)) return std::nullopt;
   std::string sql = "SELECT total(n) FROM \"KeptCount\" WHERE tbl = ?1 AND orgId = ?2";
   if (!kinds.empty()) {
     sql += except ? " AND kind NOT IN (" : " AND kind IN (";
@@ -233,6 +233,18 @@ bool KeptTotals::exists(db::Database& db) {
   for (size_t i = 0; i < all.size(); ++i) query.bind(static_cast<int>(i) + 1, all[i].first);
   query.step();
   return query.integer(0) == static_cast<int64_t>(all.size() + std::size(kTables));
+}
+
+bool KeptTotals::available(db::Database& db) {
+  sqlite3* handle = db.handle();
+  if (handle == nullptr) return false;
+  // Preparing reads only the schema SQLite holds in memory; reading the schema table itself
+  // would cost a millisecond for every count.
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(
+      handle, "SELECT 1 FROM \"KeptCount\", \"InvoicePartyTotal\", \"SoldProductTotal\" LIMIT 0", -1, &stmt, nullptr);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_OK;
 }
 
 void KeptTotals::ensure(db::Database& db) {

@@ -28,7 +28,11 @@ class KeptTotals {
   // Creates the tables and their triggers when any is missing, filled from the rows already
   // stored, in one write transaction. Cheap when they exist. Not on a read-only database.
   static void ensure(db::Database& db);
+  // Whether the tables and every current trigger are there (what `ensure` checks).
   static bool exists(db::Database& db);
+  // Whether the tables are there, for readers: a cheap check (the triggers come and go with
+  // them, in the transaction that makes them, and opening checks those).
+  static bool available(db::Database& db);
 
   // The kept number of rows of `table` in the organisation with one of `kinds` (every kind when
   // none are given); none when the totals are missing (a read-only copy of old books).

@@ -239,6 +239,7 @@ TEST_F(KeptTotalsTest, BuiltFromTheRowsOfOlderBooksOnOpen) {
   ASSERT_GT(kept.size(), 3u);
   for (const std::string& drop : kept) db_->exec(drop);
   EXPECT_FALSE(KeptTotals::exists(*db_));
+  EXPECT_FALSE(KeptTotals::available(*db_));
   EXPECT_EQ(KeptTotals::count(*db_, "Invoice", "a"), std::nullopt);
 
   db_.reset();
@@ -252,6 +253,7 @@ TEST(KeptTotalsPartialTest, ADatabaseWithoutEveryCollectionKeepsNothing) {
   const auto db = db::Database::open((dir / "products.db").string(), {Product::schema()}, nullptr);
   KeptTotals::ensure(*db);
   EXPECT_FALSE(KeptTotals::exists(*db));
+  EXPECT_FALSE(KeptTotals::available(*db));
   EXPECT_EQ(KeptTotals::count(*db, "Product", "a"), std::nullopt);
 }
 
