@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/db/errors.h"
+#include "core/util/error.h"
 
 namespace quellix {
 
@@ -206,6 +207,17 @@ class KeptQuery {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Drops the tables and every trigger of theirs, of this version or an older one.
+void dropAll(db::Database& db) {
+  std::vector<std::string> stale;
+  {
+    KeptQuery query(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'Kept\\_%' ESCAPE '\\'");
+    while (query.step()) stale.push_back(query.text(0));
+  }
+  for (const std::string& name : stale) db.exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
+  for (const char* table : kTables) db.exec(std::string("DROP TABLE IF EXISTS \"") + table + "\"");
+}
+
 std::optional<int64_t> keptCount(db::Database& db, const std::string& table, const std::string& orgId,
                                  const std::vector<std::string>& kinds, bool except) {
   if (!KeptTotals::available(db)) return std::nullopt;
@@ -247,6 +259,11 @@ bool KeptTotals::available(db::Database& db) {
   return rc == SQLITE_OK;
 }
 
+void KeptTotals::dropForBulkWrite(db::Database& db) {
+  if (!db.inWriteTransaction()) throw Error("The kept totals are dropped only inside a write transaction.");
+  dropAll(db);
+}
+
 void KeptTotals::ensure(db::Database& db) {
   if (db.readOnly() || exists(db)) return;
   {
@@ -258,13 +275,7 @@ void KeptTotals::ensure(db::Database& db) {
     if (tables.integer(0) != 6) return;
   }
   db.write([&] {
-    std::vector<std::string> stale;
-    {
-      KeptQuery query(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'Kept\\_%' ESCAPE '\\'");
-      while (query.step()) stale.push_back(query.text(0));
-    }
-    for (const std::string& name : stale) db.exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
-    for (const char* table : kTables) db.exec(std::string("DROP TABLE IF EXISTS \"") + table + "\"");
+    dropAll(db);
     std::string sql = tablesSql();
     for (const auto& [name, create] : triggers()) sql += create;
     sql += fillSql();

@@ -28,6 +28,10 @@ class KeptTotals {
   // Creates the tables and their triggers when any is missing, filled from the rows already
   // stored, in one write transaction. Cheap when they exist. Not on a read-only database.
   static void ensure(db::Database& db);
+  // Drops the tables and their triggers inside the caller's write transaction, for a bulk write
+  // (a restore) that calls `ensure` before it commits: the totals are then built once from the
+  // rows instead of by a trigger on every row deleted and inserted.
+  static void dropForBulkWrite(db::Database& db);
   // Whether the tables and every current trigger are there (what `ensure` checks).
   static bool exists(db::Database& db);
   // Whether the tables are there, for readers: a cheap check (the triggers come and go with

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <type_traits>
 
+#include "core/model/kept_totals.h"
 #include "core/model/ledger_day_totals.h"
 #include "core/storage/backup_crypto.h"
 #include "core/util/error.h"
@@ -265,9 +266,11 @@ void replaceDatabaseContents(db::Database& db, std::string_view text, const Pars
                              const Clock& clock) {
   const auto& codecs = sectionCodecs();
   db.write([&] {
-    // The journal's kept totals are built again from the stored lines once they are all in, in
-    // this transaction: in bulk, rather than by triggers on every line deleted and inserted.
+    // The journal's and the documents' kept totals are built again from the stored rows once
+    // they are all in, in this transaction: in bulk, rather than by triggers on every row deleted
+    // and inserted.
     LedgerDayTotals::dropForBulkWrite(db);
+    KeptTotals::dropForBulkWrite(db);
     for (const SectionCodec& codec : codecs) codec.clear(db);
     // Each record is stored as soon as it is read again, so the records are never all held.
     std::vector<int> seen(codecs.size());
@@ -277,6 +280,7 @@ void replaceDatabaseContents(db::Database& db, std::string_view text, const Pars
           if (seen[section] == parsed.sectionArrays[section]) codecs[section].put(db, element, clock);
         });
     LedgerDayTotals::ensure(db);
+    KeptTotals::ensure(db);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "backup_test_support.h"
 #include "core/crypto/base64.h"
+#include "core/model/kept_totals.h"
 #include "core/model/ledger_day_totals.h"
 #include "core/storage/backup_crypto.h"
 #include "core/util/logger.h"
@@ -94,6 +95,10 @@ TEST_F(BackupImportTest, ExportThenImportGivesTheSameRecordsWithTheSameIds) {
   EXPECT_EQ(notified, 1);  // one transaction
   // The totals, built again in bulk, hold the imported lines (the triggers keep them so: below).
   expectKeptTotalsHoldTheLines();
+  // So do the documents' kept counts.
+  ASSERT_TRUE(KeptTotals::exists(f.db()));
+  EXPECT_EQ(KeptTotals::count(f.db(), "Invoice", f.orgId()), f.db().collection<Invoice>().filter().count());
+  EXPECT_EQ(KeptTotals::count(f.db(), "Product", f.orgId()), f.db().collection<Product>().filter().count());
 
   // Ids of every record that carries one are those of the file; the organisation, profiles and
   // team members get new ones, and references by `orgId` still hold.
@@ -314,6 +319,7 @@ TEST_F(BackupImportTest, AFailedWriteKeepsTheDataAndNamesTheEmergencyCopy) {
   EXPECT_EQ(f.snapshot(), before);
   EXPECT_EQ(errors.size(), 1u);
   expectKeptTotalsHoldTheLines();  // dropped for the write and back with its rollback
+  EXPECT_TRUE(KeptTotals::exists(f.db()));
 
   // Without a copy (the secure store is unreachable) the message says only what failed.
   f.storage().secureStore().setFailReads(true);
