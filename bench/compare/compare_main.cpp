@@ -258,8 +258,8 @@ double bareEntriesPerSecond(const std::filesystem::path& file, sqlite3* model, c
     sqlite3_prepare_v2(model,
                        "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND ((type IN ('table', 'index') AND "
                        "tbl_name IN ('JournalEntry', 'JournalEntry_lines', 'Ledger', 'LedgerDayTotal', 'LedgerMonthTotal', "
-                       "'LedgerYearTotal')) OR type = "
-                       "'trigger') ORDER BY type = 'trigger'",
+                       "'LedgerYearTotal')) OR (type = 'trigger' AND tbl_name IN ('JournalEntry', "
+                       "'JournalEntry_lines', 'Ledger'))) ORDER BY type = 'trigger'",
                        -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) {
       const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
