@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/accounting/ledger_day_totals.h"
-#include "core/accounting/read_model_query.h"
+#include "core/model/read_model_query.h"
 
 namespace quellix {
 

@@ -5,7 +5,7 @@
 
 #include "core/accounting/chart_period_calendar.h"
 #include "core/accounting/read_model_ledgers.h"
-#include "core/accounting/read_model_query.h"
+#include "core/model/read_model_query.h"
 #include "core/model/kept_totals.h"
 #include "core/model/product.h"
 #include "core/util/logger.h"

@@ -7,7 +7,7 @@
 #include "core/accounting/accounting_change_sources.h"
 #include "core/accounting/chart_period_calendar.h"
 #include "core/accounting/read_model_ledgers.h"
-#include "core/accounting/read_model_query.h"
+#include "core/model/read_model_query.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/model/account_group.h"
 #include "core/model/ledger.h"

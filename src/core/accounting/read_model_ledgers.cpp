@@ -1,7 +1,7 @@
 #include "core/accounting/read_model_ledgers.h"
 
 #include "core/accounting/ledger_day_totals.h"
-#include "core/accounting/read_model_query.h"
+#include "core/model/read_model_query.h"
 
 namespace quellix {
 

@@ -1,6 +1,6 @@
 #include "core/accounting/tax_activities_service.h"
 
-#include "core/accounting/read_model_query.h"
+#include "core/model/read_model_query.h"
 #include "core/model/expense.h"
 #include "core/model/invoice.h"
 

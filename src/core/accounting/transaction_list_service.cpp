@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/accounting/accounting_change_sources.h"
-#include "core/accounting/read_model_query.h"
+#include "core/model/read_model_query.h"
 #include "core/model/expense.h"
 #include "core/model/invoice.h"
 #include "core/model/kept_totals.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/db/errors.h"
+#include "core/model/read_model_query.h"
 #include "core/util/error.h"
 
 namespace quellix {
@@ -172,47 +173,12 @@ std::string fillSql() {
   return sql;
 }
 
-// A statement prepared for one read and finalised with it.
-class KeptQuery {
- public:
-  KeptQuery(db::Database& db, const std::string& sql) : db_(db.handle()) {
-    if (db_ == nullptr) throw db::StorageError("The database is closed.");
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) fail();
-  }
-  ~KeptQuery() { sqlite3_finalize(stmt_); }
-  KeptQuery(const KeptQuery&) = delete;
-  KeptQuery& operator=(const KeptQuery&) = delete;
-
-  KeptQuery& bind(int index, const std::string& value) {
-    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  bool step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) fail();
-    return false;
-  }
-  int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-  std::string text(int column) const {
-    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return value == nullptr ? std::string() : std::string(value, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
-  }
-
- private:
-  [[noreturn]] void fail() const {
-    throw db::StorageError(std::string("The books could not be read: ") + sqlite3_errmsg(db_));
-  }
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
 // Drops the tables and every trigger of theirs, of this version or an older one.
 void dropAll(db::Database& db) {
   std::vector<std::string> stale;
   {
-    KeptQuery query(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'Kept\\_%' ESCAPE '\\'");
-    while (query.step()) stale.push_back(query.text(0));
+    ReadModelQuery query(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'Kept\\_%' ESCAPE '\\'");
+    while (query.next()) stale.push_back(query.text(0));
   }
   for (const std::string& name : stale) db.exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
   for (const char* table : kTables) db.exec(std::string("DROP TABLE IF EXISTS \"") + table + "\"");
@@ -227,10 +193,10 @@ std::optional<int64_t> keptCount(db::Database& db, const std::string& table, con
     for (size_t i = 0; i < kinds.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 3);
     sql += ")";
   }
-  KeptQuery query(db, sql);
+  ReadModelQuery query(db, sql);
   query.bind(1, table).bind(2, orgId);
   for (size_t i = 0; i < kinds.size(); ++i) query.bind(static_cast<int>(i) + 3, kinds[i]);
-  return query.step() ? query.integer(0) : 0;
+  return query.next() ? query.integer(0) : 0;
 }
 
 }  // namespace
@@ -241,9 +207,9 @@ bool KeptTotals::exists(db::Database& db) {
                     " 'InvoicePartyTotal', 'SoldProductTotal')) OR (type = 'trigger' AND name IN (";
   for (size_t i = 0; i < all.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 1);
   sql += "))";
-  KeptQuery query(db, sql);
+  ReadModelQuery query(db, sql);
   for (size_t i = 0; i < all.size(); ++i) query.bind(static_cast<int>(i) + 1, all[i].first);
-  query.step();
+  query.next();
   return query.integer(0) == static_cast<int64_t>(all.size() + std::size(kTables));
 }
 
@@ -269,9 +235,9 @@ void KeptTotals::ensure(db::Database& db) {
   {
     // A database opened with only some of the collections (a tool's, a test's) keeps nothing:
     // its readers count the rows themselves.
-    KeptQuery tables(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('Invoice',"
+    ReadModelQuery tables(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('Invoice',"
                          " 'Invoice_items', 'Expense', 'Voucher', 'Product', 'Customer')");
-    tables.step();
+    tables.next();
     if (tables.integer(0) != 6) return;
   }
   db.write([&] {

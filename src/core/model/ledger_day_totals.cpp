@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/db/errors.h"
+#include "core/model/read_model_query.h"
 #include "core/util/error.h"
 
 namespace quellix {
@@ -197,51 +198,11 @@ std::string calendarSchemaSql() {
   return sql + fill;
 }
 
-// A statement prepared for one query and finalised with it.
-class Query {
- public:
-  Query(db::Database& db, const std::string& sql) : db_(db.handle()) {
-    if (db_ == nullptr) throw db::StorageError("The database is closed.");
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) fail();
-  }
-  ~Query() { sqlite3_finalize(stmt_); }
-  Query(const Query&) = delete;
-  Query& operator=(const Query&) = delete;
-
-  Query& bind(int index, int64_t value) {
-    sqlite3_bind_int64(stmt_, index, value);
-    return *this;
-  }
-  Query& bind(int index, const std::string& value) {
-    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  bool step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) fail();
-    return false;
-  }
-  int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-  std::string text(int column) const {
-    const unsigned char* value = sqlite3_column_text(stmt_, column);
-    return value == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(value));
-  }
-  double real(int column) const { return sqlite3_column_double(stmt_, column); }
-
- private:
-  [[noreturn]] void fail() const {
-    throw db::StorageError(std::string("The books could not be read: ") + sqlite3_errmsg(db_));
-  }
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
 using SumsById = std::map<int64_t, LedgerPeriodSum>;
 
 // Adds the rows (ledgerId, debit, credit, lines) of a grouped query into `sums`.
-void collect(Query& query, SumsById& sums) {
-  while (query.step()) {
+void collect(ReadModelQuery& query, SumsById& sums) {
+  while (query.next()) {
     LedgerPeriodSum& sum = sums[query.integer(0)];
     sum.ledgerId = query.integer(0);
     sum.debit += query.real(1);
@@ -267,7 +228,7 @@ void addLineSums(db::Database& db, const std::string& orgId, std::optional<int64
       " JOIN \"JournalEntry_lines\" l ON l._parent = e.id WHERE e.orgId = ?1 AND l.ledgerId IS NOT NULL";
   if (from) sql += " AND e.date >= ?2";
   if (to) sql += " AND e.date < ?3";
-  Query query(db, sql + ledgerFilter("l.ledgerId", ledgers) + " GROUP BY l.ledgerId");
+  ReadModelQuery query(db, sql + ledgerFilter("l.ledgerId", ledgers) + " GROUP BY l.ledgerId");
   query.bind(1, orgId);
   if (from) query.bind(2, *from);
   if (to) query.bind(3, *to);
@@ -304,13 +265,13 @@ void addTotals(db::Database& db, const std::string& orgId, const std::vector<Key
     sql += ledgerFilter("ledgerId", ledgers);
   }
   if (sql.empty()) return;
-  Query query(db, sql);
+  ReadModelQuery query(db, sql);
   query.bind(1, orgId);
   for (size_t i = 0; i < bounds.size(); ++i) query.bind(static_cast<int>(i + 2), bounds[i]);
   // Added up here in the order the rows come, rather than by GROUP BY, which would first sort
   // them by ledger.
   std::unordered_map<int64_t, LedgerPeriodSum> byLedger;
-  while (query.step()) {
+  while (query.next()) {
     LedgerPeriodSum& sum = byLedger[query.integer(0)];
     sum.debit += query.real(1);
     sum.credit += query.real(2);
@@ -402,10 +363,10 @@ Levels levelsPresent(db::Database& db) {
   std::string names = "'LedgerDayTotal', 'LedgerMonthTotal', 'LedgerYearTotal'";
   for (const char* trigger : kTriggers) names += std::string(", '") + trigger + "'";
   for (const char* trigger : kMonthTriggers) names += std::string(", '") + trigger + "'";
-  Query query(db, "SELECT name FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (" + names + ")");
+  ReadModelQuery query(db, "SELECT name FROM sqlite_master WHERE type IN ('table', 'trigger') AND name IN (" + names + ")");
   int days = 0;
   int calendar = 0;
-  while (query.step()) {
+  while (query.next()) {
     const std::string name = query.text(0);
     if (name == "LedgerDayTotal" || name.rfind("LedgerDayTotal_", 0) == 0) {
       ++days;
@@ -513,7 +474,7 @@ std::vector<LedgerPeriodSum> LedgerDayTotals::storedTotalsByLedger(db::Database&
                             : level == std::string(kYearTable) ? kYearTable
                                                                : kTable;
   SumsById sums;
-  Query query(db, "SELECT ledgerId, total(debit), total(credit), sum(lines) FROM \"" + table +
+  ReadModelQuery query(db, "SELECT ledgerId, total(debit), total(credit), sum(lines) FROM \"" + table +
                       "\" WHERE orgId = ?1 GROUP BY ledgerId");
   query.bind(1, orgId);
   collect(query, sums);

@@ -1,4 +1,4 @@
-#include "core/accounting/read_model_query.h"
+#include "core/model/read_model_query.h"
 
 #include "core/db/errors.h"
 
