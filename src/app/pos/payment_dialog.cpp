@@ -298,11 +298,20 @@ bool PaymentDialog::hasCustomer() const { return paymentHasCustomer(container_.r
 void PaymentDialog::rebuildRows() {
   while (rows_->count() > 1) {
     QLayoutItem* item = rows_->takeAt(0);
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   rowWidgets_.clear();
-  for (size_t i = 0; i < state_.rows().size(); ++i) rows_->insertWidget(static_cast<int>(i), buildRow(i));
+  for (size_t i = 0; i < state_.rows().size(); ++i) {
+    QWidget* row = buildRow(i);
+    rows_->insertWidget(static_cast<int>(i), row);
+    // Shown now, not on the layout's next turn: fitRows measures the rows at once, and a row not
+    // yet shown would count as no height at all.
+    row->show();
+  }
   refreshFigures();
 }
 

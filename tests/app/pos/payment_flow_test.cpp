@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -103,6 +104,18 @@ class PaymentFlowTest : public QObject {
     env_->settle();
   }
 
+  // Whether the dialog's list of rows is tall enough for a row's amount field, before anything
+  // is typed.
+  static bool rowShows(PaymentDialog& dialog, size_t row) {
+    QWidget* amount = dialog.rowWidgets().at(row).amount;
+    QWidget* rows = amount->parentWidget();
+    while (rows && !qobject_cast<QScrollArea*>(rows)) rows = rows->parentWidget();
+    if (!rows) return false;
+    QWidget* viewport = static_cast<QScrollArea*>(rows)->viewport();
+    const QRect field(amount->mapTo(viewport, QPoint(0, 0)), amount->size());
+    return viewport->rect().contains(field);
+  }
+
   static void typeAmount(PaymentDialog& dialog, size_t row, const QString& text) {
     QLineEdit* field = dialog.rowWidgets().at(row).amount;
     field->selectAll();
@@ -164,6 +177,7 @@ class PaymentFlowTest : public QObject {
     dialog->addSplitPaymentButton()->click();
     env_->settle();
     QCOMPARE(dialog->rowWidgets().size(), size_t{2});
+    QVERIFY2(rowShows(*dialog, 0) && rowShows(*dialog, 1), "both rows show once the second is added");
     QVERIFY(!dialog->creditNotice()->isVisible());
     QVERIFY(dialog->confirmButton()->isEnabled());
     choose(dialog->rowWidgets()[1].method, QStringLiteral("BANK"));
@@ -172,6 +186,7 @@ class PaymentFlowTest : public QObject {
     choose(dialog->rowWidgets()[1].account, QStringLiteral("Nabil Bank"));
     env_->settle();
     QVERIFY(dialog->state().rows()[1].allocation.ledgerId == env_->books().bankLedgerId);
+    QVERIFY2(rowShows(*dialog, 1), "the row shows again after its method and account changed");
     typeAmount(*dialog, 1, QStringLiteral("300"));
     QVERIFY(dialog->changeReturnLabel()->isVisible());
     QCOMPARE(dialog->changeReturnLabel()->text(), money(600 + 300 - total));
