@@ -825,6 +825,8 @@ class MainRoadTest : public QObject {
       QCOMPARE(options.size(), 2);
       shoot(QStringLiteral("backup_versions"));
       click(options[1]);  // the older one
+    } else {
+      ++shot_;  // the later shots keep their numbers
     }
     QVERIFY2(toastShows(QStringLiteral("Backup downloaded to: ") + saved, 15000), qPrintable(seen()));
     QVERIFY(answered);
@@ -860,6 +862,8 @@ int main(int argc, char** argv) {
   // No desktop session: no keychain, notifier or portal answers, and none is waited for.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quellix-main-road-bus");
   qunsetenv("QT_QPA_PLATFORMTHEME");
+  const QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/quellix-main-road-runtime-XXXXXX"));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
   int result = 0;
   {
     QApplication application(argc, argv);
