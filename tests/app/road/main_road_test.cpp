@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,10 +181,12 @@ class StandIn {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start();
-    if (!process_.waitForStarted(10000)) return false;
+    // A sanitized stand-in on a loaded machine (CI runs every test at once) can take a while.
+    const QDeadlineTimer deadline(60000);
+    if (!process_.waitForStarted(static_cast<int>(deadline.remainingTime()))) return false;
     // "Listening on <url>", "Data in <dir>", "E-mails sent: <page>", then one line per request.
     while (mailPage_.isEmpty() && process_.state() == QProcess::Running) {
-      if (!process_.canReadLine() && !process_.waitForReadyRead(10000)) return false;
+      if (!process_.canReadLine() && !process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return false;
       while (process_.canReadLine()) {
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
         if (line.startsWith(QStringLiteral("Listening on "))) url_ = line.mid(13);
