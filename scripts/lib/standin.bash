@@ -17,8 +17,9 @@ start_standin() {
 
   standin_url=""
   standin_mail=""
-  local _
-  for _ in $(seq 1 100); do
+  # Up to a minute: a sanitized build on a busy machine (the test run) starts slowly.
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     # The e-mails line is printed last, after the address.
     standin_mail="$(sed -n 's/^E-mails sent: \(http:\/\/127\.0\.0\.1:[0-9]*\/dev\/mail?key=[0-9a-f]*\)$/\1/p' "$standin_log" | head -n 1)"
     standin_url="$(sed -n 's/^Listening on \(http:\/\/127\.0\.0\.1:[0-9]*\)$/\1/p' "$standin_log" | head -n 1)"
