@@ -1,6 +1,6 @@
 #include "gen/book_services.h"
 
-#include "core/accounting/ledger_day_totals.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/util/error.h"
 
 namespace quellix::gen {

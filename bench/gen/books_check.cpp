@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "core/accounting/ledger_day_totals.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/model/customer.h"
 #include "core/model/invoice.h"
 #include "core/model/product.h"

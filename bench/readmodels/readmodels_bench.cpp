@@ -14,7 +14,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/analytics_service.h"
 #include "core/accounting/dashboard_service.h"
-#include "core/accounting/ledger_day_totals.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/accounting/tax_activities_service.h"
 #include "core/accounting/transaction_list_service.h"
 #include "core/model/expense.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/accounting/accounting_service.h"
-#include "core/accounting/ledger_day_totals.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/accounting/reports_service.h"
 #include "core/model/account_group.h"
 #include "core/platform/posix_file_system.h"

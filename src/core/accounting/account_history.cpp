@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/accounting/ledger_day_totals.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/model/read_model_query.h"
 
 namespace quellix {

@@ -1,6 +1,6 @@
 #include "core/accounting/read_model_ledgers.h"
 
-#include "core/accounting/ledger_day_totals.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/model/read_model_query.h"
 
 namespace quellix {

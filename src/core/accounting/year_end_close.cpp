@@ -7,7 +7,7 @@
 
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/date_range.h"
-#include "core/accounting/ledger_day_totals.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/util/error.h"
 
 namespace quellix {
