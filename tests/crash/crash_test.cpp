@@ -251,19 +251,23 @@ TEST_F(CrashTest, ImportKilledWhileReplacingLeavesTheWholeOldOrNewBooks) {
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(schedule)));
     ASSERT_EQ(killChild(child), "") << "kill " << kill;
     const std::vector<std::string> lines = logLines(importLog);
-    if (lines.back().starts_with("replacing ")) ++interrupted;
-    // Interrupted or not, the books are the whole of what the last finished import wrote.
+    // The books must be the whole of what the last finished import wrote, or, when the kill came
+    // after the next one's commit but before it logged so, the whole of what that one wrote. Only a
+    // kill that left the previous books in place while the replacement was under way interrupted it.
     const std::string last = *std::find_if(lines.rbegin(), lines.rend(),
                                            [](const std::string& line) { return line.starts_with("imported "); });
-    const bool expectOld = last == "imported old";
+    const std::string& previous = last == "imported old" ? oldBooks : newBooks;
+    const bool replacing = lines.back().starts_with("replacing ");
+    const std::string* committed = replacing ? (lines.back() == "replacing old" ? &oldBooks : &newBooks) : nullptr;
 
     BookServices books(dir_.path(), DateTime::local(2024, 1, 1), "crash");
     const std::vector<std::string> faults = checkBooks(books, BooksCheckOptions{.partyBalances = true});
     ASSERT_TRUE(faults.empty()) << "after import kill " << kill << ": " << describeFaults(faults);
     const std::string now = fingerprint(books);
-    ASSERT_TRUE(now == (expectOld ? oldBooks : newBooks))
-        << "after import kill " << kill << " (" << lines.back() << ") the books are not the whole "
-        << (expectOld ? "old" : "new") << " ones" << (now == (expectOld ? newBooks : oldBooks) ? " but the other" : "");
+    if (replacing && now == previous) ++interrupted;
+    ASSERT_TRUE(now == previous || (committed != nullptr && now == *committed))
+        << "after import kill " << kill << " (" << lines.back() << ") the books are neither the whole ones of the "
+        << last << " nor those of the import under way";
   }
   std::printf("Import kills inside the replacing transaction: %d of %d\n", interrupted, kill);
   EXPECT_EQ(interrupted, kImportKills);
