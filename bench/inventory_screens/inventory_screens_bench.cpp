@@ -21,7 +21,7 @@
 #include "app/theme/app_theme.h"
 #include "core/accounting/accounting_service.h"
 #include "core/inventory/inventory_service.h"
-#include "core/inventory_screens/inventory_home_state.h"
+#include "core/screens/inventory/inventory_home_state.h"
 #include "core/storage/repositories.h"
 #include "support/bench_storage.h"
 #include "support/latency_percentiles.h"

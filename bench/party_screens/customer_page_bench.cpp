@@ -15,7 +15,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/app_localizations_delegate.h"
 #include "core/model/customer.h"
-#include "core/party_screens/party_list_rows.h"
+#include "core/screens/parties/party_list_rows.h"
 #include "core/platform/fake_auth_service.h"
 #include "core/platform/platform_providers.h"
 #include "core/state/runtime_providers.h"

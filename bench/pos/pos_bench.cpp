@@ -24,8 +24,8 @@
 #include "core/inventory/cart/cart_state.h"
 #include "core/inventory/product_search_index.h"
 #include "core/l10n/app_localizations_delegate.h"
-#include "core/pos/pos_money.h"
-#include "core/pos/product_availability.h"
+#include "core/screens/pos/pos_money.h"
+#include "core/screens/pos/product_availability.h"
 #include "support/latency_percentiles.h"
 
 namespace {

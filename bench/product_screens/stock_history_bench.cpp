@@ -9,7 +9,7 @@
 #include "core/accounting/accounting_service.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/inventory/inventory_service.h"
-#include "core/product_screens/stock_history.h"
+#include "core/screens/inventory/stock_history.h"
 #include "core/storage/repositories.h"
 #include "core/util/scheduler.h"
 #include "support/bench_storage.h"

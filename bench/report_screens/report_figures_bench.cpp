@@ -27,9 +27,9 @@
 #include "core/formatting/money_format.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/model/journal_entry.h"
-#include "core/report_screens/analytics_ranges.h"
-#include "core/report_screens/sales_kpi.h"
-#include "core/report_screens/statement_models.h"
+#include "core/screens/reports/analytics_ranges.h"
+#include "core/screens/reports/sales_kpi.h"
+#include "core/screens/reports/statement_models.h"
 #include "gen/book_services.h"
 #include "gen/synthetic_org.h"
 

@@ -40,7 +40,7 @@
 #include "core/model/journal_entry.h"
 #include "core/platform/memory_preferences.h"
 #include "core/platform/platform_providers.h"
-#include "core/report_screens/analytics_card_providers.h"
+#include "core/screens/reports/analytics_card_providers.h"
 #include "gen/book_services.h"
 #include "gen/synthetic_org.h"
 

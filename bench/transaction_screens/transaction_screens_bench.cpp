@@ -28,7 +28,7 @@
 #include "core/platform/user_folders.h"
 #include "core/storage/app_directory_service.h"
 #include "core/storage/local_storage_service.h"
-#include "core/transaction_screens/global_transactions_state.h"
+#include "core/screens/transactions/global_transactions_state.h"
 #include "core/util/clock.h"
 #include "core/util/scheduler.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/all_screens.h"
 #include "app/shell/app_startup.h"
 #include "app/shell/main_window.h"
 #include "core/util/date_time.h"
@@ -45,7 +46,7 @@ int main(int argc, char* argv[]) {
   application.setProperty("quellixBuildNumber", QStringLiteral(QUELLIX_BUILD_NUMBER));
   QStringList arguments = QApplication::arguments();
   const bool benchStartup = arguments.removeAll(QStringLiteral("--bench-startup")) > 0;
-  quellix::app::AppStartup startup(arguments);
+  quellix::app::AppStartup startup(arguments, quellix::app::registerAllScreens);
   FirstPaintProbe probe(clock);
   if (benchStartup) application.installEventFilter(&probe);
   if (const std::optional<int> exitCode = startup.run()) return *exitCode;

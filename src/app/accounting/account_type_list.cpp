@@ -17,7 +17,7 @@
 #include "app/theme/theme_style.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/l10n/app_localizations.h"
-#include "core/ledger_screens/account_type_tabs.h"
+#include "core/screens/accounting/account_type_tabs.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {

@@ -11,7 +11,7 @@
 #include "app/kit/tab_selection_controller.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
-#include "core/ledger_screens/account_type_tabs.h"
+#include "core/screens/accounting/account_type_tabs.h"
 #include "core/navigation/app_router.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/storage_providers.h"

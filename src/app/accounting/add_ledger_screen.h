@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "app/shell/screen_context.h"
-#include "core/ledger_screens/new_ledger_form.h"
+#include "core/screens/accounting/new_ledger_form.h"
 
 class QLabel;
 class QPlainTextEdit;

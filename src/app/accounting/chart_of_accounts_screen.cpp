@@ -15,7 +15,7 @@
 #include "app/kit/quell_card.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
-#include "core/ledger_screens/ledger_hub_texts.h"
+#include "core/screens/accounting/ledger_hub_texts.h"
 #include "core/navigation/app_router.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/storage_providers.h"

@@ -24,7 +24,7 @@
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/journal_providers.h"
 #include "core/l10n/app_localizations.h"
-#include "core/ledger_screens/amount_text.h"
+#include "core/screens/accounting/amount_text.h"
 #include "core/navigation/app_router.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"

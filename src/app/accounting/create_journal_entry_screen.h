@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/shell/screen_context.h"
-#include "core/ledger_screens/journal_entry_draft.h"
+#include "core/screens/accounting/journal_entry_draft.h"
 #include "core/state/state.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 
 #include "app/accounting/ledger_list_panels.h"
 #include "app/shell/screen_context.h"
-#include "core/ledger_screens/journal_list_state.h"
+#include "core/screens/accounting/journal_list_state.h"
 #include "core/state/state.h"
 
 class QLineEdit;

@@ -17,11 +17,11 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/quell_pagination.h"
 #include "app/theme/theme_style.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/account_history_providers.h"
 #include "core/storage/formatting_providers.h"
-#include "core/voucher_screens/cash_bank_rules.h"
-#include "core/voucher_screens/ledger_statement_rules.h"
+#include "core/screens/vouchers/cash_bank_rules.h"
+#include "core/screens/vouchers/ledger_statement_rules.h"
 
 namespace quellix::app {
 
@@ -60,7 +60,7 @@ class LedgerStatementModel : public QAbstractListModel {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 using Tint = LedgerStatementRules::Tint;
 
 QColor statementTint(const ThemeData& theme, Tint tint) {

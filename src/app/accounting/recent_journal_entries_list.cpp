@@ -10,7 +10,7 @@
 #include "app/kit/quell_empty_state.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/journal_providers.h"
-#include "core/ledger_screens/ledger_hub_texts.h"
+#include "core/screens/accounting/ledger_hub_texts.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {

@@ -11,7 +11,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
-#include "core/admin_settings/admin_failure_text.h"
+#include "core/screens/admin_settings/admin_failure_text.h"
 
 namespace quellix::app {
 

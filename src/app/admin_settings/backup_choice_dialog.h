@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/kit/quell_base_dialog.h"
-#include "core/admin_settings/backup_choice.h"
+#include "core/screens/admin_settings/backup_choice.h"
 
 namespace quellix::app {
 

@@ -7,7 +7,7 @@
 
 #include "app/shell/screen_context.h"
 #include "app/theme/theme_data.h"
-#include "core/admin_settings/profile_form.h"
+#include "core/screens/admin_settings/profile_form.h"
 #include "core/util/subscription.h"
 
 class QLabel;

@@ -14,7 +14,7 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/theme/theme_style.h"
-#include "core/admin_settings/reset_window.h"
+#include "core/screens/admin_settings/reset_window.h"
 
 namespace quellix::app {
 

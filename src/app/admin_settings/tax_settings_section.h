@@ -4,7 +4,7 @@
 
 #include "app/shell/screen_context.h"
 #include "app/theme/theme_data.h"
-#include "core/admin_settings/tax_settings_form.h"
+#include "core/screens/admin_settings/tax_settings_form.h"
 #include "core/model/organization.h"
 
 class QCheckBox;

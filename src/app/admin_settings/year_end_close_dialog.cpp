@@ -18,7 +18,7 @@
 #include "app/theme/theme_style.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/accounting_service.h"
-#include "core/admin_settings/admin_failure_text.h"
+#include "core/screens/admin_settings/admin_failure_text.h"
 #include "core/l10n/app_localizations.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"

@@ -5,7 +5,7 @@
 
 #include "app/kit/quell_base_dialog.h"
 #include "app/shell/screen_context.h"
-#include "core/admin_settings/year_end_close_proposal.h"
+#include "core/screens/admin_settings/year_end_close_proposal.h"
 
 class QLabel;
 

@@ -23,7 +23,7 @@
 #include "app/shell/window_controls.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
-#include "core/auth_screens/account_providers.h"
+#include "core/screens/auth/account_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
 #include "core/shell/oauth_progress_provider.h"

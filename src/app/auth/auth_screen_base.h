@@ -12,7 +12,7 @@
 #include "app/kit/button_type.h"
 #include "app/kit/qt_text.h"
 #include "app/shell/screen_context.h"
-#include "core/auth_screens/auth_outcome.h"
+#include "core/screens/auth/auth_outcome.h"
 
 class QBoxLayout;
 class QVBoxLayout;

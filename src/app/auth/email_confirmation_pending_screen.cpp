@@ -4,7 +4,7 @@
 
 #include "app/kit/quell_card.h"
 #include "app/theme/theme_data.h"
-#include "core/auth_screens/account_providers.h"
+#include "core/screens/auth/account_providers.h"
 #include "core/state/provider_container.h"
 
 namespace quellix::app {

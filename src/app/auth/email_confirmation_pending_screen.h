@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/auth/auth_screen_base.h"
-#include "core/auth_screens/email_confirmation_model.h"
+#include "core/screens/auth/email_confirmation_model.h"
 
 namespace quellix::app {
 

@@ -9,7 +9,7 @@
 #include "app/kit/desktop_layout_wrapper.h"
 #include "app/kit/text_buffer.h"
 #include "app/theme/theme_data.h"
-#include "core/auth_screens/account_providers.h"
+#include "core/screens/auth/account_providers.h"
 #include "core/state/provider_container.h"
 
 namespace quellix::app {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/auth/auth_screen_base.h"
-#include "core/auth_screens/forgot_password_form.h"
+#include "core/screens/auth/forgot_password_form.h"
 
 class QStackedWidget;
 class QLabel;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/auth/auth_screen_base.h"
-#include "core/auth_screens/profile_switcher_model.h"
-#include "core/auth_screens/secure_sign_out.h"
+#include "core/screens/auth/profile_switcher_model.h"
+#include "core/screens/auth/secure_sign_out.h"
 #include "core/identity/switcher_profile.h"
 #include "core/util/subscription.h"
 

@@ -9,7 +9,7 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/text_buffer.h"
 #include "app/theme/theme_data.h"
-#include "core/auth_screens/account_providers.h"
+#include "core/screens/auth/account_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/route_page.h"
 #include "core/state/provider_container.h"

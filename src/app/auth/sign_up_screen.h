@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/auth/auth_screen_base.h"
-#include "core/auth_screens/sign_up_form.h"
+#include "core/screens/auth/sign_up_form.h"
 
 namespace quellix::app {
 

@@ -5,7 +5,7 @@
 #include "app/kit/custom_text_field.h"
 #include "app/kit/text_buffer.h"
 #include "app/theme/theme_data.h"
-#include "core/auth_screens/account_providers.h"
+#include "core/screens/auth/account_providers.h"
 #include "core/state/provider_container.h"
 
 namespace quellix::app {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/auth/auth_screen_base.h"
-#include "core/auth_screens/update_password_form.h"
+#include "core/screens/auth/update_password_form.h"
 
 namespace quellix::app {
 

@@ -10,7 +10,7 @@
 #include "app/dashboard/activity_row_delegate.h"
 #include "app/dashboard/activity_rows.h"
 #include "app/dashboard/dashboard_text.h"
-#include "app/dashboard/watermark_panel.h"
+#include "app/kit/watermark_panel.h"
 #include "app/kit/dashboard_card_title.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"

@@ -1,6 +1,6 @@
 #include "app/dashboard/activity_rows.h"
 
-#include "core/dashboard/journal_entry_rows.h"
+#include "core/screens/dashboard/journal_entry_rows.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/formatting/org_money_formatters.h"
 

@@ -12,7 +12,7 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/shell/catalogue_text.h"
 #include "core/accounting/dashboard_providers.h"
-#include "core/dashboard/daily_summary_rules.h"
+#include "core/screens/dashboard/daily_summary_rules.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/formatting_providers.h"
 

@@ -17,7 +17,7 @@
 #include "app/kit/quell_empty_state.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
-#include "core/dashboard/journal_entry_rows.h"
+#include "core/screens/dashboard/journal_entry_rows.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/formatting_providers.h"
 

@@ -16,7 +16,7 @@
 #include "app/kit/quell_dialog.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
-#include "core/dashboard/note_rules.h"
+#include "core/screens/dashboard/note_rules.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {

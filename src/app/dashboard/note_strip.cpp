@@ -5,7 +5,7 @@
 #include <QTextLayout>
 
 #include "app/kit/app_icons.h"
-#include "core/dashboard/note_rules.h"
+#include "core/screens/dashboard/note_rules.h"
 
 namespace quellix::app {
 

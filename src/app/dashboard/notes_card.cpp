@@ -8,7 +8,7 @@
 
 #include "app/dashboard/note_dialogs.h"
 #include "app/dashboard/note_strip.h"
-#include "app/dashboard/watermark_panel.h"
+#include "app/kit/watermark_panel.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/dashboard_card_title.h"
 #include "app/kit/quell_card.h"
@@ -17,7 +17,7 @@
 #include "app/kit/quell_error_state.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
-#include "core/dashboard/note_rules.h"
+#include "core/screens/dashboard/note_rules.h"
 #include "core/l10n/app_localizations.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"

@@ -19,7 +19,7 @@
 #include "app/kit/kit_spinner.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
-#include "core/dashboard/stock_alert_texts.h"
+#include "core/screens/dashboard/stock_alert_texts.h"
 #include "core/inventory/inventory_providers.h"
 
 namespace quellix::app {

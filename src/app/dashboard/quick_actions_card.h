@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/theme/theme_data.h"
-#include "core/dashboard/quick_actions.h"
+#include "core/screens/dashboard/quick_actions.h"
 #include "core/state/state.h"
 
 class QGridLayout;

@@ -17,7 +17,7 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/dashboard_providers.h"
-#include "core/dashboard/recent_activity_pages.h"
+#include "core/screens/dashboard/recent_activity_pages.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/sync_tasks.h"

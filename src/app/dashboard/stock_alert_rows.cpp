@@ -1,7 +1,7 @@
 #include "app/dashboard/stock_alert_rows.h"
 
-#include "core/dashboard/stock_alert_texts.h"
-#include "core/inventory_screens/expiry_chip.h"
+#include "core/screens/dashboard/stock_alert_texts.h"
+#include "core/screens/inventory/expiry_chip.h"
 
 namespace quellix::app {
 

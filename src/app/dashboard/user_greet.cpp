@@ -14,7 +14,7 @@
 #include "app/kit/quell_card.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
-#include "core/dashboard/greeting.h"
+#include "core/screens/dashboard/greeting.h"
 #include "core/l10n/app_localizations.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/theme/theme_data.h"
-#include "core/dashboard/profile_identity.h"
+#include "core/screens/dashboard/profile_identity.h"
 #include "core/state/state.h"
 
 class QLabel;

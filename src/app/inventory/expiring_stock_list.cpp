@@ -6,8 +6,8 @@
 #include "app/inventory/product_detail_dialog.h"
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
-#include "core/inventory_screens/expiry_chip.h"
-#include "core/inventory_screens/stock_alert_lists.h"
+#include "core/screens/inventory/expiry_chip.h"
+#include "core/screens/inventory/stock_alert_lists.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {

@@ -26,7 +26,7 @@
 #include "core/inventory/inventory_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
-#include "core/pos/pos_money.h"
+#include "core/screens/pos/pos_money.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/storage_providers.h"
 

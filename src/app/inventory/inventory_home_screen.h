@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/shell/screen_context.h"
-#include "core/inventory_screens/inventory_home_state.h"
+#include "core/screens/inventory/inventory_home_state.h"
 #include "core/state/state.h"
 
 class QLabel;

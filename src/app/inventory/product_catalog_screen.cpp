@@ -20,7 +20,7 @@
 #include "core/inventory/inventory_providers.h"
 #include "core/inventory/product_category_providers.h"
 #include "core/inventory/product_search_providers.h"
-#include "core/inventory_screens/product_catalog_filter.h"
+#include "core/screens/inventory/product_catalog_filter.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
 #include "core/storage/storage_providers.h"

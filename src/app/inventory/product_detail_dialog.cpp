@@ -21,7 +21,7 @@
 #include "app/kit/ui_constants.h"
 #include "app/theme/theme_style.h"
 #include "core/inventory/inventory_providers.h"
-#include "core/inventory_screens/product_detail_figures.h"
+#include "core/screens/inventory/product_detail_figures.h"
 #include "core/navigation/app_router.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"

@@ -33,7 +33,7 @@
 #include "core/inventory/vendor_service_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
-#include "core/product_screens/product_form_save.h"
+#include "core/screens/inventory/product_form_save.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/storage_providers.h"

@@ -10,7 +10,7 @@
 #include "core/model/product.h"
 #include "core/model/product_category.h"
 #include "core/model/vendor.h"
-#include "core/product_screens/product_form.h"
+#include "core/screens/inventory/product_form.h"
 #include "core/util/subscription.h"
 
 class QCheckBox;

@@ -19,7 +19,7 @@
 #include "app/theme/theme_style.h"
 #include "core/inventory/xlsx/xlsx_read_limits.h"
 #include "core/navigation/app_router.h"
-#include "core/product_screens/container_product_import_gateway.h"
+#include "core/screens/inventory/container_product_import_gateway.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
 

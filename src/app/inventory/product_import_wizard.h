@@ -9,7 +9,7 @@
 #include "app/kit/button_type.h"
 #include "app/shell/screen_context.h"
 #include "app/theme/theme_data.h"
-#include "core/product_screens/product_import_wizard.h"
+#include "core/screens/inventory/product_import_wizard.h"
 
 class QLabel;
 class QListView;

@@ -4,7 +4,7 @@
 
 #include "app/inventory/product_list_model.h"
 #include "app/theme/theme_style.h"
-#include "core/inventory_screens/product_tile_text.h"
+#include "core/screens/inventory/product_tile_text.h"
 
 namespace quellix::app {
 

@@ -5,7 +5,7 @@
 
 #include "app/inventory/product_list_tile.h"
 #include "app/shell/screen_context.h"
-#include "core/inventory_screens/product_tile_mode.h"
+#include "core/screens/inventory/product_tile_mode.h"
 #include "core/model/product.h"
 #include "core/state/state.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/inventory/stock_form_return_page.h"
-#include "core/stock_forms/purchase_return_form.h"
+#include "core/screens/inventory/purchase_return_form.h"
 
 namespace quellix::app {
 

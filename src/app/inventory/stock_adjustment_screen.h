@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/inventory/stock_form_page.h"
-#include "core/stock_forms/stock_adjustment_form.h"
+#include "core/screens/inventory/stock_adjustment_form.h"
 
 class QLabel;
 

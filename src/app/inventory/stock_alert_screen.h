@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/shell/screen_context.h"
-#include "core/inventory_screens/stock_alert_lists.h"
+#include "core/screens/inventory/stock_alert_lists.h"
 
 class QStackedLayout;
 

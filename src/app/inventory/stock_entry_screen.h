@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/inventory/stock_form_page.h"
-#include "core/stock_forms/stock_entry_form.h"
+#include "core/screens/inventory/stock_entry_form.h"
 
 namespace quellix::app {
 

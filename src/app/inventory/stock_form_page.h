@@ -11,7 +11,7 @@
 #include "app/kit/searchable_dropdown.h"
 #include "app/shell/screen_context.h"
 #include "app/theme/theme_data.h"
-#include "core/stock_forms/stock_form_model.h"
+#include "core/screens/inventory/stock_form_model.h"
 
 class QLabel;
 class QScrollArea;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/inventory/stock_form_page.h"
-#include "core/stock_forms/return_form_model.h"
+#include "core/screens/inventory/return_form_model.h"
 
 class QLabel;
 

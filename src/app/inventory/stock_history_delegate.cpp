@@ -10,7 +10,7 @@
 #include "app/theme/theme_style.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/formatting/org_money_formatters.h"
-#include "core/product_screens/stock_history.h"
+#include "core/screens/inventory/stock_history.h"
 
 namespace quellix::app {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/shell/screen_context.h"
-#include "core/product_screens/stock_history.h"
+#include "core/screens/inventory/stock_history.h"
 
 class QListView;
 class QStackedLayout;

@@ -9,7 +9,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/theme/theme_style.h"
-#include "core/inventory_screens/inventory_home_state.h"
+#include "core/screens/inventory/inventory_home_state.h"
 
 namespace quellix::app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/auth/auth_screen_base.h"
-#include "core/lock_screens/email_recovery_form.h"
+#include "core/screens/lock/email_recovery_form.h"
 
 namespace quellix::app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/auth/auth_screen_base.h"
-#include "core/lock_screens/lock_screen_model.h"
+#include "core/screens/lock/lock_screen_model.h"
 
 class QLabel;
 

@@ -2,7 +2,7 @@
 
 #include "app/auth/auth_screen_base.h"
 #include "app/shell/screen_context.h"
-#include "core/lock_screens/reset_pin_model.h"
+#include "core/screens/lock/reset_pin_model.h"
 
 class QLabel;
 

@@ -18,7 +18,7 @@
 #include "app/theme/theme_data.h"
 #include "core/identity/recovery_code_providers.h"
 #include "core/l10n/app_localizations.h"
-#include "core/lock_screens/security_settings_text.h"
+#include "core/screens/lock/security_settings_text.h"
 #include "core/state/provider_container.h"
 #include "core/storage/security_controller_providers.h"
 

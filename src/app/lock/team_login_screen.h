@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/auth/auth_screen_base.h"
-#include "core/lock_screens/team_login_form.h"
+#include "core/screens/lock/team_login_form.h"
 #include "core/util/subscription.h"
 
 class QLabel;

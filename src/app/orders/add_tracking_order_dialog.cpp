@@ -19,8 +19,8 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
-#include "core/order_tracking/tracking_order_card_text.h"
-#include "core/order_tracking/tracking_order_providers.h"
+#include "core/screens/orders/tracking_order_card_text.h"
+#include "core/screens/orders/tracking_order_providers.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"
 

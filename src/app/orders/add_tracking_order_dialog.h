@@ -6,7 +6,7 @@
 
 #include "app/shell/screen_context.h"
 #include "core/model/tracking_order.h"
-#include "core/order_tracking/tracking_order_draft.h"
+#include "core/screens/orders/tracking_order_draft.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -10,7 +10,7 @@
 #include "app/theme/theme_data.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/model/tracking_order.h"
-#include "core/order_tracking/tracking_order_card_text.h"
+#include "core/screens/orders/tracking_order_card_text.h"
 
 namespace quellix::app {
 

@@ -15,8 +15,8 @@
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
-#include "core/order_tracking/tracking_order_card_text.h"
-#include "core/order_tracking/tracking_order_providers.h"
+#include "core/screens/orders/tracking_order_card_text.h"
+#include "core/screens/orders/tracking_order_providers.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/sync_tasks.h"
 

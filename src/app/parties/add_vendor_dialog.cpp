@@ -5,7 +5,7 @@
 #include "app/parties/party_form_dialog.h"
 #include "core/inventory/party_list_providers.h"
 #include "core/inventory/vendor_service_providers.h"
-#include "core/party_screens/party_invoice_voids.h"
+#include "core/screens/parties/party_invoice_voids.h"
 #include "core/storage/storage_providers.h"
 
 namespace quellix::app {

@@ -16,18 +16,18 @@
 #include "app/parties/history_row_view.h"
 #include "app/parties/void_dialogs.h"
 #include "app/theme/theme_style.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/inventory/invoices/invoice_providers.h"
-#include "core/party_screens/customer_history_rules.h"
-#include "core/party_screens/party_history_providers.h"
-#include "core/party_screens/party_invoice_voids.h"
+#include "core/screens/parties/customer_history_rules.h"
+#include "core/screens/parties/party_history_providers.h"
+#include "core/screens/parties/party_invoice_voids.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 using Rules = CustomerHistoryRules;
 
 QWidget* customerInfoBadge(const ThemeData& theme, const QString& icon, const std::string& text) {

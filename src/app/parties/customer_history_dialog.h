@@ -7,7 +7,7 @@
 #include "app/shell/screen_context.h"
 #include "core/model/customer.h"
 #include "core/model/invoice.h"
-#include "core/party_screens/customer_history_query.h"
+#include "core/screens/parties/customer_history_query.h"
 #include "core/state/state.h"
 
 class QLabel;

@@ -12,7 +12,7 @@
 #include "app/parties/customer_history_dialog.h"
 #include "app/parties/party_list_view.h"
 #include "app/theme/theme_style.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/inventory/party_list_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/formatting_providers.h"
@@ -21,7 +21,7 @@ namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 }  // namespace
 

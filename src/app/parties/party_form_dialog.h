@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/theme/theme_data.h"
-#include "core/party_screens/party_form.h"
+#include "core/screens/parties/party_form.h"
 
 class QWidget;
 

@@ -5,13 +5,13 @@
 
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 constexpr int kPartyButton = 32;
 constexpr int kBalanceWidth = 150;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/theme/theme_data.h"
-#include "core/party_screens/party_list_rows.h"
+#include "core/screens/parties/party_list_rows.h"
 
 namespace quellix::app {
 

@@ -20,14 +20,14 @@
 #include "app/parties/vendor_payment_dialog.h"
 #include "app/parties/void_dialogs.h"
 #include "app/theme/theme_style.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/identity/permission_providers.h"
 #include "core/inventory/invoices/invoice_providers.h"
 #include "core/inventory/party_list_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
-#include "core/party_screens/party_history_providers.h"
-#include "core/party_screens/party_invoice_voids.h"
+#include "core/screens/parties/party_history_providers.h"
+#include "core/screens/parties/party_invoice_voids.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
 
@@ -35,7 +35,7 @@ namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 using Kind = VendorHistoryRow::Kind;
 
 QToolButton* vendorTonalButton(const ThemeData& theme, const QString& icon, Argb tint, const QString& tooltip) {

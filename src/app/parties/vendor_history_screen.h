@@ -7,8 +7,8 @@
 
 #include "app/shell/screen_context.h"
 #include "core/model/vendor.h"
-#include "core/party_screens/vendor_history_query.h"
-#include "core/party_screens/vendor_history_rules.h"
+#include "core/screens/parties/vendor_history_query.h"
+#include "core/screens/parties/vendor_history_rules.h"
 #include "core/state/state.h"
 
 class QLabel;

@@ -18,13 +18,13 @@
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/formatting/currency.h"
 #include "core/inventory/vendor_service_providers.h"
 #include "core/l10n/app_localizations.h"
-#include "core/party_screens/party_invoice_voids.h"
-#include "core/party_screens/vendor_payment_form.h"
+#include "core/screens/parties/party_invoice_voids.h"
+#include "core/screens/parties/vendor_payment_form.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/storage_providers.h"
 
@@ -32,7 +32,7 @@ namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 CustomTextField* paymentField(const ThemeData& theme, const QString& label, QWidget* prefix, QString hint = {},
                               CustomTextField::Validator validator = {},

@@ -13,14 +13,14 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/theme/theme_style.h"
-#include "app/vouchers/voucher_view_parts.h"
-#include "core/party_screens/vendor_history_rules.h"
+#include "app/kit/view_parts.h"
+#include "core/screens/parties/vendor_history_rules.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 QWidget* warningBeside(const ThemeData& theme, const QString& text, int iconSize) {
   auto* row = new QWidget;

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/theme/theme_data.h"
-#include "core/party_screens/party_invoice_voids.h"
+#include "core/screens/parties/party_invoice_voids.h"
 
 class QWidget;
 

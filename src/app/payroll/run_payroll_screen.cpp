@@ -22,7 +22,7 @@
 #include "core/accounting/payroll_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
-#include "core/payroll_screens/payroll_run_figures.h"
+#include "core/screens/payroll/payroll_run_figures.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/storage_providers.h"
 

@@ -16,7 +16,7 @@
 #include "app/pos/pos_dialog_parts.h"
 #include "app/theme/theme_style.h"
 #include "core/inventory/inventory_providers.h"
-#include "core/pos/pos_money.h"
+#include "core/screens/pos/pos_money.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/util/number_text.h"

@@ -10,7 +10,7 @@
 #include "core/inventory/batch_selection.h"
 #include "core/model/product.h"
 #include "core/model/stock_entry.h"
-#include "core/pos/batch_choice.h"
+#include "core/screens/pos/batch_choice.h"
 #include "core/state/state.h"
 
 class QLabel;

@@ -8,7 +8,7 @@
 #include "app/kit/show_app_toast.h"
 #include "app/pos/pos_dialog_parts.h"
 #include "core/inventory/cart/cart_notifier.h"
-#include "core/pos/cart_controls.h"
+#include "core/screens/pos/cart_controls.h"
 
 namespace quellix::app {
 

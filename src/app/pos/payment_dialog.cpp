@@ -24,8 +24,8 @@
 #include "core/inventory/cart/cart_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/platform_providers.h"
-#include "core/pos/pos_money.h"
-#include "core/pos/sale_completion.h"
+#include "core/screens/pos/pos_money.h"
+#include "core/screens/pos/sale_completion.h"
 #include "core/storage/local_user_profile_store.h"
 #include "core/storage/storage_providers.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/theme/theme_data.h"
 #include "core/formatting/money_format.h"
-#include "core/pos/payment_dialog_state.h"
+#include "core/screens/pos/payment_dialog_state.h"
 #include "core/state/state.h"
 
 class QLabel;

@@ -27,9 +27,9 @@
 #include "core/inventory/inventory_providers.h"
 #include "core/inventory/product_search_providers.h"
 #include "core/l10n/app_localizations.h"
-#include "core/pos/pos_money.h"
-#include "core/pos/pos_view_mode.h"
-#include "core/pos/product_availability.h"
+#include "core/screens/pos/pos_money.h"
+#include "core/screens/pos/pos_view_mode.h"
+#include "core/screens/pos/product_availability.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {

@@ -6,7 +6,7 @@
 
 #include "app/theme/theme_data.h"
 #include "core/model/product.h"
-#include "core/pos/pos_view_mode.h"
+#include "core/screens/pos/pos_view_mode.h"
 #include "core/state/state.h"
 
 class QStackedLayout;

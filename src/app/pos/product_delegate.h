@@ -5,7 +5,7 @@
 
 #include "app/theme/theme_data.h"
 #include "core/formatting/money_format.h"
-#include "core/pos/pos_view_mode.h"
+#include "core/screens/pos/pos_view_mode.h"
 
 namespace quellix {
 class AppLocalizations;

@@ -5,7 +5,7 @@
 
 #include "core/inventory/product_search_index.h"
 #include "core/model/product.h"
-#include "core/pos/product_availability.h"
+#include "core/screens/pos/product_availability.h"
 
 namespace quellix::app {
 

@@ -2,8 +2,8 @@
 
 #include <QListView>
 
-#include "core/pos/pos_grid_layout.h"
-#include "core/pos/pos_view_mode.h"
+#include "core/screens/pos/pos_grid_layout.h"
+#include "core/screens/pos/pos_view_mode.h"
 
 namespace quellix::app {
 

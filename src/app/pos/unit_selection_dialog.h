@@ -9,7 +9,7 @@
 #include "app/theme/theme_data.h"
 #include "core/formatting/org_money_formatters.h"
 #include "core/model/product.h"
-#include "core/pos/unit_choice.h"
+#include "core/screens/pos/unit_choice.h"
 
 class QRadioButton;
 class QPushButton;

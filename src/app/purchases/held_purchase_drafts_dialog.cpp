@@ -16,7 +16,7 @@
 #include "app/purchases/purchase_form_parts.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
-#include "core/purchase_screens/purchase_invoice_draft_provider.h"
+#include "core/screens/purchases/purchase_invoice_draft_provider.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {

@@ -8,7 +8,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
-#include "core/purchase_screens/purchase_form_numbers.h"
+#include "core/screens/purchases/purchase_form_numbers.h"
 
 namespace quellix::app {
 

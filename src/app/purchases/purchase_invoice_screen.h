@@ -9,7 +9,7 @@
 #include "app/purchases/purchase_line_card.h"
 #include "app/shell/screen_context.h"
 #include "app/theme/theme_data.h"
-#include "core/purchase_screens/purchase_invoice_form.h"
+#include "core/screens/purchases/purchase_invoice_form.h"
 #include "core/state/state.h"
 
 class QLabel;

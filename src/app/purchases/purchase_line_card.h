@@ -9,7 +9,7 @@
 
 #include "app/theme/theme_data.h"
 #include "core/model/product.h"
-#include "core/purchase_screens/purchase_line_entry.h"
+#include "core/screens/purchases/purchase_line_entry.h"
 
 class QComboBox;
 class QLabel;

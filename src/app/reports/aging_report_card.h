@@ -6,8 +6,8 @@
 
 #include "app/reports/card_watch.h"
 #include "app/theme/theme_data.h"
-#include "core/report_screens/aging_bar.h"
-#include "core/report_screens/analytics_card_providers.h"
+#include "core/screens/reports/aging_bar.h"
+#include "core/screens/reports/analytics_card_providers.h"
 
 namespace quellix::app {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/theme/theme_data.h"
-#include "core/report_screens/analytics_ranges.h"
+#include "core/screens/reports/analytics_ranges.h"
 #include "core/shell/date_pick_flow.h"
 #include "core/state/state.h"
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/dashboard/watermark_panel.h"
+#include "app/kit/watermark_panel.h"
 #include "app/shell/catalogue_text.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
@@ -16,7 +16,7 @@
 #include "core/accounting/chart_period_notifier.h"
 #include "core/accounting/dashboard_providers.h"
 #include "core/l10n/app_localizations.h"
-#include "core/report_screens/chart_scale.h"
+#include "core/screens/reports/chart_scale.h"
 
 namespace quellix::app {
 

@@ -7,7 +7,7 @@
 
 #include "app/reports/card_watch.h"
 #include "app/theme/theme_data.h"
-#include "core/report_screens/analytics_card_providers.h"
+#include "core/screens/reports/analytics_card_providers.h"
 
 class QLabel;
 

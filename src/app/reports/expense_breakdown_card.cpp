@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/dashboard/watermark_panel.h"
+#include "app/kit/watermark_panel.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_empty_state.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/theme/theme_data.h"
-#include "core/report_screens/expense_breakdown.h"
+#include "core/screens/reports/expense_breakdown.h"
 #include "core/state/state.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/theme/theme_data.h"
-#include "core/report_screens/statement_models.h"
+#include "core/screens/reports/statement_models.h"
 #include "core/state/state.h"
 
 namespace quellix::app {

@@ -16,9 +16,9 @@
 #include "app/theme/theme_style.h"
 #include "core/accounting/chart_period_notifier.h"
 #include "core/formatting/money_format.h"
-#include "core/report_screens/chart_scale.h"
-#include "core/report_screens/compact_number_format.h"
-#include "core/report_screens/profitability_labels.h"
+#include "core/screens/reports/chart_scale.h"
+#include "core/screens/reports/compact_number_format.h"
+#include "core/screens/reports/profitability_labels.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {

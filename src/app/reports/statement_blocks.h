@@ -6,7 +6,7 @@
 
 #include "app/reports/statement_table.h"
 #include "app/theme/theme_data.h"
-#include "core/report_screens/statement_models.h"
+#include "core/screens/reports/statement_models.h"
 
 namespace quellix::app {
 

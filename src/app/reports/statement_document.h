@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/report_screens/statement_models.h"
+#include "core/screens/reports/statement_models.h"
 
 class QPrinter;
 class QWidget;

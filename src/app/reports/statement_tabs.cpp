@@ -18,7 +18,7 @@
 #include "app/reports/trial_balance_view.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/reports_providers.h"
-#include "core/report_screens/analytics_ranges.h"
+#include "core/screens/reports/analytics_ranges.h"
 #include "core/storage/formatting_providers.h"
 #include "core/util/error.h"
 

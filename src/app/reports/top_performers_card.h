@@ -6,9 +6,9 @@
 
 #include "app/reports/card_watch.h"
 #include "app/theme/theme_data.h"
-#include "core/report_screens/analytics_card_providers.h"
-#include "core/report_screens/analytics_ranges.h"
-#include "core/report_screens/performer_type.h"
+#include "core/screens/reports/analytics_card_providers.h"
+#include "core/screens/reports/analytics_ranges.h"
+#include "core/screens/reports/performer_type.h"
 
 namespace quellix::app {
 

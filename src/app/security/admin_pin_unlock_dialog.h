@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/shell/screen_context.h"
-#include "core/security_dialogs/admin_pin_unlock_form.h"
+#include "core/screens/security/admin_pin_unlock_form.h"
 
 namespace quellix {
 class SecurityController;

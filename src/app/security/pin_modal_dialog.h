@@ -7,7 +7,7 @@
 
 #include "app/shell/screen_context.h"
 #include "core/model/team_member.h"
-#include "core/security_dialogs/team_pin_form.h"
+#include "core/screens/security/team_pin_form.h"
 
 namespace quellix {
 class TeamMemberService;

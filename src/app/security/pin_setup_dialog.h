@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/shell/screen_context.h"
-#include "core/security_dialogs/pin_dialog_mode.h"
-#include "core/security_dialogs/pin_setup_form.h"
+#include "core/screens/security/pin_dialog_mode.h"
+#include "core/screens/security/pin_setup_form.h"
 
 class QLabel;
 class QStackedWidget;

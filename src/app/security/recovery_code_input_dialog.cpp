@@ -15,7 +15,7 @@
 #include "app/security/pin_entry_field.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
-#include "core/security_dialogs/recovery_code_formatter.h"
+#include "core/screens/security/recovery_code_formatter.h"
 #include "core/state/provider_container.h"
 #include "core/storage/security_controller_providers.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/shell/screen_context.h"
-#include "core/security_dialogs/recovery_code_input_form.h"
+#include "core/screens/security/recovery_code_input_form.h"
 
 class QLabel;
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/shell/screen_context.h"
-#include "core/security_dialogs/verify_pin_form.h"
+#include "core/screens/security/verify_pin_form.h"
 
 namespace quellix {
 class SecurityController;

@@ -18,8 +18,8 @@
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
-#include "core/settings_screens/about_info.h"
-#include "core/settings_screens/legal_texts.h"
+#include "core/screens/settings/about_info.h"
+#include "core/screens/settings/legal_texts.h"
 
 namespace quellix::app {
 

@@ -19,7 +19,7 @@
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/app_localizations_delegate.h"
-#include "core/settings_screens/general_settings_choices.h"
+#include "core/screens/settings/general_settings_choices.h"
 #include "core/shell/receipt_settings_notifier.h"
 #include "core/state/provider_container.h"
 

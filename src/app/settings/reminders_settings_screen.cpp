@@ -25,8 +25,8 @@
 #include "app/theme/display_preference_providers.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
-#include "core/settings_screens/reminder_settings_form.h"
-#include "core/settings_screens/reminder_settings_providers.h"
+#include "core/screens/settings/reminder_settings_form.h"
+#include "core/screens/settings/reminder_settings_providers.h"
 #include "core/state/provider_container.h"
 
 namespace quellix::app {

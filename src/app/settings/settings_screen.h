@@ -8,7 +8,7 @@
 
 #include "app/shell/screen_context.h"
 #include "app/theme/theme_data.h"
-#include "core/settings_screens/settings_hub.h"
+#include "core/screens/settings/settings_hub.h"
 #include "core/util/subscription.h"
 
 namespace quellix {

@@ -39,7 +39,10 @@
 
 namespace quellix::app {
 
-AppStartup::AppStartup(QStringList arguments) : arguments_(std::move(arguments)) { registerAllScreens(registry_); }
+AppStartup::AppStartup(QStringList arguments, std::function<void(ScreenRegistry&)> registerScreens)
+    : arguments_(std::move(arguments)) {
+  registerScreens(registry_);
+}
 
 AppStartup::~AppStartup() {
   authEvents_.cancel();

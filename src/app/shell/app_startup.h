@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,8 @@ class SingleInstance;
 // that touch the desktop.
 class AppStartup {
  public:
-  explicit AppStartup(QStringList arguments);
+  // `registerScreens` fills the router's screens (the program's own list lives above the frame).
+  AppStartup(QStringList arguments, std::function<void(ScreenRegistry&)> registerScreens);
   virtual ~AppStartup();
   AppStartup(const AppStartup&) = delete;
   AppStartup& operator=(const AppStartup&) = delete;

@@ -5,10 +5,9 @@
 
 #include "app/kit/desktop_layout_wrapper.h"
 #include "app/kit/show_app_toast.h"
-#include "app/dashboard/notification_menu.h"
-#include "app/dashboard/user_profile_button.h"
 #include "app/shell/animated_sidebar.h"
 #include "app/shell/catalogue_text.h"
+#include "app/shell/screen_registry.h"
 #include "app/shell/top_bar.h"
 #include "app/theme/display_preference_providers.h"
 #include "core/identity/permission_providers.h"
@@ -20,9 +19,9 @@
 
 namespace quellix::app {
 
-DashboardShell::DashboardShell(ProviderContainer& container, AppRouter& router, const ThemeData& theme,
-                               const AppLocalizations& l10n, QWidget* parent)
-    : QWidget(parent), container_(container), router_(router), theme_(theme), l10n_(&l10n) {
+DashboardShell::DashboardShell(ProviderContainer& container, AppRouter& router, const ScreenRegistry& registry,
+                               const ThemeData& theme, const AppLocalizations& l10n, QWidget* parent)
+    : QWidget(parent), container_(container), router_(router), registry_(registry), theme_(theme), l10n_(&l10n) {
   setObjectName(QStringLiteral("dashboardShell"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -69,10 +68,14 @@ DashboardShell::DashboardShell(ProviderContainer& container, AppRouter& router, 
 void DashboardShell::fillTopBarSlots() {
   delete profileButton_;
   delete notificationMenu_;
-  profileButton_ = new UserProfileButton(container_, theme_);
-  topBar_->profileSlot()->addWidget(profileButton_);
-  notificationMenu_ = new NotificationMenu(container_, theme_);
-  topBar_->notificationSlot()->addWidget(notificationMenu_);
+  if (registry_.profileButton()) {
+    profileButton_ = registry_.profileButton()(container_, theme_);
+    topBar_->profileSlot()->addWidget(profileButton_);
+  }
+  if (registry_.notificationMenu()) {
+    notificationMenu_ = registry_.notificationMenu()(container_, theme_);
+    topBar_->notificationSlot()->addWidget(notificationMenu_);
+  }
 }
 
 DashboardShell::~DashboardShell() { *alive_ = false; }

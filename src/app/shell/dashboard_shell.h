@@ -19,9 +19,8 @@ class ProviderContainer;
 namespace quellix::app {
 
 class AnimatedSidebar;
-class NotificationMenu;
+class ScreenRegistry;
 class TopBar;
-class UserProfileButton;
 
 // The frame around every working screen: the sidebar with the entries the profile may see, the
 // top bar, and the page area holding the current route's screen. Moving between framed routes
@@ -30,8 +29,8 @@ class DashboardShell : public QWidget {
   Q_OBJECT
 
  public:
-  DashboardShell(ProviderContainer& container, AppRouter& router, const ThemeData& theme, const AppLocalizations& l10n,
-                 QWidget* parent = nullptr);
+  DashboardShell(ProviderContainer& container, AppRouter& router, const ScreenRegistry& registry,
+                 const ThemeData& theme, const AppLocalizations& l10n, QWidget* parent = nullptr);
   ~DashboardShell() override;
 
   // Shows `page` (the frame takes it) for `location`.
@@ -54,14 +53,15 @@ class DashboardShell : public QWidget {
 
   ProviderContainer& container_;
   AppRouter& router_;
+  const ScreenRegistry& registry_;
   ThemeData theme_;
   const AppLocalizations* l10n_;
   std::string location_;
   std::vector<const SidebarEntry*> visible_;
   AnimatedSidebar* sidebar_ = nullptr;
   TopBar* topBar_ = nullptr;
-  QPointer<UserProfileButton> profileButton_;
-  QPointer<NotificationMenu> notificationMenu_;
+  QPointer<QWidget> profileButton_;
+  QPointer<QWidget> notificationMenu_;
   QWidget* pageArea_ = nullptr;
   QPointer<QWidget> page_;
   QWidget* pageWrapper_ = nullptr;

@@ -15,7 +15,7 @@
 #include "app/shell/route_page_view.h"
 #include "app/shell/saving_dialog.h"
 #include "app/shell/screen_registry.h"
-#include "core/lock_screens/lock_on_return.h"
+#include "core/screens/lock/lock_on_return.h"
 #include "core/navigation/app_router.h"
 #include "core/navigation/location.h"
 #include "core/navigation/app_router_provider.h"
@@ -139,7 +139,7 @@ void MainWindow::showTopPage() {
   retire(fullPage_);
   fullPage_ = nullptr;
   if (!shell_) {
-    shell_ = new DashboardShell(container_, router_, look_->theme(), look_->l10n(), this);
+    shell_ = new DashboardShell(container_, router_, registry_, look_->theme(), look_->l10n(), this);
     layout()->addWidget(shell_);
   }
   shell_->showPage(widget, page.location);

@@ -13,4 +13,9 @@ const ScreenFactory* ScreenRegistry::find(const std::string& screenName) const {
   return found == factories_.end() ? nullptr : &found->second;
 }
 
+void ScreenRegistry::setTopBarItems(TopBarItemFactory profileButton, TopBarItemFactory notificationMenu) {
+  profileButton_ = std::move(profileButton);
+  notificationMenu_ = std::move(notificationMenu);
+}
+
 }  // namespace quellix::app

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "app/shell/screen_context.h"
+#include "app/theme/theme_data.h"
 
 class QWidget;
 
 namespace quellix {
+class ProviderContainer;
 struct RoutePage;
 }
 
@@ -16,6 +18,8 @@ namespace quellix::app {
 
 // Builds the widget of one route page. The widget is parented by the frame afterwards.
 using ScreenFactory = std::function<QWidget*(const ScreenContext& context, const RoutePage& page)>;
+// Builds a widget the frame's top bar holds (the profile button, the bell). The frame parents it.
+using TopBarItemFactory = std::function<QWidget*(ProviderContainer& container, const ThemeData& theme)>;
 
 // The screens the router's pages show, by the screen name of the route table ("POSScreen").
 // A route whose screen is not registered shows the kit's empty state with the page title.
@@ -26,12 +30,16 @@ class ScreenRegistry {
   const ScreenFactory* find(const std::string& screenName) const;
   bool contains(const std::string& screenName) const { return find(screenName) != nullptr; }
 
+  // The items of the frame's top bar, given by the area that owns them; the frame leaves a slot
+  // empty when none is given.
+  void setTopBarItems(TopBarItemFactory profileButton, TopBarItemFactory notificationMenu);
+  const TopBarItemFactory& profileButton() const { return profileButton_; }
+  const TopBarItemFactory& notificationMenu() const { return notificationMenu_; }
+
  private:
   std::map<std::string, ScreenFactory> factories_;
+  TopBarItemFactory profileButton_;
+  TopBarItemFactory notificationMenu_;
 };
-
-// Every screen of the program. Each screen area has one registration function, called from here
-// (static libraries drop registrations nothing refers to, so they are listed by hand).
-void registerAllScreens(ScreenRegistry& registry);
 
 }  // namespace quellix::app

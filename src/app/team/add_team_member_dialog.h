@@ -7,7 +7,7 @@
 
 #include "app/shell/screen_context.h"
 #include "core/model/team_member.h"
-#include "core/team_screens/team_member_form.h"
+#include "core/screens/team/team_member_form.h"
 
 class QAbstractButton;
 class QCheckBox;

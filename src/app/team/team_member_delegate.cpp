@@ -16,7 +16,7 @@
 #include "app/team/team_member_list_model.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
-#include "core/team_screens/team_last_login_text.h"
+#include "core/screens/team/team_last_login_text.h"
 
 namespace quellix::app {
 

@@ -32,7 +32,7 @@
 #include "core/storage/security_controller_providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/storage/team_member_service_provider.h"
-#include "core/team_screens/team_delete_gate.h"
+#include "core/screens/team/team_delete_gate.h"
 
 namespace quellix::app {
 

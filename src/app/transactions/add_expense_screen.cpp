@@ -19,7 +19,7 @@
 #include "app/theme/theme_style.h"
 #include "app/transactions/tap_frame.h"
 #include "app/transactions/transaction_dialog_parts.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/dashboard_providers.h"
 #include "core/accounting/expense_providers.h"
@@ -31,14 +31,14 @@
 #include "core/platform/platform_providers.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
-#include "core/transaction_screens/expense_form_rules.h"
+#include "core/screens/transactions/expense_form_rules.h"
 #include "core/util/error.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 QString expenseOutlineSheet(const ThemeData& theme) {
   return QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 8px; background: transparent; color: %2;")

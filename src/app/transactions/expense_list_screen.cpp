@@ -19,7 +19,7 @@
 #include "app/theme/theme_style.h"
 #include "app/transactions/expense_list_model.h"
 #include "app/transactions/expense_row_delegate.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/expense_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -29,7 +29,7 @@ namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 }  // namespace
 

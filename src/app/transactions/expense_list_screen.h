@@ -7,7 +7,7 @@
 
 #include "app/shell/screen_context.h"
 #include "core/state/state.h"
-#include "core/transaction_screens/expense_list_state.h"
+#include "core/screens/transactions/expense_list_state.h"
 
 class QLabel;
 class QPushButton;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/kit/app_icons.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 
 namespace quellix::app {
 
@@ -16,7 +16,7 @@ QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 QRect ExpenseRowDelegate::moreButtonRect(const QSize& row) { return {row.width() - 12 - 32, (row.height() - 32) / 2, 32, 32}; }
 
 void ExpenseRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  using Parts = VoucherViewParts;
+  using Parts = ViewParts;
   const ExpenseListModel::Row& row = model_.row(index.row());
   const QRect rect = option.rect;
   painter->save();

@@ -17,9 +17,9 @@
 #include "app/transactions/transaction_details_dialog.h"
 #include "app/transactions/transaction_group_delegate.h"
 #include "app/transactions/transaction_group_model.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/transaction_list_providers.h"
-#include "core/dashboard/recent_activity_pages.h"
+#include "core/screens/dashboard/recent_activity_pages.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
@@ -28,7 +28,7 @@ namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 }  // namespace
 

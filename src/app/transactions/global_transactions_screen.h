@@ -7,7 +7,7 @@
 
 #include "app/shell/screen_context.h"
 #include "core/state/state.h"
-#include "core/transaction_screens/global_transactions_state.h"
+#include "core/screens/transactions/global_transactions_state.h"
 
 class QLabel;
 class QStackedLayout;

@@ -20,7 +20,7 @@
 #include "app/transactions/tax_entry_dialog.h"
 #include "app/transactions/tax_entry_model.h"
 #include "app/transactions/transaction_dialog_parts.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/tax_activities_providers.h"
 #include "core/storage/formatting_providers.h"
 
@@ -28,7 +28,7 @@ namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 constexpr const char* kTaxEmptyMessage = "There are no records in the selected date range.";
 

@@ -7,7 +7,7 @@
 
 #include "app/shell/screen_context.h"
 #include "core/state/state.h"
-#include "core/transaction_screens/tax_activities_state.h"
+#include "core/screens/transactions/tax_activities_state.h"
 
 class QFrame;
 class QLabel;

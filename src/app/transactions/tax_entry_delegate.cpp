@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 
 namespace quellix::app {
 
@@ -11,13 +11,13 @@ TaxEntryDelegate::TaxEntryDelegate(const ThemeData& theme, const TaxEntryModel& 
     : QStyledItemDelegate(parent), theme_(theme), model_(model) {}
 
 QColor TaxEntryDelegate::rowColour(const ThemeData& theme, TaxEntryType type) {
-  return VoucherViewParts::colour(type == TaxEntryType::payable ? theme.colors.error : theme.customColors.success);
+  return ViewParts::colour(type == TaxEntryType::payable ? theme.colors.error : theme.customColors.success);
 }
 
 QSize TaxEntryDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {1, kCardHeight + 8}; }
 
 void TaxEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  using Parts = VoucherViewParts;
+  using Parts = ViewParts;
   const TaxEntryModel::Row& row = model_.row(index.row());
   const QRect rect(option.rect.left() + 1, option.rect.top(), option.rect.width() - 2, kCardHeight);
   painter->save();

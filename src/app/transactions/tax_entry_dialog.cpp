@@ -7,15 +7,15 @@
 
 #include "app/transactions/tax_entry_delegate.h"
 #include "app/transactions/transaction_dialog_parts.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/storage/formatting_providers.h"
-#include "core/transaction_screens/tax_activities_state.h"
+#include "core/screens/transactions/tax_activities_state.h"
 
 namespace quellix::app {
 
 TaxEntryDialog::TaxEntryDialog(const ScreenContext& context, TaxEntry entry, QWidget* parent)
     : QFrame(parent), entry_(std::move(entry)) {
-  using Parts = VoucherViewParts;
+  using Parts = ViewParts;
   setObjectName(QStringLiteral("TaxEntryDialog"));
   const ThemeData& theme = *context.theme;
   QVBoxLayout* column = TransactionDialogParts::frame(this, theme, 16);

@@ -14,16 +14,16 @@
 #include "app/theme/theme_style.h"
 #include "app/transactions/transaction_dialog_parts.h"
 #include "app/transactions/transaction_group_delegate.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
-#include "core/transaction_screens/transaction_details.h"
+#include "core/screens/transactions/transaction_details.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 using Details = TransactionDetails;
 
 // The invoice's lines, as the item table shows them.

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "app/kit/app_icons.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 // Rows are 8 px apart: each row paints in its height less that gap.
 constexpr int kRowGap = 8;

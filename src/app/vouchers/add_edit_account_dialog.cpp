@@ -15,17 +15,17 @@
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
 #include "app/vouchers/ledger_has_transactions_dialog.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/formatting_providers.h"
-#include "core/voucher_screens/account_dialog_rules.h"
+#include "core/screens/vouchers/account_dialog_rules.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 QString segmentSheet(const ThemeData& theme) {
   return QStringLiteral(

@@ -19,7 +19,7 @@
 #include "app/kit/show_app_toast.h"
 #include "app/kit/text_buffer.h"
 #include "app/theme/theme_style.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/dashboard_providers.h"
 #include "core/accounting/journal_providers.h"
@@ -32,15 +32,15 @@
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
-#include "core/voucher_screens/voucher_amount.h"
-#include "core/voucher_screens/voucher_form_rules.h"
-#include "core/voucher_screens/voucher_type_texts.h"
+#include "core/screens/vouchers/voucher_amount.h"
+#include "core/screens/vouchers/voucher_form_rules.h"
+#include "core/screens/vouchers/voucher_type_texts.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 // A caption that opens the date picker when tapped, like the box under it.
 class TapArea : public QFrame {

@@ -19,17 +19,17 @@
 #include "app/vouchers/account_card_delegate.h"
 #include "app/vouchers/account_card_model.h"
 #include "app/vouchers/add_edit_account_dialog.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/formatting_providers.h"
-#include "core/voucher_screens/cash_bank_rules.h"
+#include "core/screens/vouchers/cash_bank_rules.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 // One of the three totals: its label and badge over the amount.
 QWidget* summaryCard(const ThemeData& theme, const QString& label, const QString& icon, Argb colour, QLabel*& value) {

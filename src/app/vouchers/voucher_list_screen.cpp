@@ -22,18 +22,18 @@
 #include "app/theme/theme_style.h"
 #include "app/vouchers/voucher_list_model.h"
 #include "app/vouchers/voucher_row_delegate.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/voucher_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
 #include "core/storage/formatting_providers.h"
-#include "core/voucher_screens/voucher_type_texts.h"
+#include "core/screens/vouchers/voucher_type_texts.h"
 
 namespace quellix::app {
 
 namespace {
 
-using Parts = VoucherViewParts;
+using Parts = ViewParts;
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 
 #include "app/shell/screen_context.h"
 #include "core/state/state.h"
-#include "core/voucher_screens/voucher_list_state.h"
+#include "core/screens/vouchers/voucher_list_state.h"
 
 class QLabel;
 class QPushButton;

@@ -31,7 +31,7 @@
 #include "app/theme/app_theme.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/dashboard_providers.h"
-#include "core/dashboard/recent_activity_pages.h"
+#include "core/screens/dashboard/recent_activity_pages.h"
 #include "core/identity/permission_providers.h"
 #include "core/inventory/inventory_providers.h"
 #include "core/l10n/app_localizations_delegate.h"

@@ -17,7 +17,7 @@
 #include "app/orders/order_tracking_screen.h"
 #include "app/orders/tracking_order_card_list.h"
 #include "app/orders/tracking_order_tab_view.h"
-#include "core/order_tracking/tracking_order_providers.h"
+#include "core/screens/orders/tracking_order_providers.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/clock.h"
 #include "screen_test_environment.h"

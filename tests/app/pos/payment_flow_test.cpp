@@ -30,7 +30,7 @@
 #include "core/model/invoice.h"
 #include "core/model/journal_entry.h"
 #include "core/model/product.h"
-#include "core/pos/pos_money.h"
+#include "core/screens/pos/pos_money.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/storage_providers.h"

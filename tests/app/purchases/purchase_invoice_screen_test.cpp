@@ -21,7 +21,7 @@
 #include "core/model/ledger.h"
 #include "core/model/stock_entry.h"
 #include "core/navigation/app_router.h"
-#include "core/purchase_screens/purchase_invoice_draft_provider.h"
+#include "core/screens/purchases/purchase_invoice_draft_provider.h"
 #include "core/state/provider_container.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"

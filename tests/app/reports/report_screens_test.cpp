@@ -23,7 +23,7 @@
 #include "app/reports/inventory_analytics_card.h"
 #include "app/reports/profitability_chart_card.h"
 #include "app/reports/report_widgets.h"
-#include "core/report_screens/analytics_ranges.h"
+#include "core/screens/reports/analytics_ranges.h"
 #include "app/reports/sales_trend_card.h"
 #include "app/reports/statement_document.h"
 #include "app/reports/statement_tabs.h"

@@ -85,6 +85,7 @@
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
 #include "app/shell/app_look.h"
+#include "app/all_screens.h"
 #include "app/shell/app_startup.h"
 #include "app/shell/main_window.h"
 #include "app/theme/locale_notifier.h"
@@ -96,8 +97,8 @@
 #include "core/navigation/app_router.h"
 #include "core/navigation/app_router_provider.h"
 #include "core/platform/preferences.h"
-#include "core/report_screens/statement_models.h"
-#include "core/settings_screens/settings_hub.h"
+#include "core/screens/reports/statement_models.h"
+#include "core/screens/settings/settings_hub.h"
 #include "core/state/provider_container.h"
 
 namespace quellix::app {
@@ -230,7 +231,7 @@ class StandIn {
 class RoadStartup : public AppStartup {
  public:
   RoadStartup(std::filesystem::path root, std::string language)
-      : AppStartup({QStringLiteral("quellix-ledger")}), root_(std::move(root)), language_(std::move(language)) {}
+      : AppStartup({QStringLiteral("quellix-ledger")}, registerAllScreens), root_(std::move(root)), language_(std::move(language)) {}
 
   std::vector<std::string> browserOpened;
   QString fatal;

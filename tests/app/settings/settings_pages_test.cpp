@@ -16,7 +16,7 @@
 #include "core/inventory/product_category_service.h"
 #include "core/model/organization.h"
 #include "core/platform/memory_preferences.h"
-#include "core/settings_screens/reminder_settings_providers.h"
+#include "core/screens/settings/reminder_settings_providers.h"
 #include "core/shell/receipt_settings_notifier.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_storage_service.h"

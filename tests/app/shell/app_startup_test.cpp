@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 
+#include "app/all_screens.h"
 #include "app/shell/app_startup.h"
 #include "app/shell/single_instance.h"
 #include "core/platform/fake_connectivity.h"
@@ -24,7 +25,7 @@ namespace {
 class RecordingStartup : public AppStartup {
  public:
   RecordingStartup(QStringList arguments, std::filesystem::path root, QString instance)
-      : AppStartup(std::move(arguments)), root_(std::move(root)), instance_(std::move(instance)) {}
+      : AppStartup(std::move(arguments), registerAllScreens), root_(std::move(root)), instance_(std::move(instance)) {}
 
   QStringList steps;
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/kit/quell_dialog_overlay.h"
+#include "app/all_screens.h"
 #include "app/shell/app_look.h"
 #include "app/shell/app_services.h"
 #include "app/shell/route_page_view.h"

@@ -12,7 +12,7 @@
 #include "app/vouchers/add_edit_account_dialog.h"
 #include "app/vouchers/cash_and_bank_dashboard_screen.h"
 #include "app/vouchers/ledger_has_transactions_dialog.h"
-#include "app/vouchers/voucher_view_parts.h"
+#include "app/kit/view_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/voucher_providers.h"
 #include "core/model/journal_entry.h"

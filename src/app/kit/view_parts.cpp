@@ -1,0 +1,195 @@
+#include "app/kit/view_parts.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/kit/app_icons.h"
+#include "app/kit/kit_text.h"
+#include "app/kit/quell_loading_state.h"
+#include "app/theme/theme_style.h"
+
+namespace quellix::app {
+
+QLabel* ViewParts::label(const QString& text, const TextStyle& style, int weight, Argb colour, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  applyKitText(label, style, weight, colour);
+  return label;
+}
+
+QFont ViewParts::font(const TextStyle& style, int pixelSize, int weight) {
+  QFont font = ThemeStyle::font(style);
+  font.setPixelSize(pixelSize);
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  return font;
+}
+
+QColor ViewParts::colour(Argb argb, double opacity) {
+  QColor colour = ThemeStyle::color(argb);
+  colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
+  return colour;
+}
+
+QString ViewParts::failureText(const std::exception_ptr& failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("Exception: Unknown error.");
+}
+
+void ViewParts::paintIconBadge(QPainter* painter, const QRect& box, const QColor& fill, const QString& icon,
+                                      const QColor& tint, int iconSize, qreal radius) {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(fill);
+  if (radius < 0) {
+    painter->drawEllipse(box);
+  } else {
+    painter->drawRoundedRect(box, radius, radius);
+  }
+  const QPixmap pixmap = appIconPixmap(icon, tint, iconSize);
+  QRect target(0, 0, iconSize, iconSize);
+  target.moveCenter(box.center());
+  painter->drawPixmap(target, pixmap);
+  painter->restore();
+}
+
+void ViewParts::paintText(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
+                                 const QColor& colour, Qt::Alignment alignment) {
+  painter->setFont(font);
+  painter->setPen(colour);
+  painter->drawText(box, static_cast<int>(alignment), QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+ViewParts::StateBody ViewParts::stateBody(QWidget* screen, const ThemeData& theme) {
+  auto* outer = new QVBoxLayout(screen);
+  outer->setContentsMargins(0, 0, 0, 0);
+  StateBody body;
+  body.stack = new QStackedWidget;
+  outer->addWidget(body.stack);
+  body.loading = new QuellLoadingState(theme);
+  body.text = label({}, theme.textTheme.bodyLarge, QFont::Normal, theme.colors.onSurface);
+  body.text->setAlignment(Qt::AlignCenter);
+  body.text->setWordWrap(true);
+  body.stack->addWidget(body.loading);
+  body.stack->addWidget(body.text);
+  return body;
+}
+
+const Organization* ViewParts::showOrganization(const AsyncValue<std::optional<Organization>>& organization,
+                                                       const StateBody& body, const QString& noneText) {
+  if (organization.hasError()) {
+    body.text->setText(QStringLiteral("Error: ") + text(organization.errorMessage()));
+    body.stack->setCurrentWidget(body.text);
+    return nullptr;
+  }
+  const std::optional<Organization>* value = organization.valueOrNull();
+  if (value == nullptr) {
+    body.stack->setCurrentWidget(body.loading);
+    return nullptr;
+  }
+  if (!value->has_value()) {
+    body.text->setText(noneText);
+    body.stack->setCurrentWidget(body.text);
+    return nullptr;
+  }
+  return &**value;
+}
+
+namespace {
+
+// Keeps a floating button at the bottom right of its host whenever the host changes size.
+class FloatingPlacement : public QObject {
+ public:
+  FloatingPlacement(QWidget* host, QWidget* button) : QObject(button), host_(host), button_(button) {
+    host->installEventFilter(this);
+    place();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == host_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) place();
+    return false;
+  }
+
+ private:
+  void place() {
+    const QSize size = button_->sizeHint();
+    button_->setGeometry(host_->width() - 16 - size.width(), host_->height() - 16 - size.height(), size.width(),
+                         size.height());
+    button_->raise();
+  }
+  QWidget* host_;
+  QWidget* button_;
+};
+
+}  // namespace
+
+QPushButton* ViewParts::floatingButton(const ThemeData& theme, const QString& label, QWidget* host) {
+  auto* button = new QPushButton(label, host);
+  button->setObjectName(QStringLiteral("floatingAction"));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setIcon(appIcon(QStringLiteral("plus"), ThemeStyle::color(theme.colors.onPrimary)));
+  button->setIconSize({20, 20});
+  button->setStyleSheet(QStringLiteral("QPushButton#floatingAction { background: %1; color: %2; border: none;"
+                                       " border-radius: 16px; padding: 14px 20px; font-size: 15px; font-weight: 600; }")
+                            .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.onPrimary)));
+  new FloatingPlacement(host, button);
+  button->show();
+  return button;
+}
+
+TappableListView::TappableListView(QWidget* parent) : QListView(parent) {
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setFocusPolicy(Qt::NoFocus);
+  setFrameShape(QFrame::NoFrame);
+  setMouseTracking(true);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setUniformItemSizes(true);
+  // Rows take the view's width; a grid wraps instead.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->setAutoFillBackground(false);
+  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+}
+
+void TappableListView::setFitsContent(bool fits) {
+  fitsContent_ = fits;
+  setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+  updateGeometry();
+}
+
+QSize TappableListView::sizeHint() const {
+  if (!fitsContent_ || model() == nullptr) return QListView::sizeHint();
+  // The rows as laid out for the current width.
+  int bottom = 0;
+  for (int row = 0; row < model()->rowCount(); ++row) {
+    const QRect rect = visualRect(model()->index(row, 0));
+    bottom = std::max(bottom, rect.bottom() + 1 + verticalOffset());
+  }
+  return {QListView::sizeHint().width(), bottom + spacing()};
+}
+
+void TappableListView::mouseReleaseEvent(QMouseEvent* event) {
+  QListView::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint at = event->position().toPoint();
+  const QModelIndex index = indexAt(at);
+  if (!index.isValid()) return;
+  const QRect rect = visualRect(index);
+  emit rowTapped(index.row(), at - rect.topLeft(), rect);
+}
+
+void TappableListView::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  if (fitsContent_) {
+    doItemsLayout();
+    setFixedHeight(sizeHint().height());
+  }
+}
+
+}  // namespace quellix::app

@@ -1,9 +1,0 @@
-#include "core/dashboard/daily_summary_rules.h"
-
-#include <algorithm>
-
-namespace quellix {
-
-int summaryStripCardWidth(int width) { return std::clamp(width - 24, 160, 200); }
-
-}  // namespace quellix

@@ -1,0 +1,129 @@
+#include "core/screens/pos/payment_dialog_state.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "core/screens/pos/decimal_entry.h"
+#include "core/util/number_text.h"
+
+namespace quellix {
+
+namespace {
+
+std::string_view trimmedPaymentText(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+struct PaymentAmountReading {
+  double amount = 0;
+  std::string refusal;
+};
+
+// A plain decimal is the amount. A text that is no number at all counts as 0, as a blank field
+// does. A number that cannot be paid (negative, NaN, Infinity, too large, or written with an
+// exponent) is refused with the reason: taken as 0 it would record a sale the cashier did not mean.
+PaymentAmountReading readPaymentAmount(std::string_view text) {
+  std::string_view body = trimmedPaymentText(text);
+  if (!body.empty() && body.front() == '+') body.remove_prefix(1);
+  if (body.empty()) return {};
+  const DecimalEntry entry = DecimalEntry::parse(body, /*allowNegative=*/false);
+  if (entry.value) return {*entry.value, {}};
+  double number = 0;
+  const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), number);
+  const bool isNumber = end == body.data() + body.size() &&
+                        (error == std::errc() || error == std::errc::result_out_of_range);
+  if (!isNumber) return {};
+  if (error != std::errc() || !std::isfinite(number)) return {0, "Enter a finite amount"};
+  return {0, entry.refusal};
+}
+
+bool takesAccount(PaymentMethod method) { return method == PaymentMethod::bank || method == PaymentMethod::cheque; }
+
+}  // namespace
+
+void PaymentDialogState::addRow(double amount) {
+  Row row;
+  row.allocation.method = PaymentMethod::cash;
+  row.allocation.amount = amount;
+  row.amountText = amountFieldText(amount);
+  rows_.push_back(std::move(row));
+}
+
+void PaymentDialogState::loadAccounts(std::vector<Ledger> ledgers) {
+  accounts_ = std::move(ledgers);
+  if (rows_.empty()) addRow(amountToCollect_);
+}
+
+void PaymentDialogState::addSplitPayment() { addRow(balanceDue()); }
+
+void PaymentDialogState::removeRow(size_t index) {
+  if (rows_.size() < 2 || index >= rows_.size()) return;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void PaymentDialogState::setMethod(size_t index, PaymentMethod method) {
+  if (index >= rows_.size()) return;
+  PaymentAllocation& allocation = rows_[index].allocation;
+  allocation.method = method;
+  if (takesAccount(method) && !allocation.ledgerId && !accounts_.empty()) allocation.ledgerId = accounts_.front().id;
+}
+
+void PaymentDialogState::setAccount(size_t index, int64_t ledgerId) {
+  if (index < rows_.size()) rows_[index].allocation.ledgerId = ledgerId;
+}
+
+void PaymentDialogState::setAmountText(size_t index, std::string_view text) {
+  if (index >= rows_.size()) return;
+  const PaymentAmountReading reading = readPaymentAmount(text);
+  rows_[index].amountText = std::string(text);
+  rows_[index].allocation.amount = reading.amount;
+  rows_[index].refusal = reading.refusal;
+}
+
+double PaymentDialogState::totalPaid() const {
+  double total = 0;
+  for (const Row& row : rows_) total += row.allocation.amount;
+  return total;
+}
+
+double PaymentDialogState::balanceDue() const { return std::max(0.0, amountToCollect_ - totalPaid()); }
+
+double PaymentDialogState::changeReturn() const {
+  const double change = totalPaid() - amountToCollect_;
+  return change > 0 ? change : 0;
+}
+
+std::string PaymentDialogState::amountRefusal() const {
+  for (const Row& row : rows_) {
+    if (!row.refusal.empty()) return row.refusal;
+  }
+  return {};
+}
+
+PaymentPlan PaymentDialogState::plan() const {
+  PaymentPlan plan;
+  if (changeReturn() > 0) {
+    plan.amountPaid = amountToCollect_;
+    double remaining = amountToCollect_;
+    for (const Row& row : rows_) {
+      if (remaining <= 0) break;
+      const double taken = std::min(row.allocation.amount, remaining);
+      plan.allocations.push_back(row.allocation.copyWith(std::nullopt, taken));
+      remaining -= taken;
+    }
+  } else {
+    plan.amountPaid = totalPaid();
+    for (const Row& row : rows_) plan.allocations.push_back(row.allocation);
+  }
+  plan.method = plan.allocations.size() == 1 ? plan.allocations.front().method : PaymentMethod::split;
+  return plan;
+}
+
+std::string PaymentDialogState::amountFieldText(double amount) { return shortestDoubleText(amount); }
+
+}  // namespace quellix

@@ -1,0 +1,29 @@
+#include "core/screens/purchases/purchase_line_entry.h"
+
+#include "core/screens/purchases/purchase_form_numbers.h"
+
+namespace quellix {
+
+double PurchaseLineEntry::quantity() const { return PurchaseFormNumbers::readOrZero(quantityText); }
+
+double PurchaseLineEntry::unitCost() const { return PurchaseFormNumbers::readOrZero(unitCostText); }
+
+std::optional<double> PurchaseLineEntry::taxRate() const { return PurchaseFormNumbers::read(taxRateText); }
+
+double PurchaseLineEntry::lineTaxAmount() const {
+  const std::optional<double> rate = taxRate();
+  if (!rate || *rate <= 0) return 0;
+  return quantity() * unitCost() * *rate / 100;
+}
+
+bool PurchaseLineEntry::holdsAmountWithoutProduct() const {
+  return !product && (quantity() != 0 || unitCost() != 0);
+}
+
+std::optional<std::string> PurchaseLineEntry::effectiveUnit() const {
+  if (unit) return unit;
+  if (product) return product->unit;
+  return std::nullopt;
+}
+
+}  // namespace quellix

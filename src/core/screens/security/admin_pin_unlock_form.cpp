@@ -1,0 +1,30 @@
+#include "core/screens/security/admin_pin_unlock_form.h"
+
+#include <exception>
+
+#include "core/screens/security/guarded_pin_check.h"
+#include "core/screens/security/pin_dialog_texts.h"
+
+namespace quellix {
+
+int AdminPinUnlockForm::maxDigits() const { return pinDigitsOfStoredLength(profile_.pinLength); }
+
+std::string AdminPinUnlockForm::hint() const { return pinHintOfStoredLength(profile_.pinLength); }
+
+bool AdminPinUnlockForm::submit(const std::string& pin) {
+  if (std::optional<std::string> shape = shortPinError(pin)) {
+    error_ = std::move(shape);
+    return false;
+  }
+  error_.reset();
+  try {
+    GuardedPinCheck check = checkOwnerPinGuarded(controller_, l10n_, pin, profile_.id);
+    if (check.accepted) return true;
+    error_ = std::move(check.error);
+  } catch (const std::exception& e) {
+    error_ = std::string("Authentication failed: ") + e.what();
+  }
+  return false;
+}
+
+}  // namespace quellix
