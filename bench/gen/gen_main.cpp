@@ -1,8 +1,10 @@
 // Builds the books of a made-up trading business through the real services and writes the same
 // postings as a text journal for hledger and ledger.
 //
-//   quellix_gen --out DIR [--size small|100k|1M|LINES] [--seed N] [--check]
+//   quellix_gen --out DIR [--size small|100k|1M|LINES] [--products N] [--seed N] [--check]
 //
+// --products sets the size of the catalogue (say 100000 beside --size 1M); without it the catalogue
+// grows with the lines up to 500 products.
 // DIR must not hold books yet. With --check the books are checked afterwards (see checkBooks) and,
 // when hledger is installed, its balances of the journal are held against the trial balance; any
 // fault makes the exit status 1.
@@ -25,7 +27,8 @@ using namespace quellix;
 using namespace quellix::gen;
 
 int usage() {
-  std::fprintf(stderr, "usage: quellix_gen --out DIR [--size small|100k|1M|LINES] [--seed N] [--check]\n");
+  std::fprintf(stderr,
+               "usage: quellix_gen --out DIR [--size small|100k|1M|LINES] [--products N] [--seed N] [--check]\n");
   return 2;
 }
 
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
       const auto size = parseSize(argv[++i]);
       if (!size) return usage();
       options.targetLines = *size;
+    } else if (arg == "--products" && hasValue) {
+      const auto products = parseSize(argv[++i]);
+      if (!products) return usage();
+      options.products = *products;
     } else if (arg == "--seed" && hasValue) {
       options.seed = std::stoull(argv[++i]);
     } else if (arg == "--check") {

@@ -60,7 +60,7 @@ SyntheticOrg::SyntheticOrg(BookServices& books, SyntheticOrgOptions options)
   const int64_t target = options_.targetLines;
   customerCount_ = std::clamp<int64_t>(target / 500, 10, 2'000);
   vendorCount_ = std::clamp<int64_t>(target / 4'000, 5, 200);
-  productCount_ = std::clamp<int64_t>(target / 2'000, 10, 500);
+  productCount_ = options_.products > 0 ? options_.products : std::clamp<int64_t>(target / 2'000, 10, 500);
 }
 
 void SyntheticOrg::tick(int64_t seconds) { books_.clock().advanceMicroseconds(seconds * DateTime::kMicrosPerSecond); }
@@ -129,27 +129,12 @@ void SyntheticOrg::setUp() {
     vendorIds_.push_back(v.id);
     tick(1);
   }
-  for (int64_t i = 0; i < productCount_; ++i) {
-    Product p;
-    p.orgId = orgId;
-    p.sku = "SKU-" + std::to_string(10'000 + i);
-    p.name = std::string(kGoods[i % 10]) + " " + std::to_string(i / 10 + 1) + " kg";
-    p.costPrice = money(between(5'000, 200'000));
-    p.sellingPrice = money(toCents(p.costPrice * 1.3));
-    p.lowStockAlert = 20;
-    p.expiryAlertDays = 30;
-    p.isPerishable = i % 4 == 0;
-    const Product stored = books_.inventory().createProduct(p);
-    productIds_.push_back(stored.id);
-    OpeningStockRequest opening;
-    opening.orgId = orgId;
-    opening.productId = stored.id;
-    opening.quantity = static_cast<double>(between(50, 200));
-    opening.unitCost = stored.costPrice;
-    opening.batchNumber = "OPEN-" + std::to_string(i + 1);
-    if (p.isPerishable) opening.expiryDate = books_.clock().now().addDays(between(200, 700));
-    books_.inventory().recordOpeningStock(opening);
-    tick(1);
+  // A large catalogue is stored a thousand products to a transaction: the same rows as one
+  // transaction each, without a commit for every product and its opening batch.
+  for (int64_t from = 0; from < productCount_; from += 1'000) {
+    books_.db().write([&] {
+      for (int64_t i = from; i < std::min<int64_t>(productCount_, from + 1'000); ++i) addProduct(i);
+    });
   }
   const int64_t employees = std::clamp<int64_t>(options_.targetLines / 50'000, 3, 40);
   for (int64_t i = 0; i < employees; ++i) {
@@ -162,6 +147,30 @@ void SyntheticOrg::setUp() {
     books_.payroll().saveEmployee(e);
     employees_.push_back(e);
   }
+}
+
+void SyntheticOrg::addProduct(int64_t i) {
+  const std::string& orgId = books_.orgId();
+  Product p;
+  p.orgId = orgId;
+  p.sku = "SKU-" + std::to_string(10'000 + i);
+  p.name = std::string(kGoods[i % 10]) + " " + std::to_string(i / 10 + 1) + " kg";
+  p.costPrice = money(between(5'000, 200'000));
+  p.sellingPrice = money(toCents(p.costPrice * 1.3));
+  p.lowStockAlert = 20;
+  p.expiryAlertDays = 30;
+  p.isPerishable = i % 4 == 0;
+  const Product stored = books_.inventory().createProduct(p);
+  productIds_.push_back(stored.id);
+  OpeningStockRequest opening;
+  opening.orgId = orgId;
+  opening.productId = stored.id;
+  opening.quantity = static_cast<double>(between(50, 200));
+  opening.unitCost = stored.costPrice;
+  opening.batchNumber = "OPEN-" + std::to_string(i + 1);
+  if (p.isPerishable) opening.expiryDate = books_.clock().now().addDays(between(200, 700));
+  books_.inventory().recordOpeningStock(opening);
+  tick(1);
 }
 
 SyntheticOrgStats SyntheticOrg::generate() {

@@ -24,6 +24,9 @@ struct SyntheticOrgOptions {
   // Business starts on this local day and runs for `years` (longer when the lines call for it).
   DateTime firstDay = DateTime::local(2022, 1, 1);
   int years = 3;
+  // Products in the catalogue; 0 scales them with the lines (one per 2,000, 10 to 500). Each gets an
+  // opening batch, so batches and stock movements grow with it.
+  int64_t products = 0;
 };
 
 // What the generator posted, by kind of operation.
@@ -64,6 +67,7 @@ class SyntheticOrg {
 
  private:
   void setUp();
+  void addProduct(int64_t index);
   void runDay(DateTime day, int operations);
   void sell();
   void restock(const Product& product, double atLeast);
