@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "../identity/identity_test_support.h"
+#include "core/identity/identity_test_support.h"
 #include "core/identity/recovery_code_service.h"
 #include "core/identity/security_controller.h"
 #include "core/l10n/app_localizations.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "../identity/identity_test_support.h"
+#include "core/identity/identity_test_support.h"
 #include "core/identity/team_member_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/app_localizations_delegate.h"
