@@ -1,22 +1,20 @@
 #include "app/parties/customer_history_dialog.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
-#include "app/kit/quell_loading_state.h"
-#include "app/kit/quell_pagination.h"
 #include "app/kit/show_app_toast.h"
+#include "app/kit/view_parts.h"
 #include "app/parties/history_row_view.h"
+#include "app/parties/party_history_list.h"
 #include "app/parties/void_dialogs.h"
 #include "app/theme/theme_style.h"
-#include "app/kit/view_parts.h"
 #include "core/inventory/invoices/invoice_providers.h"
 #include "core/screens/parties/customer_history_rules.h"
 #include "core/screens/parties/party_history_providers.h"
@@ -119,14 +117,10 @@ CustomerHistoryDialog::CustomerHistoryDialog(const ScreenContext& context, Custo
     column->addWidget(contact_);
   }
 
-  stack_ = new QStackedLayout;
-  loading_ = new QuellLoadingState(theme);
-  error_ = Parts::label({}, theme.textTheme.bodyMedium, QFont::Normal, theme.colors.error);
-  error_->setAlignment(Qt::AlignCenter);
-  error_->setWordWrap(true);
-  empty_ = new QWidget;
-  empty_->setObjectName(QStringLiteral("customerHistoryEmpty"));
-  auto* emptyColumn = new QVBoxLayout(empty_);
+  // The empty view is the dialog's own: a plain icon and line, where the vendor history has a card.
+  auto* empty = new QWidget;
+  empty->setObjectName(QStringLiteral("customerHistoryEmpty"));
+  auto* emptyColumn = new QVBoxLayout(empty);
   emptyColumn->addStretch(1);
   const Argb disabled = withOpacity(theme.colors.onSurface, 0.38);
   auto* emptyIcon = new QLabel;
@@ -140,28 +134,13 @@ CustomerHistoryDialog::CustomerHistoryDialog(const ScreenContext& context, Custo
   emptyColumn->addWidget(emptyText);
   emptyColumn->addStretch(1);
 
-  listPage_ = new QWidget;
-  auto* listColumn = new QVBoxLayout(listPage_);
-  listColumn->setContentsMargins(0, 0, 0, 0);
-  list_ = new TappableListView;
-  list_->setObjectName(QStringLiteral("customerHistoryList"));
-  model_ = new HistoryRowModel(list_);
-  list_->setModel(model_);
-  list_->setItemDelegate(new HistoryRowDelegate(theme, *model_, list_));
-  list_->setUniformItemSizes(false);
-  connect(list_, &TappableListView::rowTapped, this, [this](int row, QPoint where, QRect rowRect) {
-    HistoryRowDelegate::popupVoidMenu(this, list_, *model_, row, where, rowRect, *context_.theme,
-                                      [this, row] { requestVoid(row); });
-  });
-  listColumn->addWidget(list_, 1);
-  QuellPagination::Options barOptions;
-  barOptions.onPageChanged = [this](int chosen) { setPage(chosen); };
-  barOptions.itemsPerPage = static_cast<int>(Rules::kPageSize);
-  pagination_ = new QuellPagination(theme, barOptions);
-  pagination_->setVisible(false);
-  listColumn->addWidget(pagination_);
-  for (QWidget* view : {loading_, static_cast<QWidget*>(error_), empty_, listPage_}) stack_->addWidget(view);
-  column->addLayout(stack_, 1);
+  PartyHistoryList::Options listOptions;
+  listOptions.empty = empty;
+  listOptions.listName = QStringLiteral("customerHistoryList");
+  listOptions.onPageChanged = [this](int chosen) { setPage(chosen); };
+  listOptions.onVoid = [this](int row) { requestVoid(row); };
+  history_ = new PartyHistoryList(theme, std::move(listOptions));
+  column->addWidget(history_, 1);
 
   // Each opening reads the customer's invoices afresh; the cached pages of an earlier one go.
   context_.container->invalidate(customerHistoryProvider);
@@ -177,7 +156,13 @@ QuellDialogOverlay* CustomerHistoryDialog::open(QWidget* context, const ScreenCo
   return QuellDialog::custom(context, dialog, [](std::optional<QVariant>) {});
 }
 
-QWidget* CustomerHistoryDialog::shownView() const { return stack_->currentWidget(); }
+HistoryRowModel* CustomerHistoryDialog::model() const { return history_->model(); }
+
+QuellPagination* CustomerHistoryDialog::pagination() const { return history_->pagination(); }
+
+QWidget* CustomerHistoryDialog::shownView() const { return history_->shownView(); }
+
+QWidget* CustomerHistoryDialog::emptyView() const { return history_->emptyView(); }
 
 void CustomerHistoryDialog::setPage(int page) {
   page_ = std::max(1, page);
@@ -197,20 +182,12 @@ void CustomerHistoryDialog::showPage() {
   ProviderContainer& container = *context_.container;
   const AsyncValue<std::vector<Invoice>>& page = container.read(customerHistoryProvider(query()));
   const AsyncValue<int64_t>& count = container.read(customerHistoryCountProvider(customer_.id));
-  if (page.hasError()) {
-    error_->setText(QStringLiteral("Error: ") + Parts::text(page.errorMessage()));
-    stack_->setCurrentWidget(error_);
-    return;
-  }
-  const std::vector<Invoice>* invoices = page.valueOrNull();
-  if (!invoices) {
-    stack_->setCurrentWidget(loading_);
-    return;
-  }
+  const std::vector<Invoice>* invoices = history_->loaded(page);
+  if (!invoices) return;
   invoices_ = *invoices;
+  // Unlike a vendor's history, any empty page shows the empty view, not only the first.
   if (invoices_.empty()) {
-    model_->setRows({});
-    stack_->setCurrentWidget(empty_);
+    history_->showEmpty();
     return;
   }
   const ThemeData& theme = *context_.theme;
@@ -237,15 +214,7 @@ void CustomerHistoryDialog::showPage() {
     row.hasMenu = Rules::offersVoid(invoice.status);
     rows.push_back(std::move(row));
   }
-  model_->setRows(std::move(rows));
-  stack_->setCurrentWidget(listPage_);
-  if (const int64_t* total = count.hasError() ? nullptr : count.valueOrNull()) {
-    pagination_->setPages(page_, static_cast<int>(Rules::pageCount(*total)));
-    pagination_->setTotalItems(*total);
-    pagination_->setVisible(Rules::pageCount(*total) > 1);
-  } else {
-    pagination_->setVisible(false);
-  }
+  history_->showRows(std::move(rows), page_, count);
 }
 
 void CustomerHistoryDialog::requestVoid(int row) {

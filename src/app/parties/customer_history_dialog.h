@@ -7,23 +7,21 @@
 #include "app/shell/screen_context.h"
 #include "core/model/customer.h"
 #include "core/model/invoice.h"
-#include "core/screens/parties/customer_history_query.h"
+#include "core/screens/parties/party_history_query.h"
 #include "core/state/state.h"
-
-class QLabel;
-class QStackedLayout;
-class QToolButton;
 
 namespace quellix::app {
 
 class HistoryRowModel;
+class PartyHistoryList;
 class QuellDialogOverlay;
 class QuellPagination;
-class TappableListView;
 
 // One customer's invoices, newest first, 20 a page, each with its number, total, status and
 // date; a sale not yet cancelled can be voided from its menu (asking again for one of an earlier
 // month). The pages are read when shown and again after a void made here.
+// Apart from the vendor history on purpose (a dialog over invoices, not a page over journal
+// entries, with other actions); the two share their list area, PartyHistoryList.
 class CustomerHistoryDialog : public QFrame {
   Q_OBJECT
 
@@ -36,10 +34,10 @@ class CustomerHistoryDialog : public QFrame {
   CustomerHistoryQuery query() const { return {customer_.id, page_, 20}; }
   void setPage(int page);
   const std::vector<Invoice>& invoices() const { return invoices_; }
-  HistoryRowModel* model() const { return model_; }
-  QuellPagination* pagination() const { return pagination_; }
+  HistoryRowModel* model() const;
+  QuellPagination* pagination() const;
   QWidget* shownView() const;
-  QWidget* emptyView() const { return empty_; }
+  QWidget* emptyView() const;
   QWidget* contactBlock() const { return contact_; }
 
   // The menu's "Void Invoice" for a row: asks, then voids.
@@ -57,14 +55,7 @@ class CustomerHistoryDialog : public QFrame {
   std::vector<Invoice> invoices_;
   Subscription pageWatch_;
   Subscription countWatch_;
-  QStackedLayout* stack_ = nullptr;
-  QWidget* loading_ = nullptr;
-  QLabel* error_ = nullptr;
-  QWidget* empty_ = nullptr;
-  QWidget* listPage_ = nullptr;
-  TappableListView* list_ = nullptr;
-  HistoryRowModel* model_ = nullptr;
-  QuellPagination* pagination_ = nullptr;
+  PartyHistoryList* history_ = nullptr;
   QWidget* contact_ = nullptr;
 };
 

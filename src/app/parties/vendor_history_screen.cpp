@@ -1,26 +1,24 @@
 #include "app/parties/vendor_history_screen.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_empty_state.h"
-#include "app/kit/quell_loading_state.h"
-#include "app/kit/quell_pagination.h"
 #include "app/kit/show_app_toast.h"
+#include "app/kit/view_parts.h"
 #include "app/parties/add_vendor_dialog.h"
 #include "app/parties/history_row_view.h"
+#include "app/parties/party_history_list.h"
 #include "app/parties/vendor_payment_dialog.h"
 #include "app/parties/void_dialogs.h"
 #include "app/theme/theme_style.h"
-#include "app/kit/view_parts.h"
 #include "core/identity/permission_providers.h"
 #include "core/inventory/invoices/invoice_providers.h"
 #include "core/inventory/party_list_providers.h"
@@ -103,39 +101,19 @@ VendorHistoryScreen::VendorHistoryScreen(const ScreenContext& context, Vendor ve
   column->addWidget(new QuellCard(theme, balanceContent, cardOptions));
   column->addSpacing(24);
 
-  stack_ = new QStackedLayout;
-  loading_ = new QuellLoadingState(theme);
-  error_ = Parts::label({}, theme.textTheme.bodyMedium, QFont::Normal, theme.colors.error);
-  error_->setAlignment(Qt::AlignCenter);
-  error_->setWordWrap(true);
   QuellEmptyState::Options emptyOptions;
   emptyOptions.icon = appIcon(QStringLiteral("receipt"), ThemeStyle::color(theme.colors.primary));
-  empty_ = new QuellEmptyState(theme, QStringLiteral("No Transactions Found"),
-                               QStringLiteral("Transactions with this vendor will appear here."), emptyOptions);
-  empty_->setObjectName(QStringLiteral("vendorHistoryEmpty"));
-  listPage_ = new QWidget;
-  auto* listColumn = new QVBoxLayout(listPage_);
-  listColumn->setContentsMargins(0, 0, 0, 0);
-  list_ = new TappableListView;
-  list_->setObjectName(QStringLiteral("vendorHistoryList"));
-  list_->setUniformItemSizes(false);
-  model_ = new HistoryRowModel(list_);
-  list_->setModel(model_);
-  list_->setItemDelegate(new HistoryRowDelegate(theme, *model_, list_));
-  connect(list_, &TappableListView::rowTapped, this, [this](int row, QPoint where, QRect rowRect) {
-    HistoryRowDelegate::popupVoidMenu(this, list_, *model_, row, where, rowRect, *context_.theme,
-                                      [this, row] { requestVoid(row); });
-  });
-  listColumn->addWidget(list_, 1);
-  QuellPagination::Options barOptions;
-  barOptions.onPageChanged = [this](int chosen) { setPage(chosen); };
-  barOptions.itemsPerPage = static_cast<int>(VendorHistoryRules::kPageSize);
-  pagination_ = new QuellPagination(theme, barOptions);
-  pagination_->setVisible(false);
-  listColumn->addWidget(pagination_);
-  listColumn->addSpacing(12);
-  for (QWidget* view : {loading_, static_cast<QWidget*>(error_), empty_, listPage_}) stack_->addWidget(view);
-  column->addLayout(stack_, 1);
+  auto* empty = new QuellEmptyState(theme, QStringLiteral("No Transactions Found"),
+                                    QStringLiteral("Transactions with this vendor will appear here."), emptyOptions);
+  empty->setObjectName(QStringLiteral("vendorHistoryEmpty"));
+  PartyHistoryList::Options listOptions;
+  listOptions.empty = empty;
+  listOptions.listName = QStringLiteral("vendorHistoryList");
+  listOptions.spaceUnderBar = 12;
+  listOptions.onPageChanged = [this](int chosen) { setPage(chosen); };
+  listOptions.onVoid = [this](int row) { requestVoid(row); };
+  history_ = new PartyHistoryList(theme, std::move(listOptions));
+  column->addWidget(history_, 1);
 
   pay_ = Parts::floatingButton(theme, Parts::text(l10n.recordPayment()), this);
   pay_->setObjectName(QStringLiteral("recordPaymentButton"));
@@ -180,7 +158,13 @@ void VendorHistoryScreen::showVendor() {
   balance_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(ThemeStyle::cssColor(tone)));
 }
 
-QWidget* VendorHistoryScreen::shownView() const { return stack_->currentWidget(); }
+HistoryRowModel* VendorHistoryScreen::model() const { return history_->model(); }
+
+QuellPagination* VendorHistoryScreen::pagination() const { return history_->pagination(); }
+
+QWidget* VendorHistoryScreen::shownView() const { return history_->shownView(); }
+
+QWidget* VendorHistoryScreen::emptyView() const { return history_->emptyView(); }
 
 void VendorHistoryScreen::setPage(int page) {
   page_ = std::max(1, page);
@@ -199,20 +183,12 @@ void VendorHistoryScreen::showPage() {
   ProviderContainer& container = *context_.container;
   const AsyncValue<std::vector<JournalEntry>>& page = container.read(vendorHistoryProvider(query()));
   const AsyncValue<int64_t>& count = container.read(vendorHistoryCountProvider(shown_.id));
-  if (page.hasError()) {
-    error_->setText(QStringLiteral("Error: ") + Parts::text(page.errorMessage()));
-    stack_->setCurrentWidget(error_);
-    return;
-  }
-  const std::vector<JournalEntry>* entries = page.valueOrNull();
-  if (!entries) {
-    stack_->setCurrentWidget(loading_);
-    return;
-  }
+  const std::vector<JournalEntry>* entries = history_->loaded(page);
+  if (!entries) return;
   rows_ = VendorHistoryRules::rows(*entries, shown_.ledgerId);
+  // An empty page after the first keeps the bar, so that the way back stays on screen.
   if (rows_.empty() && page_ == 1) {
-    model_->setRows({});
-    stack_->setCurrentWidget(empty_);
+    history_->showEmpty();
     return;
   }
   const ThemeData& theme = *context_.theme;
@@ -252,15 +228,7 @@ void VendorHistoryScreen::showPage() {
     row.hasMenu = entry.offersVoid;
     shownRows.push_back(std::move(row));
   }
-  model_->setRows(std::move(shownRows));
-  stack_->setCurrentWidget(listPage_);
-  if (const int64_t* total = count.hasError() ? nullptr : count.valueOrNull()) {
-    pagination_->setPages(page_, static_cast<int>(VendorHistoryRules::pageCount(*total)));
-    pagination_->setTotalItems(*total);
-    pagination_->setVisible(VendorHistoryRules::pageCount(*total) > 1);
-  } else {
-    pagination_->setVisible(false);
-  }
+  history_->showRows(std::move(shownRows), page_, count);
 }
 
 void VendorHistoryScreen::refreshAfterWrite() {

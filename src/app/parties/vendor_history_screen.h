@@ -7,20 +7,18 @@
 
 #include "app/shell/screen_context.h"
 #include "core/model/vendor.h"
-#include "core/screens/parties/vendor_history_query.h"
+#include "core/screens/parties/party_history_query.h"
 #include "core/screens/parties/vendor_history_rules.h"
 #include "core/state/state.h"
 
 class QLabel;
 class QPushButton;
-class QStackedLayout;
-class QToolButton;
 
 namespace quellix::app {
 
 class HistoryRowModel;
+class PartyHistoryList;
 class QuellPagination;
-class TappableListView;
 
 // One vendor's name and balance (following the vendor row) over its journal entries, newest
 // first, 20 a page: purchases, payments and voids. From here the vendor is edited or archived
@@ -37,10 +35,10 @@ class VendorHistoryScreen : public QWidget {
   VendorHistoryQuery query() const { return {shown_.id, page_, 20}; }
   void setPage(int page);
   const std::vector<VendorHistoryRow>& rows() const { return rows_; }
-  HistoryRowModel* model() const { return model_; }
-  QuellPagination* pagination() const { return pagination_; }
+  HistoryRowModel* model() const;
+  QuellPagination* pagination() const;
   QWidget* shownView() const;
-  QWidget* emptyView() const { return empty_; }
+  QWidget* emptyView() const;
   QLabel* nameLabel() const { return name_; }
   QLabel* balanceLabel() const { return balance_; }
   QPushButton* paymentButton() const { return pay_; }
@@ -70,14 +68,7 @@ class VendorHistoryScreen : public QWidget {
   QLabel* name_ = nullptr;
   QLabel* avatar_ = nullptr;
   QLabel* balance_ = nullptr;
-  QStackedLayout* stack_ = nullptr;
-  QWidget* loading_ = nullptr;
-  QLabel* error_ = nullptr;
-  QWidget* empty_ = nullptr;
-  QWidget* listPage_ = nullptr;
-  TappableListView* list_ = nullptr;
-  HistoryRowModel* model_ = nullptr;
-  QuellPagination* pagination_ = nullptr;
+  PartyHistoryList* history_ = nullptr;
   QPushButton* pay_ = nullptr;
 };
 

@@ -31,10 +31,6 @@ CustomerHistoryRules::StatusTone CustomerHistoryRules::statusTone(InvoiceStatus 
   return StatusTone::primary;
 }
 
-int64_t CustomerHistoryRules::pageCount(int64_t count) {
-  return std::max<int64_t>(1, (count + kPageSize - 1) / kPageSize);
-}
-
 bool CustomerHistoryRules::showsContactBlock(const Customer& customer) {
   return (customer.phone && !customer.phone->empty()) || (customer.address && !customer.address->empty());
 }

@@ -10,8 +10,7 @@
 #include "core/inventory/vendor_service_providers.h"
 #include "core/model/invoice.h"
 #include "core/model/journal_entry.h"
-#include "core/screens/parties/customer_history_query.h"
-#include "core/screens/parties/vendor_history_query.h"
+#include "core/screens/parties/party_history_query.h"
 #include "core/state/state.h"
 #include "core/storage/storage_providers.h"
 

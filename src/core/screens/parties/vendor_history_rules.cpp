@@ -58,10 +58,6 @@ std::string VendorHistoryRules::kindLabel(VendorHistoryRow::Kind kind) {
   return "Payment";
 }
 
-int64_t VendorHistoryRules::pageCount(int64_t count) {
-  return std::max<int64_t>(1, (count + kPageSize - 1) / kPageSize);
-}
-
 MoneyFormat VendorHistoryRules::moneyFormat(std::string_view currencyCode) {
   return MoneyFormat::create(moneyNumberFormat(currencyCode).locale(), getCurrencySymbol(currencyCode), 2);
 }

@@ -8,6 +8,7 @@
 
 #include "core/formatting/money_format.h"
 #include "core/model/journal_entry.h"
+#include "core/screens/parties/party_history_query.h"
 
 namespace quellix {
 
@@ -27,7 +28,7 @@ struct VendorHistoryRow {
 // The rules of the vendor history screen.
 class VendorHistoryRules {
  public:
-  static constexpr int64_t kPageSize = 20;
+  static constexpr int64_t kPageSize = kPartyHistoryPageSize;
 
   // Classifies a page of entries. The vendor line is the first line on the vendor's ledger, else
   // the entry's first line. A "VOID-" number is a void; else a credit to the vendor is a
@@ -37,7 +38,7 @@ class VendorHistoryRules {
   static std::string kindLabel(VendorHistoryRow::Kind kind);
 
   // The count over 20 a page, rounded up; 1 for none.
-  static int64_t pageCount(int64_t count);
+  static int64_t pageCount(int64_t count) { return partyHistoryPageCount(count); }
 
   // Money on this screen: the currency's symbol and exactly two decimals.
   static MoneyFormat moneyFormat(std::string_view currencyCode);
