@@ -25,6 +25,7 @@
 #include "core/model/journal_entry.h"
 #include "gen/book_services.h"
 #include "gen/synthetic_org.h"
+#include "support/books_argument.h"
 
 namespace {
 
@@ -144,16 +145,8 @@ BENCHMARK(BM_StockAlertLists)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::string(argv[i]) == "--books" && i + 1 < argc) {
-      gBooksFolder = argv[++i];
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
-  int count = static_cast<int>(rest.size());
-  benchmark::Initialize(&count, rest.data());
+  gBooksFolder = bench::takeBooksFolder(argc, argv);
+  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
