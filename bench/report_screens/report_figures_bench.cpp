@@ -19,31 +19,19 @@
 #include "core/screens/reports/analytics_ranges.h"
 #include "core/screens/reports/sales_kpi.h"
 #include "core/screens/reports/statement_models.h"
-#include "report_screens/report_bench_books.h"
 #include "support/books_argument.h"
+#include "support/generated_books.h"
 #include "support/latency_percentiles.h"
 
 namespace {
 
 using namespace quellix;
-using bench::millisecondsBetween;
 
 std::filesystem::path gFiguresBooksFolder;
 
-bench::ReportBenchBooks& figuresBooks() {
-  static bench::ReportBenchBooks books(gFiguresBooksFolder, "report_figures_bench");
+bench::GeneratedBooks& figuresBooks() {
+  static bench::GeneratedBooks books(gFiguresBooksFolder, "report_figures_bench", "QUELLIX_REPORT_BENCH_SIZE");
   return books;
-}
-
-template <typename Work>
-void timedFigures(benchmark::State& state, Work work) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    ms.push_back(millisecondsBetween(start, std::chrono::steady_clock::now()));
-  }
-  bench::reportPercentiles(state, ms);
 }
 
 struct StatementTools {
@@ -55,7 +43,7 @@ struct StatementTools {
 };
 
 StatementTools statementTools() {
-  bench::ReportBenchBooks& books = figuresBooks();
+  bench::GeneratedBooks& books = figuresBooks();
   return StatementTools{books.books().reports(), moneyNumberFormat("NPR"), OrgDateFormatters(DateType::AD), books.books().orgId(),
                         books.lastWholeMonth()};
 }
@@ -63,7 +51,7 @@ StatementTools statementTools() {
 void BM_IncomeStatementRows(benchmark::State& state) {
   StatementTools tools = statementTools();
   size_t rows = 0;
-  timedFigures(state, [&] {
+  bench::timeEachRun(state, [&] {
     const IncomeStatementModel model = buildIncomeStatementModel(
         tools.reports.getIncomeStatement(tools.orgId, tools.period.start, tools.period.end), tools.money, tools.dates);
     rows = model.revenue.lines.size() + model.expenses.lines.size();
@@ -75,7 +63,7 @@ BENCHMARK(BM_IncomeStatementRows)->Unit(benchmark::kMillisecond)->Iterations(20)
 void BM_BalanceSheetRows(benchmark::State& state) {
   StatementTools tools = statementTools();
   size_t rows = 0;
-  timedFigures(state, [&] {
+  bench::timeEachRun(state, [&] {
     const BalanceSheetModel model =
         buildBalanceSheetModel(tools.reports.getBalanceSheet(tools.orgId, tools.period.end), tools.money, tools.dates);
     rows = model.assets.lines.size() + model.liabilities.lines.size() + model.equity.lines.size();
@@ -88,7 +76,7 @@ void BM_TrialBalanceRows(benchmark::State& state) {
   StatementTools tools = statementTools();
   const DateTime today = figuresBooks().today();
   size_t rows = 0;
-  timedFigures(state, [&] {
+  bench::timeEachRun(state, [&] {
     rows = buildTrialBalanceModel(tools.reports.getTrialBalance(tools.orgId), tools.money, tools.dates, today).lines.size();
   });
   state.counters["rows"] = static_cast<double>(rows);
@@ -97,10 +85,10 @@ BENCHMARK(BM_TrialBalanceRows)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Every analytics card's figures, as the four tabs ask for them.
 void BM_AnalyticsCardFigures(benchmark::State& state) {
-  bench::ReportBenchBooks& books = figuresBooks();
+  bench::GeneratedBooks& books = figuresBooks();
   const AnalyticsService analytics(books.storage());
   const std::string orgId = books.books().orgId();
-  timedFigures(state, [&] {
+  bench::timeEachRun(state, [&] {
     benchmark::DoNotOptimize(analytics.getFinancialHealth(orgId, false));
     benchmark::DoNotOptimize(analytics.getProfitabilityTrend(orgId, AnalyticsTimePeriod::monthly, false));
     const SalesPeriod period = salesPeriodOf(std::nullopt, books.today());

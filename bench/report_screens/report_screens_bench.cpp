@@ -33,8 +33,8 @@
 #include "core/platform/memory_preferences.h"
 #include "core/platform/platform_providers.h"
 #include "core/screens/reports/analytics_card_providers.h"
-#include "report_screens/report_bench_books.h"
 #include "support/books_argument.h"
+#include "support/generated_books.h"
 #include "support/latency_percentiles.h"
 
 namespace {
@@ -66,7 +66,7 @@ class ReportBooks {
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc, argv);
-    books_ = std::make_unique<bench::ReportBenchBooks>(gReportBooksFolder, "report_bench");
+    books_ = std::make_unique<bench::GeneratedBooks>(gReportBooksFolder, "report_bench", "QUELLIX_REPORT_BENCH_SIZE");
     container_ = std::make_unique<ProviderContainer>(std::vector<Override>{
         localStorageServiceProvider.overrideWithValue(books_->storage()),
         sharedPreferencesProvider.overrideWithValue(
@@ -77,7 +77,7 @@ class ReportBooks {
   }
 
   std::unique_ptr<QApplication> app_;
-  std::unique_ptr<bench::ReportBenchBooks> books_;
+  std::unique_ptr<bench::GeneratedBooks> books_;
   std::unique_ptr<ProviderContainer> container_;
   ThemeData theme_;
 };

@@ -16,12 +16,13 @@
 
 namespace quellix::bench {
 
-// The books both report benchmarks read: those quellix_gen made in `folder` (a copy: opening
-// writes to them), or, with no folder, books of QUELLIX_REPORT_BENCH_SIZE lines (100k) made now in
-// a temporary folder named after `program`. "Today" is the last day of the books.
-class ReportBenchBooks {
+// The synthetic books a benchmark reads: those quellix_gen made in `folder` (a copy: opening
+// writes to them), or, with no folder, books of as many lines as the variable `sizeVariable` says
+// (100k without it) made now in a temporary folder named after `program`. Today is the day of the
+// newest entry, an hour before its end, so that today's figures have rows.
+class GeneratedBooks {
  public:
-  ReportBenchBooks(std::filesystem::path folder, const std::string& program) {
+  GeneratedBooks(std::filesystem::path folder, const std::string& program, const char* sizeVariable) {
     const bool made = folder.empty();
     if (made) {
       folder = std::filesystem::temp_directory_path() / ("quellix_" + program + "_" + std::to_string(::getpid()));
@@ -30,7 +31,7 @@ class ReportBenchBooks {
     books_ = std::make_unique<gen::BookServices>(folder, DateTime::local(2022, 1, 1));
     if (made) {
       gen::SyntheticOrgOptions options;
-      const char* size = std::getenv("QUELLIX_REPORT_BENCH_SIZE");
+      const char* size = std::getenv(sizeVariable);
       options.targetLines = gen::parseSize(size != nullptr ? size : "100k").value_or(100'000);
       gen::SyntheticOrg(*books_, options).generate();
     }
@@ -54,7 +55,7 @@ class ReportBenchBooks {
     return std::shared_ptr<LocalStorageService>(std::shared_ptr<void>(), &books_->storage());
   }
   DateTime today() { return books_->clock().now(); }
-  // The report period of both benchmarks.
+  // The report period of the report benchmarks.
   DateRange lastWholeMonth() {
     const DateTime local = today().toLocal();
     return DateRange{DateTime::local(local.year(), local.month() - 1, 1),
