@@ -155,12 +155,3 @@ void BM_SearchKeystrokeToPage(benchmark::State& state) {
 BENCHMARK(BM_SearchKeystrokeToPage)->Unit(benchmark::kMillisecond)->Iterations(190);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -146,12 +146,3 @@ void BM_CartChangeToBadges(benchmark::State& state) {
 BENCHMARK(BM_CartChangeToBadges)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,20 +1,13 @@
 // Throughput of the posting function: balanced entries of two to four lines, each in its own
 // write transaction, then a thousand to a transaction.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/accounting/accounting_service.h"
-#include "core/platform/posix_file_system.h"
-#include "core/platform/user_folders.h"
-#include "core/storage/app_directory_service.h"
-#include "core/storage/local_storage_service.h"
-#include "core/util/clock.h"
-#include "core/util/scheduler.h"
+#include "support/bench_storage.h"
 
 namespace {
 
@@ -27,14 +20,8 @@ constexpr int kLedgers = 40;
 // A fresh organisation with the default chart and some ledgers of its own, in a new folder.
 class Books {
  public:
-  Books()
-      : root_(std::filesystem::temp_directory_path() /
-              ("quellix-posting-bench-" + std::to_string(getpid()) + "-" + std::to_string(next_++))),
-        folders_(UserFolders::underRoot(root_)),
-        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
-    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
-    orgId_ = storage_->getOrganization()->orgId;
-    accounting_ = std::make_shared<AccountingService>(storage_, nullptr, clock_);
+  Books() : orgId_(bench_.orgId()) {
+    accounting_ = std::make_shared<AccountingService>(bench_.storage(), nullptr, bench_.clock());
     accounting_->seedDefaultAccounts(orgId_);
     const int64_t group = accounting_->findGroupByName(orgId_, "Current Assets")->id;
     for (int i = 0; i < kLedgers; ++i) {
@@ -45,12 +32,6 @@ class Books {
       accounting_->createLedger(ledger);
       ledgerIds_.push_back(ledger.id);
     }
-  }
-  ~Books() {
-    accounting_.reset();
-    storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   // Entry i: two to four lines over the ledgers, debits equal to credits.
@@ -80,16 +61,11 @@ class Books {
   }
 
   AccountingService& accounting() { return *accounting_; }
-  db::Database& db() { return storage_->database(); }
+  db::Database& db() { return bench_.db(); }
 
  private:
-  static inline int next_ = 0;
-  std::filesystem::path root_;
-  PosixFileSystem fs_;
-  ManualScheduler scheduler_;
-  SystemClock clock_;
-  UserFolders folders_;
-  std::shared_ptr<LocalStorageService> storage_;
+  // The program's clock, not a fake one: what the writers ask of it costs what it costs there.
+  bench::BasicBenchStorage<SystemClock> bench_{"posting"};
   std::shared_ptr<AccountingService> accounting_;
   std::string orgId_;
   std::vector<int64_t> ledgerIds_;

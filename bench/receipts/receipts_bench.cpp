@@ -2,8 +2,6 @@
 // writing the bytes, with the fonts already loaded (the first receipt of a run loads them).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <string>
 #include <vector>
 
@@ -67,12 +65,3 @@ BENCHMARK_CAPTURE(receiptPdf, fortyLinesOnA4Npr, ReceiptPrinterSize::a4, "NPR")-
 BENCHMARK_CAPTURE(receiptPdf, fortyLinesOn80mmRollUsd, ReceiptPrinterSize::thermal80mm, "USD")->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

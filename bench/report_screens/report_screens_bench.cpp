@@ -13,17 +13,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
-
-#include <unistd.h>
 
 #include "app/reports/aging_report_card.h"
 #include "app/reports/balance_sheet_view.h"
@@ -37,12 +30,12 @@
 #include "app/reports/trial_balance_view.h"
 #include "app/theme/app_theme.h"
 #include "core/accounting/reports_providers.h"
-#include "core/model/journal_entry.h"
 #include "core/platform/memory_preferences.h"
 #include "core/platform/platform_providers.h"
 #include "core/screens/reports/analytics_card_providers.h"
-#include "gen/book_services.h"
-#include "gen/synthetic_org.h"
+#include "support/books_argument.h"
+#include "support/generated_books.h"
+#include "support/latency_percentiles.h"
 
 namespace {
 
@@ -59,7 +52,6 @@ class ReportBooks {
   }
   ProviderContainer& container() { return *container_; }
   const ThemeData& theme() const { return theme_; }
-  const std::string& orgId() { return books_->orgId(); }
 
   // Every figure computed afresh, as on a screen opened anew.
   void forgetFigures() {
@@ -74,49 +66,21 @@ class ReportBooks {
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc, argv);
-    std::filesystem::path folder = gReportBooksFolder;
-    const bool made = folder.empty();
-    if (made) {
-      folder = std::filesystem::temp_directory_path() / ("quellix_report_bench_" + std::to_string(::getpid()));
-      std::filesystem::remove_all(folder);
-    }
-    books_ = std::make_unique<gen::BookServices>(folder, DateTime::local(2022, 1, 1));
-    if (made) {
-      gen::SyntheticOrgOptions options;
-      const char* size = std::getenv("QUELLIX_REPORT_BENCH_SIZE");
-      options.targetLines = gen::parseSize(size != nullptr ? size : "100k").value_or(100'000);
-      gen::SyntheticOrg(*books_, options).generate();
-    }
-    const std::vector<JournalEntry> newest =
-        books_->db().collection<JournalEntry>().filter().orgIdEqualTo(books_->orgId()).sortByDateDesc().limit(1).findAll();
-    if (!newest.empty()) books_->clock().set(newest.front().date.toLocal().startOfDay().addSeconds(23 * 3600));
-    const DateTime today = books_->clock().now().toLocal();
-    std::shared_ptr<LocalStorageService> storage(std::shared_ptr<void>(), &books_->storage());
+    books_ = std::make_unique<bench::GeneratedBooks>(gReportBooksFolder, "report_bench", "QUELLIX_REPORT_BENCH_SIZE");
     container_ = std::make_unique<ProviderContainer>(std::vector<Override>{
-        localStorageServiceProvider.overrideWithValue(storage),
-        sharedPreferencesProvider.overrideWithValue(std::shared_ptr<Preferences>(std::make_shared<MemoryPreferences>())),
+        localStorageServiceProvider.overrideWithValue(books_->storage()),
+        sharedPreferencesProvider.overrideWithValue(
+            std::shared_ptr<Preferences>(std::make_shared<MemoryPreferences>())),
     });
-    // The last whole month of the books.
-    container_->notifier(reportDateRangeProvider)
-        .setState(DateRange{DateTime::local(today.year(), today.month() - 1, 1), DateTime::local(today.year(), today.month(), 0)});
+    container_->notifier(reportDateRangeProvider).setState(books_->lastWholeMonth());
     theme_ = AppTheme::lightTheme();
-    std::printf("books: %s, %lld journal entries, today %04d-%02d-%02d\n", books_->databaseFile().c_str(),
-                static_cast<long long>(books_->db().collection<JournalEntry>().count()), today.year(), today.month(),
-                today.day());
   }
 
   std::unique_ptr<QApplication> app_;
-  std::unique_ptr<gen::BookServices> books_;
+  std::unique_ptr<bench::GeneratedBooks> books_;
   std::unique_ptr<ProviderContainer> container_;
   ThemeData theme_;
 };
-
-void reportPercentiles(benchmark::State& state, std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  if (ms.empty()) return;
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
 
 // Builds the widget through `make`, lays it out at a desktop page's size and paints it.
 template <typename Make>
@@ -136,9 +100,9 @@ void paintedScreen(benchmark::State& state, Make make) {
       QPainter painter(&image);
       page.render(&painter);
     }
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ms.push_back(bench::millisecondsBetween(start, std::chrono::steady_clock::now()));
   }
-  reportPercentiles(state, ms);
+  bench::reportPercentiles(state, ms);
 }
 
 template <typename View>
@@ -180,14 +144,7 @@ BENCHMARK(BM_AnalyticsCards)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--books") == 0) {
-      gReportBooksFolder = argv[i + 1];
-      for (int j = i; j + 2 < argc; ++j) argv[j] = argv[j + 2];
-      argc -= 2;
-      break;
-    }
-  }
+  gReportBooksFolder = bench::takeBooksFolder(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

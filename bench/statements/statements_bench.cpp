@@ -4,7 +4,6 @@
 // million lines: hledger needs some 3.4 GB for a million). Also what keeping the day totals costs
 // the writers: putting and clearing 100,000 lines with and without them.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,16 +17,11 @@
 #include <vector>
 
 #include "core/accounting/accounting_service.h"
-#include "core/model/ledger_day_totals.h"
 #include "core/accounting/reports_service.h"
 #include "core/model/account_group.h"
-#include "core/platform/posix_file_system.h"
-#include "core/platform/user_folders.h"
-#include "core/storage/app_directory_service.h"
-#include "core/storage/local_storage_service.h"
+#include "core/model/ledger_day_totals.h"
 #include "core/storage/repositories.h"
-#include "core/util/clock.h"
-#include "core/util/scheduler.h"
+#include "support/bench_storage.h"
 
 namespace {
 
@@ -46,14 +40,8 @@ double millisSince(Clock::time_point start) {
 // what was put, as the posting function would have left them.
 class Books {
  public:
-  explicit Books(int64_t lines, bool withTotals = true)
-      : root_(std::filesystem::temp_directory_path() /
-              ("quellix-statements-bench-" + std::to_string(getpid()) + "-" + std::to_string(next_++))),
-        folders_(UserFolders::underRoot(root_)),
-        storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
-    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
-    orgId_ = storage_->getOrganization()->orgId;
-    AccountingService accounting(storage_, nullptr, clock_);
+  explicit Books(int64_t lines, bool withTotals = true) : orgId_(bench_.orgId()) {
+    AccountingService accounting(bench_.storage(), nullptr, bench_.clock());
     accounting.seedDefaultAccounts(orgId_);
     const auto add = [&](const char* group, const char* prefix, int count, std::vector<Ledger>& into) {
       const int64_t groupId = accounting.findGroupByName(orgId_, group)->id;
@@ -70,19 +58,12 @@ class Books {
     add("Current Liabilities", "Supplier", 6, liabilities_);
     add("Sales Accounts", "Revenue", 6, income_);
     add("Indirect Expenses", "Cost", 20, expenses_);
-    reports_ = std::make_unique<ReportsService>(storage_, std::make_shared<LocalJournalEntryRepository>(db()));
+    reports_ = std::make_unique<ReportsService>(bench_.storage(), std::make_shared<LocalJournalEntryRepository>(db()));
     if (withTotals) LedgerDayTotals::ensure(db());
     generate(lines);
   }
-  ~Books() {
-    reports_.reset();
-    storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
   ReportsService& reports() { return *reports_; }
-  db::Database& db() { return storage_->database(); }
+  db::Database& db() { return bench_.db(); }
   const std::string& orgId() const { return orgId_; }
   const std::filesystem::path& journalFile() const { return journalFile_; }
   int64_t entries() const { return entries_; }
@@ -140,7 +121,7 @@ class Books {
       const char* top = list == &assets_ ? "assets" : list == &liabilities_ ? "liabilities" : list == &income_ ? "income" : "expenses";
       for (const Ledger& l : *list) accountName[l.id] = std::string(top) + ":" + l.name;
     }
-    journalFile_ = root_ / "books.journal";
+    journalFile_ = bench_.folder() / "books.journal";
     std::ofstream journal(journalFile_);
     auto collection = db().collection<JournalEntry>();
     const auto start = Clock::now();
@@ -175,13 +156,8 @@ class Books {
     }
   }
 
-  static inline int next_ = 0;
-  std::filesystem::path root_;
-  PosixFileSystem fs_;
-  ManualScheduler scheduler_;
-  SystemClock clock_;
-  UserFolders folders_;
-  std::shared_ptr<LocalStorageService> storage_;
+  // The program's clock, not a fake one: what the writers ask of it costs what it costs there.
+  bench::BasicBenchStorage<SystemClock> bench_{"statements"};
   std::unique_ptr<ReportsService> reports_;
   std::string orgId_;
   std::vector<Ledger> assets_, liabilities_, income_, expenses_;

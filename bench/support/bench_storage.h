@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "core/model/enums.h"
 #include "core/model/organization.h"
@@ -21,12 +22,13 @@ namespace quellix::bench {
 
 // A database service for one benchmark: the default organisation, in a folder of its own under
 // the temporary directory that is removed at the end (unless `keep()` was called). The clock
-// stands at 2024-06-15 10:30 local time. Services built over it must be destroyed first: declare
-// them after the BenchStorage member.
-class BenchStorage {
+// stands at 2024-06-15 10:30 local time; a benchmark of writers that stamp the time they run at
+// takes the system clock instead. Services built over it must be destroyed first: declare them
+// after the storage member.
+template <class ClockType>
+class BasicBenchStorage {
  public:
-  explicit BenchStorage(const std::string& name,
-                        std::optional<InventoryValuationMethod> valuation = std::nullopt)
+  explicit BasicBenchStorage(const std::string& name, std::optional<InventoryValuationMethod> valuation = std::nullopt)
       : root_(std::filesystem::temp_directory_path() /
               ("quellix-" + name + "-bench-" + std::to_string(getpid()) + "-" + std::to_string(next_++))),
         folders_(UserFolders::underRoot(root_)),
@@ -39,32 +41,44 @@ class BenchStorage {
     }
     orgId_ = org.orgId;
   }
-  ~BenchStorage() {
+  ~BasicBenchStorage() {
     storage_.reset();
     if (keep_) return;
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
-  BenchStorage(const BenchStorage&) = delete;
-  BenchStorage& operator=(const BenchStorage&) = delete;
+  BasicBenchStorage(const BasicBenchStorage&) = delete;
+  BasicBenchStorage& operator=(const BasicBenchStorage&) = delete;
 
   const std::shared_ptr<LocalStorageService>& storage() const { return storage_; }
   db::Database& db() const { return storage_->database(); }
   const std::string& orgId() const { return orgId_; }
-  FakeClock& clock() { return clock_; }
+  // Removed with the storage: room for a benchmark's own files.
+  const std::filesystem::path& folder() const { return root_; }
+  ClockType& clock() { return clock_; }
   // Leaves the folder in place, for a look at the database afterwards.
   void keep() { keep_ = true; }
 
  private:
+  static ClockType startClock() {
+    if constexpr (std::is_same_v<ClockType, FakeClock>) {
+      return FakeClock(DateTime::local(2024, 6, 15, 10, 30));
+    } else {
+      return ClockType();
+    }
+  }
+
   static inline int next_ = 0;
   std::filesystem::path root_;
   PosixFileSystem fs_;
   ManualScheduler scheduler_;
-  FakeClock clock_{DateTime::local(2024, 6, 15, 10, 30)};
+  ClockType clock_ = startClock();
   UserFolders folders_;
   std::shared_ptr<LocalStorageService> storage_;
   std::string orgId_;
   bool keep_ = false;
 };
+
+using BenchStorage = BasicBenchStorage<FakeClock>;
 
 }  // namespace quellix::bench

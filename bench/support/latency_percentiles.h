@@ -22,4 +22,16 @@ inline double millisecondsBetween(std::chrono::steady_clock::time_point start, s
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+// Times every run of `work` and reports the percentiles of those times.
+template <typename Work>
+void timeEachRun(benchmark::State& state, Work work) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    ms.push_back(millisecondsBetween(start, std::chrono::steady_clock::now()));
+  }
+  reportPercentiles(state, ms);
+}
+
 }  // namespace quellix::bench

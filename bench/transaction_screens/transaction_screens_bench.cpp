@@ -26,11 +26,12 @@
 #include "core/model/journal_entry.h"
 #include "core/platform/posix_file_system.h"
 #include "core/platform/user_folders.h"
+#include "core/screens/transactions/global_transactions_state.h"
 #include "core/storage/app_directory_service.h"
 #include "core/storage/local_storage_service.h"
-#include "core/screens/transactions/global_transactions_state.h"
 #include "core/util/clock.h"
 #include "core/util/scheduler.h"
+#include "support/books_argument.h"
 
 namespace {
 
@@ -139,20 +140,12 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> rest;
-  for (int i = 0; i < argc; ++i) {
-    if (std::string(argv[i]) == "--books" && i + 1 < argc) {
-      gTransactionBooksFolder = argv[++i];
-    } else {
-      rest.push_back(argv[i]);
-    }
-  }
+  gTransactionBooksFolder = bench::takeBooksFolder(argc, argv);
   if (gTransactionBooksFolder.empty()) {
     std::fprintf(stderr, "usage: %s --books DIR [benchmark flags]  (DIR: a copy of books quellix_gen made)\n", argv[0]);
     return 2;
   }
-  int count = static_cast<int>(rest.size());
-  benchmark::Initialize(&count, rest.data());
+  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

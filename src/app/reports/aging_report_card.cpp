@@ -6,9 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
-#include "app/reports/report_widgets.h"
 #include "app/theme/theme_style.h"
 #include "core/formatting/money_format.h"
 #include "core/storage/formatting_providers.h"
@@ -46,11 +44,10 @@ class AgingStackedBar : public QWidget {
 
 }  // namespace
 
-AgingReportCard::AgingReportCard(ProviderContainer& container, const ThemeData& theme, InvoiceType type, QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme), type_(type) {
-  setObjectName(QStringLiteral("AgingReportCard"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+AgingReportCard::AgingReportCard(ProviderContainer& container, const ThemeData& theme, InvoiceType type,
+                                 QWidget* parent)
+    : AnalyticsCardFrame(container, theme, agingReportProvider, QStringLiteral("AgingReportCard"), parent),
+      type_(type) {
   const bool receivables = type == InvoiceType::sale;
   const Argb accent = receivables ? 0xFF37D075 : 0xFFEF4444;
   auto* body = new QWidget;
@@ -63,48 +60,20 @@ AgingReportCard::AgingReportCard(ProviderContainer& container, const ThemeData& 
                      1);
   heading->addWidget(accentBadge(QStringLiteral("book-open"), accent));
   column->addLayout(heading);
-  face_ = new AsyncFace(theme, true);
   face_->setFixedHeight(100);
   column->addWidget(face_);
-  layout->addWidget(new QuellCard(theme, body));
-  subscriptions_.push_back(container_.listen(currentOrgIdProvider, [this](const auto&) { rebuild(); }));
-  subscriptions_.push_back(container_.listen(currencySymbolProvider, [this](const auto&) { refreshFigures(); }));
-  rebuild();
+  layout()->addWidget(new QuellCard(theme, body));
+  start(currencySymbolProvider);
 }
 
-void AgingReportCard::rebuild() {
-  const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
-  if (!orgId) {
-    watch_.release();
-    key_.reset();
-    setVisible(false);
-    return;
-  }
-  setVisible(true);
-  const AgingReportKey key{*orgId, type_};
-  if (!key_ || *key_ != key) {
-    key_ = key;
-    watch_ = CardWatch<AsyncProvider<std::vector<AgingBucket>>>(container_, agingReportProvider(key),
-                                                                [this](const auto&) { refreshFigures(); });
-  }
-  refreshFigures();
-}
-
-void AgingReportCard::refreshFigures() {
-  if (!key_) return;
-  const AsyncValue<std::vector<AgingBucket>>& data = container_.read(agingReportProvider(*key_));
+void AgingReportCard::clearShown() {
   segments_.clear();
-  if (data.hasError()) {
-    face_->setFixedHeight(100);
-    face_->showError(qtText(data.errorMessage()));
-    return;
-  }
-  if (!data.hasValue()) {
-    face_->setFixedHeight(100);
-    face_->showLoading();
-    return;
-  }
-  segments_ = agingSegments(data.value());
+  // The loading and error faces stand in a 100-pixel box; the figures size it to themselves.
+  face_->setFixedHeight(100);
+}
+
+void AgingReportCard::showFigures(const std::vector<AgingBucket>& buckets) {
+  segments_ = agingSegments(buckets);
   if (segments_.empty()) {
     QLabel* none = reportText(QStringLiteral("No outstanding invoices"), theme_.textTheme.bodyMedium, theme_.colors.onSurfaceVariant);
     none->setAlignment(Qt::AlignCenter);

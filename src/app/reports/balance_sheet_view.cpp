@@ -2,16 +2,10 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
-#include "app/kit/qt_text.h"
-#include "app/kit/quell_card.h"
-#include "app/reports/report_widgets.h"
-#include "app/reports/statement_blocks.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/reports_providers.h"
-#include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
@@ -33,16 +27,9 @@ QFrame* shadedTotalBand(const ThemeData& theme, const std::string& label, const 
 }  // namespace
 
 BalanceSheetView::BalanceSheetView(ProviderContainer& container, const ThemeData& theme, QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme) {
-  setObjectName(QStringLiteral("BalanceSheetView"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  face_ = new AsyncFace(theme, false);
-  layout->addWidget(face_);
-  subscriptions_.push_back(container_.listen(balanceSheetProvider, [this](const auto&) { refresh(); }));
-  subscriptions_.push_back(container_.listen(currencyProvider, [this](const auto&) { refresh(); }));
-  subscriptions_.push_back(container_.listen(orgDateFormattersProvider, [this](const auto&) { refresh(); }));
-  refresh();
+    : StatementViewFrame(container, theme, balanceSheetProvider, buildBalanceSheetModel,
+                         QStringLiteral("BalanceSheetView"), parent) {
+  start();
 }
 
 QWidget* BalanceSheetView::sectionBlock(const StatementSection& section, bool withNetResult) const {
@@ -63,10 +50,10 @@ QWidget* BalanceSheetView::sectionBlock(const StatementSection& section, bool wi
 
   auto* table = new StatementTable(theme_, {2, 1});
   std::vector<StatementRow> rows = sectionLineRows(section, theme_.colors.secondary);
-  if (withNetResult && model_) {
-    StatementRow net{{qtText(model_->netResultLabel), qtText(model_->netResultAmount)}};
+  if (withNetResult && model()) {
+    StatementRow net{{qtText(model()->netResultLabel), qtText(model()->netResultAmount)}};
     net.italic = true;
-    net.amountColour = model_->netResultIsLoss ? theme_.colors.error : theme_.customColors.success;
+    net.amountColour = model()->netResultIsLoss ? theme_.colors.error : theme_.customColors.success;
     // With no equity ledgers the cumulative result is the section's only line.
     if (section.lines.empty()) rows.clear();
     rows.push_back(std::move(net));
@@ -77,29 +64,8 @@ QWidget* BalanceSheetView::sectionBlock(const StatementSection& section, bool wi
   return block;
 }
 
-void BalanceSheetView::refresh() {
-  const AsyncValue<BalanceSheetData>& data = container_.read(balanceSheetProvider);
-  if (data.hasError()) {
-    model_.reset();
-    face_->showError(qtText(data.errorMessage()));
-    return;
-  }
-  if (!data.hasValue()) {
-    model_.reset();
-    face_->showLoading();
-    return;
-  }
-  const MoneyFormat money = moneyNumberFormat(container_.read(currencyProvider));
-  model_ = buildBalanceSheetModel(data.value(), money, *container_.read(orgDateFormattersProvider));
-  const BalanceSheetModel& model = *model_;
-
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(reportText(qtText(model.title), theme_.textTheme.titleLarge, theme_.colors.onSurface, QFont::Bold));
-  column->addWidget(reportText(qtText(model.asOfLine), theme_.textTheme.bodyMedium, theme_.colors.onSurfaceVariant));
-  column->addSpacing(24);
+void BalanceSheetView::fillCard(QVBoxLayout* column, const BalanceSheetModel& model) {
+  addHeading(column, model.title, model.asOfLine, false);
   if (model.warning) {
     auto* strip = new QFrame;
     strip->setObjectName(QStringLiteral("balanceWarning"));
@@ -136,8 +102,6 @@ void BalanceSheetView::refresh() {
   totals->addWidget(shadedTotalBand(theme_, model.totalAssetsLabel, model.totalAssetsAmount), 1);
   totals->addWidget(shadedTotalBand(theme_, model.totalLiabilitiesAndEquityLabel, model.totalLiabilitiesAndEquityAmount), 1);
   column->addLayout(totals);
-
-  face_->showContent(statementPage(new QuellCard(theme_, body)));
 }
 
 }  // namespace quellix::app

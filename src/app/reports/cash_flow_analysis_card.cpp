@@ -73,6 +73,8 @@ QString CashFlowAnalysisCard::periodLabel(TimePeriod period) {
   return {};
 }
 
+// Not an AnalyticsCardFrame: it stays shown without an organisation, its series is kept rather
+// than released, and its heading follows the chosen period.
 void CashFlowAnalysisCard::rebuild() {
   chart_ = nullptr;
   title_ = nullptr;

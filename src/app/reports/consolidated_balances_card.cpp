@@ -2,11 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
-#include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
-#include "app/reports/report_widgets.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
@@ -54,49 +51,20 @@ QWidget* balanceHalf(const ThemeData& theme, const BalanceHalfText& text, QLabel
 
 }  // namespace
 
-ConsolidatedBalancesCard::ConsolidatedBalancesCard(ProviderContainer& container, const ThemeData& theme, QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme) {
-  setObjectName(QStringLiteral("ConsolidatedBalancesCard"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  face_ = new AsyncFace(theme, true);
-  layout->addWidget(face_);
-  subscriptions_.push_back(container_.listen(currentOrgIdProvider, [this](const auto&) { rebuild(); }));
-  subscriptions_.push_back(container_.listen(orgMoneyFormattersProvider, [this](const auto&) { refreshFigures(); }));
-  rebuild();
+ConsolidatedBalancesCard::ConsolidatedBalancesCard(ProviderContainer& container, const ThemeData& theme,
+                                                   QWidget* parent)
+    : AnalyticsCardFrame(container, theme, consolidatedBalancesProvider, QStringLiteral("ConsolidatedBalancesCard"),
+                         parent) {
+  layout()->addWidget(face_);
+  start(orgMoneyFormattersProvider);
 }
 
-void ConsolidatedBalancesCard::rebuild() {
-  const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
-  if (!orgId) {
-    watch_.release();
-    orgId_.reset();
-    setVisible(false);
-    return;
-  }
-  setVisible(true);
-  if (orgId_ != orgId) {
-    orgId_ = orgId;
-    watch_ = CardWatch<AsyncProvider<ConsolidatedBalancesData>>(container_, consolidatedBalancesProvider(*orgId),
-                                                                [this](const auto&) { refreshFigures(); });
-  }
-  refreshFigures();
-}
-
-void ConsolidatedBalancesCard::refreshFigures() {
-  if (!orgId_) return;
-  const AsyncValue<ConsolidatedBalancesData>& data = container_.read(consolidatedBalancesProvider(*orgId_));
+void ConsolidatedBalancesCard::clearShown() {
   receivables_ = nullptr;
   payables_ = nullptr;
-  if (data.hasError()) {
-    face_->showError(qtText(data.errorMessage()));
-    return;
-  }
-  if (!data.hasValue()) {
-    face_->showLoading();
-    return;
-  }
-  const ConsolidatedBalancesData& balances = data.value();
+}
+
+void ConsolidatedBalancesCard::showFigures(const ConsolidatedBalancesData& balances) {
   const auto money = container_.read(orgMoneyFormattersProvider);
   auto m = [&money](double value) { return qtText(money->format(value)); };
   auto* row = new QWidget;

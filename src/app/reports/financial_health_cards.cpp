@@ -2,59 +2,21 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <cstdio>
 
-#include "app/kit/qt_text.h"
 #include "app/reports/metric_tile.h"
-#include "app/reports/report_widgets.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
 FinancialHealthCards::FinancialHealthCards(ProviderContainer& container, const ThemeData& theme, QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme) {
-  setObjectName(QStringLiteral("FinancialHealthCards"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  face_ = new AsyncFace(theme, true);
+    : AnalyticsCardFrame(container, theme, financialHealthProvider, QStringLiteral("FinancialHealthCards"), parent) {
   face_->setFixedHeight(120);
-  layout->addWidget(face_);
-  subscriptions_.push_back(container_.listen(currentOrgIdProvider, [this](const auto&) { rebuild(); }));
-  subscriptions_.push_back(container_.listen(orgMoneyFormattersProvider, [this](const auto&) { refreshFigures(); }));
-  rebuild();
+  layout()->addWidget(face_);
+  start(orgMoneyFormattersProvider);
 }
 
-void FinancialHealthCards::rebuild() {
-  const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
-  if (!orgId) {
-    watch_.release();
-    orgId_.reset();
-    setVisible(false);
-    return;
-  }
-  setVisible(true);
-  if (orgId_ != orgId) {
-    orgId_ = orgId;
-    watch_ = CardWatch<AsyncProvider<FinancialHealthData>>(container_, financialHealthProvider(*orgId),
-                                                           [this](const auto&) { refreshFigures(); });
-  }
-  refreshFigures();
-}
-
-void FinancialHealthCards::refreshFigures() {
-  if (!orgId_) return;
-  const AsyncValue<FinancialHealthData>& data = container_.read(financialHealthProvider(*orgId_));
-  values_.clear();
-  if (data.hasError()) {
-    face_->showError(qtText(data.errorMessage()));
-    return;
-  }
-  if (!data.hasValue()) {
-    face_->showLoading();
-    return;
-  }
-  const FinancialHealthData& health = data.value();
+void FinancialHealthCards::showFigures(const FinancialHealthData& health) {
   const auto money = container_.read(orgMoneyFormattersProvider);
   char margin[48];
   std::snprintf(margin, sizeof margin, "%.1f%%", health.netMarginPercent);

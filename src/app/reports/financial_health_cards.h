@@ -1,42 +1,30 @@
 #pragma once
 
 #include <QStringList>
-#include <QWidget>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/reports/card_watch.h"
-#include "app/theme/theme_data.h"
-#include "core/screens/reports/analytics_card_providers.h"
+#include "app/reports/analytics_card_frame.h"
 
 class QLabel;
 
 namespace quellix::app {
 
-class AsyncFace;
-
 // Revenue, net profit and net margin of the year to date, as three tiles.
-class FinancialHealthCards : public QWidget {
+class FinancialHealthCards : public AnalyticsCardFrame<FinancialHealthData, std::string> {
   Q_OBJECT
 
  public:
   FinancialHealthCards(ProviderContainer& container, const ThemeData& theme, QWidget* parent = nullptr);
 
-  AsyncFace* face() const { return face_; }
   QStringList values() const;
 
  private:
-  void rebuild();
-  void refreshFigures();
+  std::string keyOf(const std::string& orgId) const override { return orgId; }
+  void clearShown() override { values_.clear(); }
+  void showFigures(const FinancialHealthData& health) override;
 
-  ProviderContainer& container_;
-  const ThemeData& theme_;
-  AsyncFace* face_ = nullptr;
   std::vector<QLabel*> values_;
-  std::optional<std::string> orgId_;
-  CardWatch<AsyncProvider<FinancialHealthData>> watch_;
-  std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace quellix::app

@@ -1,38 +1,21 @@
 #pragma once
 
-#include <QWidget>
-#include <optional>
-#include <vector>
-
-#include "app/theme/theme_data.h"
+#include "app/reports/statement_view_frame.h"
+#include "core/accounting/income_statement_data.h"
 #include "core/screens/reports/statement_models.h"
-#include "core/state/state.h"
 
 namespace quellix::app {
 
-class AsyncFace;
-class StatementTable;
-
 // Revenue and expenses of the report period with the net result. Follows the period, the
 // journal, the currency and the calendar.
-class IncomeStatementView : public QWidget {
+class IncomeStatementView : public StatementViewFrame<IncomeStatementData, IncomeStatementModel> {
   Q_OBJECT
 
  public:
   IncomeStatementView(ProviderContainer& container, const ThemeData& theme, QWidget* parent = nullptr);
 
-  AsyncFace* face() const { return face_; }
-  // What is shown; none while loading or failed.
-  const std::optional<IncomeStatementModel>& model() const { return model_; }
-
  private:
-  void refresh();
-
-  ProviderContainer& container_;
-  const ThemeData& theme_;
-  AsyncFace* face_;
-  std::optional<IncomeStatementModel> model_;
-  std::vector<Subscription> subscriptions_;
+  void fillCard(QVBoxLayout* column, const IncomeStatementModel& model) override;
 };
 
 }  // namespace quellix::app

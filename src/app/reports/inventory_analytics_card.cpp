@@ -5,57 +5,21 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
 #include "app/reports/chart_helpers.h"
-#include "app/reports/report_widgets.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
 InventoryAnalyticsCard::InventoryAnalyticsCard(ProviderContainer& container, const ThemeData& theme, QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme) {
-  setObjectName(QStringLiteral("InventoryAnalyticsCard"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  face_ = new AsyncFace(theme, true);
+    : AnalyticsCardFrame(container, theme, inventoryAnalyticsProvider, QStringLiteral("InventoryAnalyticsCard"),
+                         parent) {
   face_->setMinimumHeight(100);
-  layout->addWidget(new QuellCard(theme, face_));
-  subscriptions_.push_back(container_.listen(currentOrgIdProvider, [this](const auto&) { rebuild(); }));
-  subscriptions_.push_back(container_.listen(orgMoneyFormattersProvider, [this](const auto&) { refreshFigures(); }));
-  rebuild();
+  layout()->addWidget(new QuellCard(theme, face_));
+  start(orgMoneyFormattersProvider);
 }
 
-void InventoryAnalyticsCard::rebuild() {
-  const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
-  if (!orgId) {
-    watch_.release();
-    orgId_.reset();
-    setVisible(false);
-    return;
-  }
-  setVisible(true);
-  if (orgId_ != orgId) {
-    orgId_ = orgId;
-    watch_ = CardWatch<AsyncProvider<InventoryHealthData>>(container_, inventoryAnalyticsProvider(*orgId),
-                                                           [this](const auto&) { refreshFigures(); });
-  }
-  refreshFigures();
-}
-
-void InventoryAnalyticsCard::refreshFigures() {
-  if (!orgId_) return;
-  const AsyncValue<InventoryHealthData>& data = container_.read(inventoryAnalyticsProvider(*orgId_));
-  valuation_ = nullptr;
-  if (data.hasError()) {
-    face_->showError(qtText(data.errorMessage()));
-    return;
-  }
-  if (!data.hasValue()) {
-    face_->showLoading();
-    return;
-  }
-  const InventoryHealthData& health = data.value();
+void InventoryAnalyticsCard::showFigures(const InventoryHealthData& health) {
   if (health.healthyCount + health.lowStockCount + health.outOfStockCount == 0) {
     QLabel* none = reportText(QStringLiteral("No inventory data"), theme_.textTheme.bodyMedium, theme_.colors.onSurfaceVariant);
     none->setAlignment(Qt::AlignCenter);

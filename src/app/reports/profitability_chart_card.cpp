@@ -41,6 +41,8 @@ ProfitabilityChartCard::ProfitabilityChartCard(ProviderContainer& container, con
   rebuild();
 }
 
+// Not an AnalyticsCardFrame: the heading and chip follow the chosen period, so each change builds
+// the whole card, its face included, anew.
 void ProfitabilityChartCard::rebuild() {
   const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
   if (card_ != nullptr) {

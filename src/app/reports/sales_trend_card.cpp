@@ -2,72 +2,37 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/kit/qt_text.h"
-#include "app/kit/quell_card.h"
 #include "app/reports/metric_tile.h"
-#include "app/reports/report_widgets.h"
 #include "core/formatting/money_format.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
-SalesTrendCard::SalesTrendCard(ProviderContainer& container, const ThemeData& theme, std::optional<PickedDayRange> range,
-                               QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme), range_(range) {
-  setObjectName(QStringLiteral("SalesTrendCard"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  face_ = new AsyncFace(theme, true);
+SalesTrendCard::SalesTrendCard(ProviderContainer& container, const ThemeData& theme,
+                               std::optional<PickedDayRange> range, QWidget* parent)
+    : AnalyticsCardFrame(container, theme, salesKPIProvider, QStringLiteral("SalesTrendCard"), parent), range_(range) {
   face_->setMinimumHeight(120);
-  layout->addWidget(face_);
-  auto refresh = [this](const auto&) { rebuild(); };
-  subscriptions_.push_back(container_.listen(currentOrgIdProvider, refresh));
-  subscriptions_.push_back(container_.listen(currencySymbolProvider, [this](const auto&) { refreshFigures(); }));
-  subscriptions_.push_back(container_.listen(orgMoneyFormattersProvider, [this](const auto&) { refreshFigures(); }));
-  subscriptions_.push_back(container_.listen(orgDateFormattersProvider, [this](const auto&) { refreshFigures(); }));
-  rebuild();
+  layout()->addWidget(face_);
+  start(currencySymbolProvider, orgMoneyFormattersProvider, orgDateFormattersProvider);
 }
 
 int SalesTrendCard::columnsFor(int width) { return width > 800 ? 4 : width > 500 ? 2 : 1; }
 
-void SalesTrendCard::rebuild() {
-  const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
-  if (!orgId) {
-    watch_.release();
-    key_.reset();
-    setVisible(false);
-    return;
-  }
-  setVisible(true);
+SalesKPIKey SalesTrendCard::keyOf(const std::string& orgId) const {
   const SalesPeriod period = salesPeriodOf(range_, container_.read(localStorageServiceProvider)->clock().now());
-  const SalesKPIKey key{period.end, *orgId, period.start};
-  if (!key_ || *key_ != key) {
-    key_ = key;
-    watch_ = CardWatch<AsyncProvider<SalesKPIData>>(container_, salesKPIProvider(key),
-                                                    [this](const auto&) { refreshFigures(); });
-  }
-  refreshFigures();
+  return SalesKPIKey{period.end, orgId, period.start};
 }
 
-void SalesTrendCard::refreshFigures() {
-  if (!key_) return;
-  const AsyncValue<SalesKPIData>& data = container_.read(salesKPIProvider(*key_));
+void SalesTrendCard::clearShown() {
   values_.clear();
   tileWidgets_.clear();
   tiles_ = nullptr;
   grid_ = nullptr;
-  if (data.hasError()) {
-    face_->showError(qtText(data.errorMessage()));
-    return;
-  }
-  if (!data.hasValue()) {
-    face_->showLoading();
-    return;
-  }
-  const SalesKPIData& kpi = data.value();
+}
+
+void SalesTrendCard::showFigures(const SalesKPIData& kpi) {
   const MoneyFormat currency = MoneyFormat::create("en_US", container_.read(currencySymbolProvider), 2);
   const auto money = container_.read(orgMoneyFormattersProvider);
   const auto dates = container_.read(orgDateFormattersProvider);

@@ -1,56 +1,24 @@
 #include "app/reports/trial_balance_view.h"
 
-#include <QVBoxLayout>
-
 #include "app/kit/qt_text.h"
-#include "app/kit/quell_card.h"
-#include "app/reports/report_widgets.h"
-#include "app/reports/statement_blocks.h"
 #include "core/accounting/reports_providers.h"
-#include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
 TrialBalanceView::TrialBalanceView(ProviderContainer& container, const ThemeData& theme, QWidget* parent)
-    : QWidget(parent), container_(container), theme_(theme) {
-  setObjectName(QStringLiteral("TrialBalanceView"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  face_ = new AsyncFace(theme, false);
-  layout->addWidget(face_);
-  subscriptions_.push_back(container_.listen(trialBalanceProvider, [this](const auto&) { refresh(); }));
-  subscriptions_.push_back(container_.listen(currencyProvider, [this](const auto&) { refresh(); }));
-  subscriptions_.push_back(container_.listen(orgDateFormattersProvider, [this](const auto&) { refresh(); }));
-  refresh();
+    : StatementViewFrame(
+          container, theme, trialBalanceProvider,
+          [this](const std::vector<Ledger>& ledgers, const MoneyFormat& money, const OrgDateFormatters& dates) {
+            // Current balances: the date line is today's, whatever the report period.
+            const DateTime today = container_.read(localStorageServiceProvider)->clock().now();
+            return buildTrialBalanceModel(ledgers, money, dates, today);
+          },
+          QStringLiteral("TrialBalanceView"), parent) {
+  start();
 }
 
-void TrialBalanceView::refresh() {
-  const AsyncValue<std::vector<Ledger>>& data = container_.read(trialBalanceProvider);
-  if (data.hasError()) {
-    model_.reset();
-    table_ = nullptr;
-    face_->showError(qtText(data.errorMessage()));
-    return;
-  }
-  if (!data.hasValue()) {
-    model_.reset();
-    table_ = nullptr;
-    face_->showLoading();
-    return;
-  }
-  const MoneyFormat money = moneyNumberFormat(container_.read(currencyProvider));
-  const DateTime today = container_.read(localStorageServiceProvider)->clock().now();
-  model_ = buildTrialBalanceModel(data.value(), money, *container_.read(orgDateFormattersProvider), today);
-  const TrialBalanceModel& model = *model_;
-
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(reportText(qtText(model.title), theme_.textTheme.titleLarge, theme_.colors.onSurface, QFont::Bold));
-  column->addWidget(reportText(qtText(model.asOfLine), theme_.textTheme.bodyMedium, theme_.colors.onSurfaceVariant));
-  column->addSpacing(24);
-
+void TrialBalanceView::fillCard(QVBoxLayout* column, const TrialBalanceModel& model) {
+  addHeading(column, model.title, model.asOfLine, false);
   std::vector<StatementRow> rows;
   rows.reserve(model.lines.size() + 3);
   StatementRow header{{QStringLiteral("Particulars"), QStringLiteral("Debit"), QStringLiteral("Credit")}};
@@ -73,8 +41,6 @@ void TrialBalanceView::refresh() {
   table_ = new StatementTable(theme_, {3, 1, 1});
   table_->setRows(std::move(rows));
   column->addWidget(table_);
-
-  face_->showContent(statementPage(new QuellCard(theme_, body)));
 }
 
 }  // namespace quellix::app

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/kit/qt_text.h"
+#include "app/kit/quell_card.h"
+#include "app/reports/report_widgets.h"
+#include "app/reports/statement_blocks.h"
+#include "app/theme/theme_data.h"
+#include "core/formatting/money_format.h"
+#include "core/storage/formatting_providers.h"
+
+namespace quellix::app {
+
+// What the three statement views share: each follows its statement, the currency and the
+// calendar, forgets its model while the statement loads or failed, and shows the model as one card
+// on a page that scrolls. A view only says how its model is built and laid out.
+template <class Data, class Model>
+class StatementViewFrame : public QWidget {
+ public:
+  using BuildModel = std::function<Model(const Data&, const MoneyFormat&, const OrgDateFormatters&)>;
+
+  AsyncFace* face() const { return face_; }
+  // What is shown; none while loading or failed.
+  const std::optional<Model>& model() const { return model_; }
+
+ protected:
+  StatementViewFrame(ProviderContainer& container, const ThemeData& theme, const AsyncProvider<Data>& statement,
+                     BuildModel buildModel, const QString& name, QWidget* parent)
+      : QWidget(parent),
+        container_(container),
+        theme_(theme),
+        face_(new AsyncFace(theme, false)),
+        statement_(statement),
+        buildModel_(std::move(buildModel)) {
+    setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(face_);
+  }
+
+  // Ends the view's constructor.
+  void start() {
+    subscriptions_.push_back(container_.listen(statement_, [this](const auto&) { refresh(); }));
+    subscriptions_.push_back(container_.listen(currencyProvider, [this](const auto&) { refresh(); }));
+    subscriptions_.push_back(container_.listen(orgDateFormattersProvider, [this](const auto&) { refresh(); }));
+    refresh();
+  }
+
+  // Forgets what the last model's layout showed; called before every face change.
+  virtual void clearShown() {}
+  // Fills the card's column: heading, then the statement.
+  virtual void fillCard(QVBoxLayout* column, const Model& model) = 0;
+
+  // The statement's title and the line under it (its period or date), then a 24-pixel gap.
+  void addHeading(QVBoxLayout* column, const std::string& title, const std::string& line, bool centred) const {
+    QLabel* heading = reportText(qtText(title), theme_.textTheme.titleLarge, theme_.colors.onSurface, QFont::Bold);
+    QLabel* under = reportText(qtText(line), theme_.textTheme.bodyMedium, theme_.colors.onSurfaceVariant);
+    if (centred) {
+      heading->setAlignment(Qt::AlignCenter);
+      under->setAlignment(Qt::AlignCenter);
+    }
+    column->addWidget(heading);
+    column->addWidget(under);
+    column->addSpacing(24);
+  }
+
+  ProviderContainer& container_;
+  const ThemeData& theme_;
+  AsyncFace* face_;
+
+ private:
+  void refresh() {
+    const AsyncValue<Data>& data = container_.read(statement_);
+    clearShown();
+    if (data.hasError()) {
+      model_.reset();
+      face_->showError(qtText(data.errorMessage()));
+      return;
+    }
+    if (!data.hasValue()) {
+      model_.reset();
+      face_->showLoading();
+      return;
+    }
+    const MoneyFormat money = moneyNumberFormat(container_.read(currencyProvider));
+    model_ = buildModel_(data.value(), money, *container_.read(orgDateFormattersProvider));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    fillCard(column, *model_);
+    face_->showContent(statementPage(new QuellCard(theme_, body)));
+  }
+
+  const AsyncProvider<Data>& statement_;
+  BuildModel buildModel_;
+  std::optional<Model> model_;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace quellix::app
