@@ -24,7 +24,9 @@ class FirstPaintProbe : public QObject {
       reported_ = true;
       std::printf("first paint after %.1f ms\n", static_cast<double>(clock_.nsecsElapsed()) / 1e6);
       std::fflush(stdout);
-      QTimer::singleShot(0, qApp, &QApplication::quit);
+      // Not quit(): that asks the window to close, and the window holds its first close back
+      // for the backup it may need, so the program would stay open.
+      QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     }
     return QObject::eventFilter(watched, event);
   }

@@ -173,7 +173,13 @@ UserGreet::UserGreet(ProviderContainer& container, const ThemeData& theme, const
 void UserGreet::tick() {
   // A page the frame has retired waits hidden for its deletion, its catalogue already gone.
   if (!isVisible()) return;
+  const DateTime before = now_;
   now_ = container_.read(clockProvider)->now();
+  // What the greeting shows changes with the part of the day and the date only; rebuilding its
+  // pictures and logo every second would cost a frame for nothing.
+  const std::shared_ptr<const OrgDateFormatters> dates = container_.read(orgDateFormattersProvider);
+  const QString date = QString::fromStdString(dates->formatDate(now_, kGreetingDatePattern));
+  if (dayPartOfHour(now_.hour()) == dayPartOfHour(before.hour()) && date == date_->text()) return;
   refresh();
 }
 

@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMenu>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/inventory/product_filter_popup.h"
 #include "app/inventory/product_form_kit.h"
 #include "app/inventory/stock_history_delegate.h"
 #include "app/inventory/stock_history_model.h"
@@ -27,6 +27,7 @@
 #include "core/storage/formatting_providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/util/clock.h"
+#include "core/util/logger.h"
 
 namespace quellix::app {
 
@@ -287,12 +288,23 @@ void InventoryHistoryScreen::pickRange() {
 }
 
 void InventoryHistoryScreen::showProductMenu() {
-  QMenu menu(productButton_);
-  menu.addAction(QStringLiteral("All Products"), this, [this] { history_->selectProduct(std::nullopt); });
-  for (const Product& product : history_->products()) {
-    menu.addAction(qtText(product.name).replace(QLatin1Char('&'), QStringLiteral("&&")), this, [this, product] { history_->selectProduct(product); });
-  }
-  menu.exec(productButton_->mapToGlobal(QPoint(0, productButton_->height())));
+  // Every product is offered, a page at a time: a menu of the whole catalogue would build one
+  // item per product before it could open.
+  ProviderContainer& container = *context_.container;
+  const std::optional<std::string> orgId = container.read(currentOrgIdProvider);
+  auto inventory = container.read(inventoryServiceProvider);
+  auto fetch = [inventory, orgId](int64_t page, const std::optional<std::string>& search) -> std::vector<Product> {
+    if (!orgId) return {};
+    try {
+      return inventory->getProductsPaginated(*orgId, page, search);
+    } catch (const std::exception& error) {
+      Logger::warning(std::string("The product filter could not read the products: ") + error.what());
+      return {};
+    }
+  };
+  auto* popup = new ProductFilterPopup(*context_.theme, *context_.l10n, std::move(fetch), this);
+  popup->onChosen = [this](std::optional<Product> product) { history_->selectProduct(std::move(product)); };
+  popup->openBelow(productButton_);
 }
 
 }  // namespace quellix::app

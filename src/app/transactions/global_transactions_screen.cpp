@@ -166,7 +166,8 @@ void GlobalTransactionsScreen::showPage() {
   }
   const std::vector<GlobalTransactionItem>* rows = page.valueOrNull();
   if (rows == nullptr) {
-    stack_->setCurrentWidget(loading_);
+    // The next search's page is on its way: the rows of the last one stay until it is in.
+    if (stack_->currentWidget() != list_) stack_->setCurrentWidget(loading_);
     return;
   }
   if (rows->empty()) {

@@ -32,21 +32,27 @@ inline const auto dashboardProvider = AsyncProvider<DashboardData>(
       const std::optional<Organization>& current = organization.value();
       if (!current) return DashboardData::empty();
       rebuildOnChanges(ref, storage->scheduler(), DashboardService::kDebounce, service->figureSources(current->orgId));
-      return service->getDashboardData(current->orgId, current->dateType == DateType::BS);
+      return ref.runInBackground(storage->scheduler(),
+                                 [service, orgId = current->orgId, useBS = current->dateType == DateType::BS] {
+                                   return service->getDashboardData(orgId, useBS);
+                                 });
     });
 
 // The cash-flow chart for (organisation, period); the organisation's calendar decides the
-// months (AD without an organisation). Computed again at once after every change of the journal.
+// months (AD without an organisation). Computed again at once after every change of the journal,
+// off the UI thread: it sums the journal by bucket.
 inline const auto cashFlowProvider = AsyncProviderFamily<std::vector<CashFlowPoint>, CashFlowKey>(
     "cashFlowProvider",
     [](AsyncRef<std::vector<CashFlowPoint>>& ref, const CashFlowKey& key) -> AsyncValue<std::vector<CashFlowPoint>> {
+      Scheduler* const scheduler = ref.watch(localStorageServiceProvider)->scheduler();
       const std::shared_ptr<DashboardService> service = ref.watch(dashboardServiceProvider);
       const AsyncValue<std::optional<Organization>>& organization = ref.watch(organizationProvider);
       if (!organization.hasValue() && organization.isLoading()) return AsyncValue<std::vector<CashFlowPoint>>::loading();
       const std::optional<Organization>* current = organization.valueOrNull();
       const bool useBS = current != nullptr && current->has_value() && (*current)->dateType == DateType::BS;
       ref.invalidateOn(service->journalSource(key.orgId));
-      return service->getCashFlow(key.orgId, key.period, useBS);
+      return ref.runInBackground(scheduler,
+                                 [service, key, useBS] { return service->getCashFlow(key.orgId, key.period, useBS); });
     });
 
 // The seven-day window of the activity list, fixed when built: past midnight the list keeps the

@@ -27,7 +27,8 @@ inline const auto globalTransactionsProvider =
           const std::shared_ptr<GlobalTransactionsService> service = ref.watch(globalTransactionsServiceProvider);
           rebuildOnChanges(ref, storage->scheduler(), GlobalTransactionsService::kDebounce,
                            service->changeSources(query.orgId));
-          return service->getTransactions(query);
+          // Off the UI thread, so a search typed key by key never waits for its query.
+          return ref.runInBackground(storage->scheduler(), [service, query] { return service->getTransactions(query); });
         });
 
 inline const auto globalTransactionsCountProvider = AsyncProviderFamily<int64_t, GlobalTransactionQuery>(
@@ -37,7 +38,7 @@ inline const auto globalTransactionsCountProvider = AsyncProviderFamily<int64_t,
       const std::shared_ptr<GlobalTransactionsService> service = ref.watch(globalTransactionsServiceProvider);
       rebuildOnChanges(ref, storage->scheduler(), GlobalTransactionsService::kDebounce,
                        service->changeSources(query.orgId));
-      return service->getTransactionsCount(query);
+      return ref.runInBackground(storage->scheduler(), [service, query] { return service->getTransactionsCount(query); });
     });
 
 }  // namespace quellix

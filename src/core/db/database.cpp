@@ -1,6 +1,8 @@
 #include "core/db/database.h"
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -109,10 +111,37 @@ std::string placeholders(size_t n) {
   return out;
 }
 
+
+
+// SQLite's default 2 MB cache sends large books back to the file for nearly every page; a cache
+// of a quarter of the file (within bounds) keeps the hot indexes and totals in memory, and grows
+// only as pages are actually read.
+int64_t cacheKibibytesFor(const std::string& path) {
+  constexpr int64_t kMinKiB = 8 * 1024;
+  constexpr int64_t kMaxKiB = 128 * 1024;
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(path, error);
+  if (error) return kMinKiB;
+  return std::clamp<int64_t>(static_cast<int64_t>(bytes / 4 / 1024), kMinKiB, kMaxKiB);
+}
+
+std::atomic<uint64_t> nextGeneration{1};
+
 }  // namespace
 
 Database::Database(std::string path, Scheduler* scheduler, DatabaseOptions options)
-    : path_(std::move(path)), scheduler_(scheduler), options_(options), registry_(std::make_shared<Registry>()) {}
+    : path_(std::move(path)),
+      scheduler_(scheduler),
+      options_(options),
+      registry_(std::make_shared<Registry>()),
+      generation_(nextGeneration++) {}
+
+std::vector<std::shared_ptr<const SchemaBase>> Database::schemas() const {
+  std::vector<std::shared_ptr<const SchemaBase>> out;
+  out.reserve(collections_.size());
+  for (const auto& c : collections_) out.push_back(c->schema);
+  return out;
+}
 
 std::unique_ptr<Database> Database::open(const std::string& path,
                                          std::vector<std::shared_ptr<const SchemaBase>> collections,
@@ -130,6 +159,7 @@ std::unique_ptr<Database> Database::open(const std::string& path,
   sqlite3_create_function_v2(db->db_, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                              foldFunction, nullptr, nullptr, nullptr);
   db->exec("PRAGMA busy_timeout = 5000");
+  db->exec("PRAGMA cache_size = -" + std::to_string(cacheKibibytesFor(path)));
   if (!options.readOnly) {
     db->exec("PRAGMA journal_mode = WAL");
     db->exec("PRAGMA synchronous = NORMAL");

@@ -59,6 +59,10 @@ class Database {
   bool isOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
   bool readOnly() const { return options_.readOnly; }
+  // Different for every database opened in this process, so a cached connection to an earlier
+  // one is never taken for a connection to this one.
+  uint64_t generation() const { return generation_; }
+  std::vector<std::shared_ptr<const SchemaBase>> schemas() const;
 
   template <typename T>
   Collection<T> collection();
@@ -129,6 +133,7 @@ class Database {
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   std::shared_ptr<Registry> registry_;
 
+  uint64_t generation_;
   int depth_ = 0;
   bool poisoned_ = false;
   std::map<CollectionInfo*, Touched> touched_;

@@ -67,7 +67,8 @@ inline ChangeSource activeProductChanges(std::shared_ptr<ProductRepository> repo
 }  // namespace inventory_detail
 
 // The inventory home's value, low-stock count and expiring-batch count; again after any change
-// of the organisation's products.
+// of the organisation's products. Counted off the UI thread (the top bar's bell shows it on every
+// screen, and a screen must paint before the count is in).
 inline const auto inventorySummaryProvider = AsyncProvider<InventorySummary>(
     "inventorySummaryProvider", [](AsyncRef<InventorySummary>& ref) -> AsyncValue<InventorySummary> {
       const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
@@ -75,11 +76,13 @@ inline const auto inventorySummaryProvider = AsyncProvider<InventorySummary>(
       if (!orgId) return InventorySummary{};
       ref.invalidateOn(orgRowChanges<Product>(storage, *orgId));
       const std::shared_ptr<InventoryService> service = ref.read(inventoryServiceProvider);
-      InventorySummary summary;
-      summary.totalValue = service->getTotalInventoryValue(*orgId);
-      summary.lowStockCount = service->getLowStockCount(*orgId);
-      summary.expiringCount = service->getExpiringCount(*orgId);
-      return summary;
+      return ref.runInBackground(storage->scheduler(), [service, orgId = *orgId] {
+        InventorySummary summary;
+        summary.totalValue = service->getTotalInventoryValue(orgId);
+        summary.lowStockCount = service->getLowStockCount(orgId);
+        summary.expiringCount = service->getExpiringCount(orgId);
+        return summary;
+      });
     });
 
 // Low-stock products plus expiring batches; 0 while the summary loads or when it failed.
@@ -92,6 +95,7 @@ inline const auto inventoryAlertCountProvider =
       return value->lowStockCount + value->expiringCount;
     });
 
+// The bell's two lists, read off the UI thread like the summary they detail.
 inline const auto expiringProductsProvider = AsyncProvider<std::vector<ExpiringStockItem>>(
     "expiringProductsProvider",
     [](AsyncRef<std::vector<ExpiringStockItem>>& ref) -> AsyncValue<std::vector<ExpiringStockItem>> {
@@ -99,7 +103,9 @@ inline const auto expiringProductsProvider = AsyncProvider<std::vector<ExpiringS
       const std::shared_ptr<LocalStorageService> storage = ref.watch(localStorageServiceProvider);
       if (!orgId) return std::vector<ExpiringStockItem>{};
       ref.invalidateOn(orgRowChanges<Product>(storage, *orgId));
-      return ref.read(inventoryServiceProvider)->getExpiringProducts(*orgId);
+      return ref.runInBackground(storage->scheduler(), [service = ref.read(inventoryServiceProvider), orgId = *orgId] {
+        return service->getExpiringProducts(orgId);
+      });
     });
 
 inline const auto lowStockProductsProvider = AsyncProvider<std::vector<Product>>(
@@ -108,7 +114,9 @@ inline const auto lowStockProductsProvider = AsyncProvider<std::vector<Product>>
       const std::shared_ptr<LocalStorageService> storage = ref.watch(localStorageServiceProvider);
       if (!orgId) return std::vector<Product>{};
       ref.invalidateOn(orgRowChanges<Product>(storage, *orgId));
-      return ref.read(inventoryServiceProvider)->getLowStockProducts(*orgId);
+      return ref.runInBackground(storage->scheduler(), [service = ref.read(inventoryServiceProvider), orgId = *orgId] {
+        return service->getLowStockProducts(orgId);
+      });
     });
 
 inline const auto productsProvider = AsyncProvider<std::vector<Product>>(

@@ -10,6 +10,8 @@ struct InventorySummary {
   int64_t lowStockCount = 0;
   // Expiring batches, not products.
   int64_t expiringCount = 0;
+
+  bool operator==(const InventorySummary&) const = default;
 };
 
 }  // namespace quellix

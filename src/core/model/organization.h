@@ -41,6 +41,8 @@ struct Organization {
   int64_t lastReceiptSequence = 0;
   int64_t lastPaymentSequence = 0;
 
+  bool operator==(const Organization&) const = default;
+
   Json toJson() const;
   static Organization fromJson(const Json& json);
   static std::shared_ptr<const db::Schema<Organization>> schema();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/state/async_value.h"
+#include "core/state/detail/value_equality.h"
 #include "core/state/provider_base.h"
 #include "core/state/ref.h"
 #include "core/util/scheduler.h"
@@ -30,6 +31,11 @@ class AsyncRef : public Ref {
   // build was discarded (invalidated, rebuilt, container gone) is dropped. `work` must not
   // touch the container: read what it needs before.
   AsyncValue<T> runInBackground(Scheduler& scheduler, std::function<T()> work);
+  // The same, or `work` at once when there is no scheduler (tools and tests that run without one).
+  AsyncValue<T> runInBackground(Scheduler* scheduler, std::function<T()> work) {
+    if (scheduler == nullptr) return AsyncValue<T>::data(work());
+    return runInBackground(*scheduler, std::move(work));
+  }
 };
 
 namespace detail {
@@ -43,10 +49,21 @@ class AsyncDefinition : public DefinitionBase {
   const Build build;
 };
 
+// Errors never compare equal: the same failure again is still news to whoever shows it.
+template <class T>
+bool sameAsyncValue(const AsyncValue<T>& a, const AsyncValue<T>& b) {
+  if constexpr (kComparable<T>) {
+    if (a.hasError() || b.hasError() || a.isLoading() != b.isLoading() || a.hasValue() != b.hasValue()) return false;
+    return !a.hasValue() || sameValue<T>(a.valueOrNull(), b.valueOrNull());
+  } else {
+    return false;
+  }
+}
+
 template <class T>
 class AsyncElement final : public TypedElement<AsyncValue<T>> {
  public:
-  void build(Ref& ref) override {
+  bool build(Ref& ref) override {
     const auto& definition = static_cast<const AsyncDefinition<T>&>(*this->definition);
     settledWhileBuilding_ = false;
     AsyncRef<T> asyncRef(ref);
@@ -56,19 +73,23 @@ class AsyncElement final : public TypedElement<AsyncValue<T>> {
     } catch (...) {
       next = AsyncValue<T>::error(std::current_exception());
     }
-    if (settledWhileBuilding_) return;  // a synchronous scheduler already delivered the result
+    if (settledWhileBuilding_) return true;  // a synchronous scheduler already delivered the result
     if (next.isLoading() && !next.hasValue() && value_.hasValue()) next = AsyncValue<T>::reloading(value_.value());
+    if (sameAsyncValue(value_, next)) return false;
     value_ = std::move(next);
+    return true;
   }
   const AsyncValue<T>& value() const override { return value_; }
   const AsyncValue<T>* valueOrNull() const override { return &value_; }
 
   void settle(AsyncValue<T> result) {
-    value_ = std::move(result);
     if (this->building) {
+      value_ = std::move(result);
       settledWhileBuilding_ = true;
       return;
     }
+    if (sameAsyncValue(value_, result)) return;
+    value_ = std::move(result);
     this->core->changed(*this);
   }
 

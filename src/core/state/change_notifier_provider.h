@@ -22,15 +22,16 @@ namespace detail {
 template <class T>
 class ChangeNotifierElement final : public ValueElement<std::shared_ptr<T>> {
  public:
-  void build(Ref& ref) override {
-    ValueElement<std::shared_ptr<T>>::build(ref);
+  bool build(Ref& ref) override {
+    const bool changed = ValueElement<std::shared_ptr<T>>::build(ref);
     const std::shared_ptr<T>* object = this->valueOrNull();
-    if (!object || !*object) return;
+    if (!object || !*object) return changed;
     // The object stays; what watches it is rebuilt against its new state.
     std::weak_ptr<BuildScope> weak = this->scope;
     this->scope->addSubscription((*object)->addListener([weak] {
       if (auto live = weak.lock(); live && live->active()) live->core.changed(live->element);
     }));
+    return changed;
   }
 };
 

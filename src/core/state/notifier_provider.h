@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/state/detail/value_equality.h"
 #include "core/state/notifier.h"
 #include "core/state/provider_base.h"
 #include "core/state/provider_container.h"
@@ -29,9 +30,14 @@ class NotifierElement final : public TypedElement<typename N::State> {
  public:
   using S = typename N::State;
 
-  void build(Ref& ref) override {
+  bool build(Ref& ref) override {
     const auto& definition = static_cast<const NotifierDefinition<N>&>(*this->definition);
+    const bool failedBefore = error_ != nullptr;
     error_ = nullptr;
+    std::optional<S> before;
+    if constexpr (kComparable<S>) {
+      if (notifier_ && !failedBefore) before = base().state_;
+    }
     try {
       if (!notifier_) {
         notifier_ = definition.create(this->key.arg.get());
@@ -48,7 +54,9 @@ class NotifierElement final : public TypedElement<typename N::State> {
       notifier.state_ = notifier.build(ref);
     } catch (...) {
       error_ = std::current_exception();
+      return true;
     }
+    return !before || !sameValue<S>(&*before, &*base().state_);
   }
   const S& value() const override {
     if (error_) std::rethrow_exception(error_);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/state/detail/value_equality.h"
 #include "core/state/provider_base.h"
 #include "core/state/ref.h"
 
@@ -26,18 +27,21 @@ class ValueDefinition : public DefinitionBase {
 template <class T>
 class ValueElement : public TypedElement<T> {
  public:
-  void build(Ref& ref) override {
+  bool build(Ref& ref) override {
     const auto& definition = static_cast<const ValueDefinition<T>&>(*this->definition);
     try {
       // The old value stays readable while the new one is built.
       std::optional<T> next;
       next.emplace(definition.build(ref, this->key.arg.get()));
+      // An equal value keeps the old object, so references to it taken earlier stay good.
+      if (!error_ && sameValue<T>(valueOrNull(), &*next)) return false;
       value_ = std::move(next);
       error_ = nullptr;
     } catch (...) {
       value_.reset();
       error_ = std::current_exception();
     }
+    return true;
   }
   const T& value() const override {
     if (error_) std::rethrow_exception(error_);

@@ -17,11 +17,13 @@ class NotifierProvider;
 // Holds the values of the program's providers: each is built on first read, cached, and
 // rebuilt when it is invalidated or when a provider it watches changes.
 //
-// Rebuild policy: invalidating a provider marks it and every provider that watches it, directly
-// or through others, stale, and discards their builds at once (onDispose callbacks run, change
-// sources are unsubscribed). A stale provider that has listeners is rebuilt eagerly, before the
-// call that made it stale returns, and its listeners are then called once with the new value; a
-// stale provider without listeners is rebuilt lazily, on its next read.
+// Rebuild policy: invalidating a provider discards its build at once (onDispose callbacks run,
+// change sources are unsubscribed) and marks every provider that watches it, directly or through
+// others, for a check. A provider is rebuilt only when something it watched has really changed:
+// a rebuild whose value equals the old one (by `==`; a type without it always counts as changed)
+// keeps the old value, notifies no one and leaves its dependants as they are. Providers with
+// listeners are brought up to date eagerly, before the call that invalidated returns, and their
+// listeners are called once when the value changed; the others on their next read.
 //
 // Threads: the container, its providers, their listeners and builders all run on the UI thread.
 // It takes no locks. Background work reaches it only through Scheduler completions, which the

@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <thread>
+
+#include "core/db/thread_reader.h"
+
 #include "core/model/ledger_database.h"
 #include "core/model/ledger_day_totals.h"
 #include "core/util/error.h"
@@ -33,7 +38,10 @@ void makeDatabaseFilePrivate(const std::filesystem::path& file) {
 }  // namespace
 
 LocalStorageService::LocalStorageService(AppDirectoryService directories, Scheduler* scheduler, const Clock& clock)
-    : directories_(std::move(directories)), scheduler_(scheduler), clock_(clock) {}
+    : directories_(std::move(directories)),
+      scheduler_(scheduler),
+      clock_(clock),
+      ownerThread_(std::this_thread::get_id()) {}
 
 LocalStorageService::~LocalStorageService() = default;
 
@@ -62,10 +70,23 @@ void LocalStorageService::init(const std::optional<std::string>& userId) {
     Logger::warning(std::string("The journal's totals could not be built: ") + e.what());
   }
   openedForUserId_ = userId;
+  {
+    const std::lock_guard<std::mutex> lock(readerMutex_);
+    readerSource_ = std::make_shared<const db::ReaderSource>(db::readerSourceOf(*database_));
+  }
   notifyListeners();
 }
 
 db::Database& LocalStorageService::database() const {
+  if (std::this_thread::get_id() != ownerThread_) {
+    std::shared_ptr<const db::ReaderSource> source;
+    {
+      const std::lock_guard<std::mutex> lock(readerMutex_);
+      source = readerSource_;
+    }
+    if (!source) throw Error("LocalStorageService.database has not been initialized.");
+    return db::readerOnThisThread(*source);
+  }
   if (!database_) throw Error("LocalStorageService.database has not been initialized.");
   return *database_;
 }

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/thread_reader.h"
 #include "core/model/organization.h"
 #include "core/model/tracking_order.h"
 #include "core/model/user_profile.h"
@@ -37,7 +40,9 @@ class LocalStorageService : public ChangeNotifier {
   // already is. A failure leaves no database open.
   void init(const std::optional<std::string>& userId);
 
-  // The open database; throws when none has been opened.
+  // The open database; throws when none has been opened. On any other thread than the one that
+  // made this service: that thread's own read-only connection to the same file, so background
+  // readers never share the UI thread's connection (and cannot write).
   db::Database& database() const;
   bool isOpen() const { return database_ != nullptr; }
   const std::optional<std::string>& openedForUserId() const { return openedForUserId_; }
@@ -114,6 +119,9 @@ class LocalStorageService : public ChangeNotifier {
   // ("The database is closed.") instead of pointing at freed memory.
   std::vector<std::unique_ptr<db::Database>> retired_;
   std::optional<std::string> openedForUserId_;
+  std::thread::id ownerThread_;
+  mutable std::mutex readerMutex_;
+  std::shared_ptr<const db::ReaderSource> readerSource_;
   FileSystem* files_ = nullptr;
   SecureStore* secureStore_ = nullptr;
 };

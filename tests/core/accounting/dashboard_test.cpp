@@ -100,7 +100,12 @@ TEST_F(DashboardTest, BikramSambatMonthToDate) {
 TEST_F(DashboardTest, ABurstOfPostingsRecomputesOnce500msLater) {
   std::vector<double> incomes;
   Subscription s = container_.listen(
-      dashboardProvider, [&](const AsyncValue<DashboardData>& v) { incomes.push_back(v.value().todayIncome); }, true);
+      dashboardProvider,
+      [&](const AsyncValue<DashboardData>& v) {
+        if (!v.isLoading()) incomes.push_back(v.value().todayIncome);
+      },
+      true);
+  settle();  // the figures are computed off the UI thread
   ASSERT_EQ(incomes, (std::vector<double>{0}));
   for (int i = 0; i < 10; ++i) {
     post("JE-" + std::to_string(i), {line(cash_, 10, 0), line(sales_, 0, 10)}, today(9, i));
@@ -173,7 +178,11 @@ TEST_F(DashboardTest, CashFlowFollowsCashAndBankLedgersByName) {
   std::vector<double> inflows;
   Subscription s = container_.listen(
       cashFlowProvider(CashFlowKey{orgId(), TimePeriod::quarterly}),
-      [&](const AsyncValue<std::vector<CashFlowPoint>>& v) { inflows.push_back(v.value().back().inflow); }, true);
+      [&](const AsyncValue<std::vector<CashFlowPoint>>& v) {
+        if (!v.isLoading()) inflows.push_back(v.value().back().inflow);
+      },
+      true);
+  settle();
   post("J4", {line(cash_, 1, 0), line(sales_, 0, 1)}, today(9));
   settle();
   EXPECT_EQ(inflows, (std::vector<double>{17, 18}));  // at once, no debounce

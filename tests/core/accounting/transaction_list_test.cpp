@@ -175,7 +175,10 @@ TEST_F(TransactionListTest, StreamAndProvidersRecomputeOnce300msAfterABurst) {
   std::vector<size_t> provided;
   Subscription listener = container_.listen(
       globalTransactionsProvider(query(1)),
-      [&](const AsyncValue<std::vector<GlobalTransactionItem>>& v) { provided.push_back(v.value().size()); }, true);
+      [&](const AsyncValue<std::vector<GlobalTransactionItem>>& v) {
+        if (!v.isLoading()) provided.push_back(v.value().size());
+      },
+      true);
 
   // A new listener computes at once, and again 300 ms later.
   settle();
@@ -196,6 +199,8 @@ TEST_F(TransactionListTest, StreamAndProvidersRecomputeOnce300msAfterABurst) {
   EXPECT_EQ(streamed, (std::vector<size_t>{0, 0, 2}));
   EXPECT_EQ(counted, (std::vector<int64_t>{0, 0, 2}));
   EXPECT_EQ(provided, (std::vector<size_t>{0, 2}));
+  container_.read(globalTransactionsCountProvider(query(1)));  // counted off the UI thread
+  settle();
   EXPECT_EQ(container_.read(globalTransactionsCountProvider(query(1))).value(), 2);
 
   // Detached: no timer, no more results.

@@ -77,8 +77,12 @@ TEST_F(InventoryProvidersTest, ListsFollowProductChanges) {
       productListProvider, [&](const AsyncValue<std::vector<Product>>& v) { listed.push_back(names(v)); }, true);
   std::vector<double> values;
   Subscription summary = container_.listen(
-      inventorySummaryProvider, [&](const AsyncValue<InventorySummary>& v) { values.push_back(v.value().totalValue); },
+      inventorySummaryProvider,
+      [&](const AsyncValue<InventorySummary>& v) {
+        if (!v.isLoading()) values.push_back(v.value().totalValue);
+      },
       true);
+  settle();  // the summary is counted off the UI thread
   EXPECT_EQ(listed.back(), (std::vector<std::string>{"Rice", "Tea"}));
   EXPECT_EQ(values.back(), 520);
   EXPECT_EQ(container_.read(inventoryAlertCountProvider), 1);
@@ -105,7 +109,10 @@ TEST_F(InventoryProvidersTest, AlertCountAddsLowStockProductsAndExpiringBatches)
     e.expiryDate = now().addDays(2);
     db().write([&] { db().collection<StockEntry>().put(e); });
   }
-  settle();
+  container_.read(inventoryAlertCountProvider);
+  container_.read(lowStockProductsProvider);
+  container_.read(expiringProductsProvider);
+  settle();  // counted and listed off the UI thread
   EXPECT_EQ(container_.read(inventoryAlertCountProvider), 5);
   EXPECT_EQ(container_.read(lowStockProductsProvider).value().size(), 3u);
   EXPECT_EQ(container_.read(expiringProductsProvider).value().size(), 2u);

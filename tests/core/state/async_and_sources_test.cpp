@@ -150,6 +150,44 @@ TEST(AsyncProviderTest, BackgroundWorkLoadsThenDeliversKeepingThePreviousValue) 
   EXPECT_EQ(seen, (std::vector<std::string>{"200", "loading", "300", "loading", "The report could not be built."}));
 }
 
+// The shape of the organisation's readers: saving the organisation rebuilds it, the id taken
+// from it stays equal, and the expensive figures built on the id must not be computed again.
+TEST(AsyncProviderTest, AnEqualDerivedValueKeepsExpensiveReadersAsTheyAre) {
+  struct Org {
+    std::string id;
+    std::string calendar;
+  };
+  auto scheduler = std::make_shared<ManualScheduler>();
+  Org stored{"org-1", "AD"};
+  int figureBuilds = 0;
+  const auto organization = AsyncProvider<Org>("organization", [&](AsyncRef<Org>&) { return stored; });
+  const auto orgId = Provider<std::string>("orgId", [&](Ref& ref) { return ref.watch(organization).value().id; });
+  const auto figures = AsyncProvider<int>("figures", [&](AsyncRef<int>& ref) {
+    ++figureBuilds;
+    const std::string id = ref.watch(orgId);
+    return ref.runInBackground(*ref.watch(schedulerProvider), [id] { return static_cast<int>(id.size()); });
+  });
+  ProviderContainer container({overrideWithValue(schedulerProvider, std::shared_ptr<Scheduler>(scheduler))});
+  int calls = 0;
+  Subscription s = container.listen(figures, [&](const AsyncValue<int>&) { ++calls; });
+  scheduler->runPending();
+  EXPECT_EQ(calls, 1);
+
+  stored.calendar = "BS";
+  container.invalidate(organization);
+  EXPECT_EQ(container.read(organization).value().calendar, "BS");
+  scheduler->runPending();
+  EXPECT_EQ(figureBuilds, 1);
+  EXPECT_EQ(calls, 1);
+
+  stored.id = "org-22";
+  container.invalidate(organization);
+  scheduler->runPending();
+  EXPECT_EQ(figureBuilds, 2);
+  EXPECT_EQ(container.read(figures).value(), 6);
+  EXPECT_EQ(calls, 3) << "loading, then the new figures";
+}
+
 TEST(AsyncProviderTest, AResultArrivingAfterARebuildIsDropped) {
   auto scheduler = std::make_shared<ManualScheduler>();
   int input = 1;

@@ -77,19 +77,20 @@ TEST(ProviderContainerTest, WatchChainsRebuildDependantsOnly) {
   EXPECT_EQ(topBuilds, 2);
   EXPECT_EQ(sideBuilds, 1);
 
-  // Invalidating the middle leaves the base alone.
+  // Invalidating the middle leaves the base alone, and its equal value leaves the top alone.
   container.invalidate(middle);
   EXPECT_EQ(container.read(top), 21);
   EXPECT_EQ(baseBuilds, 2);
   EXPECT_EQ(middleBuilds, 3);
-  EXPECT_EQ(topBuilds, 3);
+  EXPECT_EQ(topBuilds, 2);
 }
 
 TEST(ProviderContainerTest, ADependencyDroppedOnRebuildNoLongerTriggers) {
   bool useA = true;
+  int aValue = 1, bValue = 2;
   int builds = 0;
-  const auto a = Provider<int>("a", [](Ref&) { return 1; });
-  const auto b = Provider<int>("b", [](Ref&) { return 2; });
+  const auto a = Provider<int>("a", [&](Ref&) { return aValue; });
+  const auto b = Provider<int>("b", [&](Ref&) { return bValue; });
   const auto pick = Provider<int>("pick", [&](Ref& ref) {
     ++builds;
     return useA ? ref.watch(a) : ref.watch(b);
@@ -97,14 +98,85 @@ TEST(ProviderContainerTest, ADependencyDroppedOnRebuildNoLongerTriggers) {
   ProviderContainer container;
   EXPECT_EQ(container.read(pick), 1);
   useA = false;
+  aValue = 3;
   container.invalidate(a);
   EXPECT_EQ(container.read(pick), 2);
+  aValue = 4;
   container.invalidate(a);
   EXPECT_EQ(container.read(pick), 2);
   EXPECT_EQ(builds, 2);
+  bValue = 5;
   container.invalidate(b);
-  EXPECT_EQ(container.read(pick), 2);
+  EXPECT_EQ(container.read(pick), 5);
   EXPECT_EQ(builds, 3);
+}
+
+// A rebuild that gives an equal value stops there: what watches it is neither rebuilt nor
+// notified, whether it is listened to (eager) or only read (lazy), and through a diamond a
+// provider rebuilds once when only one side changed.
+TEST(ProviderContainerTest, AnEqualRebuildStopsTheCascade) {
+  int value = 1;
+  int parityBuilds = 0, labelBuilds = 0, bothBuilds = 0;
+  const auto source = Provider<int>("source", [&](Ref&) { return value; });
+  const auto parity = Provider<int>("parity", [&](Ref& ref) {
+    ++parityBuilds;
+    return ref.watch(source) % 2;
+  });
+  const auto label = Provider<std::string>("label", [&](Ref& ref) {
+    ++labelBuilds;
+    return ref.watch(parity) == 0 ? std::string("even") : std::string("odd");
+  });
+  const auto both = Provider<int>("both", [&](Ref& ref) {
+    ++bothBuilds;
+    return ref.watch(parity) * 100 + ref.watch(source);
+  });
+  ProviderContainer container;
+  std::vector<std::string> labels;
+  Subscription listening = container.listen(label, [&](const std::string& v) { labels.push_back(v); });
+  EXPECT_EQ(container.read(both), 101);
+
+  struct Step {
+    int value;
+    std::vector<std::string> labels;
+    int labelBuilds;
+    int both;
+    int bothBuilds;
+  };
+  const std::vector<Step> steps = {
+      {3, {}, 1, 103, 2},      // parity unchanged: label neither rebuilt nor told
+      {4, {"even"}, 2, 4, 3},  // parity changed: one rebuild, one call
+      {4, {"even"}, 2, 4, 3},  // nothing changed at all
+      {6, {"even"}, 2, 6, 4},
+  };
+  for (const Step& step : steps) {
+    value = step.value;
+    container.invalidate(source);
+    EXPECT_EQ(labels, step.labels) << step.value;
+    EXPECT_EQ(labelBuilds, step.labelBuilds) << step.value;
+    EXPECT_EQ(container.read(both), step.both) << step.value;
+    EXPECT_EQ(bothBuilds, step.bothBuilds) << step.value;
+  }
+  EXPECT_EQ(parityBuilds, 4) << "an equal source stops before the parity";
+}
+
+// Without `==` a value cannot be compared, so every rebuild counts as a change, as before.
+TEST(ProviderContainerTest, ValuesWithoutEqualityAlwaysCascade) {
+  struct Opaque {
+    int n;
+  };
+  int builds = 0;
+  const auto source = Provider<Opaque>("source", [](Ref&) { return Opaque{1}; });
+  const auto list = Provider<std::vector<Opaque>>("list", [&](Ref& ref) {
+    ++builds;
+    return std::vector<Opaque>{ref.watch(source)};
+  });
+  const auto dependant = Provider<int>("dependant", [&](Ref& ref) { return static_cast<int>(ref.watch(list).size()); });
+  ProviderContainer container;
+  int calls = 0;
+  Subscription listening = container.listen(dependant, [&](const int&) { ++calls; });
+  container.invalidate(source);
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(calls, 0) << "the count is an int, and equal";
 }
 
 TEST(ProviderContainerTest, ListenedDependantsRebuildEagerlyAndNotifyOnce) {

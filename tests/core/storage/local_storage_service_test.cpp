@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <thread>
 
 #include "core/storage/storage_providers.h"
 #include "support/storage_fixture.h"
@@ -166,6 +167,46 @@ TEST(OrganizationProvidersTest, RecomputeAfterOrganizationChangesOnly) {
   fixture.scheduler().runPending();
   EXPECT_EQ(container.read(currentOrgIdProvider), std::nullopt);
   EXPECT_EQ(container.read(currencyProvider), "NPR");
+}
+
+// Saving the organisation with another calendar rebuilds it, but its id stays the same: what is
+// keyed by the id is neither rebuilt nor told (the figures of large books hang off it).
+TEST(OrganizationProvidersTest, ACalendarSwitchLeavesWhatFollowsTheIdAlone) {
+  StorageFixture fixture;
+  ProviderContainer container({localStorageServiceProvider.overrideWithValue(fixture.servicePtr())});
+  int builds = 0, calls = 0;
+  const auto keyed = Provider<std::string>("keyed", [&](Ref& ref) {
+    ++builds;
+    return ref.watch(currentOrgIdProvider).value_or("");
+  });
+  Subscription sub = container.listen(keyed, [&](const std::string&) { ++calls; });
+
+  Organization org = fixture.organization();
+  org.dateType = org.dateType == DateType::BS ? DateType::AD : DateType::BS;
+  fixture.service().updateOrganization(org);
+  container.invalidate(organizationProvider);
+  fixture.scheduler().runPending();
+  EXPECT_EQ(container.read(organizationProvider).value()->dateType, org.dateType);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(calls, 0);
+}
+
+// Background readers get a read-only connection of their thread's own to the same books.
+TEST(LocalStorageThreadsTest, AnotherThreadReadsThroughItsOwnConnection) {
+  StorageFixture fixture;
+  const db::Database* seen = nullptr;
+  bool readOnly = false;
+  std::optional<Organization> read;
+  std::thread worker([&] {
+    seen = &fixture.service().database();
+    readOnly = seen->readOnly();
+    read = fixture.service().getOrganization();
+  });
+  worker.join();
+  EXPECT_NE(seen, &fixture.service().database());
+  EXPECT_TRUE(readOnly);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->orgId, fixture.orgId());
 }
 
 }  // namespace

@@ -99,7 +99,28 @@ ElementBase* ContainerCore::find(const ProviderKey& key) const {
 
 void ContainerCore::ensureBuilt(ElementBase& element) {
   if (element.building) throw Error("The provider " + element.name() + " depends on itself.");
-  if (!element.built || element.dirty) build(element);
+  if (!element.built || element.dirty) {
+    build(element);
+  } else if (element.stale) {
+    refresh(element);
+  }
+}
+
+void ContainerCore::refresh(ElementBase& element) {
+  // In the order they were built, so a dependency that only a changed one led to is not built
+  // for nothing.
+  std::vector<ElementBase*> watched(element.dependencies.begin(), element.dependencies.end());
+  std::sort(watched.begin(), watched.end(),
+            [](const ElementBase* a, const ElementBase* b) { return a->buildSequence < b->buildSequence; });
+  for (ElementBase* dependency : watched) {
+    ensureBuilt(*dependency);
+    if (element.dirty || dependency->changedAt > element.verifiedAt) {
+      build(element);
+      return;
+    }
+  }
+  element.stale = false;
+  element.verifiedAt = changes_;
 }
 
 void ContainerCore::addDependency(ElementBase& dependent, ElementBase& dependency) {
@@ -114,7 +135,9 @@ void ContainerCore::build(ElementBase& element) {
   element.dependencies.clear();
   element.scope = std::make_shared<BuildScope>(*this, element);
   element.dirty = false;
+  element.stale = false;
   element.building = true;
+  const uint64_t startedAt = changes_;
   // Numbered when the build ends, so what a provider watched always has a lower number.
   struct Finish {
     ElementBase& element;
@@ -126,8 +149,11 @@ void ContainerCore::build(ElementBase& element) {
     }
   } finish{element, nextBuildSequence_};
   Ref ref(element.scope);
-  element.build(ref);
-  if (rebuilding) queueNotify(element);
+  const bool changed = element.build(ref) || !rebuilding;
+  if (changed) element.changedAt = ++changes_;
+  // Something it read changed while it built: the next check must not take it as current.
+  element.verifiedAt = element.stale ? startedAt : changes_;
+  if (rebuilding && changed) queueNotify(element);
 }
 
 void ContainerCore::markDirty(ElementBase& element) {
@@ -136,11 +162,23 @@ void ContainerCore::markDirty(ElementBase& element) {
   element.dirty = true;
   if (element.scope) element.scope->dispose();
   const std::vector<ElementBase*> dependents(element.dependents.begin(), element.dependents.end());
-  for (ElementBase* dependent : dependents) markDirty(*dependent);
-  if (!element.listeners.empty() && !element.rebuildQueued) {
-    element.rebuildQueued = true;
-    rebuildQueue_.push_back(&element);
-  }
+  for (ElementBase* dependent : dependents) markStale(*dependent);
+  queueRebuild(element);
+}
+
+void ContainerCore::markStale(ElementBase& element) {
+  if (element.dirty || element.stale) return;  // its dependants were marked with it
+  if (!element.built && !element.building) return;
+  element.stale = true;
+  const std::vector<ElementBase*> dependents(element.dependents.begin(), element.dependents.end());
+  for (ElementBase* dependent : dependents) markStale(*dependent);
+  queueRebuild(element);
+}
+
+void ContainerCore::queueRebuild(ElementBase& element) {
+  if (element.listeners.empty() || element.rebuildQueued) return;
+  element.rebuildQueued = true;
+  rebuildQueue_.push_back(&element);
 }
 
 void ContainerCore::invalidate(ElementBase& element) {
@@ -158,8 +196,9 @@ void ContainerCore::invalidateFamily(const void* identity) {
 
 void ContainerCore::changed(ElementBase& element) {
   Operation operation(*this);
+  element.changedAt = ++changes_;
   const std::vector<ElementBase*> dependents(element.dependents.begin(), element.dependents.end());
-  for (ElementBase* dependent : dependents) markDirty(*dependent);
+  for (ElementBase* dependent : dependents) markStale(*dependent);
   queueNotify(element);
 }
 
@@ -192,13 +231,17 @@ void ContainerCore::flush() {
       ElementBase* element = rebuildQueue_.front();
       rebuildQueue_.pop_front();
       element->rebuildQueued = false;
-      if (element->dirty && !element->building && !element->listeners.empty()) build(*element);
+      if ((element->dirty || element->stale) && !element->building && !element->listeners.empty()) {
+        ensureBuilt(*element);
+      }
       continue;
     }
     ElementBase* element = notifyQueue_.front();
     notifyQueue_.pop_front();
+    // Listeners see the value as it is now; the call stays queued meanwhile, so a rebuild that
+    // changes the value again does not call them twice.
+    if ((element->dirty || element->stale) && !element->building) ensureBuilt(*element);
     element->notifyQueued = false;
-    if (element->dirty) continue;  // its rebuild is queued and will notify again
     std::vector<uint64_t> ids;
     for (const auto& [id, listener] : element->listeners) ids.push_back(id);
     for (const uint64_t id : ids) {

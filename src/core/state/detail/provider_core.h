@@ -90,8 +90,9 @@ class BuildScope {
 class ElementBase {
  public:
   virtual ~ElementBase() = default;
-  // Runs the builder with `ref` and keeps its value or its failure; must not throw.
-  virtual void build(Ref& ref) = 0;
+  // Runs the builder with `ref` and keeps its value or its failure; must not throw. False when
+  // the new value equals the old one, which then stands for both.
+  virtual bool build(Ref& ref) = 0;
 
   const std::string& name() const { return definition->name(); }
 
@@ -103,8 +104,11 @@ class ElementBase {
   std::set<ElementBase*> dependents;    // who watched this value
   std::map<uint64_t, std::function<void()>> listeners;
   uint64_t buildSequence = 0;
+  uint64_t changedAt = 0;   // the container's change count when the value last changed
+  uint64_t verifiedAt = 0;  // ... when the value was last known to follow from its dependencies
   bool built = false;
-  bool dirty = false;
+  bool dirty = false;  // must be rebuilt
+  bool stale = false;  // something it watches may have changed: rebuilt only if one really did
   bool building = false;
   bool rebuildQueued = false;
   bool notifyQueued = false;
@@ -149,7 +153,7 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   // Builds the element when it has no value yet or is stale. Throws only for a cycle.
   void ensureBuilt(ElementBase& element);
   void addDependency(ElementBase& dependent, ElementBase& dependency);
-  // Marks the element and everything that watches it stale.
+  // Marks the element for a rebuild, and everything that watches it for a check.
   void invalidate(ElementBase& element);
   void invalidateFamily(const void* identity);
   // The element has a new value without a rebuild (a notifier's state, a change notifier).
@@ -159,6 +163,10 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
  private:
   void build(ElementBase& element);
   void markDirty(ElementBase& element);
+  void markStale(ElementBase& element);
+  void queueRebuild(ElementBase& element);
+  // A stale element: brings what it watched up to date and rebuilds only if one of them changed.
+  void refresh(ElementBase& element);
   void queueNotify(ElementBase& element);
   void flush();
 
@@ -171,6 +179,7 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   bool destroying_ = false;
   uint64_t nextListenerId_ = 1;
   uint64_t nextBuildSequence_ = 1;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace quellix::detail
