@@ -17,7 +17,7 @@
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
-#include "app/transactions/tap_frame.h"
+#include "app/kit/tap_frame.h"
 #include "app/transactions/transaction_dialog_parts.h"
 #include "app/kit/view_parts.h"
 #include "core/accounting/accounting_providers.h"

@@ -15,7 +15,7 @@
 #include "app/kit/segmented_tab_bar.h"
 #include "app/kit/tab_selection_controller.h"
 #include "app/theme/theme_style.h"
-#include "app/transactions/tap_frame.h"
+#include "app/kit/tap_frame.h"
 #include "app/transactions/tax_entry_delegate.h"
 #include "app/transactions/tax_entry_dialog.h"
 #include "app/transactions/tax_entry_model.h"
