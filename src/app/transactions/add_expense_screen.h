@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWidget>
 #include <optional>
 #include <vector>
 
+#include "app/kit/ledger_entry_form.h"
 #include "app/shell/screen_context.h"
 #include "core/model/ledger.h"
 #include "core/state/state.h"
@@ -11,19 +11,17 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace quellix::app {
 
-class CustomButton;
 class CustomTextField;
 class QuellDropdown;
 
 // Records one paid expense: the amount charged to an expense ledger, an optional tax part, the
 // cash or bank ledger it was paid from, the date, payee, reference and notes. The expense service
 // numbers, posts and stores it.
-class AddExpenseScreen : public QWidget {
+class AddExpenseScreen : public LedgerEntryForm {
   Q_OBJECT
 
  public:
@@ -37,38 +35,28 @@ class AddExpenseScreen : public QWidget {
   QPlainTextEdit* notesInput() const { return notes_; }
   QuellDropdown* paidFromPicker() const { return paidFromPicker_; }
   QuellDropdown* expenseForPicker() const { return expenseForPicker_; }
-  QLabel* dateLabel() const { return dateText_; }
-  CustomButton* saveButton() const { return save_; }
-  QLabel* stateLabel() const { return stateText_; }
-  const DateTime& expenseDate() const { return date_; }
-  const std::vector<Ledger>& paidFromChoices() const { return paidFromChoices_; }
+  const DateTime& expenseDate() const { return date(); }
+  const std::vector<Ledger>& paidFromChoices() const { return paidFrom_.choices; }
 
   // Chooses the ledger with that id, as picking it from its drop-down would.
   void choosePaidFrom(int64_t ledgerId);
   void chooseExpenseFor(int64_t ledgerId);
-  void save();
+
+ protected:
+  bool readyToSave() override;
+  void write(const std::string& orgId) override;
+  void refreshLedgers() override;
 
  private:
   QWidget* buildForm();
-  void followOrganization();
   void rebuildPickers();
-  void rebuildSaveButton();
   void showCurrency();
-  void showDate();
-  void pickDate();
 
   ScreenContext context_;
-  DateTime date_;
-  std::optional<Ledger> paidFrom_;
-  std::optional<Ledger> expenseFor_;
-  std::vector<Ledger> paidFromChoices_;
-  std::vector<Ledger> expenseForChoices_;
-  bool busy_ = false;
-  std::vector<Subscription> watches_;
+  LedgerSlot paidFrom_;
+  LedgerSlot expenseFor_;
+  std::vector<Subscription> formWatches_;
 
-  QStackedWidget* body_ = nullptr;
-  QWidget* loading_ = nullptr;
-  QLabel* stateText_ = nullptr;
   QLabel* amountPrefix_ = nullptr;
   QLabel* taxSuffix_ = nullptr;
   CustomTextField* amount_ = nullptr;
@@ -76,15 +64,8 @@ class AddExpenseScreen : public QWidget {
   CustomTextField* payee_ = nullptr;
   CustomTextField* reference_ = nullptr;
   QPlainTextEdit* notes_ = nullptr;
-  QVBoxLayout* paidFromHolder_ = nullptr;
-  QVBoxLayout* expenseForHolder_ = nullptr;
-  QWidget* paidFromSlot_ = nullptr;
-  QWidget* expenseForSlot_ = nullptr;
   QuellDropdown* paidFromPicker_ = nullptr;
   QuellDropdown* expenseForPicker_ = nullptr;
-  QLabel* dateText_ = nullptr;
-  QVBoxLayout* buttonHolder_ = nullptr;
-  CustomButton* save_ = nullptr;
 };
 
 }  // namespace quellix::app

@@ -1,25 +1,19 @@
 #include "app/transactions/expense_list_screen.h"
 
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
-#include "app/kit/quell_card.h"
 #include "app/kit/quell_dialog.h"
-#include "app/kit/quell_empty_state.h"
-#include "app/kit/quell_error_state.h"
-#include "app/kit/quell_loading_state.h"
-#include "app/kit/quell_pagination.h"
 #include "app/kit/quell_search_field.h"
 #include "app/kit/show_app_toast.h"
+#include "app/kit/transaction_list_page.h"
+#include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
 #include "app/transactions/expense_list_model.h"
 #include "app/transactions/expense_row_delegate.h"
-#include "app/kit/view_parts.h"
 #include "core/accounting/expense_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -47,37 +41,20 @@ ExpenseListScreen::ExpenseListScreen(const ScreenContext& context, QWidget* pare
   });
   column->addWidget(search_);
 
-  stack_ = new QStackedLayout;
-  loading_ = new QuellLoadingState(theme);
-  auto* error = new QuellErrorState(theme, {});
-  error_ = error;
-  errorText_ = error->messageLabel();
-  QuellEmptyState::Options emptyOptions;
-  emptyOptions.icon = appIcon(QStringLiteral("trending-down"), ThemeStyle::color(theme.colors.error));
-  auto* empty = new QuellEmptyState(theme, Parts::text(l10n.noExpensesYet()), Parts::text(l10n.recordDailyExpenses()),
-                                    emptyOptions);
-  empty_ = empty;
-  emptyTitle_ = empty->titleLabel();
-  emptyMessage_ = empty->messageLabel();
   model_ = new ExpenseListModel(this);
-  list_ = new TappableListView;
-  list_->setObjectName(QStringLiteral("expenseList"));
-  list_->setModel(model_);
-  list_->setItemDelegate(new ExpenseRowDelegate(theme, *model_, list_));
-  QuellCard::Options cardOptions;
-  cardOptions.padding = QMargins(0, 4, 0, 4);
-  listCard_ = new QuellCard(theme, list_, cardOptions);
-  connect(list_, &TappableListView::rowTapped, this,
+  TransactionListPage::Options pageOptions;
+  pageOptions.listName = QStringLiteral("expenseList");
+  pageOptions.emptyIcon = appIcon(QStringLiteral("trending-down"), ThemeStyle::color(theme.colors.error));
+  pageOptions.emptyTitle = Parts::text(l10n.noExpensesYet());
+  pageOptions.emptyMessage = Parts::text(l10n.recordDailyExpenses());
+  pageOptions.listOnCard = true;
+  pageOptions.itemsPerPage = static_cast<int>(ExpenseListState::kPageSize);
+  pageOptions.onPageChanged = [this](int page) { choosePage(page); };
+  page_ = new TransactionListPage(theme, model_, pageOptions);
+  page_->list()->setItemDelegate(new ExpenseRowDelegate(theme, *model_, page_->list()));
+  connect(page_->list(), &TappableListView::rowTapped, this,
           [this](int row, QPoint where, QRect rowRect) { onRowTapped(row, where, rowRect); });
-  for (QWidget* view : {loading_, error_, empty_, listCard_}) stack_->addWidget(view);
-  column->addLayout(stack_, 1);
-
-  QuellPagination::Options barOptions;
-  barOptions.onPageChanged = [this](int page) { choosePage(page); };
-  barOptions.itemsPerPage = static_cast<int>(ExpenseListState::kPageSize);
-  pagination_ = new QuellPagination(theme, barOptions);
-  pagination_->setVisible(false);
-  column->addWidget(pagination_);
+  column->addWidget(page_, 1);
   // Room under the list for the floating button.
   column->addSpacing(56);
 
@@ -93,7 +70,10 @@ ExpenseListScreen::ExpenseListScreen(const ScreenContext& context, QWidget* pare
 
 ExpenseListScreen::~ExpenseListScreen() = default;
 
-QWidget* ExpenseListScreen::shownView() const { return stack_->currentWidget(); }
+QWidget* ExpenseListScreen::shownView() const { return page_->shownView(); }
+QWidget* ExpenseListScreen::emptyView() const { return page_->emptyView(); }
+QLabel* ExpenseListScreen::emptyTitle() const { return page_->emptyTitle(); }
+QuellPagination* ExpenseListScreen::pagination() const { return page_->pagination(); }
 
 void ExpenseListScreen::choosePage(int page) {
   state_.onPageChosen(page);
@@ -121,32 +101,15 @@ void ExpenseListScreen::showPage() {
   const AsyncValue<std::vector<Expense>>& page = container.read(expensesProvider(params));
   const AsyncValue<int64_t>& count = container.read(expensesCountProvider(countParams()));
 
-  if (const int64_t* total = count.valueOrNull(); total && !count.hasError()) {
-    const int64_t pages = ExpenseListState::pageCount(*total);
-    pagination_->setPages(static_cast<int>(state_.page()), static_cast<int>(pages));
-    pagination_->setTotalItems(*total);
-    pagination_->setVisible(pages > 1);
-  } else {
-    pagination_->setVisible(false);
-  }
-
-  if (page.hasError()) {
-    errorText_->setText(Parts::text(page.errorMessage()));
-    stack_->setCurrentWidget(error_);
-    return;
-  }
-  const std::vector<Expense>* expenses = page.valueOrNull();
-  if (expenses == nullptr) {
-    stack_->setCurrentWidget(loading_);
-    return;
-  }
+  page_->showCount(count, state_.page(), &ExpenseListState::pageCount);
+  const std::vector<Expense>* expenses = page_->rowsOf(page);
+  if (expenses == nullptr) return;
   if (expenses->empty()) {
     const AppLocalizations& l10n = *context_.l10n;
     const bool searching = state_.search().has_value();
-    emptyTitle_->setText(Parts::text(searching ? l10n.noMatchesFound() : l10n.noExpensesYet()));
-    emptyMessage_->setText(Parts::text(searching ? l10n.tryDifferentSearch() : l10n.recordDailyExpenses()));
     model_->setRows({});
-    stack_->setCurrentWidget(empty_);
+    page_->showEmpty(Parts::text(searching ? l10n.noMatchesFound() : l10n.noExpensesYet()),
+                     Parts::text(searching ? l10n.tryDifferentSearch() : l10n.recordDailyExpenses()));
     return;
   }
   const auto money = container.read(orgMoneyFormattersProvider);
@@ -163,23 +126,14 @@ void ExpenseListScreen::showPage() {
     rows.push_back(std::move(row));
   }
   model_->setRows(std::move(rows));
-  stack_->setCurrentWidget(listCard_);
+  page_->showList();
 }
 
 void ExpenseListScreen::onRowTapped(int row, QPoint where, QRect rowRect) {
-  if (!ExpenseRowDelegate::moreButtonRect(rowRect.size()).contains(where)) return;
-  const ThemeData& theme = *context_.theme;
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("expenseRowMenu"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction* voidAction = menu->addAction(appIcon(QStringLiteral("circle-x"), ThemeStyle::color(theme.colors.error)),
-                                        QStringLiteral("Void Expense"));
-  voidAction->setData(QStringLiteral("void"));
-  menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
-                          .arg(ThemeStyle::cssColor(theme.colors.error)));
-  connect(voidAction, &QAction::triggered, this, [this, row] { requestVoid(row); });
-  const QRect more = ExpenseRowDelegate::moreButtonRect(rowRect.size()).translated(rowRect.topLeft());
-  menu->popup(list_->viewport()->mapToGlobal(more.bottomLeft()));
+  const QRect more = ExpenseRowDelegate::moreButtonRect(rowRect.size());
+  if (!more.contains(where)) return;
+  page_->popUpVoidMenu(QStringLiteral("expenseRowMenu"), QStringLiteral("Void Expense"),
+                       more.translated(rowRect.topLeft()), [this, row] { requestVoid(row); });
 }
 
 void ExpenseListScreen::requestVoid(int row) {

@@ -11,14 +11,13 @@
 
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 
 namespace quellix::app {
 
 class ExpenseListModel;
 class QuellPagination;
 class QuellSearchField;
-class TappableListView;
+class TransactionListPage;
 
 // The organisation's expenses that are not voided, newest first, twenty a page, with a search by
 // number, payee or notes, a button to record one, and a void per row. The page and its count
@@ -33,11 +32,11 @@ class ExpenseListScreen : public QWidget {
   const ExpenseListState& state() const { return state_; }
   QuellSearchField* searchField() const { return search_; }
   ExpenseListModel* model() const { return model_; }
-  QuellPagination* pagination() const { return pagination_; }
+  QuellPagination* pagination() const;
   QPushButton* addButton() const { return add_; }
   QWidget* shownView() const;
-  QWidget* emptyView() const { return empty_; }
-  QLabel* emptyTitle() const { return emptyTitle_; }
+  QWidget* emptyView() const;
+  QLabel* emptyTitle() const;
 
   void choosePage(int page);
   // The row menu's only entry: asks, then voids the expense of that row.
@@ -56,17 +55,8 @@ class ExpenseListScreen : public QWidget {
   Subscription countWatch_;
   std::vector<Subscription> formatWatches_;
   QuellSearchField* search_ = nullptr;
-  QStackedLayout* stack_ = nullptr;
-  QWidget* loading_ = nullptr;
-  QWidget* error_ = nullptr;
-  QLabel* errorText_ = nullptr;
-  QWidget* empty_ = nullptr;
-  QLabel* emptyTitle_ = nullptr;
-  QLabel* emptyMessage_ = nullptr;
-  QWidget* listCard_ = nullptr;
-  TappableListView* list_ = nullptr;
+  TransactionListPage* page_ = nullptr;
   ExpenseListModel* model_ = nullptr;
-  QuellPagination* pagination_ = nullptr;
   QPushButton* add_ = nullptr;
 };
 

@@ -1,30 +1,26 @@
 #pragma once
 
-#include <QStyledItemDelegate>
-
-#include "app/theme/theme_data.h"
+#include "app/kit/menu_row_delegate.h"
 #include "app/transactions/expense_list_model.h"
 
 namespace quellix::app {
 
 // Draws an expense row: the avatar, the payee over the number, date and notes, and at the right
-// the amount (at most 140 px) and the "more" button of the row's menu.
-class ExpenseRowDelegate : public QStyledItemDelegate {
+// the amount (at most 140 px with its button) and the "more" button of the row's menu.
+class ExpenseRowDelegate : public MenuRowDelegate {
   Q_OBJECT
 
  public:
-  static constexpr int kRowHeight = 76;
+  static constexpr int kMoreRightMargin = 12;
 
   ExpenseRowDelegate(const ThemeData& theme, const ExpenseListModel& model, QObject* parent = nullptr);
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  static QRect moreButtonRect(const QSize& row) { return MenuRowDelegate::moreButtonRect(row, kMoreRightMargin); }
 
-  // Where the "more" button sits in a row of this size (row coordinates).
-  static QRect moreButtonRect(const QSize& row);
+ protected:
+  RowPaint rowPaint(int row) const override;
 
  private:
-  ThemeData theme_;
   const ExpenseListModel& model_;
 };
 

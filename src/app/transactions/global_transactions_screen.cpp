@@ -1,26 +1,22 @@
 #include "app/transactions/global_transactions_screen.h"
 
 #include <QLabel>
-#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
-#include "app/kit/quell_empty_state.h"
-#include "app/kit/quell_error_state.h"
-#include "app/kit/quell_loading_state.h"
-#include "app/kit/quell_pagination.h"
 #include "app/kit/quell_search_field.h"
 #include "app/kit/segmented_tab_bar.h"
 #include "app/kit/tab_selection_controller.h"
+#include "app/kit/transaction_list_page.h"
+#include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
 #include "app/transactions/transaction_details_dialog.h"
 #include "app/transactions/transaction_group_delegate.h"
 #include "app/transactions/transaction_group_model.h"
-#include "app/kit/view_parts.h"
 #include "core/accounting/transaction_list_providers.h"
-#include "core/screens/dashboard/recent_activity_pages.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/dashboard/recent_activity_pages.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
 
@@ -57,35 +53,19 @@ GlobalTransactionsScreen::GlobalTransactionsScreen(const ScreenContext& context,
   });
   column->addWidget(search_);
 
-  stack_ = new QStackedLayout;
-  loading_ = new QuellLoadingState(theme);
-  auto* error = new QuellErrorState(theme, {});
-  error_ = error;
-  errorText_ = error->messageLabel();
-  QuellEmptyState::Options emptyOptions;
-  emptyOptions.icon = appIcon(QStringLiteral("arrow-left-right"), ThemeStyle::color(theme.colors.primary));
-  const auto noneTexts = GlobalTransactionsState::emptyTexts(false);
-  auto* empty = new QuellEmptyState(theme, Parts::text(noneTexts.title), Parts::text(noneTexts.message), emptyOptions);
-  empty_ = empty;
-  emptyTitle_ = empty->titleLabel();
-  emptyMessage_ = empty->messageLabel();
   model_ = new TransactionGroupModel(this);
-  list_ = new TappableListView;
-  list_->setObjectName(QStringLiteral("transactionList"));
-  list_->setModel(model_);
-  list_->setItemDelegate(new TransactionGroupDelegate(theme, *model_, list_));
-  list_->setFrameShape(QFrame::NoFrame);
-  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  connect(list_, &TappableListView::rowTapped, this, [this](int row, QPoint, QRect) { tapRow(row); });
-  for (QWidget* view : {loading_, error_, empty_, static_cast<QWidget*>(list_)}) stack_->addWidget(view);
-  column->addLayout(stack_, 1);
-
-  QuellPagination::Options barOptions;
-  barOptions.onPageChanged = [this](int page) { choosePage(page); };
-  barOptions.itemsPerPage = GlobalTransactionsState::kPageSize;
-  pagination_ = new QuellPagination(theme, barOptions);
-  pagination_->setVisible(false);
-  column->addWidget(pagination_);
+  const auto noneTexts = GlobalTransactionsState::emptyTexts(false);
+  TransactionListPage::Options pageOptions;
+  pageOptions.listName = QStringLiteral("transactionList");
+  pageOptions.emptyIcon = appIcon(QStringLiteral("arrow-left-right"), ThemeStyle::color(theme.colors.primary));
+  pageOptions.emptyTitle = Parts::text(noneTexts.title);
+  pageOptions.emptyMessage = Parts::text(noneTexts.message);
+  pageOptions.itemsPerPage = GlobalTransactionsState::kPageSize;
+  pageOptions.onPageChanged = [this](int page) { choosePage(page); };
+  page_ = new TransactionListPage(theme, model_, pageOptions);
+  page_->list()->setItemDelegate(new TransactionGroupDelegate(theme, *model_, page_->list()));
+  connect(page_->list(), &TappableListView::rowTapped, this, [this](int row, QPoint, QRect) { tapRow(row); });
+  column->addWidget(page_, 1);
   body_->addWidget(content);
 
   connect(tabs_, &TabSelectionController::indexChanged, this, [this](int tab) {
@@ -108,7 +88,12 @@ DateTime GlobalTransactionsScreen::now() const {
   return context_.container->read(localStorageServiceProvider)->clock().now();
 }
 
-QWidget* GlobalTransactionsScreen::shownView() const { return stack_->currentWidget(); }
+QWidget* GlobalTransactionsScreen::shownView() const { return page_->shownView(); }
+QWidget* GlobalTransactionsScreen::emptyView() const { return page_->emptyView(); }
+QWidget* GlobalTransactionsScreen::errorView() const { return page_->errorView(); }
+QLabel* GlobalTransactionsScreen::emptyTitle() const { return page_->emptyTitle(); }
+TappableListView* GlobalTransactionsScreen::list() const { return page_->list(); }
+QuellPagination* GlobalTransactionsScreen::pagination() const { return page_->pagination(); }
 
 void GlobalTransactionsScreen::followOrganization() {
   orgId_ = context_.container->read(currentOrgIdProvider);
@@ -150,32 +135,13 @@ void GlobalTransactionsScreen::showPage() {
   const AsyncValue<std::vector<GlobalTransactionItem>>& page = container.read(globalTransactionsProvider(query));
   const AsyncValue<int64_t>& count = container.read(globalTransactionsCountProvider(countQuery()));
 
-  if (const int64_t* total = count.valueOrNull(); total && !count.hasError()) {
-    const int pages = GlobalTransactionsState::pageCount(*total);
-    pagination_->setPages(state_.currentPage(), pages);
-    pagination_->setTotalItems(*total);
-    pagination_->setVisible(pages > 1);
-  } else {
-    pagination_->setVisible(false);
-  }
-
-  if (page.hasError()) {
-    errorText_->setText(Parts::text(page.errorMessage()));
-    stack_->setCurrentWidget(error_);
-    return;
-  }
-  const std::vector<GlobalTransactionItem>* rows = page.valueOrNull();
-  if (rows == nullptr) {
-    // The next search's page is on its way: the rows of the last one stay until it is in.
-    if (stack_->currentWidget() != list_) stack_->setCurrentWidget(loading_);
-    return;
-  }
+  page_->showCount(count, state_.currentPage(), &GlobalTransactionsState::pageCount);
+  const std::vector<GlobalTransactionItem>* rows = page_->rowsOf(page, {}, /*keepRowsWhileLoading=*/true);
+  if (rows == nullptr) return;
   if (rows->empty()) {
     const auto texts = GlobalTransactionsState::emptyTexts(!state_.searchQuery().empty());
-    emptyTitle_->setText(Parts::text(texts.title));
-    emptyMessage_->setText(Parts::text(texts.message));
     model_->setRows({});
-    stack_->setCurrentWidget(empty_);
+    page_->showEmpty(Parts::text(texts.title), Parts::text(texts.message));
     return;
   }
   const auto money = container.read(orgMoneyFormattersProvider);
@@ -206,7 +172,7 @@ void GlobalTransactionsScreen::showPage() {
     }
   }
   model_->setRows(std::move(shown));
-  stack_->setCurrentWidget(list_);
+  page_->showList();
 }
 
 QuellDialogOverlay* GlobalTransactionsScreen::tapRow(int row) {

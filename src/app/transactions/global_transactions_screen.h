@@ -10,7 +10,6 @@
 #include "core/screens/transactions/global_transactions_state.h"
 
 class QLabel;
-class QStackedLayout;
 class QStackedWidget;
 
 namespace quellix::app {
@@ -20,6 +19,7 @@ class QuellPagination;
 class QuellSearchField;
 class TabSelectionController;
 class TappableListView;
+class TransactionListPage;
 class TransactionGroupModel;
 
 // Every invoice, expense and voucher of the organisation in one list, newest first, twenty a
@@ -36,12 +36,12 @@ class GlobalTransactionsScreen : public QWidget {
   TabSelectionController* tabs() const { return tabs_; }
   QuellSearchField* searchField() const { return search_; }
   TransactionGroupModel* model() const { return model_; }
-  TappableListView* list() const { return list_; }
-  QuellPagination* pagination() const { return pagination_; }
+  TappableListView* list() const;
+  QuellPagination* pagination() const;
   QWidget* shownView() const;
-  QWidget* emptyView() const { return empty_; }
-  QWidget* errorView() const { return error_; }
-  QLabel* emptyTitle() const { return emptyTitle_; }
+  QWidget* emptyView() const;
+  QWidget* errorView() const;
+  QLabel* emptyTitle() const;
   QLabel* noOrganizationLabel() const { return noOrganization_; }
 
   // A tap on that row of the list: a heading opens or closes its day, a transaction its details.
@@ -66,16 +66,8 @@ class GlobalTransactionsScreen : public QWidget {
   QLabel* noOrganization_ = nullptr;
   TabSelectionController* tabs_ = nullptr;
   QuellSearchField* search_ = nullptr;
-  QStackedLayout* stack_ = nullptr;
-  QWidget* loading_ = nullptr;
-  QWidget* error_ = nullptr;
-  QLabel* errorText_ = nullptr;
-  QWidget* empty_ = nullptr;
-  QLabel* emptyTitle_ = nullptr;
-  QLabel* emptyMessage_ = nullptr;
-  TappableListView* list_ = nullptr;
+  TransactionListPage* page_ = nullptr;
   TransactionGroupModel* model_ = nullptr;
-  QuellPagination* pagination_ = nullptr;
 };
 
 }  // namespace quellix::app

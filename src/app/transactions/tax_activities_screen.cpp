@@ -10,17 +10,17 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/date_picker_utils.h"
 #include "app/kit/quell_card.h"
-#include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/segmented_tab_bar.h"
 #include "app/kit/tab_selection_controller.h"
+#include "app/kit/tap_frame.h"
+#include "app/kit/transaction_list_page.h"
+#include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
-#include "app/transactions/tap_frame.h"
 #include "app/transactions/tax_entry_delegate.h"
 #include "app/transactions/tax_entry_dialog.h"
 #include "app/transactions/tax_entry_model.h"
 #include "app/transactions/transaction_dialog_parts.h"
-#include "app/kit/view_parts.h"
 #include "core/accounting/tax_activities_providers.h"
 #include "core/storage/formatting_providers.h"
 
@@ -131,28 +131,17 @@ TaxActivitiesScreen::TaxActivitiesScreen(const ScreenContext& context, QWidget* 
     showReport();
   });
 
-  stack_ = new QStackedLayout;
-  loading_ = new QuellLoadingState(theme);
-  error_ = centredTaxText(theme);
-  QuellEmptyState::Options emptyOptions;
-  emptyOptions.icon = appIcon(QStringLiteral("shield-check"), ThemeStyle::color(theme.colors.primary));
-  auto* empty = new QuellEmptyState(theme, Parts::text(TaxActivitiesState::emptyTitle(0)),
-                                    QString::fromLatin1(kTaxEmptyMessage), emptyOptions);
-  empty_ = empty;
-  emptyTitle_ = empty->titleLabel();
-  emptyMessage_ = empty->messageLabel();
   model_ = new TaxEntryModel(this);
-  list_ = new TappableListView;
-  list_->setObjectName(QStringLiteral("taxEntryList"));
-  list_->setModel(model_);
-  list_->setItemDelegate(new TaxEntryDelegate(theme, *model_, list_));
-  list_->setFrameShape(QFrame::NoFrame);
-  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-  connect(list_, &TappableListView::rowTapped, this, [this](int row, QPoint, QRect) { openRow(row); });
-  for (QWidget* view : {loading_, static_cast<QWidget*>(error_), empty_, static_cast<QWidget*>(list_)}) {
-    stack_->addWidget(view);
-  }
-  column->addLayout(stack_, 1);
+  TransactionListPage::Options pageOptions;
+  pageOptions.listName = QStringLiteral("taxEntryList");
+  pageOptions.emptyIcon = appIcon(QStringLiteral("shield-check"), ThemeStyle::color(theme.colors.primary));
+  pageOptions.emptyTitle = Parts::text(TaxActivitiesState::emptyTitle(0));
+  pageOptions.emptyMessage = QString::fromLatin1(kTaxEmptyMessage);
+  pageOptions.errorLabel = centredTaxText(theme);
+  page_ = new TransactionListPage(theme, model_, pageOptions);
+  page_->list()->setItemDelegate(new TaxEntryDelegate(theme, *model_, page_->list()));
+  connect(page_->list(), &TappableListView::rowTapped, this, [this](int row, QPoint, QRect) { openRow(row); });
+  column->addWidget(page_, 1);
   body_->addWidget(content);
 
   orgWatch_ = context_.container->listen(currentOrgIdProvider,
@@ -167,7 +156,10 @@ TaxActivitiesScreen::TaxActivitiesScreen(const ScreenContext& context, QWidget* 
 TaxActivitiesScreen::~TaxActivitiesScreen() = default;
 
 QWidget* TaxActivitiesScreen::summaryView() const { return summaryStack_->currentWidget(); }
-QWidget* TaxActivitiesScreen::shownView() const { return stack_->currentWidget(); }
+QWidget* TaxActivitiesScreen::shownView() const { return page_->shownView(); }
+QWidget* TaxActivitiesScreen::emptyView() const { return page_->emptyView(); }
+QLabel* TaxActivitiesScreen::emptyTitle() const { return page_->emptyTitle(); }
+QLabel* TaxActivitiesScreen::emptyMessage() const { return page_->emptyMessage(); }
 
 void TaxActivitiesScreen::followOrganization() {
   orgId_ = context_.container->read(currentOrgIdProvider);
@@ -263,24 +255,16 @@ void TaxActivitiesScreen::showReport() {
   }
 
   const AsyncValue<std::vector<TaxEntry>>& entries = container.read(taxEntriesProvider(query));
-  if (entries.hasError()) {
-    error_->setText(QStringLiteral("Error loading records: ") + Parts::text(entries.errorMessage()));
-    stack_->setCurrentWidget(error_);
-    return;
-  }
-  const std::vector<TaxEntry>* all = entries.valueOrNull();
-  if (all == nullptr) {
-    stack_->setCurrentWidget(loading_);
-    return;
-  }
+  const std::vector<TaxEntry>* all = page_->rowsOf(entries, QStringLiteral("Error loading records: "));
+  if (all == nullptr) return;
   const std::vector<TaxEntry> rows = TaxActivitiesState::rowsOfTab(*all, state_.tab());
   if (rows.empty()) {
-    emptyTitle_->setText(Parts::text(TaxActivitiesState::emptyTitle(state_.tab())));
-    emptyMessage_->setText(QString::fromLatin1(kTaxEmptyMessage));
     model_->setRows({});
-    stack_->setCurrentWidget(empty_);
+    page_->showEmpty(Parts::text(TaxActivitiesState::emptyTitle(state_.tab())), QString::fromLatin1(kTaxEmptyMessage));
     return;
   }
+  // Built apart from the all-transactions rows: a tax row shows the tax and its source, not the
+  // document's amount and kind, and comes in no day sections.
   const auto dates = container.read(orgDateFormattersProvider);
   std::vector<TaxEntryModel::Row> shown;
   shown.reserve(rows.size());
@@ -294,7 +278,7 @@ void TaxActivitiesScreen::showReport() {
     shown.push_back(std::move(row));
   }
   model_->setRows(std::move(shown));
-  stack_->setCurrentWidget(list_);
+  page_->showList();
 }
 
 QuellDialogOverlay* TaxActivitiesScreen::openRow(int row) {

@@ -19,7 +19,7 @@ namespace quellix::app {
 
 class QuellDialogOverlay;
 class TabSelectionController;
-class TappableListView;
+class TransactionListPage;
 class TaxEntryModel;
 
 // The organisation's tax report: the output and input tax of every taxed invoice and expense,
@@ -45,9 +45,9 @@ class TaxActivitiesScreen : public QWidget {
   QWidget* summaryCard() const { return summaryCard_; }
   QLabel* summaryError() const { return summaryError_; }
   QWidget* shownView() const;
-  QWidget* emptyView() const { return empty_; }
-  QLabel* emptyTitle() const { return emptyTitle_; }
-  QLabel* emptyMessage() const { return emptyMessage_; }
+  QWidget* emptyView() const;
+  QLabel* emptyTitle() const;
+  QLabel* emptyMessage() const;
   TaxEntryModel* model() const { return model_; }
   QLabel* noOrganizationLabel() const { return noOrganization_; }
 
@@ -86,13 +86,7 @@ class TaxActivitiesScreen : public QWidget {
   QLabel* netHintIcon_ = nullptr;
   QLabel* netHint_ = nullptr;
   TabSelectionController* tabs_ = nullptr;
-  QStackedLayout* stack_ = nullptr;
-  QWidget* loading_ = nullptr;
-  QLabel* error_ = nullptr;
-  QWidget* empty_ = nullptr;
-  QLabel* emptyTitle_ = nullptr;
-  QLabel* emptyMessage_ = nullptr;
-  TappableListView* list_ = nullptr;
+  TransactionListPage* page_ = nullptr;
   TaxEntryModel* model_ = nullptr;
 };
 

@@ -2,21 +2,11 @@
 
 namespace quellix::app {
 
-void TransactionGroupModel::setRows(std::vector<Row> rows) {
-  beginResetModel();
-  rows_ = std::move(rows);
-  endResetModel();
-}
-
 int TransactionGroupModel::headingRow(const DateTime& day) const {
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].isHeading && rows_[i].day == day) return static_cast<int>(i);
+  for (int i = 0; i < rowCount(); ++i) {
+    if (row(i).isHeading && row(i).day == day) return i;
   }
   return -1;
-}
-
-int TransactionGroupModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant TransactionGroupModel::data(const QModelIndex& index, int role) const {

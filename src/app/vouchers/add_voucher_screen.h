@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWidget>
 #include <optional>
 #include <vector>
 
+#include "app/kit/ledger_entry_form.h"
 #include "app/shell/screen_context.h"
 #include "core/model/enums.h"
 #include "core/model/ledger.h"
@@ -13,19 +13,17 @@
 class QBoxLayout;
 class QLabel;
 class QPlainTextEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace quellix::app {
 
-class CustomButton;
 class CustomTextField;
 class SearchableDropdown;
 class TextBuffer;
 
 // Records one receipt, payment or contra: the cash or bank ledger, the other ledger, the amount,
 // the date, a reference and notes. The voucher service numbers and posts it.
-class AddVoucherScreen : public QWidget {
+class AddVoucherScreen : public LedgerEntryForm {
   Q_OBJECT
 
  public:
@@ -38,47 +36,31 @@ class AddVoucherScreen : public QWidget {
   CustomTextField* amountField() const { return amount_; }
   CustomTextField* referenceField() const { return reference_; }
   QPlainTextEdit* notesInput() const { return notes_; }
-  QLabel* dateLabel() const { return dateText_; }
-  CustomButton* saveButton() const { return save_; }
-  QLabel* stateLabel() const { return stateText_; }
-  const DateTime& voucherDate() const { return date_; }
+  const DateTime& voucherDate() const { return date(); }
 
   // Chooses the ledger with that id in a picker, as a tap on its option would.
   void chooseMain(int64_t ledgerId);
   void chooseOpposite(int64_t ledgerId);
-  void save();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool readyToSave() override;
+  void write(const std::string& orgId) override;
+  void refreshLedgers() override;
 
  private:
   QWidget* buildForm();
-  void followOrganization();
   void rebuildPickers();
-  void rebuildSaveButton();
-  void showDate();
-  void pickDate();
   void arrangePickers();
 
   ScreenContext context_;
   VoucherType type_;
-  DateTime date_;
-  std::optional<Ledger> main_;
-  std::optional<Ledger> opposite_;
-  std::vector<Ledger> mainChoices_;
-  std::vector<Ledger> oppositeChoices_;
-  bool busy_ = false;
-  std::vector<Subscription> watches_;
+  LedgerSlot main_;
+  LedgerSlot opposite_;
+  std::vector<Subscription> formWatches_;
 
-  QStackedWidget* body_ = nullptr;
-  QLabel* stateText_ = nullptr;
-  QWidget* loading_ = nullptr;
   QWidget* form_ = nullptr;
   QBoxLayout* pickerRow_ = nullptr;
-  QVBoxLayout* mainHolder_ = nullptr;
-  QVBoxLayout* oppositeHolder_ = nullptr;
-  QWidget* mainSlot_ = nullptr;
-  QWidget* oppositeSlot_ = nullptr;
   SearchableDropdown* mainPicker_ = nullptr;
   SearchableDropdown* oppositePicker_ = nullptr;
   QLabel* amountCaption_ = nullptr;
@@ -87,9 +69,6 @@ class AddVoucherScreen : public QWidget {
   CustomTextField* amount_ = nullptr;
   CustomTextField* reference_ = nullptr;
   QPlainTextEdit* notes_ = nullptr;
-  QLabel* dateText_ = nullptr;
-  QVBoxLayout* buttonHolder_ = nullptr;
-  CustomButton* save_ = nullptr;
 };
 
 }  // namespace quellix::app

@@ -1,33 +1,27 @@
 #include "app/vouchers/voucher_list_screen.h"
 
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
-#include "app/kit/quell_card.h"
 #include "app/kit/quell_dialog.h"
-#include "app/kit/quell_empty_state.h"
-#include "app/kit/quell_error_state.h"
-#include "app/kit/quell_loading_state.h"
-#include "app/kit/quell_pagination.h"
 #include "app/kit/quell_search_field.h"
 #include "app/kit/segmented_tab_bar.h"
 #include "app/kit/show_app_toast.h"
 #include "app/kit/tab_selection_controller.h"
+#include "app/kit/transaction_list_page.h"
+#include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
 #include "app/vouchers/voucher_list_model.h"
 #include "app/vouchers/voucher_row_delegate.h"
-#include "app/kit/view_parts.h"
 #include "core/accounting/voucher_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
-#include "core/storage/formatting_providers.h"
 #include "core/screens/vouchers/voucher_type_texts.h"
+#include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
@@ -93,45 +87,28 @@ VoucherListScreen::~VoucherListScreen() = default;
 void VoucherListScreen::buildTabPage(TabPage& page, int tab) {
   const ThemeData& theme = *context_.theme;
   const AppLocalizations& l10n = *context_.l10n;
-  page.page = new QWidget;
-  auto* column = new QVBoxLayout(page.page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(8);
-  page.stack = new QStackedLayout;
-  page.loading = new QuellLoadingState(theme);
-  auto* error = new QuellErrorState(theme, {});
-  page.error = error;
-  page.errorText = error->messageLabel();
-  QuellEmptyState::Options emptyOptions;
-  emptyOptions.icon = appIcon(QStringLiteral("receipt"), ThemeStyle::color(theme.colors.primary));
-  auto* empty = new QuellEmptyState(theme, Parts::text(l10n.noVouchersYet()), Parts::text(l10n.recordCashInflowOutflow()),
-                                    emptyOptions);
-  page.empty = empty;
-  page.emptyTitle = empty->titleLabel();
-  page.emptyMessage = empty->messageLabel();
-
-  page.model = new VoucherListModel(page.page);
-  page.list = new TappableListView;
-  page.list->setObjectName(QStringLiteral("voucherList"));
-  page.list->setModel(page.model);
-  page.list->setItemDelegate(new VoucherRowDelegate(theme, *page.model, page.list));
-  QuellCard::Options cardOptions;
-  cardOptions.padding = QMargins(0, 4, 0, 4);
-  page.listCard = new QuellCard(theme, page.list, cardOptions);
-  connect(page.list, &TappableListView::rowTapped, this,
-          [this, tab](int row, QPoint where, QRect rowRect) { onRowTapped(tab, row, where, rowRect); });
-  for (QWidget* w : {page.loading, page.error, page.empty, page.listCard}) page.stack->addWidget(w);
-  column->addLayout(page.stack, 1);
-
-  QuellPagination::Options barOptions;
-  barOptions.onPageChanged = [this](int chosen) {
+  TransactionListPage::Options pageOptions;
+  pageOptions.listName = QStringLiteral("voucherList");
+  pageOptions.emptyIcon = appIcon(QStringLiteral("receipt"), ThemeStyle::color(theme.colors.primary));
+  pageOptions.emptyTitle = Parts::text(l10n.noVouchersYet());
+  pageOptions.emptyMessage = Parts::text(l10n.recordCashInflowOutflow());
+  pageOptions.listOnCard = true;
+  pageOptions.spacing = 8;
+  pageOptions.itemsPerPage = static_cast<int>(VoucherListState::kPageSize);
+  pageOptions.onPageChanged = [this](int chosen) {
     state_.onPageChosen(chosen);
     watchTabs();
   };
-  barOptions.itemsPerPage = static_cast<int>(VoucherListState::kPageSize);
-  page.pagination = new QuellPagination(theme, barOptions);
-  page.pagination->setVisible(false);
-  column->addWidget(page.pagination);
+  page.model = new VoucherListModel(this);
+  page.page = new TransactionListPage(theme, page.model, pageOptions);
+  page.stack = page.page->stack();
+  page.empty = page.page->emptyView();
+  page.emptyTitle = page.page->emptyTitle();
+  page.pagination = page.page->pagination();
+  TappableListView* list = page.page->list();
+  list->setItemDelegate(new VoucherRowDelegate(theme, *page.model, list));
+  connect(list, &TappableListView::rowTapped, this,
+          [this, tab](int row, QPoint where, QRect rowRect) { onRowTapped(tab, row, where, rowRect); });
 }
 
 void VoucherListScreen::followOrganization() {
@@ -171,31 +148,15 @@ void VoucherListScreen::showTab(int tab) {
   const AsyncValue<std::vector<Voucher>>& list = container.read(vouchersProvider(query));
   const AsyncValue<int64_t>& count = container.read(vouchersCountProvider(query));
 
-  if (const int64_t* total = count.valueOrNull(); total && !count.hasError()) {
-    page.pagination->setPages(static_cast<int>(state_.page()), static_cast<int>(VoucherListState::pageCount(*total)));
-    page.pagination->setTotalItems(*total);
-    page.pagination->setVisible(VoucherListState::pageCount(*total) > 1);
-  } else {
-    page.pagination->setVisible(false);
-  }
-
-  if (list.hasError()) {
-    page.errorText->setText(Parts::text(list.errorMessage()));
-    page.stack->setCurrentWidget(page.error);
-    return;
-  }
-  const std::vector<Voucher>* vouchers = list.valueOrNull();
-  if (vouchers == nullptr) {
-    page.stack->setCurrentWidget(page.loading);
-    return;
-  }
+  page.page->showCount(count, state_.page(), &VoucherListState::pageCount);
+  const std::vector<Voucher>* vouchers = page.page->rowsOf(list);
+  if (vouchers == nullptr) return;
   if (vouchers->empty()) {
     const AppLocalizations& l10n = *context_.l10n;
     const bool searching = state_.search().has_value();
-    page.emptyTitle->setText(Parts::text(searching ? l10n.noMatchesFound() : l10n.noVouchersYet()));
-    page.emptyMessage->setText(Parts::text(searching ? l10n.tryDifferentSearch() : l10n.recordCashInflowOutflow()));
     page.model->setRows({});
-    page.stack->setCurrentWidget(page.empty);
+    page.page->showEmpty(Parts::text(searching ? l10n.noMatchesFound() : l10n.noVouchersYet()),
+                         Parts::text(searching ? l10n.tryDifferentSearch() : l10n.recordCashInflowOutflow()));
     return;
   }
   const auto money = container.read(orgMoneyFormattersProvider);
@@ -211,25 +172,16 @@ void VoucherListScreen::showTab(int tab) {
     rows.push_back(std::move(row));
   }
   page.model->setRows(std::move(rows));
-  page.stack->setCurrentWidget(page.listCard);
+  page.page->showList();
 }
 
 void VoucherListScreen::onRowTapped(int tab, int row, QPoint where, QRect rowRect) {
   // Only the "more" button reacts; a tap on the row itself does nothing.
-  if (!VoucherRowDelegate::moreButtonRect(rowRect.size()).contains(where)) return;
-  const ThemeData& theme = *context_.theme;
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("voucherRowMenu"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction* voidAction = menu->addAction(appIcon(QStringLiteral("circle-x"), ThemeStyle::color(theme.colors.error)),
-                                        Parts::text(context_.l10n->voidVoucher()));
-  voidAction->setData(QStringLiteral("void"));
-  menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
-                          .arg(ThemeStyle::cssColor(theme.colors.error)));
-  connect(voidAction, &QAction::triggered, this, [this, tab, row] { requestVoid(tab, row); });
-  const TabPage& page = pages_[static_cast<size_t>(tab)];
-  const QRect more = VoucherRowDelegate::moreButtonRect(rowRect.size()).translated(rowRect.topLeft());
-  menu->popup(page.list->viewport()->mapToGlobal(more.bottomLeft()));
+  const QRect more = VoucherRowDelegate::moreButtonRect(rowRect.size());
+  if (!more.contains(where)) return;
+  pages_[static_cast<size_t>(tab)].page->popUpVoidMenu(
+      QStringLiteral("voucherRowMenu"), Parts::text(context_.l10n->voidVoucher()), more.translated(rowRect.topLeft()),
+      [this, tab, row] { requestVoid(tab, row); });
 }
 
 void VoucherListScreen::requestVoid(int tab, int row) {

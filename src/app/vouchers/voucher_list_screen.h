@@ -20,7 +20,7 @@ namespace quellix::app {
 class QuellPagination;
 class QuellSearchField;
 class TabSelectionController;
-class TappableListView;
+class TransactionListPage;
 class VoucherListModel;
 
 // The receipts, payments and contras of the organisation, one type per tab, twenty a page, with
@@ -35,16 +35,10 @@ class VoucherListScreen : public QWidget {
 
   // One tab's page: the list or the state that stands in for it, and the page bar.
   struct TabPage {
-    QWidget* page = nullptr;
+    TransactionListPage* page = nullptr;
     QStackedLayout* stack = nullptr;
-    QWidget* loading = nullptr;
-    QWidget* error = nullptr;
-    QLabel* errorText = nullptr;
     QWidget* empty = nullptr;
     QLabel* emptyTitle = nullptr;
-    QLabel* emptyMessage = nullptr;
-    QWidget* listCard = nullptr;
-    TappableListView* list = nullptr;
     VoucherListModel* model = nullptr;
     QuellPagination* pagination = nullptr;
     Subscription listWatch;

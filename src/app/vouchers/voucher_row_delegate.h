@@ -1,30 +1,26 @@
 #pragma once
 
-#include <QStyledItemDelegate>
-
-#include "app/theme/theme_data.h"
+#include "app/kit/menu_row_delegate.h"
 #include "app/vouchers/voucher_list_model.h"
 
 namespace quellix::app {
 
 // Draws a voucher row: the type badge, the number over the date, notes and reference, and at the
 // right the amount and the "more" button that opens the row's menu.
-class VoucherRowDelegate : public QStyledItemDelegate {
+class VoucherRowDelegate : public MenuRowDelegate {
   Q_OBJECT
 
  public:
-  static constexpr int kRowHeight = 92;
+  static constexpr int kMoreRightMargin = 16;
 
   VoucherRowDelegate(const ThemeData& theme, const VoucherListModel& model, QObject* parent = nullptr);
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  static QRect moreButtonRect(const QSize& row) { return MenuRowDelegate::moreButtonRect(row, kMoreRightMargin); }
 
-  // Where the "more" button sits in a row of this size (row coordinates).
-  static QRect moreButtonRect(const QSize& row);
+ protected:
+  RowPaint rowPaint(int row) const override;
 
  private:
-  ThemeData theme_;
   const VoucherListModel& model_;
 };
 

@@ -1,14 +1,6 @@
 #include "core/screens/transactions/expense_list_state.h"
 
-#include "core/screens/vouchers/blank_trim.h"
-
 namespace quellix {
-
-void ExpenseListState::onSearchInput(const std::string& input) {
-  const std::string trimmed(trimBlanks(input));
-  search_ = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
-  page_ = 1;
-}
 
 std::string ExpenseListState::rowTitle(const Expense& expense) { return expense.payeeName.value_or("No Payee"); }
 

@@ -23,6 +23,8 @@ struct TransactionDayGroup {
 // What the all-transactions screen keeps while it is open: the tab, the search and the page,
 // shared by the five tabs, and which day sections are open. Every settled tab change, search
 // change and page change closes all sections but today's.
+// Not a PagedSearch: its search is kept as typed (trimmed, empty for none), it counts at least one
+// page, and every move of the page or the search also closes the day sections.
 class GlobalTransactionsState {
  public:
   static constexpr int kPageSize = 20;

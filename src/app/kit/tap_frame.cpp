@@ -1,4 +1,4 @@
-#include "app/transactions/tap_frame.h"
+#include "app/kit/tap_frame.h"
 
 #include <QMouseEvent>
 
