@@ -93,7 +93,8 @@ TEST_F(DashboardTest, CreditsAndSharedNamesInTheExpenseBreakdown) {
   EXPECT_EQ(data.monthExpenseByLedger,
             (std::vector<std::pair<std::string, double>>{{"Rent", 45}, {"Shrinkage", 7}}));
   EXPECT_EQ(numbers(data.incomeEntries), (std::vector<std::string>{"BOTH"}));
-  EXPECT_EQ(numbers(data.expenseEntries), (std::vector<std::string>{"A", "B", "REFUND", "BOTH"}));
+  EXPECT_EQ(numbers(data.expenseEntries),
+            (std::vector<std::string>{"A", "B", "REFUND", "BOTH", "LOST", "SR-STK"}));
 }
 
 TEST_F(DashboardTest, BikramSambatMonthToDate) {
