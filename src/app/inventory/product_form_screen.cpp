@@ -488,10 +488,12 @@ void AddEditProductScreen::refreshErrors() {
       {"name", &ProductFormErrors::name},
       {"sku", &ProductFormErrors::sku},
       {"sellingPrice", &ProductFormErrors::sellingPrice},
+      {"costPrice", &ProductFormErrors::costPrice},
       {"unit", &ProductFormErrors::unit},
       {"conversionFactor", &ProductFormErrors::conversionFactor},
       {"expiryAlertDays", &ProductFormErrors::expiryAlertDays},
       {"openingQuantity", &ProductFormErrors::openingQuantity},
+      {"openingUnitCost", &ProductFormErrors::openingUnitCost},
   };
   for (const auto& [key, member] : messages) {
     CustomTextField* f = field(key);
@@ -540,6 +542,10 @@ void AddEditProductScreen::save() {
     }
     self->saving_ = false;
     self->redrawSaveButton();
+    if (outcome.skuTaken) {
+      self->errors_.sku = self->context_.l10n->productSkuTaken(self->form_.sku);
+      self->refreshErrors();
+    }
     showAppToast(self, qtText(outcome.message), {.type = ToastType::error});
   });
 }

@@ -1,4 +1,5 @@
 #include "app/inventory/stock_alert_screen.h"
+#include "core/screens/pos/shown_failure_text.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -70,7 +71,7 @@ void StockAlertScreen::load() {
   try {
     read(*context_.container->read(inventoryServiceProvider), *orgId);
   } catch (const std::exception& e) {
-    showError(QString::fromStdString(e.what()));
+    showError(QString::fromStdString(shownFailureText(e)));
     return;
   }
   loading_ = false;

@@ -233,7 +233,7 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   layout->addWidget(totals);
   connect(pay_, &QPushButton::clicked, this, [this] {
     const CartState& cart = container_.read(cartProvider);
-    if (onPay_ && !cart.items.empty()) onPay_(cart.discountedSubtotal() + cart.tax());
+    if (onPay_ && !cart.items.empty()) onPay_(cart.grandTotal());
   });
 
   subscriptions_.push_back(container_.listen(cartProvider, [this](const CartState&) { rebuild(); }));
@@ -439,7 +439,7 @@ QuellDialogOverlay* CartPane::showHeldOrders() {
                                                  pane.theme_.textTheme.bodyMedium, 700, pane.theme_.colors.onSurface));
       text->addWidget(PosDialogParts::plainLabel(
           QString::fromStdString(fixedDoubleText(heldCartItemCount(held), 0) + " items • " +
-                                 money.format(held.discountedSubtotal() + held.tax())),
+                                 money.format(held.grandTotal())),
           pane.theme_.textTheme.bodySmall, 400, pane.theme_.colors.onSurfaceVariant));
       h->addLayout(text, 1);
       QToolButton* restore = iconButton(QStyle::SP_DialogApplyButton, qtText(pane.l10n_.restore()), QStringLiteral("restoreHeld"), &pane);

@@ -21,6 +21,8 @@
 #include "app/receipts/receipt_preview_screen.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/accounting_providers.h"
+#include "core/accounting/accounting_service.h"
+#include "core/accounting/well_known_accounts.h"
 #include "core/inventory/cart/cart_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/platform_providers.h"
@@ -425,8 +427,56 @@ QWidget* PaymentDialog::buildRow(size_t index) {
   widgets.refusal->setWordWrap(true);
   widgets.refusal->hide();
   column->addWidget(widgets.refusal);
+
+  if (methodTakesAccount(row.allocation.method)) {
+    // Without an account the row would be booked to Cash: it asks for one, and offers to add one
+    // when the shop has no bank account yet.
+    widgets.accountPrompt = new QWidget;
+    widgets.accountPrompt->setObjectName(QStringLiteral("paymentAccountPrompt"));
+    auto* prompt = new QHBoxLayout(widgets.accountPrompt);
+    prompt->setContentsMargins(0, 0, 0, 0);
+    prompt->setSpacing(8);
+    QLabel* ask = payLabel(qsPay(l10n_.chooseBankAccount()), theme_.textTheme.bodySmall,
+                           theme_.textTheme.bodySmall.size, 600, theme_.colors.error);
+    ask->setWordWrap(true);
+    prompt->addWidget(ask, 1);
+    auto* name = new QLineEdit;
+    name->setObjectName(QStringLiteral("newBankAccountName"));
+    name->setPlaceholderText(qsPay(l10n_.bankAccountName()));
+    prompt->addWidget(name, 1);
+    auto* add = new QPushButton(qsPay(l10n_.addBankAccount()));
+    add->setObjectName(QStringLiteral("addBankAccount"));
+    add->setCursor(Qt::PointingHandCursor);
+    connect(add, &QPushButton::clicked, this, [self, name] {
+      if (self) self->addBankAccount(name->text());
+    });
+    prompt->addWidget(add);
+    widgets.accountPrompt->setVisible(state_.rowNeedsAccount(index));
+    column->addWidget(widgets.accountPrompt);
+  }
   rowWidgets_.push_back(widgets);
   return box;
+}
+
+void PaymentDialog::addBankAccount(const QString& typed) {
+  const std::string name = typed.trimmed().toStdString();
+  const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
+  if (name.empty() || !orgId) return;
+  try {
+    auto accounting = container_.read(accountingServiceProvider);
+    const std::optional<AccountGroup> group = accounting->findGroupByName(*orgId, accounts::kCurrentAssets);
+    if (!group) return;
+    Ledger ledger;
+    ledger.orgId = *orgId;
+    ledger.name = name;
+    ledger.groupId = group->id;
+    accounting->createLedger(ledger);
+    state_.addAccount(ledger);
+  } catch (const std::exception& failure) {
+    QuellDialog::info(this, qsPay(l10n_.error()), QString::fromStdString(failure.what()));
+    return;
+  }
+  rebuildRows();
 }
 
 void PaymentDialog::refreshFigures() {
@@ -446,6 +496,7 @@ void PaymentDialog::refreshFigures() {
     const std::string& refusal = state_.rows()[i].refusal;
     rowWidgets_[i].refusal->setText(QString::fromStdString(refusal));
     rowWidgets_[i].refusal->setVisible(!refusal.empty());
+    if (rowWidgets_[i].accountPrompt) rowWidgets_[i].accountPrompt->setVisible(state_.rowNeedsAccount(i));
   }
   fitRows();
   const bool mayConfirm = state_.canConfirm(named);

@@ -56,11 +56,15 @@ class PaymentDialog : public QFrame {
     QLineEdit* amount = nullptr;
     QLabel* refusal = nullptr;
     QToolButton* remove = nullptr;  // while there are two rows or more
+    QWidget* accountPrompt = nullptr;  // bank and cheque rows: shown while the row lacks an account
   };
   const std::vector<RowWidgets>& rowWidgets() const { return rowWidgets_; }
 
  private:
   void loadInitialState();
+  // Stores a bank account of the typed name among the cash and bank accounts and gives it to the
+  // rows that lack one.
+  void addBankAccount(const QString& name);
   void rebuildRows();
   QWidget* buildRow(size_t index);
   void refreshFigures();

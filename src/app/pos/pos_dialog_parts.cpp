@@ -1,4 +1,5 @@
 #include "app/pos/pos_dialog_parts.h"
+#include "core/screens/pos/shown_failure_text.h"
 
 #include "app/kit/quell_base_dialog.h"
 #include "app/theme/theme_style.h"
@@ -37,7 +38,7 @@ QString PosDialogParts::errorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    return QString::fromStdString(e.what());
+    return QString::fromStdString(shownFailureText(e));
   } catch (...) {
     return QStringLiteral("Unknown error");
   }

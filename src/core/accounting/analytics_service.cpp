@@ -5,6 +5,7 @@
 
 #include "core/accounting/chart_period_calendar.h"
 #include "core/accounting/read_model_ledgers.h"
+#include "core/accounting/well_known_accounts.h"
 #include "core/model/read_model_query.h"
 #include "core/model/kept_totals.h"
 #include "core/model/product.h"
@@ -77,9 +78,12 @@ ConsolidatedBalancesData AnalyticsService::getConsolidatedPayablesAndReceivables
     if (inGroup(ledger, receivable)) {
       out.customerReceivables += balance;
     } else if (inGroup(ledger, currentAssets)) {
-      // Money on hand is no receivable: the ledger named cash and every bank ledger stay out.
+      // Money on hand is no receivable: the ledger named cash and every bank ledger stay out; nor
+      // are the goods on hand, which the balance sheet shows as inventory.
       const std::string name = lowered(ledger.name);
-      if (name != "cash" && name.find("bank") == std::string::npos) out.otherReceivables += balance;
+      if (name != "cash" && name.find("bank") == std::string::npos && ledger.name != accounts::kInventory) {
+        out.otherReceivables += balance;
+      }
     }
   }
   out.totalPayables = out.vendorPayables + out.otherPayables;
@@ -92,18 +96,16 @@ FinancialHealthData AnalyticsService::getFinancialHealth(const std::string& orgI
   const DateTime now = storage_->clock().now();
   const DateTime yearStart = calendarYearStart(now, useBS);
 
+  // Revenue as the income statement of the same days has it: the income ledgers, so returns are
+  // netted and the tax collected for others is not counted; the margin is taken of that figure.
   FinancialHealthData out;
-  ReadModelQuery sales(db, std::string("SELECT TOTAL(\"grandTotal\") FROM \"Invoice\" WHERE \"orgId\" = ?1 "
-                                       "AND \"type\" = 'sale' AND ") +
-                               kCounted + " AND \"date\" BETWEEN ?2 AND ?3");
-  sales.bind(1, orgId).bind(2, yearStart).bind(3, now);
-  if (sales.next()) out.sales = sales.real(0);
-
+  double expenses = 0;
   const LedgerDirectory ledgers = LedgerDirectory::load(db, orgId);
   for (const JournalBucketSum& sum : journalNetsByBucket(db, orgId, {yearStart}, now)) {
-    out.netProfit += ledgers.income(sum.ledgerId, sum.debit, sum.credit);
-    out.netProfit -= ledgers.expense(sum.ledgerId, sum.debit, sum.credit);
+    out.sales += ledgers.income(sum.ledgerId, sum.debit, sum.credit);
+    expenses += ledgers.expense(sum.ledgerId, sum.debit, sum.credit);
   }
+  out.netProfit = out.sales - expenses;
   out.netMarginPercent = out.sales > 0 ? out.netProfit / out.sales * 100 : 0.0;
   return out;
 }

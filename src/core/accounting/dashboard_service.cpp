@@ -21,9 +21,11 @@ bool newestFirst(const JournalEntry& a, const JournalEntry& b) {
   return a.id > b.id;
 }
 
-// Month to date, per expense ledger name, of the lines whose debit − credit is above 0, in the
-// order the names first appear (by entry record, then line). Summed in the database: a month
-// of a busy shop is many thousand lines.
+// Month to date, per expense ledger name, debit − credit of the ledgers whose sum is above 0, in
+// the order the names first appear (by entry record, then line). Each ledger is summed over all
+// its lines first, so a credit (the cost of goods a return brought back) lowers its figure as it
+// lowers the income statement's. Summed in the database: a month of a busy shop is many
+// thousand lines.
 std::vector<std::pair<std::string, double>> monthExpenseByLedger(db::Database& db, const std::string& orgId,
                                                                  const LedgerDirectory& ledgers,
                                                                  const DateTime& from, const DateTime& to) {
@@ -31,7 +33,7 @@ std::vector<std::pair<std::string, double>> monthExpenseByLedger(db::Database& d
                       "SELECT l.\"ledgerId\", TOTAL(l.\"debit\" - l.\"credit\"), MIN((e.id << 20) + l.\"_pos\") "
                       "FROM \"JournalEntry\" e JOIN \"JournalEntry_lines\" l ON l.\"_parent\" = e.id "
                       "WHERE e.\"orgId\" = ?1 AND e.\"date\" BETWEEN ?2 AND ?3 AND l.\"ledgerId\" IS NOT NULL "
-                      "AND l.\"debit\" - l.\"credit\" > 0 GROUP BY l.\"ledgerId\"");
+                      "GROUP BY l.\"ledgerId\"");
   sums.bind(1, orgId).bind(2, from).bind(3, to);
   struct Row {
     int64_t firstSeen;
@@ -40,7 +42,8 @@ std::vector<std::pair<std::string, double>> monthExpenseByLedger(db::Database& d
   std::map<std::string, Row> byName;
   while (sums.next()) {
     const int64_t ledgerId = sums.integer(0);
-    if (ledgers.typeOf(ledgerId) != AccountType::expense) continue;
+    // Half a cent or less is what is left of an expense that was wholly taken back.
+    if (ledgers.typeOf(ledgerId) != AccountType::expense || !(sums.real(1) > 0.005)) continue;
     const std::string& name = ledgers.ledger(ledgerId)->name;
     auto [at, added] = byName.try_emplace(name, Row{sums.integer(2), 0.0});
     at->second.amount += sums.real(1);

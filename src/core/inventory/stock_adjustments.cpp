@@ -13,7 +13,8 @@ void InventoryService::recordAdjustment(const AdjustmentRequest& request) {
   const Product product = requireProduct(request.productId);
   const double q = request.quantity;
   posting::requireFinite(q, "The adjustment quantity");
-  if (q == 0) throw Error("The adjustment quantity must not be 0.");
+  // Nothing moves, so nothing is booked: not even the ledgers an adjustment would create.
+  if (q == 0) return;
   const bool increase = q > 0;
   const double magnitude = std::fabs(q);
   const DateTime now = clock_.now();

@@ -71,7 +71,7 @@ struct PurchaseReturnRequest {
 struct AdjustmentRequest {
   std::string orgId;
   int64_t productId = 0;
-  double quantity = 0;  // signed base units, not 0
+  double quantity = 0;  // signed base units; 0 records nothing
   DateTime adjustmentDate;
   std::string reason;
   std::string note;

@@ -95,6 +95,53 @@ class ProductFormScreenTest : public QObject {
     QCOMPARE(env.router().currentLocation(), std::string("/inventory"));
   }
 
+  // Negative money is refused at its field; a code another product has is refused in our words,
+  // under the SKU field and in the toast, and nothing is stored until it is changed.
+  void refusesNegativeMoneyAndATakenSku() {
+    ScreenTestEnvironment env;
+    const Product existing = *env.storage().database().collection<Product>().get(env.books().productIds[0]);
+    auto* screen = qobject_cast<AddEditProductScreen*>(env.open("/inventory/create"));
+    QVERIFY(screen);
+    typeInto(*screen, "name", QStringLiteral("Masala Chai"));
+    typeInto(*screen, "sku", QString::fromStdString(existing.sku));
+    typeInto(*screen, "sellingPrice", QStringLiteral("-950"));
+    typeInto(*screen, "costPrice", QStringLiteral("-5"));
+    pressSave(*screen);
+    env.settle();
+    for (const char* key : {"sellingPrice", "costPrice"}) {
+      QVERIFY2(screen->field(key)->errorLabel()->isVisible(), key);
+      QCOMPARE(screen->field(key)->errorLabel()->text(), QStringLiteral("Must not be negative"));
+    }
+    QVERIFY(storedNamed(env, "Masala Chai").empty());
+
+    typeInto(*screen, "sellingPrice", QStringLiteral("950"));
+    typeInto(*screen, "costPrice", QStringLiteral("500"));
+    pressSave(*screen);
+    env.settle();
+    QVERIFY(!screen->field("sellingPrice")->errorLabel()->isVisible());
+    const QString taken = QStringLiteral("Another product already uses the SKU %1. Choose a different SKU.")
+                              .arg(QString::fromStdString(existing.sku));
+    QVERIFY(screen->field("sku")->errorLabel()->isVisible());
+    QCOMPARE(screen->field("sku")->errorLabel()->text(), taken);
+    bool toastShown = false;
+    for (QLabel* label : screen->window()->findChildren<QLabel*>()) {
+      if (label->text().contains(taken)) {
+        toastShown = true;
+        QVERIFY(!label->text().contains(QStringLiteral("UNIQUE")));
+      }
+    }
+    QVERIFY(toastShown);
+    QVERIFY(storedNamed(env, "Masala Chai").empty());
+    saveKitScreenshot(*screen->window(), QStringLiteral("product_form_refusals_light"));
+
+    typeInto(*screen, "sku", QStringLiteral("CHAI-1"));
+    pressSave(*screen);
+    env.settle();
+    const std::vector<Product> stored = storedNamed(env, "Masala Chai");
+    QCOMPARE(stored.size(), size_t(1));
+    QCOMPARE(stored[0].sellingPrice, 950.0);
+  }
+
   void editKeepsWhatASaleChangedMeanwhile() {
     for (const bool dark : {true, false}) {
       ScreenTestEnvironment env({.dark = dark});

@@ -92,6 +92,7 @@ TEST_F(AnalyticsTest, ConsolidatedBalancesByOwnGroup) {
   ledgerIn("Main Bank Account", currentAssets, 1000);
   ledgerIn("Cash at Bank", currentAssets, 700);
   ledgerIn("Security Deposit", deposits.id, 80);  // a sub-group: counted nowhere
+  ledgerIn("Inventory", currentAssets, 5000);      // goods on hand, not owed to us
   db().write([&] {
     auto cash = *db().collection<Ledger>().get(ledger("Cash").id);
     cash.currentBalance = 900;
@@ -123,12 +124,15 @@ TEST_F(AnalyticsTest, FinancialHealthAndTopLists) {
   sale("S5", "", 50, DateTime::local(2024, 4, 3));
   sale("S6", "Walk-in Customer", 70, DateTime::local(2024, 4, 4));
   putInvoice(InvoiceType::purchase, "P1", DateTime::local(2024, 4, 5), 400, 0, InvoiceStatus::confirmed, "Supplier");
-  post("SALES", {line(cash, 2000, 0), line(sales, 0, 2000)}, DateTime::local(2024, 3, 1));
+  const int64_t taxPayable = addLedger("Tax Payable", "Current Liabilities").id;
+  post("SALES", {line(cash, 2260, 0), line(sales, 0, 2000), line(taxPayable, 0, 260)}, DateTime::local(2024, 3, 1));
+  post("CN", {line(ledger("Sales Return").id, 200, 0), line(cash, 0, 200)}, DateTime::local(2024, 3, 2));
 
+  // Revenue is the income statement's: net of returns, without the tax; not the invoices' totals.
   const FinancialHealthData health = service().getFinancialHealth(orgId(), false);
-  EXPECT_DOUBLE_EQ(health.sales, 1000 + 800 + 50 + 70);
-  EXPECT_DOUBLE_EQ(health.netProfit, 1700);
-  EXPECT_DOUBLE_EQ(health.netMarginPercent, 1700 / 1920.0 * 100);
+  EXPECT_DOUBLE_EQ(health.sales, 2000 - 200);
+  EXPECT_DOUBLE_EQ(health.netProfit, 1800 - 300);
+  EXPECT_DOUBLE_EQ(health.netMarginPercent, 1500 / 1800.0 * 100);
   EXPECT_EQ(service().getTopCustomers(orgId()),
             (std::vector<TopPerformer>{{"Asha", 1500}, {"Bikash", 800}, {"Walk-in Customer", 70}}));
   EXPECT_EQ(service().getTopVendors(orgId()), (std::vector<TopPerformer>{{"Supplier", 400}}));

@@ -76,13 +76,25 @@ TEST_F(DashboardTest, CreditsAndSharedNamesInTheExpenseBreakdown) {
   post("B", {line(otherRent, 15, 0), line(cash_, 0, 15)}, today(8, 5));
   post("REFUND", {line(cash_, 10, 0), line(rent_, 0, 10)}, today(8, 10));
   post("BOTH", {line(cash_, 25, 0), line(sales_, 0, 30), line(cogs_, 5, 0)}, today(8, 15));
+  const int64_t shrinkage = addLedger("Shrinkage", "Expenses").id;
+  post("LOST", {line(shrinkage, 7, 0), line(inventory_, 0, 7)}, today(8, 20));
 
-  const DashboardData data = service_.getDashboardData(orgId(), false);
-  EXPECT_DOUBLE_EQ(data.todayExpense, 40 + 15 - 10 + 5);
+  DashboardData data = service_.getDashboardData(orgId(), false);
+  EXPECT_DOUBLE_EQ(data.todayExpense, 40 + 15 - 10 + 5 + 7);
+  // Each ledger nets its credits before the breakdown keeps the ones above 0, as the income
+  // statement and the expense figure do.
+  EXPECT_EQ(data.monthExpenseByLedger, (std::vector<std::pair<std::string, double>>{
+                                           {"Rent", 40 - 10 + 15}, {"Cost of Goods Sold", 5}, {"Shrinkage", 7}}));
+
+  // Goods back from a customer take back more cost than was sold this month.
+  post("SR-STK", {line(inventory_, 8, 0), line(cogs_, 0, 8)}, today(8, 25));
+  data = service_.getDashboardData(orgId(), false);
+  EXPECT_DOUBLE_EQ(data.todayExpense, 40 + 15 - 10 + 5 + 7 - 8);
   EXPECT_EQ(data.monthExpenseByLedger,
-            (std::vector<std::pair<std::string, double>>{{"Rent", 55}, {"Cost of Goods Sold", 5}}));
+            (std::vector<std::pair<std::string, double>>{{"Rent", 45}, {"Shrinkage", 7}}));
   EXPECT_EQ(numbers(data.incomeEntries), (std::vector<std::string>{"BOTH"}));
-  EXPECT_EQ(numbers(data.expenseEntries), (std::vector<std::string>{"A", "B", "REFUND", "BOTH"}));
+  EXPECT_EQ(numbers(data.expenseEntries),
+            (std::vector<std::string>{"A", "B", "REFUND", "BOTH", "LOST", "SR-STK"}));
 }
 
 TEST_F(DashboardTest, BikramSambatMonthToDate) {

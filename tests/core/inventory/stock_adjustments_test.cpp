@@ -122,14 +122,12 @@ TEST_F(StockAdjustmentsTest, PicksWithAnIncreaseAreIgnored) {
   EXPECT_DOUBLE_EQ(movement(p, StockEntryType::adjustment).totalValue, 40);
 }
 
-TEST_F(StockAdjustmentsTest, ZeroIsRefusedAndSameMomentsShareANumber) {
+TEST_F(StockAdjustmentsTest, ZeroStoresNothingAndSameMomentsShareANumber) {
   const Product p = addProduct("Soap", 20, 5, 100);
-  try {
-    inventory_->recordAdjustment(adjustment(p, 0));
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "The adjustment quantity must not be 0.");
-  }
+  inventory_->recordAdjustment(adjustment(p, 0));
+  EXPECT_DOUBLE_EQ(product(p.id).currentStock, 5);
+  EXPECT_DOUBLE_EQ(product(p.id).stockValue, 100);
+  EXPECT_TRUE(db().collection<StockEntry>().filter().productIdEqualTo(p.id).findAll().empty());
   EXPECT_THROW(inventory_->recordAdjustment(adjustment(p, std::numeric_limits<double>::infinity())), Error);
   EXPECT_TRUE(entries().empty());
   EXPECT_FALSE(hasLedger("Inventory"));

@@ -59,7 +59,7 @@ std::vector<InvoiceLine> invoiceLinesFor(const CartState& cart) {
     line.transactionQuantity = item.quantity;
     line.transactionUnitPrice = item.unitPrice();
     line.rate = item.unitPrice();
-    line.lineTotal = item.unitPrice() * item.quantity;
+    line.lineTotal = cart.lineTotal(item);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -100,7 +100,7 @@ Invoice CartNotifier::checkout(const std::string& orgId, double amountPaid) {
   }
 
   const CartState cart = state();
-  const double total = cart.discountedSubtotal() + cart.tax();
+  const double total = cart.grandTotal();
   if (amountPaid < total && party.type == "walkin") {
     throw Error("Credit sales require a registered Customer. Please enter a name.");
   }

@@ -2,12 +2,18 @@
 
 #include <utility>
 
+#include "core/formatting/currency.h"
 #include "core/storage/storage_providers.h"
 #include "core/util/uuid.h"
 
 namespace quellix {
 
-CartState CartNotifier::build(Ref& ref) { return withTaxDefaults(CartState{}, ref); }
+CartState CartNotifier::build(Ref& ref) {
+  // The organisation may still be loading when the cart is made: its defaults apply the moment
+  // it arrives, not at the cashier's next action.
+  ref.listen(organizationProvider, [this] { ensureTaxDefaults(); });
+  return withTaxDefaults(CartState{}, ref);
+}
 
 CartState CartNotifier::withTaxDefaults(CartState state, Ref& ref) {
   if (taxDefaultsApplied_) return state;
@@ -16,10 +22,14 @@ CartState CartNotifier::withTaxDefaults(CartState state, Ref& ref) {
     const auto* loaded = organization.valueOrNull();
     if (loaded == nullptr) return state;
     taxDefaultsApplied_ = true;
-    if (loaded->has_value() && (*loaded)->enableTax) {
-      state.isTaxEnabled = true;
-      if ((*loaded)->defaultTaxRate) state.taxRate = (*loaded)->defaultTaxRate;
+    if (!loaded->has_value()) return state;
+    state.moneyDecimals = decimalDigitsForCurrency((*loaded)->currency);
+    // A switch or rate the cashier set before the organisation arrived stays as set.
+    if ((*loaded)->enableTax) {
+      if (!taxSwitchChosen_) state.isTaxEnabled = true;
+      if ((*loaded)->defaultTaxRate && !taxRateChosen_) state.taxRate = (*loaded)->defaultTaxRate;
     }
+    for (CartState& held : state.heldCarts) held.moneyDecimals = state.moneyDecimals;
   } catch (const std::exception&) {
     // No organisation yet (no database open): the defaults wait for the next operation.
   }
@@ -34,6 +44,7 @@ void CartNotifier::ensureTaxDefaults() {
 
 CartState CartNotifier::emptyFrom(const CartState& current) {
   CartState empty;
+  empty.moneyDecimals = current.moneyDecimals;
   empty.isTaxEnabled = current.isTaxEnabled;
   empty.taxRate = current.taxRate;
   empty.heldCarts = current.heldCarts;
@@ -207,18 +218,20 @@ void CartNotifier::setCustomCustomerName(const std::optional<std::string>& name)
 void CartNotifier::setDiscount(double amount) {
   if (!(amount >= 0) || amount > state().subtotal()) return;
   CartState next = state();
-  next.discount = amount;
+  next.discount = next.roundMoney(amount);
   setState(std::move(next));
 }
 
 void CartNotifier::setTaxRate(double rate) {
   if (!(rate >= 0 && rate <= 100)) return;
+  taxRateChosen_ = true;
   CartState next = state();
   next.taxRate = rate;
   setState(std::move(next));
 }
 
 void CartNotifier::toggleTax(bool enabled) {
+  taxSwitchChosen_ = true;
   CartState next = state();
   next.isTaxEnabled = enabled;
   setState(std::move(next));

@@ -53,12 +53,15 @@ class CartNotifier : public Notifier<CartState> {
 
  private:
   static CartState emptyFrom(const CartState& state);
-  // Applies the organisation's tax switch and default rate once, as soon as the organisation is
-  // known; until then every operation tries again.
+  // Applies the organisation's currency decimals, tax switch and default rate once, as soon as
+  // the organisation is known (never over a switch or rate the cashier set meanwhile); until then
+  // every operation tries again.
   CartState withTaxDefaults(CartState state, Ref& ref);
   void ensureTaxDefaults();
 
   bool taxDefaultsApplied_ = false;
+  bool taxSwitchChosen_ = false;
+  bool taxRateChosen_ = false;
 };
 
 }  // namespace quellix

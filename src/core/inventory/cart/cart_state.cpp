@@ -1,6 +1,7 @@
 #include "core/inventory/cart/cart_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/util/uuid.h"
@@ -39,15 +40,21 @@ CartItem CartItem::copyWith(std::optional<std::vector<BatchSelection>> picks, st
   return copy;
 }
 
+double CartState::roundMoney(double amount) const {
+  if (!std::isfinite(amount)) return amount;
+  const double scale = std::pow(10.0, std::clamp(moneyDecimals, 0, 6));
+  return std::round(amount * scale) / scale;
+}
+
 double CartState::subtotal() const {
   double sum = 0;
-  for (const CartItem& item : items) sum += item.total();
-  return sum;
+  for (const CartItem& item : items) sum += lineTotal(item);
+  return roundMoney(sum);
 }
 
 double CartState::tax() const {
   if (!isTaxEnabled || !taxRate || *taxRate == 0) return 0;
-  return discountedSubtotal() * (*taxRate / 100);
+  return roundMoney(discountedSubtotal() * (*taxRate / 100));
 }
 
 }  // namespace quellix

@@ -22,11 +22,16 @@ struct CartState {
   std::vector<PaymentAllocation> paymentAllocations;
   std::optional<std::string> customCustomerName;
   std::vector<CartState> heldCarts;
+  // The currency's decimals: every amount below is rounded to them where it is computed, so the
+  // total proposed for payment, the amount paid and the total the sale is checked against agree.
+  int moneyDecimals = 2;
 
+  double roundMoney(double amount) const;
+  double lineTotal(const CartItem& item) const { return roundMoney(item.total()); }
   double subtotal() const;
-  double discountedSubtotal() const { return subtotal() - discount; }
+  double discountedSubtotal() const { return roundMoney(subtotal() - discount); }
   double tax() const;
-  double grandTotal() const { return discountedSubtotal() + tax(); }
+  double grandTotal() const { return roundMoney(discountedSubtotal() + tax()); }
 };
 
 }  // namespace quellix

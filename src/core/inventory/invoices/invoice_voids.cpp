@@ -1,10 +1,17 @@
 // Voids of sale and purchase invoices: the invoice is cancelled, its entries reversed as of now,
 // its stock moved back and the party's balance brought back, in one transaction.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/accounting/creator_attribution.h"
 #include "core/accounting/journal_reversal.h"
+#include "core/accounting/well_known_accounts.h"
+#include "core/inventory/posting_checks.h"
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/invoices/invoice_service.h"
 #include "core/inventory/invoices/prior_period_exception.h"
@@ -17,6 +24,7 @@
 #include "core/storage/local_storage_service.h"
 #include "core/storage/repositories.h"
 #include "core/util/error.h"
+#include "core/util/number_text.h"
 
 namespace quellix {
 
@@ -86,14 +94,111 @@ std::vector<StockEntry> referencedStock(db::Database& db, const std::string& org
       .findAll();
 }
 
-void refuseConsumedPurchase(const std::vector<StockEntry>& batches, const std::string& number) {
-  double total = 0;
-  double consumed = 0;
-  for (const StockEntry& batch : batches) {
-    total += batch.quantity;
-    consumed += batch.quantity - batch.remainingQuantity;
+// A return whose reference names the invoice: the goods came back from (or went back to) the
+// party of that invoice, so voiding the invoice undoes the return with it.
+struct CountedReturn {
+  StockEntry movement;
+  // The credit note and its restock entry, or the debit note.
+  std::vector<JournalEntry> entries;
+};
+
+// The sales returns (`withRestock`) or purchase returns whose reference is `number`, with the
+// entries they posted. A sales return's restock entry shares its credit note's milliseconds.
+std::vector<CountedReturn> countedReturns(db::Database& db, const std::string& orgId, const std::string& number,
+                                          const char* referenceType, bool withRestock) {
+  std::vector<CountedReturn> out;
+  std::set<int64_t> taken;
+  auto entries = db.collection<JournalEntry>();
+  for (StockEntry& movement : referencedStock(db, orgId, number, referenceType)) {
+    CountedReturn counted{std::move(movement), {}};
+    std::optional<JournalEntry> note;
+    if (counted.movement.journalEntryId) note = entries.get(*counted.movement.journalEntryId);
+    if (note) {
+      counted.entries.push_back(*note);
+      if (withRestock && note->voucherNumber.rfind("CN-", 0) == 0) {
+        const std::string restockNumber = "SR-STK-" + note->voucherNumber.substr(3);
+        // Two returns of one millisecond share the number; the amount tells their restocks apart.
+        for (JournalEntry& restock : entries.filter().orgIdEqualTo(orgId).voucherNumberEqualTo(restockNumber).findAll()) {
+          if (taken.count(restock.id) || std::fabs(restock.totalAmount - counted.movement.totalValue) > 0.005) continue;
+          taken.insert(restock.id);
+          counted.entries.push_back(std::move(restock));
+          break;
+        }
+      }
+    }
+    out.push_back(std::move(counted));
   }
-  if (consumed > kConsumedTolerance) throw StockAlreadyConsumedException(number, total, consumed);
+  return out;
+}
+
+// What a void moves for one product: the invoice's own movements less what its returns moved.
+struct NetMovement {
+  int64_t productId = 0;
+  double quantity = 0;  // base units the void puts back (sale) or takes out (purchase)
+  double value = 0;
+  bool returned = false;        // a counted return moved this product
+  double returnedQuantity = 0;  // how much of it, in base units
+  std::vector<const StockEntry*> sources;  // the invoice's own movements of the product
+};
+
+NetMovement& netFor(std::vector<NetMovement>& net, int64_t productId) {
+  for (NetMovement& m : net) {
+    if (m.productId == productId) return m;
+  }
+  net.push_back(NetMovement{productId});
+  return net.back();
+}
+
+std::string quantityText(double quantity) { return shortestDoubleText(std::round(quantity * 1000) / 1000); }
+
+// The party the void brings back, and how: `ownLedger` for a party with its own ledger, else
+// `sharedChange` is what its balance moves by (the shared ledger's part of the reversals).
+struct PartyRestore {
+  std::optional<int64_t> ownLedger;
+  double sharedChange = 0;
+  // Parties other than the invoice's whose own ledgers a counted return settled with.
+  std::set<int64_t> otherLedgers;
+};
+
+// Sums, over the lines of `entries` whose description starts with `description`, debit − credit
+// per ledger.
+std::map<int64_t, double> settlementsBy(const std::vector<CountedReturn>& returns, std::string_view description) {
+  std::map<int64_t, double> out;
+  for (const CountedReturn& counted : returns) {
+    for (const JournalEntry& entry : counted.entries) {
+      for (const JournalLine& line : entry.lines) {
+        if (line.ledgerId && startsWith(line.description, description)) out[*line.ledgerId] += line.debit - line.credit;
+      }
+    }
+  }
+  return out;
+}
+
+// Moves the party's balance as the void moved its ledgers; a party without a ledger moves by `change`.
+template <typename Party>
+void restoreParty(db::Database& db, Party& party, double sign, double change, DateTime now) {
+  std::optional<Ledger> own;
+  if (party.ledgerId) own = db.collection<Ledger>().get(*party.ledgerId);
+  if (own) {
+    party.currentBalance = sign * own->currentBalance;
+  } else {
+    if (change == 0) return;
+    party.currentBalance += change;
+  }
+  party.updatedAt = now;
+  db.collection<Party>().put(party);
+}
+
+// Parties (other than the invoice's) that own a ledger a counted return settled with take that
+// ledger's balance again.
+template <typename Party>
+void restoreOtherParties(db::Database& db, const std::string& orgId, const std::set<int64_t>& ledgers,
+                         std::optional<int64_t> except, double sign, DateTime now) {
+  if (ledgers.empty()) return;
+  for (Party party : db.collection<Party>().filter().orgIdEqualTo(orgId).findAll()) {
+    if (party.id == except || !party.ledgerId || !ledgers.count(*party.ledgerId)) continue;
+    restoreParty(db, party, sign, 0, now);
+  }
 }
 
 // Moves the product's figures by a stock movement and stores both, the movement carrying the
@@ -129,6 +234,60 @@ StockEntry voidMovement(const StockEntry& source, const std::string& orgId, cons
   return movement;
 }
 
+// One movement for what is left of a product once its returns are counted: in base units, at
+// the net value.
+StockEntry netVoidMovement(const NetMovement& net, const Product& product, double signedQuantity, double signedValue,
+                           const std::string& orgId, const std::string& number, const char* referenceType,
+                           const std::string& notes, DateTime now) {
+  StockEntry source;
+  source.productId = net.productId;
+  source.unitCost = posting::perUnit(net.value, net.quantity);
+  source.transactionUnit = product.unit;
+  source.transactionQuantity = net.quantity;
+  source.transactionUnitCost = source.unitCost;
+  StockEntry movement = voidMovement(source, orgId, number, referenceType, notes, now);
+  movement.quantity = signedQuantity;
+  movement.totalValue = signedValue;
+  return movement;
+}
+
+std::optional<int64_t> ledgerNamed(db::Database& db, const std::string& orgId, const char* name) {
+  auto found = db.collection<Ledger>().filter().orgIdEqualTo(orgId).nameEqualTo(name).findFirst();
+  return found ? std::optional<int64_t>(found->id) : std::nullopt;
+}
+
+// How the counted returns' settlements come back: the shared ledger's part moves the invoice's
+// own party (who must then be without a ledger of its own), a party's own ledger is read back.
+// `sign` turns a settlement line (debit − credit) into the change of the party's balance.
+PartyRestore returnSettlements(db::Database& db, const std::string& orgId, const std::vector<CountedReturn>& returns,
+                               std::string_view description, const char* sharedLedger, bool partyWithoutLedger,
+                               double sign, const std::string& refusal) {
+  PartyRestore restore;
+  const std::optional<int64_t> shared = ledgerNamed(db, orgId, sharedLedger);
+  for (const auto& [ledgerId, amount] : settlementsBy(returns, description)) {
+    if (ledgerId == shared) {
+      // The shared ledger does not say whose account the return went to: only the invoice's own
+      // party can be meant.
+      if (!partyWithoutLedger) throw Error(refusal);
+      restore.sharedChange += sign * amount;
+    } else {
+      restore.otherLedgers.insert(ledgerId);
+    }
+  }
+  return restore;
+}
+
+void reverseReturns(db::Database& db, const std::vector<CountedReturn>& returns, const std::string& orgId,
+                    const std::string& number, const char* what, DateTime now, const CreatorAttribution& creator) {
+  for (const CountedReturn& counted : returns) {
+    for (const JournalEntry& entry : counted.entries) {
+      const std::string& voucher = entry.voucherNumber;
+      postReversal(db, entry, orgId, "VOID-" + voucher, std::string(what) + " " + voucher + " of Invoice #" + number,
+                   now, creator);
+    }
+  }
+}
+
 }  // namespace
 
 void InvoiceService::voidSaleInvoice(const std::string& orgId, int64_t invoiceId, bool forcePriorPeriod) {
@@ -142,6 +301,41 @@ void InvoiceService::voidSaleInvoice(const std::string& orgId, int64_t invoiceId
     // A second click may have voided it between the checks and this transaction.
     Invoice invoice = voidableInvoice(*invoices_, orgId, invoiceId, InvoiceType::sale);
     const std::string number = invoice.invoiceNumber;
+
+    // Everything is read and checked before the first write.
+    const std::vector<StockEntry> sold = referencedStock(db, orgId, number, "sale");
+    const std::vector<CountedReturn> returns = countedReturns(db, orgId, number, "sales_return", true);
+    std::vector<NetMovement> net;
+    for (const StockEntry& entry : sold) {
+      NetMovement& m = netFor(net, entry.productId);
+      m.quantity -= entry.quantity;
+      m.value -= entry.totalValue;
+      m.sources.push_back(&entry);
+    }
+    auto products = db.collection<Product>();
+    for (const CountedReturn& counted : returns) {
+      NetMovement& m = netFor(net, counted.movement.productId);
+      m.quantity -= counted.movement.quantity;
+      m.value -= counted.movement.totalValue;
+      m.returned = true;
+    }
+    for (const NetMovement& m : net) {
+      if (m.quantity >= -InventoryService::kStockTolerance) continue;
+      const std::optional<Product> product = products.get(m.productId);
+      throw Error("Invoice #" + number + " cannot be voided: the returns against it took back " +
+                  quantityText(-m.quantity) + " more " + (product ? product->name : std::string("units")) +
+                  " than it sold.");
+    }
+    std::optional<Customer> customer;
+    if (invoice.partyType == "customer") customer = db.collection<Customer>().get(invoice.partyId);
+    const bool ownLedger = customer && customer->ledgerId && db.collection<Ledger>().get(*customer->ledgerId);
+    const PartyRestore restore =
+        returnSettlements(db, orgId, returns, "Refund/Credit to Customer", accounts::kAccountsReceivable,
+                          customer && !ownLedger, -1,
+                          "Invoice #" + number +
+                              " cannot be voided: a return against it was credited to Accounts Receivable "
+                              "instead of the invoice's customer.");
+
     invoice.status = InvoiceStatus::cancelled;
     invoice.updatedAt = now;
     db.collection<Invoice>().put(invoice);
@@ -156,41 +350,45 @@ void InvoiceService::voidSaleInvoice(const std::string& orgId, int64_t invoiceId
     if (auto cogs = entries.filter().orgIdEqualTo(orgId).voucherNumberEqualTo("COGS-" + number).findFirst()) {
       postReversal(db, *cogs, orgId, "VOID-COGS-" + number, "Void COGS: Reversing Invoice #" + number, now, creator);
     }
+    reverseReturns(db, returns, orgId, number, "Void Sale: Reversing Return", now, creator);
 
-    auto products = db.collection<Product>();
-    for (const StockEntry& sold : referencedStock(db, orgId, number, "sale")) {
-      std::optional<Product> product = products.get(sold.productId);
+    const std::string notes = "Voiding Sale Invoice #" + number;
+    for (const NetMovement& m : net) {
+      std::optional<Product> product = products.get(m.productId);
       if (!product) continue;
-      // The goods come back as one new batch at the sale's average cost.
-      StockEntry back = voidMovement(sold, orgId, number, "void_sale", "Voiding Sale Invoice #" + number, now);
-      back.quantity = -sold.quantity;
-      back.remainingQuantity = -sold.quantity;
-      back.totalValue = -sold.totalValue;
+      if (!m.returned) {
+        // The goods come back as one new batch at the sale's average cost.
+        for (const StockEntry* source : m.sources) {
+          StockEntry back = voidMovement(*source, orgId, number, "void_sale", notes, now);
+          back.quantity = -source->quantity;
+          back.remainingQuantity = -source->quantity;
+          back.totalValue = -source->totalValue;
+          applyMovement(db, *product, back, now);
+        }
+        continue;
+      }
+      // What the returns left of the sale comes back; their own batches stay where they are.
+      if (std::fabs(m.quantity) <= InventoryService::kStockTolerance && std::fabs(m.value) < 1e-9) continue;
+      StockEntry back = netVoidMovement(m, *product, m.quantity, m.value, orgId, number, "void_sale", notes, now);
+      back.remainingQuantity = m.quantity > InventoryService::kStockTolerance ? m.quantity : 0;
       applyMovement(db, *product, back, now);
     }
 
-    if (invoice.partyType != "customer") return;
-    auto customers = db.collection<Customer>();
-    std::optional<Customer> customer = customers.get(invoice.partyId);
-    if (!customer) return;
-    std::optional<Ledger> own;
-    if (customer->ledgerId) own = db.collection<Ledger>().get(*customer->ledgerId);
-    if (own) {
-      customer->currentBalance = own->currentBalance;
-    } else {
+    if (customer) {
+      double change = restore.sharedChange;
       // The unpaid part went to the shared receivables ledger, whose reversal cannot tell whose
       // debt it was: the customer's own balance comes down by that part here.
-      double owed = 0;
-      if (saleEntry) {
+      if (saleEntry && !ownLedger) {
         for (const JournalLine& line : saleEntry->lines) {
-          if (startsWith(line.description, kReceivableLine)) owed += line.debit - line.credit;
+          if (startsWith(line.description, kReceivableLine)) change -= line.debit - line.credit;
         }
       }
-      if (owed == 0) return;
-      customer->currentBalance -= owed;
+      if (std::optional<Customer> stored = db.collection<Customer>().get(customer->id)) {
+        restoreParty(db, *stored, 1, change, now);
+      }
     }
-    customer->updatedAt = now;
-    customers.put(*customer);
+    restoreOtherParties<Customer>(db, orgId, restore.otherLedgers,
+                                  customer ? std::optional<int64_t>(customer->id) : std::nullopt, 1, now);
   });
 }
 
@@ -198,16 +396,63 @@ void InvoiceService::voidPurchaseInvoice(const std::string& orgId, int64_t invoi
   const DateTime now = storage_->clock().now();
   const Invoice checked = voidableInvoice(*invoices_, orgId, invoiceId, InvoiceType::purchase);
   if (!forcePriorPeriod) refusePriorPeriod(checked, now, "voidPurchaseInvoice");
-  db::Database& db = database();
-  refuseConsumedPurchase(referencedStock(db, orgId, checked.invoiceNumber, "purchase"), checked.invoiceNumber);
   const CreatorAttribution creator = CreatorAttribution::current(auth_.get());
 
+  db::Database& db = database();
   db.write([&] {
-    // Repeated here: a sale stored since the checks may have drawn from these batches.
+    // Checked inside the transaction: a sale stored meanwhile may have drawn from these batches.
     Invoice invoice = voidableInvoice(*invoices_, orgId, invoiceId, InvoiceType::purchase);
     const std::string number = invoice.invoiceNumber;
-    const std::vector<StockEntry> batches = referencedStock(db, orgId, number, "purchase");
-    refuseConsumedPurchase(batches, number);
+
+    std::vector<StockEntry> batches = referencedStock(db, orgId, number, "purchase");
+    const std::vector<CountedReturn> returns = countedReturns(db, orgId, number, "purchase_return", false);
+    std::vector<NetMovement> net;
+    std::map<int64_t, double> drawn;  // per product, what left the purchase's own batches
+    for (const StockEntry& batch : batches) {
+      NetMovement& m = netFor(net, batch.productId);
+      m.quantity += batch.quantity;
+      m.value += batch.totalValue;
+      m.sources.push_back(&batch);
+      drawn[batch.productId] += batch.quantity - batch.remainingQuantity;
+    }
+    for (const CountedReturn& counted : returns) {
+      NetMovement& m = netFor(net, counted.movement.productId);
+      m.quantity += counted.movement.quantity;  // returns are stored as negative movements
+      m.value += counted.movement.totalValue;
+      m.returned = true;
+      m.returnedQuantity -= counted.movement.quantity;
+    }
+
+    // Goods sent back against this purchase are taken to be its own, wherever the draw found
+    // them; what else is gone from its batches, or from the stock on hand (weighted average
+    // leaves batches alone), was consumed and cannot be taken out again.
+    auto products = db.collection<Product>();
+    double total = 0;
+    double consumed = 0;
+    for (const NetMovement& m : net) {
+      const std::optional<Product> product = products.get(m.productId);
+      if (m.quantity < -InventoryService::kStockTolerance) {
+        throw Error("Invoice #" + number + " cannot be voided: the returns against it sent back " +
+                    quantityText(-m.quantity) + " more " + (product ? product->name : std::string("units")) +
+                    " than it bought.");
+      }
+      if (!product) continue;
+      const double fromBatches = drawn[m.productId] - m.returnedQuantity;
+      const double shortOnHand = m.quantity - std::max(product->currentStock, 0.0);
+      total += m.quantity;
+      consumed += std::max({fromBatches, shortOnHand, 0.0});
+    }
+    if (consumed > kConsumedTolerance) throw StockAlreadyConsumedException(number, total, consumed);
+
+    std::optional<Vendor> vendor;
+    if (invoice.partyType == "vendor" && invoice.partyId > 0) vendor = db.collection<Vendor>().get(invoice.partyId);
+    const bool ownLedger = vendor && vendor->ledgerId && db.collection<Ledger>().get(*vendor->ledgerId);
+    const PartyRestore restore =
+        returnSettlements(db, orgId, returns, "Refund/Credit from Vendor", accounts::kAccountsPayable,
+                          vendor && !ownLedger, 1,
+                          "Invoice #" + number +
+                              " cannot be voided: a return against it was settled through Accounts Payable "
+                              "instead of the invoice's vendor.");
 
     invoice.status = InvoiceStatus::cancelled;
     invoice.updatedAt = now;
@@ -219,44 +464,60 @@ void InvoiceService::voidPurchaseInvoice(const std::string& orgId, int64_t invoi
       postReversal(db, *purchaseEntry, orgId, "VOID-PUR-" + number, "Void Purchase: Reversing Invoice #" + number, now,
                    creator);
     }
+    reverseReturns(db, returns, orgId, number, "Void Purchase: Reversing Return", now, creator);
 
-    auto products = db.collection<Product>();
     auto stockEntries = db.collection<StockEntry>();
-    for (StockEntry batch : batches) {
-      std::optional<Product> product = products.get(batch.productId);
+    const std::string notes = "Voiding Purchase Invoice #" + number;
+    for (const NetMovement& m : net) {
+      std::optional<Product> product = products.get(m.productId);
       if (!product) continue;
-      StockEntry out = voidMovement(batch, orgId, number, "void_purchase", "Voiding Purchase Invoice #" + number, now);
-      out.quantity = -batch.quantity;
-      out.remainingQuantity = 0;
-      out.totalValue = -batch.totalValue;
-      if (batch.remainingQuantity > 0) {
-        batch.remainingQuantity = 0;
+      if (!m.returned) {
+        for (const StockEntry* source : m.sources) {
+          StockEntry batch = *source;
+          StockEntry out = voidMovement(batch, orgId, number, "void_purchase", notes, now);
+          out.quantity = -batch.quantity;
+          out.remainingQuantity = 0;
+          out.totalValue = -batch.totalValue;
+          if (batch.remainingQuantity > 0) {
+            batch.remainingQuantity = 0;
+            stockEntries.put(batch);
+          }
+          applyMovement(db, *product, out, now);
+        }
+        continue;
+      }
+      // Only what the returns left of the purchase leaves its batches; units the returns drew
+      // from older batches stay in these instead.
+      double toTake = m.quantity;
+      for (const StockEntry* source : m.sources) {
+        StockEntry batch = *source;
+        const double take = std::min(std::max(batch.remainingQuantity, 0.0), toTake);
+        toTake -= take;
+        double left = batch.remainingQuantity - take;
+        if (left <= InventoryService::kStockTolerance) left = 0;
+        if (left == batch.remainingQuantity) continue;
+        batch.remainingQuantity = left;
         stockEntries.put(batch);
       }
+      if (std::fabs(m.quantity) <= InventoryService::kStockTolerance && std::fabs(m.value) < 1e-9) continue;
+      StockEntry out = netVoidMovement(m, *product, -m.quantity, -m.value, orgId, number, "void_purchase", notes, now);
       applyMovement(db, *product, out, now);
     }
 
-    if (invoice.partyType != "vendor" || invoice.partyId <= 0) return;
-    auto vendors = db.collection<Vendor>();
-    std::optional<Vendor> vendor = vendors.get(invoice.partyId);
-    if (!vendor) return;
-    std::optional<Ledger> own;
-    if (vendor->ledgerId) own = db.collection<Ledger>().get(*vendor->ledgerId);
-    if (own) {
-      vendor->currentBalance = -own->currentBalance;
-    } else {
+    if (vendor) {
+      double change = restore.sharedChange;
       // As for a sale: what went to the shared payables ledger comes off the vendor's balance.
-      double owed = 0;
-      if (purchaseEntry) {
+      if (purchaseEntry && !ownLedger) {
         for (const JournalLine& line : purchaseEntry->lines) {
-          if (startsWith(line.description, kPayableLine)) owed += line.credit - line.debit;
+          if (startsWith(line.description, kPayableLine)) change -= line.credit - line.debit;
         }
       }
-      if (owed == 0) return;
-      vendor->currentBalance -= owed;
+      if (std::optional<Vendor> stored = db.collection<Vendor>().get(vendor->id)) {
+        restoreParty(db, *stored, -1, change, now);
+      }
     }
-    vendor->updatedAt = now;
-    vendors.put(*vendor);
+    restoreOtherParties<Vendor>(db, orgId, restore.otherLedgers,
+                                vendor ? std::optional<int64_t>(vendor->id) : std::nullopt, -1, now);
   });
 }
 

@@ -180,11 +180,20 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
 
     const Ledger inventoryLedger = getOrCreateInventoryLedger(orgId);
     const Ledger cogsLedger = getOrCreateCogsLedger(orgId);
-    if (totalCost > 0) {
+    // The entry moves "Inventory" by exactly what the products' stock value loses below, so the
+    // two agree whatever the cost: a cost below zero (stock valued below zero after returns of
+    // goods sold short) is posted with its sides exchanged.
+    if (totalCost != 0) {
+      const double amount = std::fabs(totalCost);
       JournalEntry cogs = newEntry(
-          "COGS-" + number, "COGS for Sale Invoice #" + number + " - " + fixedDoubleText(totalCost, 2), totalCost);
-      cogs.lines = {posting::debit(cogsLedger.id, totalCost, "Cost of Goods Sold"),
-                    posting::credit(inventoryLedger.id, totalCost, "Inventory Reduction")};
+          "COGS-" + number, "COGS for Sale Invoice #" + number + " - " + fixedDoubleText(totalCost, 2), amount);
+      if (totalCost > 0) {
+        cogs.lines = {posting::debit(cogsLedger.id, amount, "Cost of Goods Sold"),
+                      posting::credit(inventoryLedger.id, amount, "Inventory Reduction")};
+      } else {
+        cogs.lines = {posting::credit(cogsLedger.id, amount, "Cost of Goods Sold"),
+                      posting::debit(inventoryLedger.id, amount, "Inventory Reduction")};
+      }
       accounting_->recordJournalEntry(cogs);
     }
 

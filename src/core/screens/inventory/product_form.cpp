@@ -91,8 +91,15 @@ ProductFormErrors ProductForm::validate(const AppLocalizations& l10n) const {
   if (trimmedFormText(sku).empty()) errors.sku = productFormRequired(l10n);
   if (sellingPrice.empty()) {
     errors.sellingPrice = productFormRequired(l10n);
-  } else if (!parseProductFormDecimal(sellingPrice)) {
+  } else if (const std::optional<double> price = parseProductFormDecimal(sellingPrice); !price) {
     errors.sellingPrice = std::string(l10n.invalidNumber());
+  } else if (*price < 0) {
+    errors.sellingPrice = std::string(l10n.mustNotBeNegative());
+  }
+  // A price or cost below zero is a typing slip: stored, it would sell at a credit to the buyer
+  // or value the stock below nothing.
+  if (const std::optional<double> cost = parseProductFormDecimal(costPrice); cost && *cost < 0) {
+    errors.costPrice = std::string(l10n.mustNotBeNegative());
   }
   if (trimmedFormText(unit).empty()) errors.unit = productFormRequired(l10n);
   if (!trimmedFormText(secondaryUnit).empty()) {
@@ -118,6 +125,9 @@ ProductFormErrors ProductForm::validate(const AppLocalizations& l10n) const {
       errors.openingQuantity = productFormRequired(l10n);
     } else if (!quantity || *quantity <= 0) {
       errors.openingQuantity = std::string(l10n.mustBeGreaterThanZero());
+    }
+    if (const std::optional<double> cost = parseProductFormDecimal(openingUnitCost); cost && *cost < 0) {
+      errors.openingUnitCost = std::string(l10n.mustNotBeNegative());
     }
   }
   return errors;

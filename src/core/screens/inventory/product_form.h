@@ -18,13 +18,16 @@ struct ProductFormErrors {
   std::optional<std::string> name;
   std::optional<std::string> sku;
   std::optional<std::string> sellingPrice;
+  std::optional<std::string> costPrice;
   std::optional<std::string> unit;
   std::optional<std::string> conversionFactor;
   std::optional<std::string> expiryAlertDays;
   std::optional<std::string> openingQuantity;
+  std::optional<std::string> openingUnitCost;
 
   bool any() const {
-    return name || sku || sellingPrice || unit || conversionFactor || expiryAlertDays || openingQuantity;
+    return name || sku || sellingPrice || costPrice || unit || conversionFactor || expiryAlertDays ||
+           openingQuantity || openingUnitCost;
   }
 };
 

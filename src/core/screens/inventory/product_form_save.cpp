@@ -1,7 +1,9 @@
 #include "core/screens/inventory/product_form_save.h"
+#include "core/screens/pos/shown_failure_text.h"
 
 #include <exception>
 
+#include "core/db/errors.h"
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/stock_requests.h"
 #include "core/inventory/vendor_service.h"
@@ -9,7 +11,26 @@
 
 namespace quellix {
 
-std::string productScreenFailureText(const std::exception& failure) {
+namespace {
+
+// The database's own words (its index and column names) are never shown.
+bool isStorageFailure(const std::exception& failure) {
+  return dynamic_cast<const db::UniqueConstraintError*>(&failure) != nullptr ||
+         dynamic_cast<const db::StorageError*>(&failure) != nullptr;
+}
+
+std::string trimmedText(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+std::string productScreenFailureText(const std::exception& failure) { return "Exception: " + shownFailureText(failure); }
+
+std::string productScreenFailureText(const std::exception& failure, const AppLocalizations& l10n) {
+  if (isStorageFailure(failure)) return "Exception: " + std::string(l10n.changesNotStored());
   return std::string("Exception: ") + failure.what();
 }
 
@@ -35,17 +56,22 @@ ProductFormSaveOutcome ProductFormSaver::save(ProductForm& form, const std::stri
   ProductFormSaveOutcome outcome;
   Product stored;
   try {
+    // A code another product has is refused before anything is stored (a new vendor included).
+    const std::string sku = trimmedText(form.sku);
+    std::optional<int64_t> own = form.createdProductId();
+    if (const std::optional<Product>& opened = form.editedProduct()) own = opened->id;
+    if (const std::optional<Product> other = inventory_.getProductBySku(orgId, sku); other && other->id != own) {
+      outcome.skuTaken = true;
+      outcome.message = l10n_.errorSavingChanges("Exception: " + l10n_.productSkuTaken(sku));
+      return outcome;
+    }
     std::optional<std::string> vendorName;
-    const std::string typedVendor = [&] {
-      const auto first = form.vendor.find_first_not_of(" \t\r\n");
-      if (first == std::string::npos) return std::string();
-      return form.vendor.substr(first, form.vendor.find_last_not_of(" \t\r\n") - first + 1);
-    }();
+    const std::string typedVendor = trimmedText(form.vendor);
     // An existing vendor's stored name wins over the letter case typed.
     if (!typedVendor.empty()) vendorName = vendors_.getOrCreateVendor(orgId, typedVendor).name;
     stored = storeProduct(form, orgId, vendorName);
   } catch (const std::exception& failure) {
-    outcome.message = l10n_.errorSavingChanges(productScreenFailureText(failure));
+    outcome.message = l10n_.errorSavingChanges(productScreenFailureText(failure, l10n_));
     return outcome;
   }
   outcome.product = stored;
@@ -63,7 +89,7 @@ ProductFormSaveOutcome ProductFormSaver::save(ProductForm& form, const std::stri
     } catch (const std::exception& failure) {
       form.rememberCreatedProduct(stored.id);
       outcome.kind = ProductFormSaveOutcome::Kind::savedWithoutOpeningStock;
-      outcome.message = l10n_.productSavedWithoutOpeningStock(productScreenFailureText(failure));
+      outcome.message = l10n_.productSavedWithoutOpeningStock(productScreenFailureText(failure, l10n_));
       return outcome;
     }
   }

@@ -22,6 +22,8 @@ struct ProductFormSaveOutcome {
   };
   Kind kind = Kind::failed;
   std::string message;
+  // The code typed is another product's: the form shows it under the SKU field as well.
+  bool skuTaken = false;
   std::optional<Product> product;
 
   bool closesPage() const { return kind == Kind::created || kind == Kind::updated; }
@@ -48,7 +50,9 @@ class ProductFormSaver {
   const AppLocalizations& l10n_;
 };
 
-// A failure as the screens show it: "Exception: " and the message.
+// A failure as the screens show it: "Exception: " and the message, or a sentence of our own in
+// place of the database's words.
 std::string productScreenFailureText(const std::exception& failure);
+std::string productScreenFailureText(const std::exception& failure, const AppLocalizations& l10n);
 
 }  // namespace quellix

@@ -1,4 +1,5 @@
 #include "core/screens/inventory/stock_form_parts.h"
+#include "core/screens/pos/shown_failure_text.h"
 
 #include <cctype>
 
@@ -91,7 +92,7 @@ std::string failureText(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const std::exception& failure) {
-    return std::string("Exception: ") + failure.what();
+    return "Exception: " + shownFailureText(failure);
   } catch (...) {
   }
   return "Exception";

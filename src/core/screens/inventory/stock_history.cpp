@@ -1,4 +1,5 @@
 #include "core/screens/inventory/stock_history.h"
+#include "core/screens/pos/shown_failure_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ void StockHistory::reload() {
     } catch (const std::exception& failure) {
       if (!*alive || generation != generation_) return;
       // The rows of the previous load stay behind the error.
-      error_ = failure.what();
+      error_ = shownFailureText(failure);
     }
     loading_ = false;
     changed();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "core/accounting/well_known_accounts.h"
 #include "core/screens/pos/decimal_entry.h"
 #include "core/util/number_text.h"
 
@@ -70,7 +71,30 @@ void PaymentDialogState::setMethod(size_t index, PaymentMethod method) {
   if (index >= rows_.size()) return;
   PaymentAllocation& allocation = rows_[index].allocation;
   allocation.method = method;
-  if (takesAccount(method) && !allocation.ledgerId && !accounts_.empty()) allocation.ledgerId = accounts_.front().id;
+  if (!takesAccount(method) || allocation.ledgerId) return;
+  const auto bank = std::find_if(accounts_.begin(), accounts_.end(),
+                                 [](const Ledger& ledger) { return ledger.name != accounts::kCash; });
+  if (bank != accounts_.end()) allocation.ledgerId = bank->id;
+}
+
+bool PaymentDialogState::rowNeedsAccount(size_t index) const {
+  if (index >= rows_.size()) return false;
+  const PaymentAllocation& allocation = rows_[index].allocation;
+  return takesAccount(allocation.method) && allocation.amount > 0 && !allocation.ledgerId;
+}
+
+bool PaymentDialogState::needsAccount() const {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rowNeedsAccount(i)) return true;
+  }
+  return false;
+}
+
+void PaymentDialogState::addAccount(const Ledger& ledger) {
+  accounts_.push_back(ledger);
+  for (Row& row : rows_) {
+    if (takesAccount(row.allocation.method) && !row.allocation.ledgerId) row.allocation.ledgerId = ledger.id;
+  }
 }
 
 void PaymentDialogState::setAccount(size_t index, int64_t ledgerId) {

@@ -49,8 +49,9 @@ class PaymentDialogState {
   void addSplitPayment();
   // Removes a row while at least two are left.
   void removeRow(size_t index);
-  // A bank or cheque row without an account takes the first account; leaving bank or cheque keeps
-  // the row's account for a later switch back.
+  // A bank or cheque row without an account takes the first account other than the cash ledger
+  // (money into a bank is not cash); leaving bank or cheque keeps the row's account for a later
+  // switch back.
   void setMethod(size_t index, PaymentMethod method);
   void setAccount(size_t index, int64_t ledgerId);
   // The text typed into a row's amount field. A text that is not a number counts as 0; a negative
@@ -72,9 +73,15 @@ class PaymentDialogState {
   bool isCreditBlocked(bool hasCustomer) const { return balanceDue() > kCreditTolerance && !hasCustomer; }
   // The first row's refusal, empty when every amount can be paid.
   std::string amountRefusal() const;
+  // A bank or cheque row with an amount but no account: recorded, it would land in Cash, which
+  // the cashier did not choose. The row asks for an account instead.
+  bool rowNeedsAccount(size_t index) const;
+  bool needsAccount() const;
   bool canConfirm(bool hasCustomer) const {
-    return !processing_ && !isCreditBlocked(hasCustomer) && amountRefusal().empty();
+    return !processing_ && !isCreditBlocked(hasCustomer) && amountRefusal().empty() && !needsAccount();
   }
+  // An account added from the dialog: offered from now on, and taken by the rows that lack one.
+  void addAccount(const Ledger& ledger);
 
   // The rows as the cart takes them: with change due, capped in their order to the amount to
   // collect (rows past it dropped); one allocation keeps its method, none or several are a split.

@@ -1,4 +1,5 @@
 #include "core/screens/pos/sale_completion.h"
+#include "core/screens/pos/shown_failure_text.h"
 
 #include "core/identity/user_profile_store.h"
 #include "core/inventory/cart/cart_notifier.h"
@@ -50,7 +51,7 @@ std::string saleFailureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& error) {
-    return std::string("Exception: ") + error.what();
+    return "Exception: " + shownFailureText(error);
   } catch (...) {
     return "Exception: unknown error";
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "core/inventory/cart/cart_providers.h"
 #include "core/storage/storage_providers.h"
 #include "support/storage_fixture.h"
@@ -151,6 +154,67 @@ TEST(CartTaxDefaultsTest, OrganisationTaxSettingsApplyOnce) {
   const CartState& state = container.read(cartProvider);
   EXPECT_TRUE(state.isTaxEnabled);
   EXPECT_EQ(state.taxRate, 13);
+}
+
+// The organisation still loading when the cart is made: its defaults apply when it arrives,
+// without waiting for the cashier's next action, and never over what the cashier set meanwhile.
+TEST(CartTaxDefaultsTest, DefaultsApplyWhenTheOrganisationArrivesAndKeepTheCashiersChoice) {
+  struct Case {
+    const char* name;
+    std::function<void(CartNotifier&)> cashier;
+    bool taxEnabled;
+    std::optional<double> rate;
+  };
+  const Case cases[] = {
+      {"no choice", [](CartNotifier&) {}, true, 13},
+      {"switched off", [](CartNotifier& c) { c.toggleTax(false); }, false, 13},
+      {"rate set", [](CartNotifier& c) { c.setTaxRate(5); }, true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::StorageFixture fixture;
+    Organization org = fixture.organization();
+    org.enableTax = true;
+    org.defaultTaxRate = 13;
+    org.currency = "JPY";
+    fixture.service().saveOrganization(org);
+    auto arrived = std::make_shared<bool>(false);
+    ProviderContainer container{
+        {localStorageServiceProvider.overrideWithValue(fixture.servicePtr()),
+         organizationProvider.overrideWith(
+             [arrived, org](AsyncRef<std::optional<Organization>>&) -> AsyncValue<std::optional<Organization>> {
+               if (!*arrived) return AsyncValue<std::optional<Organization>>::loading();
+               return std::optional<Organization>(org);
+             })}};
+    CartNotifier& cart = container.notifier(cartProvider);
+    EXPECT_FALSE(container.read(cartProvider).isTaxEnabled);
+    c.cashier(cart);
+    *arrived = true;
+    container.invalidate(organizationProvider);
+    const CartState& state = container.read(cartProvider);
+    EXPECT_EQ(state.isTaxEnabled, c.taxEnabled);
+    EXPECT_EQ(state.taxRate, c.rate);
+    EXPECT_EQ(state.moneyDecimals, 0);
+  }
+}
+
+// Amounts are rounded to the currency's decimals where they are computed: 189.80 with 13% tax
+// is 214.47, not 214.474.
+TEST_F(CartTest, AmountsAreRoundedToTheCurrencysDecimals) {
+  cart.addProduct(product(5, 10, 94.9), "pcs");
+  cart.addProduct(product(5, 10, 94.9), "pcs");
+  cart.toggleTax(true);
+  cart.setTaxRate(13);
+  EXPECT_EQ(state().subtotal(), 189.8);
+  EXPECT_EQ(state().tax(), 24.67);
+  EXPECT_EQ(state().grandTotal(), 214.47);
+  cart.setDiscount(0.125);
+  EXPECT_EQ(state().discount, 0.13);
+  EXPECT_EQ(state().discountedSubtotal(), 189.67);
+  // A line price with more decimals than the currency has.
+  cart.clearCart();
+  cart.addProduct(product(6, 10, 33.3333), "pcs");
+  EXPECT_EQ(state().lineTotal(state().items[0]), 33.33);
 }
 
 }  // namespace

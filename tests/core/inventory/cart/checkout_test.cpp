@@ -80,6 +80,23 @@ TEST_F(CheckoutTest, WalkInPaidInFullEmptiesTheCartAndKeepsTaxSettings) {
   EXPECT_EQ(cart().taxRate, 13);
 }
 
+// The total proposed for payment is what the walk-in pays and what the sale is checked against.
+TEST_F(CheckoutTest, ARoundedTotalPaidInFullPassesTheWalkInCheck) {
+  rice_.sellingPrice = 94.9;
+  cart_.addProduct(rice_, "pcs");
+  cart_.addProduct(rice_, "pcs");
+  cart_.toggleTax(true);
+  cart_.setTaxRate(13);
+  const double proposed = cart().grandTotal();
+  ASSERT_EQ(proposed, 214.47);
+  const Invoice invoice = cart_.checkout(orgId(), proposed);
+  EXPECT_EQ(invoice.status, InvoiceStatus::paid);
+  EXPECT_EQ(invoice.grandTotal, 214.47);
+  EXPECT_EQ(invoice.taxAmount, 24.67);
+  EXPECT_EQ(invoice.items[0].lineTotal, 189.8);
+  EXPECT_NEAR(balance("Cash"), 214.47, 1e-9);
+}
+
 TEST_F(CheckoutTest, RefusalsLeaveTheCartAsItWas) {
   EXPECT_EQ(failure(0), "Cart is empty");
   addRice(10);

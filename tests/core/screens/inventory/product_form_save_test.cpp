@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/db/errors.h"
 #include "core/inventory/inventory_fixture.h"
 #include "core/inventory/vendor_service.h"
 #include "core/l10n/app_localizations.h"
@@ -95,16 +96,36 @@ TEST_F(ProductFormSaveTest, AFailedOpeningStockLeavesTheProductToBeUpdatedNotCre
   EXPECT_DOUBLE_EQ(stored.currentStock, 5);
 }
 
-TEST_F(ProductFormSaveTest, ADuplicateSkuFailsWithTheStoreMessageAndCreatesNothing) {
-  addProduct("Coffee", 10, 0, 0, "T-1");
+// A code another product has is refused in our words, before anything (the new vendor included)
+// is stored; the product's own code is no clash.
+TEST_F(ProductFormSaveTest, ADuplicateSkuIsRefusedInOurWordsBeforeAnythingIsStored) {
+  const Product coffee = addProduct("Coffee", 10, 0, 0, "T-1");
   ProductForm form = newTeaForm();
+  form.sku = " T-1 ";
   form.vendor = "New Supplier";
   const ProductFormSaveOutcome outcome = saver_.save(form, orgId());
   EXPECT_EQ(outcome.kind, ProductFormSaveOutcome::Kind::failed);
-  EXPECT_EQ(outcome.message.rfind("Error saving changes: Exception: ", 0), 0u) << outcome.message;
+  EXPECT_TRUE(outcome.skuTaken);
+  EXPECT_EQ(outcome.message,
+            "Error saving changes: Exception: Another product already uses the SKU T-1. Choose a different SKU.");
   EXPECT_EQ(productCount(), 1);
-  // The vendor is written first, by a write of its own.
-  EXPECT_EQ(db().collection<Vendor>().count(), 1);
+  EXPECT_EQ(db().collection<Vendor>().count(), 0);
+
+  ProductForm edit(coffee);
+  edit.sellingPrice = "30";
+  EXPECT_EQ(saver_.save(edit, orgId()).kind, ProductFormSaveOutcome::Kind::updated);
+}
+
+TEST_F(ProductFormSaveTest, TheDatabasesWordsAreNeverShown) {
+  const db::UniqueConstraintError clash("Another record already has the same unique key (UNIQUE constraint failed).");
+  const db::StorageError full("The database is full: database or disk is full");
+  for (const std::exception* failure : std::initializer_list<const std::exception*>{&clash, &full}) {
+    EXPECT_EQ(productScreenFailureText(*failure, *l10n_),
+              "Exception: The changes could not be stored. Please try again.");
+    EXPECT_EQ(productScreenFailureText(*failure).find("UNIQUE"), std::string::npos);
+    EXPECT_EQ(productScreenFailureText(*failure).find("disk"), std::string::npos);
+  }
+  EXPECT_EQ(productScreenFailureText(Error("Product not found")), "Exception: Product not found");
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ TEST(ProductFormTest, FieldRulesRefuseWhatCannotBeStored) {
   const auto factor = [](const ProductFormErrors& e) { return e.conversionFactor; };
   const auto days = [](const ProductFormErrors& e) { return e.expiryAlertDays; };
   const auto opening = [](const ProductFormErrors& e) { return e.openingQuantity; };
+  const auto cost = [](const ProductFormErrors& e) { return e.costPrice; };
+  const auto openingCost = [](const ProductFormErrors& e) { return e.openingUnitCost; };
+  const std::string negative = "Must not be negative";
   const std::string required = "This field is required";
   const std::string aboveZero = "Must be greater than 0";
   const std::string positive = "Must be a valid positive number";
@@ -46,6 +49,16 @@ TEST(ProductFormTest, FieldRulesRefuseWhatCannotBeStored) {
       {"empty price", [](ProductForm& f) { f.sellingPrice = ""; }, price, required},
       {"text price", [](ProductForm& f) { f.sellingPrice = "abc"; }, price, std::string("Invalid number")},
       {"price of 0", [](ProductForm& f) { f.sellingPrice = "0"; }, price, std::nullopt},
+      {"price -950", [](ProductForm& f) { f.sellingPrice = "-950"; }, price, negative},
+      {"cost -0.5", [](ProductForm& f) { f.costPrice = "-0.5"; }, cost, negative},
+      {"cost 0", [](ProductForm& f) { f.costPrice = "0"; }, cost, std::nullopt},
+      {"opening cost -3",
+       [](ProductForm& f) {
+         f.addOpeningStock = true;
+         f.openingQuantity = "5";
+         f.openingUnitCost = "-3";
+       },
+       openingCost, negative},
       {"infinite price", [](ProductForm& f) { f.sellingPrice = "inf"; }, price, std::string("Invalid number")},
       {"factor 0", [](ProductForm& f) { f.secondaryUnit = "box"; f.conversionFactor = "0"; }, factor, aboveZero},
       {"factor -2", [](ProductForm& f) { f.secondaryUnit = "box"; f.conversionFactor = "-2"; }, factor, aboveZero},

@@ -108,6 +108,31 @@ TEST(PaymentDialogTest, RowsAccountsAndTheFirstRow) {
   EXPECT_EQ(PaymentDialogState::amountFieldText(12.5), "12.5");
 }
 
+// A shop whose only money account is Cash: a bank or cheque row asks for an account instead of
+// landing in Cash, and one added from the dialog is taken.
+TEST(PaymentDialogTest, ABankRowWithoutABankAccountAsksForOne) {
+  PaymentDialogState dialog(500);
+  dialog.loadAccounts({paymentLedger(3, "Cash")});
+  for (const PaymentMethod method : {PaymentMethod::bank, PaymentMethod::cheque}) {
+    dialog.setMethod(0, method);
+    EXPECT_FALSE(dialog.rows()[0].allocation.ledgerId.has_value());
+    EXPECT_TRUE(dialog.rowNeedsAccount(0));
+    EXPECT_FALSE(dialog.canConfirm(true));
+  }
+  // Nothing to pay on the row: nothing would be booked, so nothing is asked.
+  dialog.setAmountText(0, "0");
+  EXPECT_FALSE(dialog.needsAccount());
+  dialog.setAmountText(0, "500");
+
+  dialog.addAccount(paymentLedger(12, "Nabil Bank"));
+  EXPECT_EQ(dialog.rows()[0].allocation.ledgerId, 12);
+  EXPECT_TRUE(dialog.canConfirm(true));
+  EXPECT_EQ(dialog.plan().allocations[0].ledgerId, 12);
+  // Cash stays a choice the cashier can make, but it is never made for them.
+  dialog.setAccount(0, 3);
+  EXPECT_TRUE(dialog.canConfirm(true));
+}
+
 TEST(PaymentDialogTest, CreditNeedsACustomerAndUnpayableAmountsBlockConfirm) {
   PaymentDialogState dialog = dialogWithRows(1000, {{PaymentMethod::cash, "400"}});
   EXPECT_TRUE(dialog.isCreditBlocked(false));

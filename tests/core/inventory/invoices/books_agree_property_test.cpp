@@ -1,0 +1,319 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "core/inventory/invoices/stock_already_consumed_exception.h"
+#include "core/inventory/vendor_service.h"
+#include "invoice_fixture.h"
+
+namespace quellix::testing {
+namespace {
+
+// A whole number from the environment, or `fallback`: a longer run by hand sets
+// QUELLIX_BOOKS_SEEDS and QUELLIX_BOOKS_STEPS.
+int fromEnvironment(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr) return fallback;
+  const int value = std::atoi(text);
+  return value > 0 ? value : fallback;
+}
+
+struct Run {
+  InventoryValuationMethod method;
+  int seed;
+};
+
+std::vector<Run> runs() {
+  std::vector<Run> out;
+  const int seeds = fromEnvironment("QUELLIX_BOOKS_SEEDS", 2);
+  for (int seed = 1; seed <= seeds; ++seed) {
+    out.push_back({InventoryValuationMethod::fifo, seed});
+    out.push_back({InventoryValuationMethod::weightedAverage, seed});
+  }
+  return out;
+}
+
+// Random sequences of what a shop does: purchases, sales, returns against partly returned
+// invoices (and without a reference), voids of both, adjustments (0 included), vendor payments
+// and a year-end close. Some of them must be refused. After every one the books must agree with
+// themselves and with the stock.
+class BooksAgreePropertyTest : public InvoiceTest, public ::testing::WithParamInterface<Run> {
+ protected:
+  BooksAgreePropertyTest()
+      : rng_(static_cast<unsigned>(GetParam().seed) * 7919u),
+        vendorService_(storage_.servicePtr(), accounting_, auth_, storage_.clock()) {
+    setValuation(GetParam().method);
+    for (const char* name : {"Tea", "Rice", "Soap"}) products_.push_back(addProduct(name, 5).id);
+    bank_ = addPartyLedger("Bank", "Current Assets");
+    customers_ = {addCustomer("Asha").id, addCustomer("Bina", false).id};
+    vendors_ = {addVendor("Hari").id, addVendor("Gita", false).id};
+  }
+
+  int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+  bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+  double money(int lowCents, int highCents) { return uniform(lowCents, highCents) / 100.0; }
+  double quantity(int highHalves) { return uniform(1, highHalves) / 2.0; }
+  template <typename T>
+  const T& any(const std::vector<T>& from) {
+    return from[static_cast<size_t>(uniform(0, static_cast<int>(from.size()) - 1))];
+  }
+
+  void purchaseGoods() {
+    std::vector<InvoiceLine> ls;
+    double total = 0;
+    for (int i = uniform(1, 2); i > 0; --i) {
+      ls.push_back(line(product(any(products_)), quantity(30), money(100, 2000)));
+      total += ls.back().quantity * ls.back().rate;
+    }
+    const double discount = chance(0.3) ? std::round(total * uniform(1, 15)) / 100 : 0;
+    const double tax = chance(0.3) ? std::round((total - discount) * 13) / 100 : 0;
+    std::optional<int64_t> vendor;
+    if (chance(0.7)) vendor = any(vendors_);
+    Invoice invoice = purchase(total - discount, tax, vendor);
+    invoice.subtotal = total;
+    invoice.discountAmount = discount;
+    std::optional<std::vector<PaymentAllocation>> allocations;
+    if (!vendor || chance(0.4)) allocations = std::vector{pay(PaymentMethod::cash, invoice.grandTotal)};
+    purchases_.push_back(invoices_->createPurchaseInvoice(invoice, ls, allocations));
+  }
+
+  void sellGoods() {
+    std::map<int64_t, double> wanted;
+    std::vector<InvoiceLine> ls;
+    double total = 0;
+    for (int i = uniform(1, 2); i > 0; --i) {
+      const Product p = product(any(products_));
+      // Now and then more than is held: weighted average sells short.
+      const double left = chance(0.1) ? 10 : p.currentStock - wanted[p.id];
+      if (left < 0.5) continue;
+      const double q = std::min(left, quantity(10));
+      wanted[p.id] += q;
+      ls.push_back(line(p, q, money(500, 3000)));
+      total += q * ls.back().rate;
+    }
+    if (ls.empty()) return;
+    const double tax = chance(0.3) ? std::round(total * 13) / 100 : 0;
+    const bool toCustomer = chance(0.6);
+    Invoice invoice = sale(total, tax, toCustomer ? "customer" : "walkin", toCustomer ? any(customers_) : 0);
+    std::vector<PaymentAllocation> allocations;
+    if (!toCustomer || chance(0.4)) {
+      allocations = {pay(chance(0.5) ? PaymentMethod::cash : PaymentMethod::bank, invoice.grandTotal, bank_)};
+    } else if (chance(0.5)) {
+      allocations = {pay(PaymentMethod::cash, std::floor(invoice.grandTotal / 3))};
+    }
+    sales_.push_back(invoices_->createSaleInvoice(invoice, ls, std::nullopt, allocations));
+  }
+
+  // What is left to return of `product` on the invoice numbered `number`.
+  double returnable(const std::string& number, int64_t productId, const char* moved, const char* back) {
+    double left = 0;
+    for (const StockEntry& e : db().collection<StockEntry>().filter().referenceIdEqualTo(number).findAll()) {
+      if (e.productId != productId || !e.referenceType) continue;
+      if (*e.referenceType == moved || *e.referenceType == back) left += e.quantity;
+    }
+    return std::fabs(left);
+  }
+
+  // Against a sale still standing (partly returned ones included), or against nothing.
+  void returnFromCustomer() {
+    SalesReturnRequest r;
+    r.orgId = orgId();
+    r.productId = any(products_);
+    r.quantity = quantity(4);
+    if (!sales_.empty() && chance(0.7)) {
+      const Invoice sold = storedInvoice(any(sales_).id);
+      if (sold.status == InvoiceStatus::cancelled || sold.items.empty()) return;
+      r.productId = *any(sold.items).productId;
+      const double left = returnable(sold.invoiceNumber, r.productId, "sale", "sales_return");
+      if (left < 0.5) return;
+      r.quantity = std::min(left, r.quantity);
+      r.invoiceReference = sold.invoiceNumber;
+      if (sold.partyType == "customer" && chance(0.7)) {
+        r.settleOnAccount = true;
+        r.customerId = sold.partyId;
+      }
+    }
+    r.refundAmount = money(100, 3000);
+    if (chance(0.5)) r.restockUnitCost = money(100, 1500);
+    inventory_->recordSalesReturn(r);
+  }
+
+  void returnToVendor() {
+    PurchaseReturnRequest r;
+    r.orgId = orgId();
+    r.productId = any(products_);
+    double limit = product(r.productId).currentStock;
+    if (!purchases_.empty() && chance(0.7)) {
+      const Invoice bought = storedInvoice(any(purchases_).id);
+      if (bought.status == InvoiceStatus::cancelled) return;
+      r.productId = *any(bought.items).productId;
+      limit = std::min(product(r.productId).currentStock,
+                       returnable(bought.invoiceNumber, r.productId, "purchase", "purchase_return"));
+      r.invoiceReference = bought.invoiceNumber;
+      if (bought.partyType == "vendor" && chance(0.7)) {
+        r.settleOnAccount = true;
+        r.vendorId = bought.partyId;
+      }
+    }
+    // Sometimes more than is held, which must be refused.
+    r.quantity = chance(0.1) ? product(r.productId).currentStock + 1 : std::min(limit, quantity(4));
+    if (r.quantity < 0.5) return;
+    r.refundAmount = money(100, 3000);
+    inventory_->recordPurchaseReturn(r);
+  }
+
+  void adjustStock() {
+    AdjustmentRequest r;
+    r.orgId = orgId();
+    r.productId = any(products_);
+    r.quantity = chance(0.2) ? 0 : (chance(0.5) ? 1 : -1) * quantity(4);
+    r.adjustmentDate = now();
+    r.reason = "Count";
+    r.note = "by hand";
+    inventory_->recordAdjustment(r);
+  }
+
+  void payVendor() {
+    const int64_t vendor = any(vendors_);
+    if (!db().collection<Vendor>().get(vendor)->ledgerId) return;
+    vendorService_.recordPayment(orgId(), vendor, money(100, 5000), ledger("Cash").id, now());
+  }
+
+  void closeYear() {
+    accounting_->performYearEndClose(orgId(), now(), ledger("Retained Earnings").id);
+  }
+
+  void expectBooksAgree(const std::string& after) {
+    std::map<int64_t, double> journal;
+    for (const JournalEntry& e : entries()) {
+      double debits = 0;
+      double credits = 0;
+      for (const JournalLine& l : e.lines) {
+        journal[*l.ledgerId] += l.debit - l.credit;
+        debits += l.debit;
+        credits += l.credit;
+      }
+      ASSERT_NEAR(debits, credits, 0.01) << e.voucherNumber << " after " << after;
+    }
+    double sum = 0;
+    for (const Ledger& l : db().collection<Ledger>().filter().orgIdEqualTo(orgId()).findAll()) {
+      sum += l.currentBalance;
+      ASSERT_NEAR(l.currentBalance, journal[l.id], 0.01) << l.name << " after " << after;
+    }
+    ASSERT_NEAR(sum, 0, 0.01) << "after " << after;
+
+    double stockValue = 0;
+    for (int64_t id : products_) {
+      double moved = 0;
+      for (const StockEntry& e : db().collection<StockEntry>().filter().productIdEqualTo(id).findAll()) {
+        moved += e.quantity;
+      }
+      ASSERT_NEAR(product(id).currentStock, moved, 0.001) << product(id).name << " after " << after;
+      stockValue += product(id).stockValue;
+    }
+    ASSERT_NEAR(hasLedger("Inventory") ? balance("Inventory") : 0, stockValue, 0.01) << after;
+
+    double sharedReceivable = 0;
+    for (int64_t id : customers_) {
+      const Customer c = *db().collection<Customer>().get(id);
+      if (c.ledgerId) {
+        ASSERT_NEAR(c.currentBalance, db().collection<Ledger>().get(*c.ledgerId)->currentBalance, 0.01) << after;
+      } else {
+        sharedReceivable += c.currentBalance;
+      }
+    }
+    double sharedPayable = 0;
+    for (int64_t id : vendors_) {
+      const Vendor v = *db().collection<Vendor>().get(id);
+      if (v.ledgerId) {
+        ASSERT_NEAR(v.currentBalance, -db().collection<Ledger>().get(*v.ledgerId)->currentBalance, 0.01) << after;
+      } else {
+        sharedPayable += v.currentBalance;
+      }
+    }
+    ASSERT_NEAR(hasLedger("Accounts Receivable") ? balance("Accounts Receivable") : 0, sharedReceivable, 0.01)
+        << after;
+    ASSERT_NEAR(hasLedger("Accounts Payable") ? -balance("Accounts Payable") : 0, sharedPayable, 0.01) << after;
+  }
+
+  std::mt19937 rng_;
+  VendorService vendorService_;
+  std::vector<int64_t> products_;
+  std::vector<int64_t> customers_;
+  std::vector<int64_t> vendors_;
+  std::vector<Invoice> sales_;
+  std::vector<Invoice> purchases_;
+  int64_t bank_ = 0;
+};
+
+TEST_P(BooksAgreePropertyTest, EveryOperationLeavesTheBooksInAgreement) {
+  const int steps = fromEnvironment("QUELLIX_BOOKS_STEPS", 150);
+  std::map<std::string, int> done;
+  std::map<std::string, int> refused;
+  for (int step = 0; step < steps; ++step) {
+    storage_.clock().advanceMilliseconds(60'000);
+    const int kind = step < 4 ? 0 : uniform(0, 11);
+    static const char* const kNames[] = {"purchase", "purchase", "sale",       "sale",       "sales return",
+                                          "purchase return", "sale void", "purchase void", "adjustment",
+                                          "adjustment", "vendor payment", "year-end close"};
+    const std::string name = kNames[kind];
+    std::ostringstream what;
+    what << "step " << step << " (" << name << ")";
+    const Footprint before = footprint();
+    try {
+      switch (kind) {
+        case 0:
+        case 1:
+          purchaseGoods();
+          break;
+        case 2:
+        case 3:
+          sellGoods();
+          break;
+        case 4:
+          returnFromCustomer();
+          break;
+        case 5:
+          returnToVendor();
+          break;
+        case 6:
+          if (!sales_.empty()) invoices_->voidSaleInvoice(orgId(), any(sales_).id);
+          break;
+        case 7:
+          if (!purchases_.empty()) invoices_->voidPurchaseInvoice(orgId(), any(purchases_).id);
+          break;
+        case 8:
+        case 9:
+          adjustStock();
+          break;
+        case 10:
+          payVendor();
+          break;
+        default:
+          if (chance(0.2)) closeYear();
+      }
+      ++done[name];
+    } catch (const Error&) {
+      ++refused[name];
+      ASSERT_EQ(footprint(), before) << "a refused " << what.str() << " stored something";
+    }
+    ASSERT_NO_FATAL_FAILURE(expectBooksAgree(what.str()));
+  }
+  std::ostringstream figures;
+  for (const auto& [name, count] : done) figures << name << " " << count << " (refused " << refused[name] << "); ";
+  RecordProperty("operations", figures.str());
+  if (std::getenv("QUELLIX_BOOKS_STEPS") != nullptr) std::cout << steps << " steps: " << figures.str() << "\n";
+  EXPECT_GT(done["sale void"] + done["purchase void"], 0) << figures.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BooksAgreePropertyTest, ::testing::ValuesIn(runs()), [](const auto& info) {
+  return std::string(info.param.method == InventoryValuationMethod::fifo ? "Fifo" : "WeightedAverage") + "Seed" +
+         std::to_string(info.param.seed);
+});
+
+}  // namespace
+}  // namespace quellix::testing
