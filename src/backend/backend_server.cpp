@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -22,8 +26,62 @@ namespace {
 
 constexpr size_t kMaxBodyBytes = 200u * 1024 * 1024;
 constexpr size_t kMinSecretLength = 32;
+constexpr size_t kWorkers = 256;
+constexpr size_t kKeepAliveRequests = 1000;
+constexpr int kListenBacklog = 1024;
 
 thread_local std::chrono::steady_clock::time_point tRequestStart;
+
+// Workers made as connections need them, up to a limit, and kept for the next ones: a test's
+// server starts none it does not use, a loaded one has one per kept-alive client.
+class GrowingThreadPool final : public httplib::TaskQueue {
+ public:
+  explicit GrowingThreadPool(size_t limit) : limit_(limit) {}
+
+  void enqueue(std::function<void()> job) override {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    // Woken workers take a queued job each; a job no idle worker is left for gets a new one.
+    if (jobs_.size() > idle_ && workers_.size() < limit_) {
+      workers_.emplace_back([this] { work(); });
+    } else {
+      ready_.notify_one();
+    }
+  }
+
+  void shutdown() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      ready_.notify_all();
+    }
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      ++idle_;
+      ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      --idle_;
+      if (jobs_.empty()) return;  // stopping, with nothing left to do
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  size_t limit_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> workers_;
+  size_t idle_ = 0;
+  bool stopping_ = false;
+};
 
 // "2025-01-31T17:05:09.120Z": log lines line up with a fixed-width time.
 std::string logTime(int64_t micros) {
@@ -50,18 +108,27 @@ void writeNewFile(const std::filesystem::path& file, const std::string& text, mo
   std::string line = text + "\n";
   bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   ok = ::fsync(fd) == 0 && ok;
+  const int writeError = errno;
   ::close(fd);
-  if (!ok) throw std::runtime_error("could not write " + file.string());
+  if (!ok) {
+    ::unlink(file.c_str());
+    if (writeError == ENOSPC) throw DiskFullError("could not write " + file.string());
+    throw std::runtime_error("could not write " + file.string());
+  }
 }
 
-// A random secret kept in the data folder: generated at first start, readable by its owner only.
-std::string loadSecret(const std::filesystem::path& file, const BackendServer::Options& options) {
-  if (!std::filesystem::exists(file)) writeNewFile(file, toHex(randomBytes(32)), 0600);
+void makePrivate(const std::filesystem::path& file, const BackendServer::Options& options) {
   struct stat info {};
   if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
     ::chmod(file.c_str(), 0600);
     if (options.log) options.log("warning: " + file.string() + " was readable by others; it is now private");
   }
+}
+
+// A random secret kept in the data folder: generated at first start, readable by its owner only.
+std::string loadSecret(const std::filesystem::path& file, const BackendServer::Options& options) {
+  if (!std::filesystem::exists(file)) writeNewFile(file, toHex(randomBytes(32)), 0600);
+  makePrivate(file, options);
   std::string secret = readTrimmed(file);
   if (secret.size() < kMinSecretLength) throw std::runtime_error(file.string() + " holds no usable secret");
   return secret;
@@ -112,9 +179,11 @@ std::unique_ptr<ServerContext> makeContext(BackendServer::Options options) {
     // The e-mails page shows working sign-in links: only whoever can read this folder may open it.
     if (options.dev) devMailKey = loadSecret(options.dataDir / "dev_mail_key", options);
     if (anonKey.empty()) {
-      // The public key is no secret: it is written where scripts and the program can read it.
+      // The public key is no secret, but like everything in the folder it is its owner's alone;
+      // scripts and the program read it as that user.
       std::filesystem::path file = options.dataDir / "anon_key";
-      if (!std::filesystem::exists(file)) writeNewFile(file, generatedAnonKey(secret), 0644);
+      if (!std::filesystem::exists(file)) writeNewFile(file, generatedAnonKey(secret), 0600);
+      makePrivate(file, options);
       anonKey = readTrimmed(file);
       if (anonKey.empty()) throw std::runtime_error(file.string() + " is empty");
     }
@@ -124,9 +193,29 @@ std::unique_ptr<ServerContext> makeContext(BackendServer::Options options) {
   return context;
 }
 
+bool nearlyFull(std::filesystem::path dir) {
+  std::error_code error;
+  while (!dir.empty() && !std::filesystem::exists(dir, error)) dir = dir.parent_path();
+  const std::filesystem::space_info space = std::filesystem::space(dir.empty() ? "." : dir, error);
+  return !error && space.available < 1024 * 1024;
+}
+
+std::unique_ptr<ServerContext> openContext(BackendServer::Options options) {
+  const std::filesystem::path dir = options.dataDir;
+  try {
+    return makeContext(std::move(options));
+  } catch (const std::runtime_error& error) {
+    // SQLite reports some writes that failed for want of space (its shared-memory file) as a
+    // plain I/O error; the free space tells what it was.
+    if (!dynamic_cast<const DiskFullError*>(&error) && (dir.empty() || !nearlyFull(dir))) throw;
+    throw std::runtime_error("the disk holding " + (dir.empty() ? std::string("the server's memory") : dir.string()) +
+                             " is full: free some space there, then start the server again");
+  }
+}
+
 }  // namespace
 
-BackendServer::BackendServer(Options options) : context_(makeContext(std::move(options))) {}
+BackendServer::BackendServer(Options options) : context_(openContext(std::move(options))) {}
 
 BackendServer::~BackendServer() { stop(); }
 
@@ -137,10 +226,19 @@ int BackendServer::start(int port) {
   http->set_payload_max_length(kMaxBodyBytes);
   // The library's default also sets SO_REUSEPORT, which would let a second stand-in bind the
   // same port and silently share its requests with a different state.
-  http->set_socket_options([](int socket) {
+  int listening = -1;
+  http->set_socket_options([&listening](int socket) {
     int yes = 1;
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = socket;
   });
+  // Replies go out as soon as they are written: without this, the second request on a kept-alive
+  // connection waits for the client's delayed acknowledgement (about 40 ms).
+  http->set_tcp_nodelay(true);
+  // Many clients keep their connection: each holds a worker while it does, so there are enough
+  // workers for all of them, and a connection serves many requests before it is closed.
+  http->new_task_queue = [] { return new GrowingThreadPool(kWorkers); };
+  http->set_keep_alive_max_count(kKeepAliveRequests);
   http->set_keep_alive_timeout(5);
   http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
     tRequestStart = std::chrono::steady_clock::now();
@@ -158,6 +256,13 @@ int BackendServer::start(int port) {
         std::string what = "unknown error";
         try {
           if (error) std::rethrow_exception(error);
+        } catch (const DiskFullError& e) {
+          ctx->log("error: " + request.method + " " + request.path + " failed: the disk is full");
+          sendJson(response, 507,
+                   {{"statusCode", "507"},
+                    {"error", "insufficient_storage"},
+                    {"message", "The server's disk is full, so nothing was saved. Free some space and try again."}});
+          return;
         } catch (const std::exception& e) {
           what = e.what();
         } catch (...) {
@@ -178,6 +283,9 @@ int BackendServer::start(int port) {
   } else if (!http->bind_to_port("127.0.0.1", port)) {
     throw std::runtime_error("could not bind 127.0.0.1:" + std::to_string(port) + " (is it in use?)");
   }
+  // The library listens with a backlog of 5: a burst of new connections beyond it is dropped by
+  // the kernel before the server sees it. Listening again only raises the queue's length.
+  if (listening >= 0) ::listen(listening, kListenBacklog);
   port_ = bound;
   context_->baseUrl = "http://127.0.0.1:" + std::to_string(bound);
   httplib::Server* raw = http.get();

@@ -1,5 +1,9 @@
 #include "backend/server_state.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quellix::standin {
 
 namespace {
@@ -86,9 +90,73 @@ constexpr char kObjectColumns[] =
 }  // namespace
 
 ServerState::ServerState(const std::string& path) : db_(path.empty() ? ":memory:" : path) {
-  if (!path.empty() && path != ":memory:") db_.exec("PRAGMA journal_mode=WAL");
+  const bool onDisk = !path.empty() && path != ":memory:";
+  // Freed pages go back to the file system after deletions (reclaimSpace); a new file only, as
+  // an existing one would need a VACUUM, which needs as much free space again as the file.
+  db_.exec("PRAGMA auto_vacuum=INCREMENTAL");
+  // Zeroing every freed page of a deleted object writes all of it again, into the WAL: deleting
+  // on a nearly full disk would then fill it. Freed pages leave the file with the vacuum instead.
+  db_.exec("PRAGMA secure_delete=FAST");
+  if (onDisk) db_.exec("PRAGMA journal_mode=WAL");
   db_.exec("PRAGMA synchronous=NORMAL");
   db_.exec(kSchema);
+  if (onDisk) {
+    reservePath_ = path + ".reserve";
+    makeReserve();
+  }
+}
+
+void ServerState::rollbackAfterFailure() {
+  // SQLite may have rolled back by itself already (a full disk does that); a second ROLLBACK
+  // would fail and hide the real error.
+  if (!db_.inTransaction()) return;
+  try {
+    db_.exec("ROLLBACK");
+  } catch (const std::exception&) {
+    // The connection closes the transaction with the statement that failed; the first error counts.
+  }
+}
+
+namespace {
+
+constexpr off_t kReserveBytes = 8 * 1024 * 1024;
+
+}  // namespace
+
+void ServerState::makeReserve() {
+  if (reservePath_.empty()) return;
+  struct stat info {};
+  if (::stat(reservePath_.c_str(), &info) == 0 && info.st_size >= kReserveBytes) return;
+  const int fd = ::open(reservePath_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  // Real blocks, not a hole: the point is to hold space that can be handed back.
+  const bool made = ::posix_fallocate(fd, 0, kReserveBytes) == 0;
+  ::close(fd);
+  if (!made) ::unlink(reservePath_.c_str());
+}
+
+bool ServerState::releaseReserve() {
+  std::lock_guard lock(mutex_);
+  return !reservePath_.empty() && ::unlink(reservePath_.c_str()) == 0;
+}
+
+void ServerState::reclaimSpace() {
+  std::lock_guard lock(mutex_);
+  // Moving the freed pages to the file's end writes to the WAL first, which a full disk refuses
+  // until the reserve is handed back.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      db_.exec("PRAGMA incremental_vacuum");
+      db_.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+      break;
+    } catch (const DiskFullError&) {
+      if (attempt > 0 || !releaseReserve()) break;
+    } catch (const std::exception&) {
+      // The pages stay free inside the file and the next deletion tries again.
+      break;
+    }
+  }
+  makeReserve();
 }
 
 std::optional<UserRecord> ServerState::userByEmail(const std::string& email) {

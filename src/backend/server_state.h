@@ -14,6 +14,7 @@ namespace quellix::standin {
 // atomic and isolated from other requests.
 class ServerState {
  public:
+  // Throws DiskFullError when the disk is too full to open the state file.
   explicit ServerState(const std::string& path);
 
   template <class F>
@@ -30,9 +31,26 @@ class ServerState {
         return result;
       }
     } catch (...) {
-      db_.exec("ROLLBACK");
+      rollbackAfterFailure();
       throw;
     }
+  }
+
+  // A transaction that frees space, such as removing objects: a full disk must not stop it, so
+  // when it fails for want of space the reserve kept for this is handed back and it runs once
+  // more. Afterwards the freed pages go back to the file system and the reserve is made again.
+  template <class F>
+  auto freeingTransaction(F&& work) {
+    struct Reclaim {
+      ServerState& state;
+      ~Reclaim() { state.reclaimSpace(); }
+    } reclaim{*this};
+    try {
+      return transaction(work);
+    } catch (const DiskFullError&) {
+      if (!releaseReserve()) throw;
+    }
+    return transaction(work);
   }
 
   // Users.
@@ -74,8 +92,15 @@ class ServerState {
   void deleteObject(const std::string& bucket, const std::string& path);
 
  private:
+  void rollbackAfterFailure();
+  bool releaseReserve();
+  void reclaimSpace();
+  void makeReserve();
+
   std::recursive_mutex mutex_;
   SqliteDb db_;
+  // A file of zeros beside the state file, given up so that deletions still work on a full disk.
+  std::string reservePath_;
 };
 
 }  // namespace quellix::standin

@@ -1,13 +1,24 @@
 #include "backend/sqlite_db.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace quellix::standin {
 
 namespace {
-[[noreturn]] void fail(sqlite3* db, const std::string& what) {
-  throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+
+// SQLite reports a full disk as SQLITE_FULL, or as an I/O error when the write that failed
+// was of its journal or WAL.
+bool diskIsFull(sqlite3* db) {
+  return db && ((sqlite3_errcode(db) & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC);
 }
+
+[[noreturn]] void fail(sqlite3* db, const std::string& what) {
+  std::string message = what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+  if (diskIsFull(db)) throw DiskFullError(message);
+  throw std::runtime_error(message);
+}
+
 }  // namespace
 
 SqliteDb::Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -87,11 +98,14 @@ std::string SqliteDb::Statement::blob(int column) const {
 SqliteDb::SqliteDb(const std::string& path) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    std::string message = "could not open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    const bool full = diskIsFull(db_);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw std::runtime_error("could not open " + path + ": " + message);
+    if (full) throw DiskFullError(message);
+    throw std::runtime_error(message);
   }
+  sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
 }
 
@@ -100,9 +114,10 @@ SqliteDb::~SqliteDb() { sqlite3_close(db_); }
 void SqliteDb::exec(const std::string& sql) {
   char* error = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error ? error : "unknown error";
+    std::string message = "statement failed: " + std::string(error ? error : "unknown error");
     sqlite3_free(error);
-    throw std::runtime_error("statement failed: " + message);
+    if (diskIsFull(db_)) throw DiskFullError(message);
+    throw std::runtime_error(message);
   }
 }
 

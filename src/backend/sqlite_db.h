@@ -4,10 +4,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace quellix::standin {
+
+// The disk (or the file system's quota) is full: nothing of the failed change was kept.
+class DiskFullError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A thin SQLite connection: prepared statements with bound values only. Not thread-safe;
 // the owner serialises access.
@@ -53,6 +60,8 @@ class SqliteDb {
   SqliteDb& operator=(const SqliteDb&) = delete;
 
   void exec(const std::string& sql);
+  // False outside a transaction, also after SQLite ended one itself (as it may on a full disk).
+  bool inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
   Statement prepare(std::string_view sql) { return Statement(db_, sql); }
   int changes() const { return sqlite3_changes(db_); }
 

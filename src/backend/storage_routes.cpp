@@ -244,7 +244,8 @@ class StorageRoutes {
     }
     Json removed = Json::array();
     if (caller.isUser()) {
-      ctx_.state.transaction([&] {
+      ctx_.state.freeingTransaction([&] {
+        removed = Json::array();
         for (const auto& item : body["prefixes"]) {
           std::string path = trimSlashes(item.get<std::string>());
           if (!keySegments(path)) continue;

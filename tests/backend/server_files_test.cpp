@@ -26,7 +26,7 @@ BackendConfig configFor(const std::string& url, const std::string& key) {
   return config;
 }
 
-TEST(ServerFilesTest, SecretIsPrivateKeyIsReadableAndAccountsSurviveARestart) {
+TEST(ServerFilesTest, EveryFileIsPrivateAndAccountsSurviveARestart) {
   TempDir dir;
   // A folder of ours that others may enter is closed to them.
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
@@ -43,7 +43,7 @@ TEST(ServerFilesTest, SecretIsPrivateKeyIsReadableAndAccountsSurviveARestart) {
   struct stat info {};
   ASSERT_EQ(::stat(dir.path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  for (const char* secret : {"jwt_secret", "dev_mail_key"}) {
+  for (const char* secret : {"jwt_secret", "dev_mail_key", "anon_key"}) {
     ASSERT_EQ(::stat((dir / secret).c_str(), &info), 0) << secret;
     EXPECT_EQ(info.st_mode & 0777, 0600u) << secret;
   }
@@ -54,7 +54,11 @@ TEST(ServerFilesTest, SecretIsPrivateKeyIsReadableAndAccountsSurviveARestart) {
   std::getline(keyFile, written);
   EXPECT_EQ(written, key);
 
+  // A key file left readable by others by an earlier version is made private.
+  std::filesystem::permissions(dir / "anon_key", std::filesystem::perms(0644));
   standin::BackendServer again(optionsFor(dir.path()));
+  ASSERT_EQ(::stat((dir / "anon_key").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   again.start(0);
   EXPECT_EQ(again.anonKey(), key);
   EXPECT_EQ(again.devMailUrl(), again.url() + "/dev/mail" + mailPage);  // a bookmarked page still opens

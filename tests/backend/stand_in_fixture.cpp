@@ -10,6 +10,11 @@ void StandInTest::SetUp() {
   options.passwordIterations = 1000;  // the work factor is no subject here; speed is
   options.now = [this] { return now_.load(); };
   options.maxRows = maxRows_;
+  options.dataDir = dataDir_;
+  options.log = [this](const std::string& line) {
+    std::lock_guard lock(logMutex_);
+    log_ += line + "\n";
+  };
   server_ = std::make_unique<standin::BackendServer>(options);
   server_->start(0);
   clock_ = std::make_shared<SharedClock>(now_);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "backend/backend_server.h"
@@ -46,10 +48,19 @@ class StandInTest : public ::testing::Test {
   void advanceSeconds(int64_t seconds) { now_ += seconds * 1'000'000; }
 
   int64_t maxRows_ = 1000;  // a fixture may set it in its constructor
+  std::filesystem::path dataDir_;  // likewise; empty keeps the state in memory
+  std::string logged() const {
+    std::lock_guard lock(logMutex_);
+    return log_;
+  }
   std::atomic<int64_t> now_{1'735'689'600'000'000};  // 2025-01-01T00:00:00Z
   std::shared_ptr<SharedClock> clock_;
   std::unique_ptr<standin::BackendServer> server_;
   CurlTransport http_;
+
+ private:
+  mutable std::mutex logMutex_;
+  std::string log_;
 };
 
 }  // namespace quellix::testing

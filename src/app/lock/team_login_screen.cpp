@@ -179,7 +179,7 @@ void TeamLoginScreen::signIn() {
 
   ProviderContainer& container = *context_.container;
   const TeamLoginForm::Outcome outcome = form_.signIn(
-      *container.read(teamMemberServiceProvider),
+      *container.read(teamMemberServiceProvider), *context_.l10n,
       {[&container](const TeamMember& member) { container.notifier(currentTeamMemberProvider).setState(member); },
        [&container] { container.read(securityControllerProvider)->unlockApp(); }});
   redrawButton();

@@ -5,6 +5,7 @@
 #include "app/platform/keychain_secure_store.h"
 #include "core/platform/file_secure_store.h"
 #include "core/platform/posix_file_system.h"
+#include "core/util/error.h"
 #include "core/util/logger.h"
 
 namespace quellix::app {
@@ -27,6 +28,40 @@ class OwnedFileSecureStore final : public SecureStore {
   FileSecureStore store_;
 };
 
+// Secrets kept in the file while no keychain answered go over to the keychain once, so that the
+// session, a pending sign-in and above all the backup key (without which earlier backups no
+// longer open) are found there. A secret the keychain already holds with another value is not
+// overwritten: the file then stays, so that nothing is lost.
+void moveFileSecretsToKeychain(FileSystem& files, const std::filesystem::path& file, SecureStore& keychain) {
+  if (!files.readFileIfExists(file)) return;
+  FileSecureStore fileStore(files, file);
+  if (fileStore.wasDamaged()) {
+    Logger::warning("Secure store: the private file could not be read; it is left where it is.");
+    return;
+  }
+  size_t kept = 0;
+  for (const std::string& key : fileStore.keys()) {
+    const std::optional<std::string> value = fileStore.read(key);
+    if (!value) continue;
+    const std::optional<std::string> existing = keychain.read(key);
+    if (!existing) {
+      keychain.write(key, *value);
+      if (keychain.read(key) != value) throw Error("The system keychain did not keep a secret written to it.");
+    } else if (*existing != *value) {
+      ++kept;
+      continue;
+    }
+    fileStore.remove(key);
+  }
+  if (kept > 0) {
+    Logger::warning("Secure store: " + std::to_string(kept) +
+                    " secret(s) differ between the private file and the keychain; the file keeps them.");
+    return;
+  }
+  files.removeFile(file);
+  Logger::info("Secure store: the secrets of the private file moved to the system keychain.");
+}
+
 }  // namespace
 
 PlatformSecureStore::Options PlatformSecureStore::defaults(std::filesystem::path fallbackFile) {
@@ -41,7 +76,16 @@ PlatformSecureStore::Options PlatformSecureStore::defaults(std::filesystem::path
 PlatformSecureStore::Choice PlatformSecureStore::open(Options options) {
   if (options.keychainReachable && options.makeKeychain && options.keychainReachable()) {
     Logger::info("Secure store: the system keychain (Secret Service).");
-    return {options.makeKeychain(), Kind::keychain};
+    std::shared_ptr<SecureStore> keychain = options.makeKeychain();
+    if (!options.files) options.files = std::make_shared<PosixFileSystem>();
+    try {
+      moveFileSecretsToKeychain(*options.files, options.fallbackFile, *keychain);
+    } catch (const std::exception& error) {
+      // The file stays whole; the move is tried again at the next start.
+      Logger::warning(std::string("Secure store: the private file's secrets could not move to the keychain: ") +
+                      error.what());
+    }
+    return {keychain, Kind::keychain};
   }
   Logger::info("Secure store: no system keychain answered; using the private file " +
                options.fallbackFile.string() + ".");

@@ -30,7 +30,9 @@ QLabel* teamRoleBadge(const SwitcherProfile& profile) {
 }  // namespace
 
 PinModalDialog::PinModalDialog(const ScreenContext& context, SwitcherProfile member, QWidget* parent)
-    : QFrame(parent), team_(context.container->read(teamMemberServiceProvider)), form_(std::move(member), *team_) {
+    : QFrame(parent),
+      team_(context.container->read(teamMemberServiceProvider)),
+      form_(std::move(member), *team_, *context.l10n) {
   setObjectName(QStringLiteral("pinModalDialog"));
   const ThemeData& theme = *context.theme;
   const SwitcherProfile& profile = form_.profile();

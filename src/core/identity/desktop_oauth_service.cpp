@@ -1,9 +1,11 @@
 #include "core/identity/desktop_oauth_service.h"
 
+#include <string_view>
 #include <utility>
 
 #include "core/backend/backend_client.h"
 #include "core/backend/url_text.h"
+#include "core/crypto/constant_time.h"
 #include "core/identity/loopback_listener.h"
 #include "core/identity/pending_email_recovery_csrf.h"
 #include "core/identity/root_navigator.h"
@@ -38,7 +40,9 @@ DesktopOAuthService::DesktopOAuthService(std::shared_ptr<BackendClient> client,
 
 DesktopOAuthService::~DesktopOAuthService() { closeListener(); }
 
-std::string DesktopOAuthService::signInRedirectAddress() const { return loopbackAddress(options_.port) + "/"; }
+std::string DesktopOAuthService::signInRedirectAddress(const std::string& state) const {
+  return loopbackAddress(options_.port) + "/?state=" + url::encodeComponent(state);
+}
 
 std::string DesktopOAuthService::recoveryRedirectAddress(const std::string& state) const {
   return loopbackAddress(options_.port) + kRecoveryPath + "?state=" + url::encodeComponent(state);
@@ -51,14 +55,26 @@ void DesktopOAuthService::closeListener() {
   listener->close();
 }
 
-std::shared_ptr<LoopbackListener> DesktopOAuthService::openListener(bool recovery) {
+std::shared_ptr<LoopbackListener> DesktopOAuthService::openListener(bool recovery, const std::string& signInState) {
   closeListener();
+  using Verdict = LoopbackListener::StateVerdict;
   LoopbackListener::StateCheck check;
   if (recovery) {
-    check = [csrf = csrf_](const std::optional<std::string>& state) { return csrf->verifyAndConsume(state); };
+    check = [csrf = csrf_](const std::optional<std::string>& state) {
+      if (csrf->consumeIfMatches(state)) return Verdict::accepted;
+      return csrf->isPending() ? Verdict::foreign : Verdict::nothingPending;
+    };
+  } else {
+    check = [expected = signInState](const std::optional<std::string>& state) {
+      const bool same = state && crypto::constantTimeEquals(std::string_view(*state), std::string_view(expected));
+      return same ? Verdict::accepted : Verdict::foreign;
+    };
   }
+  LoopbackListener::Limits limits;
+  limits.requestTimeLimit = options_.requestTimeLimit;
   slot_ = std::make_shared<LoopbackListener>(
-      options_.port, recovery ? LoopbackListener::Mode::recovery : LoopbackListener::Mode::signIn, std::move(check));
+      options_.port, recovery ? LoopbackListener::Mode::recovery : LoopbackListener::Mode::signIn, std::move(check),
+      limits);
   return slot_;
 }
 
@@ -69,8 +85,9 @@ void DesktopOAuthService::releaseSlot(const std::shared_ptr<LoopbackListener>& l
 void DesktopOAuthService::signIn(const std::string& provider, Done done) {
   std::shared_ptr<LoopbackListener> listener;
   try {
-    listener = openListener(false);
-    std::string address = client_->auth().oauthSignInUrl(provider, signInRedirectAddress());
+    const std::string state = PendingEmailRecoveryCsrf::generateState();
+    listener = openListener(false, state);
+    std::string address = client_->auth().oauthSignInUrl(provider, signInRedirectAddress(state));
     try {
       if (openUrl_) openUrl_(address);
     } catch (const std::exception& error) {
@@ -110,7 +127,7 @@ void DesktopOAuthService::signIn(const std::string& provider, Done done) {
                 throw Error(outcome->description.empty() ? outcome->error : outcome->description);
               case Kind::timedOut:
                 throw Error("The browser sign-in timed out. Please try again.");
-              case Kind::stateRefused:  // not in this mode
+              case Kind::nothingPending:  // not in this mode
               case Kind::closed:
                 break;
             }

@@ -32,6 +32,8 @@ class DesktopOAuthService : public std::enable_shared_from_this<DesktopOAuthServ
     std::chrono::milliseconds signInTimeLimit{std::chrono::minutes(5)};
     // How long after a recovery sign-in the reset-PIN screen opens.
     std::chrono::milliseconds recoveryNavigationDelay{600};
+    // The most time one connection to the listener may take to deliver its request.
+    std::chrono::milliseconds requestTimeLimit{std::chrono::seconds(10)};
   };
 
   using OpenUrl = std::function<void(const std::string& url)>;
@@ -46,8 +48,9 @@ class DesktopOAuthService : public std::enable_shared_from_this<DesktopOAuthServ
                       std::shared_ptr<Scheduler> scheduler, OpenUrl openUrl, std::shared_ptr<RootNavigator> navigator);
   ~DesktopOAuthService();
 
-  // "http://127.0.0.1:8585/": where the browser sign-in returns.
-  std::string signInRedirectAddress() const;
+  // "http://127.0.0.1:8585/?state=…": where the browser sign-in returns, carrying the `state`
+  // that ties the answer to this sign-in.
+  std::string signInRedirectAddress(const std::string& state) const;
   // Where an e-mailed recovery link returns, carrying `state`.
   std::string recoveryRedirectAddress(const std::string& state) const;
 
@@ -63,7 +66,7 @@ class DesktopOAuthService : public std::enable_shared_from_this<DesktopOAuthServ
   void closeListener();
 
  private:
-  std::shared_ptr<LoopbackListener> openListener(bool recovery);
+  std::shared_ptr<LoopbackListener> openListener(bool recovery, const std::string& signInState = {});
   void releaseSlot(const std::shared_ptr<LoopbackListener>& listener);
 
   std::shared_ptr<BackendClient> client_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,20 +10,24 @@
 namespace quellix {
 
 // One HTTP listener on 127.0.0.1 waiting for a browser to come back with an authorisation
-// code. It answers each request on its own thread, one at a time, and keeps the first request
-// that carries a code or an error (or a refused recovery state) as the outcome; requests with
-// neither get "Not found" and the wait goes on.
+// code. It keeps the first request that carries a code or an error, together with the state this
+// program handed out, as the outcome; requests with neither get "Not found", and requests with a
+// missing or foreign state get an error page and are ignored, so the wait goes on.
+//
+// Any local program or web page can reach the port, so each connection is served on its own
+// thread and must deliver its whole request within a short time; requests with a body are
+// refused unread.
 class LoopbackListener {
  public:
   enum class Mode { signIn, recovery };
 
   struct Outcome {
     enum class Kind {
-      code,           // a code arrived (in recovery mode: with the accepted state)
-      providerError,  // the identity provider sent "error"
-      stateRefused,   // recovery mode: a code arrived with a missing, old or foreign state
-      closed,         // closed from outside (a newer flow) before anything arrived
-      timedOut,       // no request within the time limit
+      code,            // a code arrived with the accepted state
+      providerError,   // the identity provider sent "error" with the accepted state
+      nothingPending,  // a return came when no state was pending any more (expired or used)
+      closed,          // closed from outside (a newer flow) before anything arrived
+      timedOut,        // no request within the time limit
     };
     Kind kind = Kind::closed;
     std::string code;
@@ -30,10 +35,24 @@ class LoopbackListener {
     std::string description;
   };
 
-  // Told the "state" of a returning recovery link (none when absent); true accepts it.
-  using StateCheck = std::function<bool(const std::optional<std::string>&)>;
+  struct Limits {
+    // From the connection's acceptance to the end of its request; a slower sender is cut off.
+    std::chrono::milliseconds requestTimeLimit{std::chrono::seconds(10)};
+    // Connections served at the same time; more wait their turn.
+    size_t connections = 16;
+  };
+
+  enum class StateVerdict {
+    accepted,        // the state handed out; it must not be accepted twice
+    foreign,         // missing or different: refused, and the wait goes on for the real return
+    nothingPending,  // no state is pending any more, so no return can be accepted: refused, and the wait ends
+  };
+  // Told the "state" of a returning request (none when absent). Called only for requests that
+  // carry a code or an error.
+  using StateCheck = std::function<StateVerdict(const std::optional<std::string>&)>;
 
   // Binds the port and starts answering at once. Throws Error when the port cannot be bound.
+  LoopbackListener(int port, Mode mode, StateCheck checkState, Limits limits);
   LoopbackListener(int port, Mode mode, StateCheck checkState = {});
   ~LoopbackListener();
   LoopbackListener(const LoopbackListener&) = delete;

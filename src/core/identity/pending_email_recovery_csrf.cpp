@@ -49,6 +49,21 @@ bool PendingEmailRecoveryCsrf::verifyAndConsume(const std::optional<std::string>
   return accepted;
 }
 
+bool PendingEmailRecoveryCsrf::consumeIfMatches(const std::optional<std::string>& state) {
+  int64_t now = clock_->now().microsecondsSinceEpoch();
+  std::lock_guard lock(mutex_);
+  if (!state_ || !expiresAt_) return false;
+  if (now > expiresAt_->microsecondsSinceEpoch()) {
+    state_.reset();
+    expiresAt_.reset();
+    return false;
+  }
+  if (!state || !crypto::constantTimeEquals(std::string_view(*state), std::string_view(*state_))) return false;
+  state_.reset();
+  expiresAt_.reset();
+  return true;
+}
+
 void PendingEmailRecoveryCsrf::clear() {
   std::lock_guard lock(mutex_);
   state_.reset();

@@ -29,6 +29,11 @@ class PendingEmailRecoveryCsrf {
   void arm(const std::string& state);
   // True only for the pending state before its expiry; ends any pending recovery either way.
   bool verifyAndConsume(const std::optional<std::string>& state);
+  // The loopback listener's check, which anyone on this computer can reach: true and consumed for
+  // the pending state before its expiry; a missing or different state is refused without touching
+  // the pending one, so a forged request cannot cancel the real link's return. An expired state
+  // is forgotten.
+  bool consumeIfMatches(const std::optional<std::string>& state);
   // Forgets the pending state (a request that failed to send).
   void clear();
   bool isPending() const;

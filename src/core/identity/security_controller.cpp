@@ -1,9 +1,9 @@
 #include "core/identity/security_controller.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
+#include "core/identity/pin_attempt_guard.h"
 #include "core/identity/pin_credential_hash.h"
 #include "core/identity/recovery_code_service.h"
 #include "core/platform/auth_service.h"
@@ -141,20 +141,15 @@ bool SecurityController::validatePin(const std::string& pin, const std::optional
 std::optional<int> SecurityController::pinAttemptsRemainingBeforeLockout(
     const std::optional<std::string>& userId) const {
   const auto profile = profileFor(userId);
-  if (!profile || !profile->isPinEnabled || isPinLockedOut(profile->userId)) return std::nullopt;
-  const int64_t failures = readInt(kPinFailPrefix + profile->userId).value_or(0);
-  return static_cast<int>(kMaxPinAttempts - failures);
+  if (!profile || !profile->isPinEnabled) return std::nullopt;
+  return pinGuard().attemptsRemaining(profile->userId);
 }
 
 std::optional<std::chrono::milliseconds> SecurityController::pinEntryLockoutRemaining(
     const std::optional<std::string>& userId) const {
   const auto profile = profileFor(userId);
   if (!profile) return std::nullopt;
-  const auto until = readInt(kPinLockUntilPrefix + profile->userId);
-  if (!until) return std::nullopt;
-  const int64_t left = *until - nowMillis();
-  if (left <= 0) return std::nullopt;
-  return std::chrono::milliseconds(left);
+  return pinGuard().lockoutRemaining(profile->userId);
 }
 
 bool SecurityController::verifyRecoveryCode(const std::string& code, const std::optional<std::string>& userId) {
@@ -245,39 +240,15 @@ std::optional<DateTime> SecurityController::getRecoveryCodeCreatedDate() const {
   return profile->recoveryCodeCreated;
 }
 
-bool SecurityController::isPinLockedOut(const std::string& userId) const {
-  const auto until = readInt(kPinLockUntilPrefix + userId);
-  return until && nowMillis() < *until;
-}
+bool SecurityController::isPinLockedOut(const std::string& userId) const { return pinGuard().isLockedOut(userId); }
 
-void SecurityController::recordFailedPin(const std::string& userId) {
-  const int64_t failures = readInt(kPinFailPrefix + userId).value_or(0) + 1;
-  if (failures < kMaxPinAttempts) {
-    secureStore_->write(kPinFailPrefix + userId, std::to_string(failures));
-    return;
-  }
-  const int64_t until = nowMillis() + std::chrono::duration_cast<std::chrono::milliseconds>(kPinLockout).count();
-  secureStore_->write(kPinLockUntilPrefix + userId, std::to_string(until));
-  secureStore_->remove(kPinFailPrefix + userId);
-}
+void SecurityController::recordFailedPin(const std::string& userId) { pinGuard().recordFailure(userId); }
 
-void SecurityController::clearPinGuard(const std::string& userId) {
-  secureStore_->remove(kPinFailPrefix + userId);
-  secureStore_->remove(kPinLockUntilPrefix + userId);
-}
+void SecurityController::clearPinGuard(const std::string& userId) { pinGuard().clear(userId); }
 
-std::optional<int64_t> SecurityController::readInt(const std::string& key) const {
-  const auto text = secureStore_->read(key);
-  if (!text || text->empty()) return std::nullopt;
-  std::string_view digits = *text;
-  if (digits.front() == '+') digits.remove_prefix(1);
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return value;
+PinAttemptGuard SecurityController::pinGuard() const {
+  return PinAttemptGuard(*secureStore_, clock_, kPinFailPrefix, kPinLockUntilPrefix);
 }
-
-int64_t SecurityController::nowMillis() const { return clock_.now().millisecondsSinceEpoch(); }
 
 bool SecurityController::isRecoveryLocked(const UserProfile& profile) const {
   return profile.recoveryLockoutUntil && clock_.now().isBefore(*profile.recoveryLockoutUntil);

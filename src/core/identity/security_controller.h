@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/identity/pin_attempt_guard.h"
 #include "core/identity/user_profile_store.h"
 #include "core/model/user_profile.h"
 #include "core/state/change_notifier.h"
@@ -28,8 +29,8 @@ class SecureStore;
 // never exceptions; failures of the database or the secure store reach the caller.
 class SecurityController : public ChangeNotifier {
  public:
-  static constexpr int kMaxPinAttempts = 10;
-  static constexpr std::chrono::seconds kPinLockout{900};
+  static constexpr int kMaxPinAttempts = PinAttemptGuard::kMaxAttempts;
+  static constexpr std::chrono::seconds kPinLockout = PinAttemptGuard::kLockout;
   static constexpr int64_t kMaxRecoveryAttempts = 5;
   static constexpr std::chrono::seconds kRecoveryLockout{900};
   static constexpr const char* kDefaultLocalUserId = "default-local-user";
@@ -79,8 +80,7 @@ class SecurityController : public ChangeNotifier {
   bool isPinLockedOut(const std::string& userId) const;
   void recordFailedPin(const std::string& userId);
   void clearPinGuard(const std::string& userId);
-  std::optional<int64_t> readInt(const std::string& key) const;
-  int64_t nowMillis() const;
+  PinAttemptGuard pinGuard() const;
 
   bool isRecoveryLocked(const UserProfile& profile) const;
   void countWrongRecoveryCode(UserProfile& profile);

@@ -4,12 +4,25 @@
 
 #include "core/db/collection.h"
 #include "core/identity/pin_credential_hash.h"
+#include "core/platform/memory_secure_store.h"
 #include "core/util/error.h"
 #include "core/util/uuid.h"
 
 namespace quellix {
 
-TeamMemberService::TeamMemberService(db::Database& database, const Clock& clock) : database_(database), clock_(clock) {}
+namespace {
+
+const std::string kTeamPinFailPrefix = "team_pin_fail_";
+const std::string kTeamPinLockUntilPrefix = "team_pin_lock_until_";
+
+}  // namespace
+
+TeamMemberService::TeamMemberService(db::Database& database, const Clock& clock,
+                                     std::shared_ptr<SecureStore> guardStore)
+    : database_(database),
+      clock_(clock),
+      guardStore_(guardStore ? std::move(guardStore) : std::make_shared<MemorySecureStore>()),
+      guard_(*guardStore_, clock_, kTeamPinFailPrefix, kTeamPinLockUntilPrefix) {}
 
 std::string TeamMemberService::hashTeamPin(const std::string& pin) { return hashPin(pin); }
 
@@ -65,13 +78,17 @@ void TeamMemberService::updateTeamMember(TeamMember& member) {
 
 void TeamMemberService::updateTeamMemberPin(int64_t id, const std::string& pin) {
   checkPin(pin);
+  std::optional<std::string> changed;
   database_.write([&] {
     std::optional<TeamMember> member = members().get(id);
     if (!member) return;
     member->pinHash = hashTeamPin(pin);
     member->pinLength = static_cast<int64_t>(pin.size());
     members().put(*member);
+    changed = member->teamMemberId;
   });
+  // The admin gave the member a new PIN: the guesses against the old one no longer matter.
+  if (changed) guard_.clear(*changed);
 }
 
 void TeamMemberService::deleteTeamMember(int64_t id) {
@@ -92,11 +109,17 @@ void TeamMemberService::updateLastLogin(int64_t id) {
   });
 }
 
-bool TeamMemberService::validatePin(int64_t id, const std::string& pin) const {
+bool TeamMemberService::validatePin(int64_t id, const std::string& pin) {
   std::optional<TeamMember> member = members().get(id);
   if (!member || !member->isActive) return false;
+  // A running lock-out answers without looking at the PIN, so guesses made now count for nothing.
+  if (guard_.isLockedOut(member->teamMemberId)) return false;
   const CredentialVerifyOutcome outcome = verifyPin(pin, member->pinHash);
-  if (!outcome.matched) return false;
+  if (!outcome.matched) {
+    guard_.recordFailure(member->teamMemberId);
+    return false;
+  }
+  guard_.clear(member->teamMemberId);
   if (outcome.upgradedHash) {
     database_.write([&] {
       std::optional<TeamMember> fresh = members().get(id);
@@ -106,6 +129,18 @@ bool TeamMemberService::validatePin(int64_t id, const std::string& pin) const {
     });
   }
   return true;
+}
+
+std::optional<int> TeamMemberService::pinAttemptsRemainingBeforeLockout(int64_t id) const {
+  std::optional<TeamMember> member = members().get(id);
+  if (!member) return std::nullopt;
+  return guard_.attemptsRemaining(member->teamMemberId);
+}
+
+std::optional<std::chrono::milliseconds> TeamMemberService::pinEntryLockoutRemaining(int64_t id) const {
+  std::optional<TeamMember> member = members().get(id);
+  if (!member) return std::nullopt;
+  return guard_.lockoutRemaining(member->teamMemberId);
 }
 
 }  // namespace quellix

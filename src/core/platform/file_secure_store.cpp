@@ -14,6 +14,15 @@ std::filesystem::path FileSecureStore::defaultFile(const Folders& folders) {
   return folders.dataFolder() / "secrets.json";
 }
 
+std::vector<std::string> FileSecureStore::keys() const {
+  std::vector<std::string> names;
+  if (!values_.is_object()) return names;
+  for (const auto& [key, value] : values_.items()) {
+    if (value.is_string()) names.push_back(key);
+  }
+  return names;
+}
+
 std::optional<std::string> FileSecureStore::read(const std::string& key) {
   auto it = values_.find(key);
   if (it == values_.end() || !it->is_string()) return std::nullopt;

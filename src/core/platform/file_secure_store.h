@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/platform/file_system.h"
 #include "core/platform/json_object_file.h"
@@ -23,6 +25,8 @@ class FileSecureStore final : public SecureStore {
   static std::filesystem::path defaultFile(const Folders& folders);
   bool wasDamaged() const { return damaged_; }
 
+  // The names of the secrets held, for moving them elsewhere.
+  std::vector<std::string> keys() const;
   std::optional<std::string> read(const std::string& key) override;
   void write(const std::string& key, const std::string& value) override;
   void remove(const std::string& key) override;

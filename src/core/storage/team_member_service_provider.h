@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/identity/team_member_service.h"
+#include "core/platform/platform_providers.h"
 #include "core/state/provider.h"
 #include "core/storage/storage_providers.h"
 
@@ -12,7 +13,7 @@ namespace quellix {
 inline const auto teamMemberServiceProvider =
     Provider<std::shared_ptr<TeamMemberService>>("teamMemberServiceProvider", [](Ref& ref) {
       const auto storage = ref.watch(localStorageServiceProvider);
-      return std::make_shared<TeamMemberService>(storage->database(), storage->clock());
+      return std::make_shared<TeamMemberService>(storage->database(), storage->clock(), ref.watch(secureStoreProvider));
     });
 
 }  // namespace quellix

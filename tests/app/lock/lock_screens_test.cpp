@@ -131,7 +131,7 @@ class LockScreensTest : public QObject {
     screen->choose(screen->members()[1]);
     QCOMPARE(screen->memberDropdown()->shownLabel(), QStringLiteral("Sita Gurung"));
     screen->signIn();
-    QCOMPARE(newestLockToast(screen), QStringLiteral("Invalid PIN"));
+    QCOMPARE(newestLockToast(screen), QStringLiteral("Invalid PIN\n9 attempts remaining before lockout"));
     env.forEachLook(*screen, QStringLiteral("team_login"), [&] {
       owned = teamLogin(env);
       owned->choose(owned->members()[1]);

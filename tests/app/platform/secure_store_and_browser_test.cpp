@@ -85,6 +85,49 @@ class SecureStoreAndBrowserTest : public QObject {
     QVERIFY(log_[0].find("keychain") != std::string::npos);
   }
 
+  void secretsOfTheFileMoveToAKeychainThatBecameReachable() {
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "secure.json";
+    auto files = std::make_shared<PosixFileSystem>();
+    bool reachable = false;
+    auto keychain = std::make_shared<MemorySecureStore>();
+    PlatformSecureStore::Options options;
+    options.keychainReachable = [&] { return reachable; };
+    options.makeKeychain = [&]() -> std::shared_ptr<SecureStore> { return keychain; };
+    options.files = files;
+    options.fallbackFile = file;
+    {
+      auto offline = PlatformSecureStore::open(options);
+      offline.store->write("backup_key", "key-of-old-backups");
+      offline.store->write("session", "session-json");
+    }
+
+    // A keychain that already holds another value keeps it, and the file keeps its own.
+    keychain->write("session", "newer-session");
+    reachable = true;
+    auto conflicted = PlatformSecureStore::open(options);
+    QCOMPARE(keychain->read("backup_key"), std::optional<std::string>("key-of-old-backups"));
+    QCOMPARE(keychain->read("session"), std::optional<std::string>("newer-session"));
+    QVERIFY(std::filesystem::exists(file));
+
+    keychain->remove("session");
+    auto moved = PlatformSecureStore::open(options);
+    QVERIFY(moved.kind == PlatformSecureStore::Kind::keychain);
+    QCOMPARE(keychain->read("backup_key"), std::optional<std::string>("key-of-old-backups"));
+    QCOMPARE(keychain->read("session"), std::optional<std::string>("session-json"));
+    QVERIFY(!std::filesystem::exists(file));
+
+    // A keychain that refuses writes leaves the file whole for the next start.
+    reachable = false;
+    PlatformSecureStore::open(options).store->write("backup_key", "key-of-old-backups");
+    keychain = std::make_shared<MemorySecureStore>();
+    keychain->setFailWrites(true);
+    reachable = true;
+    PlatformSecureStore::open(options);
+    QVERIFY(std::filesystem::exists(file));
+    for (const auto& line : log_) QVERIFY(line.find("key-of-old-backups") == std::string::npos);
+  }
+
   void aKeychainServiceThatCannotBeReachedIsReportedQuickly() {
     // No session bus at this address: the probe must answer no, not hang or crash.
     const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");

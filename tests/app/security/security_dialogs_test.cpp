@@ -242,7 +242,7 @@ class SecurityDialogsTest : public QObject {
     QCOMPARE(prompt->errorSlot()->message(), QStringLiteral("PIN must be at least 4 digits"));
     prompt->pinField()->buffer()->setText(QStringLiteral("1111"));
     prompt->unlock();
-    QCOMPARE(prompt->errorSlot()->message(), QStringLiteral("Invalid PIN"));
+    QCOMPARE(prompt->errorSlot()->message(), QStringLiteral("Invalid PIN\n9 attempts remaining before lockout"));
     env.forEachLook(*host->window(), QStringLiteral("team_pin_dialog"));
     prompt->pinField()->buffer()->setText(QStringLiteral("4321"));
     prompt->unlock();

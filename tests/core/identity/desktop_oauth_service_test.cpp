@@ -80,6 +80,12 @@ class DesktopOAuthServiceTest : public ::testing::Test {
     return replies;
   }
 
+  // The newest sign-in's return with `query`, carrying the state that sign-in handed out.
+  std::string signInReturn(const std::string& query) const {
+    const std::string redirect = testing::queryValue(opened_.back(), "redirect_to");
+    return "/?state=" + testing::queryValue(redirect, "state") + "&" + query;
+  }
+
   // What the recovery e-mail request leaves behind: a pending state and the flow's verifier.
   std::string requestRecoveryLink() {
     std::string state = PendingEmailRecoveryCsrf::generateState();
@@ -117,21 +123,30 @@ TEST_F(DesktopOAuthServiceTest, SignInOpensTheProvidersPkceAddressAndExchangesTh
   const std::string& address = opened_[0];
   EXPECT_EQ(address.rfind(std::string(FakeAuthTransport::kBaseUrl) + "/auth/v1/authorize?", 0), 0u) << address;
   EXPECT_EQ(testing::queryValue(address, "provider"), "azure");
-  EXPECT_EQ(testing::queryValue(address, "redirect_to"), "http://127.0.0.1:" + std::to_string(port_) + "/");
+  const std::string redirect = testing::queryValue(address, "redirect_to");
+  EXPECT_EQ(redirect.rfind("http://127.0.0.1:" + std::to_string(port_) + "/?state=", 0), 0u) << redirect;
+  EXPECT_EQ(testing::queryValue(redirect, "state").size(), PendingEmailRecoveryCsrf::kStateLength);
   EXPECT_EQ(testing::queryValue(address, "flow_type"), "pkce");
   EXPECT_EQ(testing::queryValue(address, "code_challenge_method"), "s256");
   EXPECT_FALSE(testing::queryValue(address, "code_challenge").empty());
   EXPECT_TRUE(service_->isListening());
 
-  // An icon request first, as browsers send, must not end the flow.
-  auto replies = browseWhileRunning({"/favicon.ico", "/?code=good-code"});
-  ASSERT_EQ(replies.size(), 2u);
+  // An icon request first, as browsers send, must not end the flow; nor may answers that lack the
+  // state or carry another (any page or program on this computer can send them).
+  auto replies = browseWhileRunning({"/favicon.ico", "/?code=good-code", "/?error=access_denied",
+                                     "/?state=forged&code=good-code", signInReturn("code=good-code")});
+  ASSERT_EQ(replies.size(), 5u);
   EXPECT_EQ(replies[0].status, 404);
   EXPECT_EQ(replies[0].body, "Not found");
-  EXPECT_EQ(replies[1].status, 200);
-  EXPECT_NE(replies[1].body.find("Authenticated!"), std::string::npos);
-  EXPECT_NE(replies[1].body.find("<title>Quellix Ledger — Authenticated</title>"), std::string::npos);
-  EXPECT_NE(replies[1].contentType.find("text/html"), std::string::npos);
+  for (int forged : {1, 2, 3}) {
+    EXPECT_EQ(replies[forged].status, 403) << forged;
+    EXPECT_NE(replies[forged].body.find("state_mismatch"), std::string::npos) << forged;
+  }
+  EXPECT_EQ(replies[4].status, 200);
+  EXPECT_NE(replies[4].body.find("Authenticated!"), std::string::npos);
+  EXPECT_NE(replies[4].body.find("<title>Quellix Ledger — Authenticated</title>"), std::string::npos);
+  EXPECT_NE(replies[4].contentType.find("text/html"), std::string::npos);
+  EXPECT_EQ(transport_->requests("grant_type=pkce").size(), 1u);
 
   EXPECT_EQ(doneCalls_, 1);
   EXPECT_EQ(messageOf(doneError_), "");
@@ -143,12 +158,14 @@ TEST_F(DesktopOAuthServiceTest, SignInOpensTheProvidersPkceAddressAndExchangesTh
 
 TEST_F(DesktopOAuthServiceTest, ByDefaultTheListenerUsesPort8585) {
   service_ = std::make_shared<DesktopOAuthService>(client_, csrf_, scheduler_, nullptr, navigator_);
-  EXPECT_EQ(service_->signInRedirectAddress(), "http://127.0.0.1:8585/");
+  EXPECT_EQ(service_->signInRedirectAddress("abc"), "http://127.0.0.1:8585/?state=abc");
   EXPECT_EQ(service_->recoveryRedirectAddress("abc"), "http://127.0.0.1:8585/pin-recovery?state=abc");
   port_ = DesktopOAuthService::kPort;
+  service_ = std::make_shared<DesktopOAuthService>(
+      client_, csrf_, scheduler_, [this](const std::string& address) { opened_.push_back(address); }, navigator_);
   startSignIn();
   if (IsSkipped()) return;
-  auto replies = browseWhileRunning({"/?code=good-code"});
+  auto replies = browseWhileRunning({signInReturn("code=good-code")});
   EXPECT_EQ(replies.at(0).status, 200);
   EXPECT_EQ(messageOf(doneError_), "");
 }
@@ -161,8 +178,8 @@ TEST_F(DesktopOAuthServiceTest, AProviderErrorShowsTheFailurePageAndFailsWithIts
     std::string notOnPage;  // never shown as markup
   };
   const Case cases[] = {
-      {"/?error=access_denied", "access_denied", "An error occurred during authentication.", ""},
-      {"/?error=server_error&error_description=%3Cscript%3Ealert(1)%3C%2Fscript%3E", "<script>alert(1)</script>",
+      {"error=access_denied", "access_denied", "An error occurred during authentication.", ""},
+      {"error=server_error&error_description=%3Cscript%3Ealert(1)%3C%2Fscript%3E", "<script>alert(1)</script>",
        "&lt;script&gt;alert(1)&lt;/script&gt;", "<script>"},
   };
   for (const Case& c : cases) {
@@ -170,7 +187,7 @@ TEST_F(DesktopOAuthServiceTest, AProviderErrorShowsTheFailurePageAndFailsWithIts
     doneError_ = nullptr;
     startSignIn();
     if (IsSkipped()) return;
-    auto replies = browseWhileRunning({c.query});
+    auto replies = browseWhileRunning({signInReturn(c.query)});
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].status, 400) << c.query;
     EXPECT_NE(replies[0].body.find("Authentication Failed"), std::string::npos);
@@ -189,7 +206,7 @@ TEST_F(DesktopOAuthServiceTest, AProviderErrorShowsTheFailurePageAndFailsWithIts
 TEST_F(DesktopOAuthServiceTest, AnExchangeTheBackendRefusesFailsAfterTheSuccessPage) {
   startSignIn();
   if (IsSkipped()) return;
-  auto replies = browseWhileRunning({"/?code=stale-code"});
+  auto replies = browseWhileRunning({signInReturn("code=stale-code")});
   EXPECT_EQ(replies.at(0).status, 200);
   EXPECT_EQ(messageOf(doneError_), "invalid flow state, no valid flow state found");
   EXPECT_FALSE(client_->auth().currentUser().has_value());
@@ -248,29 +265,35 @@ TEST_F(DesktopOAuthServiceTest, ARecoveryLinkWithThePendingStateSignsInAndOpensT
   EXPECT_EQ(logText().find(state), std::string::npos);
 }
 
-TEST_F(DesktopOAuthServiceTest, ARecoveryLinkWithoutThePendingStateIsRefusedWithoutAnExchange) {
-  struct Case {
-    const char* name;
-    std::function<std::string(const std::string& state)> query;
-    int64_t minutesLater = 0;
-  };
-  const Case cases[] = {
-      {"another state", [](const std::string&) { return "/pin-recovery?state=forged&code=good-code"; }},
-      {"no state", [](const std::string&) { return "/pin-recovery?code=good-code"; }},
-      {"sixteen minutes late", [](const std::string& s) { return "/pin-recovery?state=" + s + "&code=good-code"; }, 16},
-  };
-  for (const Case& c : cases) {
-    std::string state = requestRecoveryLink();
-    clock_->advanceMilliseconds(c.minutesLater * 60'000);
-    service_->listenForRecovery();
-    if (!service_->isListening()) GTEST_SKIP() << "the loopback port is taken";
-    auto replies = browseWhileRunning({c.query(state)});
-    EXPECT_EQ(replies.at(0).status, 403) << c.name;
-    EXPECT_NE(replies[0].body.find("Recovery link state mismatch. Request a new recovery email."), std::string::npos);
-    EXPECT_NE(replies[0].body.find("state_mismatch"), std::string::npos);
-    EXPECT_FALSE(csrf_->isPending()) << c.name;
-    EXPECT_FALSE(service_->isListening()) << c.name;
+TEST_F(DesktopOAuthServiceTest, ARecoveryReturnWithoutThePendingStateIsRefusedAndTheRealLinkStillWorks) {
+  std::string state = requestRecoveryLink();
+  bool stopped = false;
+  service_->listenForRecovery([&] { stopped = true; });
+  if (!service_->isListening()) GTEST_SKIP() << "the loopback port is taken";
+  auto replies = browseWhileRunning({"/pin-recovery?state=forged&code=good-code", "/pin-recovery?code=good-code",
+                                     "/pin-recovery?error=access_denied&state=wrong",
+                                     "/pin-recovery?state=" + state + "&code=good-code"});
+  for (int forged : {0, 1, 2}) {
+    EXPECT_EQ(replies.at(forged).status, 403) << forged;
+    EXPECT_NE(replies[forged].body.find("Recovery link state mismatch. Request a new recovery email."),
+              std::string::npos);
+    EXPECT_NE(replies[forged].body.find("state_mismatch"), std::string::npos);
   }
+  EXPECT_EQ(replies.at(3).status, 200);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(transport_->requests("grant_type=pkce").size(), 1u);
+  EXPECT_EQ(client_->auth().currentUser()->id, "user-1");
+  EXPECT_TRUE(csrf_->takeVerifiedLink());
+}
+
+TEST_F(DesktopOAuthServiceTest, ARecoveryLinkClickedAfterItsStateExpiredIsRefusedWithoutAnExchange) {
+  std::string state = requestRecoveryLink();
+  clock_->advanceMilliseconds(16 * 60'000);
+  service_->listenForRecovery();
+  if (!service_->isListening()) GTEST_SKIP() << "the loopback port is taken";
+  auto replies = browseWhileRunning({"/pin-recovery?state=" + state + "&code=good-code"});
+  EXPECT_EQ(replies.at(0).status, 403);
+  EXPECT_FALSE(csrf_->isPending());
   scheduler_->advance(std::chrono::seconds(2));
   EXPECT_TRUE(transport_->requests("grant_type=pkce").empty());
   EXPECT_FALSE(client_->auth().currentUser().has_value());
@@ -284,7 +307,7 @@ TEST_F(DesktopOAuthServiceTest, ARecoveryProviderErrorOrAFailedExchangeOpensNoth
     std::string logged;
   };
   const Case cases[] = {
-      {"/pin-recovery?error=access_denied&error_description=Email+link+is+invalid+or+has+expired",
+      {"/pin-recovery?state=STATE&error=access_denied&error_description=Email+link+is+invalid+or+has+expired",
        "DesktopOAuth: Error from provider (Recovery) — access_denied"},
       {"/pin-recovery?state=STATE&code=stale-code", "DesktopOAuth: Error during recovery listen: "},
   };
@@ -321,10 +344,12 @@ TEST_F(DesktopOAuthServiceTest, ABrowserSignInReplacesAWaitingRecoveryListener) 
   startSignIn();
   if (IsSkipped()) return;
 
-  // The recovery link now reaches the sign-in listener, which takes its code as a sign-in;
-  // the recovery flow itself ended quietly when it was replaced.
-  auto replies = browseWhileRunning({"/?code=good-code"});
-  EXPECT_EQ(replies.at(0).status, 200);
+  // The recovery link now reaches the sign-in listener, which refuses its state; the recovery flow
+  // itself ended quietly when it was replaced, and the sign-in's own return goes through.
+  auto replies =
+      browseWhileRunning({"/pin-recovery?state=" + state + "&code=good-code", signInReturn("code=good-code")});
+  EXPECT_EQ(replies.at(0).status, 403);
+  EXPECT_EQ(replies.at(1).status, 200);
   EXPECT_TRUE(recoveryStopped);
   EXPECT_EQ(doneCalls_, 1);
   EXPECT_EQ(messageOf(doneError_), "");
@@ -339,7 +364,7 @@ TEST_F(DesktopOAuthServiceTest, ASignInReplacedByANewerOneEndsWithoutASessionOrA
   if (!service_->isListening()) GTEST_SKIP() << "the loopback port is taken";
   startSignIn("azure");
   if (IsSkipped()) return;
-  browseWhileRunning({"/?code=good-code"});
+  browseWhileRunning({signInReturn("code=good-code")});
   ASSERT_EQ(firstDone.size(), 1u);
   EXPECT_EQ(firstDone[0], nullptr);
   EXPECT_EQ(doneCalls_, 1);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/identity/team_member_service.h"
+#include "core/screens/security/guarded_pin_check.h"
 
 namespace quellix {
 
@@ -28,14 +29,15 @@ std::optional<std::string> TeamLoginForm::pinError(const std::string& pin) {
   return std::nullopt;
 }
 
-TeamLoginForm::Outcome TeamLoginForm::signIn(TeamMemberService& team, const Effects& effects) {
+TeamLoginForm::Outcome TeamLoginForm::signIn(TeamMemberService& team, const AppLocalizations& l10n,
+                                             const Effects& effects) {
   if (loading_) return {};
   if (!chosen) return {memberError(chosen), std::nullopt};
   loading_ = true;
   Outcome outcome;
   try {
-    if (!team.validatePin(chosen->id, pin)) {
-      outcome.errorToast = "Invalid PIN";
+    if (GuardedPinCheck check = checkTeamPinGuarded(team, l10n, chosen->id, pin); !check.accepted) {
+      outcome.errorToast = std::move(check.error);
     } else if (!chosen->isActive) {
       outcome.errorToast = "This account has been deactivated";
     } else {

@@ -9,10 +9,11 @@
 
 namespace quellix {
 
+class AppLocalizations;
 class TeamMemberService;
 
 // A team member signing in on the owner's machine: choose a name, type the personal PIN.
-// Team PINs have no attempt limit; a right one makes the member the active profile.
+// Wrong PINs count towards the member's lock-out; a right one makes the member the active profile.
 class TeamLoginForm {
  public:
   static constexpr size_t kMaxPinDigits = 6;
@@ -43,9 +44,10 @@ class TeamLoginForm {
   static std::optional<std::string> memberError(const std::optional<TeamMember>& member);
   static std::optional<std::string> pinError(const std::string& pin);
 
-  // Runs after the field checks passed: checks the PIN, notes the login, makes the member active,
+  // Runs after the field checks passed: checks the PIN under the member's guard (a refusal is
+  // worded as the owner's PIN dialogs word it), notes the login, makes the member active,
   // unlocks and leads to the dashboard.
-  Outcome signIn(TeamMemberService& team, const Effects& effects);
+  Outcome signIn(TeamMemberService& team, const AppLocalizations& l10n, const Effects& effects);
 
  private:
   bool loading_ = false;

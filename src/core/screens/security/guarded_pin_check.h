@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -7,6 +10,7 @@ namespace quellix {
 
 class AppLocalizations;
 class SecurityController;
+class TeamMemberService;
 
 // What a PIN dialog shows after asking the lock controller about one typed owner PIN.
 struct GuardedPinCheck {
@@ -24,6 +28,10 @@ struct GuardedPinCheck {
 // with one, that account's PIN (validatePin). Errors of the controller reach the caller.
 GuardedPinCheck checkOwnerPinGuarded(SecurityController& controller, const AppLocalizations& l10n,
                                      const std::string& pin, const std::optional<std::string>& userId);
+
+// The same for a team member's PIN, under that member's own guard.
+GuardedPinCheck checkTeamPinGuarded(TeamMemberService& team, const AppLocalizations& l10n, int64_t memberId,
+                                    const std::string& pin);
 
 // The text of a running PIN lock-out, none when PIN entry is open.
 std::optional<std::string> runningPinLockoutText(const SecurityController& controller, const AppLocalizations& l10n,

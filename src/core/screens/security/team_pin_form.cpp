@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/identity/team_member_service.h"
+#include "core/screens/security/guarded_pin_check.h"
 #include "core/screens/security/pin_dialog_texts.h"
 
 namespace quellix {
@@ -23,8 +24,8 @@ std::optional<TeamMember> TeamPinForm::submit(const std::string& pin) {
       error_ = "Team member not found";
       return std::nullopt;
     }
-    if (!team_.validatePin(member->id, pin)) {
-      error_ = "Invalid PIN";
+    if (GuardedPinCheck check = checkTeamPinGuarded(team_, l10n_, member->id, pin); !check.accepted) {
+      error_ = std::move(check.error);
       return std::nullopt;
     }
     team_.updateLastLogin(member->id);

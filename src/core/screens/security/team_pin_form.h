@@ -8,14 +8,16 @@
 
 namespace quellix {
 
+class AppLocalizations;
 class TeamMemberService;
 
 // The rules of a team member's PIN prompt: the member is looked up by its UUID, the PIN checked
-// by the team service (which refuses inactive members), and an accepted login is recorded.
-// Team PINs have no attempt guard of their own.
+// by the team service (which refuses inactive members) under the member's attempt guard, and an
+// accepted login is recorded.
 class TeamPinForm {
  public:
-  TeamPinForm(SwitcherProfile profile, TeamMemberService& team) : profile_(std::move(profile)), team_(team) {}
+  TeamPinForm(SwitcherProfile profile, TeamMemberService& team, const AppLocalizations& l10n)
+      : profile_(std::move(profile)), team_(team), l10n_(l10n) {}
 
   int maxDigits() const;
   std::string hint() const;
@@ -29,6 +31,7 @@ class TeamPinForm {
  private:
   SwitcherProfile profile_;
   TeamMemberService& team_;
+  const AppLocalizations& l10n_;
   std::optional<std::string> error_;
 };
 
