@@ -70,6 +70,19 @@ class RowSyncTest : public ::testing::Test {
   static std::optional<T> bySyncId(Installation& at, const std::string& syncId) {
     return at.db().collection<T>().filter().syncIdEqualTo(syncId).findFirst();
   }
+  // `count` products waiting for upload, seven in every thirty with a description.
+  static void addChangedProducts(Installation& at, int count) {
+    at.db().write([&] {
+      for (int i = 0; i < count; ++i) {
+        Product p = newProduct(at, "SKU-" + std::to_string(i));
+        if (i % 30 < 7) p.description = "described";
+        p.syncId = uuidV4();
+        p.syncStatus = 1;
+        p.updatedAt = at.clock().now();
+        at.db().collection<Product>().put(p);
+      }
+    });
+  }
   template <class T>
   static int64_t marked(Installation& at) {
     return at.db().collection<T>().filter().syncStatusEqualTo(1).count();
@@ -324,16 +337,7 @@ TEST_F(RowSyncTest, ChangedRowsGoUpInBatchesOnceEvenWhenTwoPushesAreAsked) {
   auto transport = std::make_shared<RecordingTransport>();
   Installation a(standIn.signedUpUser("owner@example.com", transport));
   // Some with a description, some without: an empty column is sent as null, so all share one batch.
-  a.db().write([&] {
-    for (int i = 0; i < 300; ++i) {
-      Product p = newProduct(a, "SKU-" + std::to_string(i));
-      if (i % 30 < 7) p.description = "described";
-      p.syncId = uuidV4();
-      p.syncStatus = 1;
-      p.updatedAt = a.clock().now();
-      a.db().collection<Product>().put(p);
-    }
-  });
+  addChangedProducts(a, 300);
   auto service = serviceOf(a);
   service->setPushBatchSize(50);
   int ended = 0;
@@ -370,15 +374,7 @@ class LeavingTransport final : public HttpTransport {
 
 TEST_F(RowSyncTest, APushCutShortByLeavingKeepsWhatWasSentAndSendsTheRestNextTime) {
   Installation a(standIn.signedUpUser("owner@example.com", std::make_shared<LeavingTransport>(2)));
-  a.db().write([&] {
-    for (int i = 0; i < 300; ++i) {
-      Product p = newProduct(a, "SKU-" + std::to_string(i));
-      p.syncId = uuidV4();
-      p.syncStatus = 1;
-      p.updatedAt = a.clock().now();
-      a.db().collection<Product>().put(p);
-    }
-  });
+  addChangedProducts(a, 300);
   auto service = serviceOf(a);
   service->setPushBatchSize(50);
   const auto stopped = a.await([&](auto done) { service->pushCatalogs(done); });
