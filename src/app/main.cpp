@@ -52,5 +52,5 @@ int main(int argc, char* argv[]) {
   FirstPaintProbe probe(clock);
   if (benchStartup) application.installEventFilter(&probe);
   if (const std::optional<int> exitCode = startup.run()) return *exitCode;
-  return QApplication::exec();
+  return startup.leave(QApplication::exec());
 }

@@ -273,6 +273,7 @@ int BackendServer::start(int port) {
   installAuthRoutes(*http, *ctx);
   installRestRoutes(*http, *ctx);
   installStorageRoutes(*http, *ctx);
+  installResumableUploadRoutes(*http, *ctx);
   installFunctionRoutes(*http, *ctx);
   installPageRoutes(*http, *ctx);
 

@@ -8,32 +8,13 @@
 #include "backend/routes.h"
 #include "backend/server_context.h"
 #include "backend/server_crypto.h"
+#include "backend/storage_objects.h"
 
 namespace quellix::standin {
 
 namespace {
 
-constexpr char kBucket[] = "user_backups";
-constexpr size_t kMaxKeyLength = 1024;
-
-// "a/b/c" with no empty, "." or ".." segment and no control character; none otherwise.
-std::optional<std::vector<std::string>> keySegments(const std::string& path) {
-  if (path.empty() || path.size() > kMaxKeyLength) return std::nullopt;
-  std::vector<std::string> segments;
-  size_t start = 0;
-  while (true) {
-    size_t slash = path.find('/', start);
-    std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
-    for (char c : segment) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\') return std::nullopt;
-    }
-    segments.push_back(segment);
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return segments;
-}
+constexpr const char* kBucket = kBackupBucket;
 
 std::string trimSlashes(std::string text) {
   while (!text.empty() && text.front() == '/') text.erase(0, 1);
@@ -203,18 +184,8 @@ class StorageRoutes {
     bool duplicate = ctx_.state.transaction([&] {
       auto existing = ctx_.state.object(kBucket, path, false);
       if (existing && !upsert) return true;
-      StoredObject object;
-      object.bucket = kBucket;
-      object.path = path;
-      object.ownerId = caller.userId;
-      object.id = randomUuid();
-      object.contentType = contentType.empty() ? "application/octet-stream" : contentType;
-      object.cacheControl = cacheControl.empty() ? "no-cache" : cacheControl;
-      object.etag = md5Hex(*data);
-      object.size = static_cast<int64_t>(data->size());
-      object.createdAt = object.updatedAt = ctx_.nowMicros();
-      object.data = *data;
-      ctx_.state.putObject(object);
+      ctx_.state.putObject(
+          newStoredObject(kBucket, path, caller.userId, contentType, cacheControl, *data, ctx_.nowMicros()));
       return false;
     });
     if (duplicate) return sendStorageError(response, 409, "Duplicate", "The resource already exists");

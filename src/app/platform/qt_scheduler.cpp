@@ -90,4 +90,8 @@ void QtScheduler::runInBackground(Task work, Completion then) {
 
 void QtScheduler::waitForBackgroundWork() { pool_.waitForDone(); }
 
+bool QtScheduler::waitForBackgroundWork(std::chrono::milliseconds limit) {
+  return pool_.waitForDone(static_cast<int>(std::min<int64_t>(limit.count(), INT_MAX)));
+}
+
 }  // namespace quellix::app

@@ -31,6 +31,8 @@ class QtScheduler final : public Scheduler {
 
   // Blocks until every background job started so far has finished its work (not its completion).
   void waitForBackgroundWork();
+  // The same for at most `limit`; false when work was still running then.
+  bool waitForBackgroundWork(std::chrono::milliseconds limit);
 
  private:
   // Lives on the UI thread; every task and completion is delivered through it, so none outlives it.

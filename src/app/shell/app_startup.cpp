@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/platform/dbus_notifier.h"
 #include "app/platform/desktop_browser.h"
@@ -36,6 +37,7 @@
 #include "core/util/clock.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
+#include "core/util/shutdown.h"
 
 namespace quellix::app {
 
@@ -48,6 +50,15 @@ AppStartup::~AppStartup() {
   authEvents_.cancel();
   window_.reset();
   container_.reset();
+}
+
+int AppStartup::leave(int exitCode) {
+  requestShutdown();
+  auto* scheduler = dynamic_cast<QtScheduler*>(services_.scheduler.get());
+  if (scheduler == nullptr || scheduler->waitForBackgroundWork(kLeaveGrace)) return exitCode;
+  Logger::warning("Leaving with background work still running; it is abandoned and resumes at the next start.");
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
 
 QStringList AppStartup::appLinksIn(const QStringList& arguments) {

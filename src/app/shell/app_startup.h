@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,14 @@ class AppStartup {
   MainWindow* window() const { return window_.get(); }
   ProviderContainer* container() const { return container_.get(); }
   const AppServices& services() const { return services_; }
+
+  // Once the window has gone: tells background work to stop (uploads, exports and row sync end
+  // at their next step, transfers in flight at once), waits for it at most `kLeaveGrace`, and
+  // returns the exit code. Work that still runs then is abandoned: the process ends at once,
+  // which the database survives as it survives a crash (every commit is in its log), and what
+  // was not finished is done at the next start. Never returns in that case.
+  static constexpr std::chrono::milliseconds kLeaveGrace{3'000};
+  int leave(int exitCode);
 
   // The links of the program's URL scheme among `arguments`.
   static QStringList appLinksIn(const QStringList& arguments);

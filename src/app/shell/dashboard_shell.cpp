@@ -16,6 +16,7 @@
 #include "core/shell/cloud_sync.h"
 #include "core/state/provider_container.h"
 #include "core/storage/profile_providers.h"
+#include "core/storage/sync_service_providers.h"
 
 namespace quellix::app {
 
@@ -61,6 +62,14 @@ DashboardShell::DashboardShell(ProviderContainer& container, AppRouter& router, 
     topBar_->setDark(mode == ThemeMode::dark);
   }));
   topBar_->setDark(container_.read(themeModeProvider) == ThemeMode::dark);
+  // A failed automatic upload shows on the sync button, with its reason, until one succeeds.
+  const std::shared_ptr<CloudUploadStatus> uploads = container_.read(cloudUploadStatusProvider);
+  auto showUpload = [this](const std::optional<CloudUploadStatus::Problem>& problem) {
+    topBar_->setUploadProblem(problem ? QString::fromStdString(problem->reason) : QString());
+  };
+  showUpload(uploads->problem());
+  const size_t listener = uploads->addListener(showUpload);
+  subscriptions_.push_back(Subscription([uploads, listener] { uploads->removeListener(listener); }));
   fillTopBarSlots();
   rebuildSidebar();
 }

@@ -118,6 +118,12 @@ void TopBar::setSyncing(bool syncing) {
   spinner_->setVisible(syncing);
 }
 
+void TopBar::setUploadProblem(const QString& reason) {
+  if (reason == uploadProblem_) return;
+  uploadProblem_ = reason;
+  restyle();
+}
+
 void TopBar::applyLook(const ThemeData& theme, const AppLocalizations& l10n) {
   theme_ = theme;
   l10n_ = &l10n;
@@ -132,8 +138,14 @@ void TopBar::restyle() {
   // The moon offers the dark look, the sun the light one.
   themeButton_->setIcon(appIcon(dark_ ? QStringLiteral("sun") : QStringLiteral("moon"), iconColour));
   themeButton_->setToolTip(dark_ ? catalogueText(l10n_->switchToLightMode()) : catalogueText(l10n_->switchToDarkMode()));
-  sync_->setIcon(appIcon(QStringLiteral("cloud"), iconColour));
-  sync_->setToolTip(catalogueText(l10n_->syncWithCloud()));
+  if (uploadProblem_.isEmpty()) {
+    sync_->setIcon(appIcon(QStringLiteral("cloud"), iconColour));
+    sync_->setToolTip(catalogueText(l10n_->syncWithCloud()));
+  } else {
+    // The reason is the program's own sentence; the tool tip shows it as plain text.
+    sync_->setIcon(appIcon(QStringLiteral("cloud-off"), ThemeStyle::color(theme_.colors.error)));
+    sync_->setToolTip(catalogueText(l10n_->cloudUploadFailed(uploadProblem_.toStdString())).toHtmlEscaped());
+  }
   spinner_->setColour(theme_.colors.primary);
   minimize_->setIcon(appIcon(QStringLiteral("minus"), iconColour));
   minimize_->setToolTip(catalogueText(l10n_->minimize()));

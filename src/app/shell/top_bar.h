@@ -34,6 +34,10 @@ class TopBar : public QWidget {
   void setDark(bool dark);
   void setSyncing(bool syncing);
   bool syncing() const { return syncing_; }
+  // Why the last cloud upload failed (plain text), shown on the sync button until one succeeds;
+  // empty when it went well.
+  void setUploadProblem(const QString& reason);
+  const QString& uploadProblem() const { return uploadProblem_; }
   void applyLook(const ThemeData& theme, const AppLocalizations& l10n);
 
   // Where the profile button and the notification menu go when their screens provide them.
@@ -68,6 +72,7 @@ class TopBar : public QWidget {
   BackAction backAction_;
   bool dark_ = false;
   bool syncing_ = false;
+  QString uploadProblem_;
   QToolButton* back_ = nullptr;
   QWidget* backGap_ = nullptr;
   QLabel* title_ = nullptr;

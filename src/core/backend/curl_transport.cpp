@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/backend/transport_error.h"
+#include "core/util/shutdown.h"
 
 namespace quellix {
 
@@ -60,6 +61,10 @@ long clampMillis(std::chrono::milliseconds value) {
   return static_cast<long>(std::clamp<int64_t>(value.count(), 1, 24LL * 3600 * 1000));
 }
 
+// Called about once a second and as data moves: a transfer still running when the program
+// leaves ends at once instead of holding the process until its time limit.
+int stopWhenLeaving(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return shutdownRequested() ? 1 : 0; }
+
 }  // namespace
 
 std::string HttpResponse::header(std::string_view name) const {
@@ -97,9 +102,13 @@ HttpResponse CurlTransport::send(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopWhenLeaving);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
   if (request.method == "GET") {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   } else {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -120,6 +129,9 @@ HttpResponse CurlTransport::send(const HttpRequest& request) {
 
   CURLcode result = curl_easy_perform(curl);
   if (result != CURLE_OK) {
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+      throw TransportError("The request was stopped because the program is closing.", false);
+    }
     if (result == CURLE_OPERATION_TIMEDOUT) {
       throw TransportError("The server did not answer in time.", true);
     }

@@ -1,5 +1,7 @@
 #include "core/backend/storage_client.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -51,7 +53,98 @@ std::vector<StorageObject> parseObjects(const HttpResponse& response) {
   return objects;
 }
 
+// Standard base64, for the upload's metadata header.
+std::string base64(std::string_view text) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < text.size(); i += 3) {
+    uint32_t n = static_cast<uint8_t>(text[i]) << 16;
+    if (i + 1 < text.size()) n |= static_cast<uint8_t>(text[i + 1]) << 8;
+    if (i + 2 < text.size()) n |= static_cast<uint8_t>(text[i + 2]);
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += i + 1 < text.size() ? kAlphabet[(n >> 6) & 63] : '=';
+    out += i + 2 < text.size() ? kAlphabet[n & 63] : '=';
+  }
+  return out;
+}
+
+std::optional<int64_t> offsetHeader(const HttpResponse& response) {
+  const std::string text = response.header("Upload-Offset");
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stoll(text);
+}
+
 }  // namespace
+
+void StorageClient::uploadResumable(const std::string& bucket, const std::string& path, std::istream& in, int64_t size,
+                                    const StorageUploadOptions& options, int64_t chunkBytes) {
+  std::string clean = cleanPath(path);
+  if (clean.empty()) throw storageError("An upload needs a file name.");
+  if (size < 0 || chunkBytes <= 0) throw storageError("An upload needs a size and a chunk size.");
+  auto call = [&](const std::string& method, const std::string& where) {
+    BackendHttp::Call c;
+    c.service = BackendError::Service::storage;
+    c.method = method;
+    c.path = where;
+    c.bearer = auth_.accessTokenForCall();
+    c.headers.emplace_back("Tus-Resumable", "1.0.0");
+    return c;
+  };
+
+  BackendHttp::Call create = call("POST", "/storage/v1/upload/resumable");
+  create.headers.emplace_back("Upload-Length", std::to_string(size));
+  create.headers.emplace_back("Upload-Metadata", "bucketName " + base64(bucket) + ",objectName " + base64(clean) +
+                                                     ",contentType " + base64(options.contentType) + ",cacheControl " +
+                                                     base64(options.cacheControl));
+  create.headers.emplace_back("x-upsert", options.upsert ? "true" : "false");
+  const HttpResponse created = http_.sendExpectingSuccess(create);
+  // The upload's own address. The session's token goes to this backend only, never to an
+  // address the reply names elsewhere.
+  std::string location = created.header("Location");
+  const std::string& base = http_.config().url;
+  if (location.rfind(base, 0) == 0) location.erase(0, base.size());
+  if (location.rfind("/storage/v1/upload/resumable/", 0) != 0) {
+    throw storageError("The storage service sent an upload address this program does not use.",
+                       BackendError::Kind::reply);
+  }
+
+  int64_t offset = 0;
+  int retriesLeft = 3;
+  std::string chunk;
+  while (offset < size) {
+    chunk.resize(static_cast<size_t>(std::min(chunkBytes, size - offset)));
+    in.seekg(offset);
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (in.gcount() != static_cast<std::streamsize>(chunk.size())) {
+      throw Error("The file being uploaded could not be read to its end.");
+    }
+    BackendHttp::Call patch = call("PATCH", location);
+    patch.headers.emplace_back("Upload-Offset", std::to_string(offset));
+    patch.headers.emplace_back("Content-Type", "application/offset+octet-stream");
+    patch.body = std::move(chunk);
+    patch.timeout = options.timeout.value_or(http_.config().requestTimeout);
+    try {
+      const HttpResponse sent = http_.sendExpectingSuccess(patch);
+      const auto next = offsetHeader(sent);
+      if (!next || *next <= offset || *next > size) {
+        throw storageError("The storage service confirmed an unexpected part of the upload.",
+                           BackendError::Kind::reply);
+      }
+      offset = *next;
+    } catch (const BackendError& error) {
+      // A chunk lost on the way is sent again from where the server says it stopped.
+      if (!error.noReply() || retriesLeft-- == 0) throw;
+      const HttpResponse head = http_.sendExpectingSuccess(call("HEAD", location));
+      const auto confirmed = offsetHeader(head);
+      if (!confirmed || *confirmed < 0 || *confirmed > size) throw;
+      offset = *confirmed;
+    }
+    chunk = std::move(patch.body);
+  }
+}
 
 std::string StorageClient::upload(const std::string& bucket, const std::string& path, std::string_view bytes,
                                   const StorageUploadOptions& options) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ class StorageClient {
                      const StorageUploadOptions& options = {});
   std::string uploadFile(const std::string& bucket, const std::string& path, const std::filesystem::path& file,
                          const StorageUploadOptions& options = {});
+  // Uploads `size` bytes read from `in` the way the storage takes large files: the resumable
+  // (TUS 1.0.0) upload at /storage/v1/upload/resumable, in chunks of `chunkBytes`, so no request
+  // holds more than one chunk and a broken chunk is sent again from where the server stopped.
+  // The object appears only once the last chunk has arrived.
+  static constexpr int64_t kResumableChunkBytes = int64_t{6} * 1024 * 1024;  // what the hosted storage requires
+  void uploadResumable(const std::string& bucket, const std::string& path, std::istream& in, int64_t size,
+                       const StorageUploadOptions& options = {}, int64_t chunkBytes = kResumableChunkBytes);
   // The entries directly inside the folder `prefix` ("" for the bucket's root).
   std::vector<StorageObject> list(const std::string& bucket, const std::string& prefix,
                                   const StorageListOptions& options = {});

@@ -14,6 +14,12 @@
 
 namespace quellix::db {
 
+namespace {
+// Holds the change count and the marks; not a collection, so backups and watchers never see it.
+constexpr const char* kMarksTable = "_QuellixMarks";
+constexpr const char* kChangeCountMark = "changes";
+}  // namespace
+
 struct Database::Watcher {
   CollectionInfo* collection = nullptr;
   std::optional<QuerySpec> query;  // none: the whole collection
@@ -188,7 +194,10 @@ std::unique_ptr<Database> Database::open(const std::string& path,
     db->byType_[info->type] = info.get();
     db->collections_.push_back(std::move(info));
   }
-  if (!options.readOnly) db->createSchema();
+  if (!options.readOnly) {
+    db->createSchema();
+    db->exec(std::string("CREATE TABLE IF NOT EXISTS \"") + kMarksTable + "\" (name TEXT PRIMARY KEY, value INTEGER)");
+  }
   return db;
 }
 
@@ -361,6 +370,7 @@ void Database::begin() {
   if (depth_++ > 0) return;
   poisoned_ = false;
   touched_.clear();
+  changesAtBegin_ = sqlite3_total_changes64(db_);
   // Prepared once, like COMMIT: a posting is small enough for parsing these to show.
   const int rc = statement("BEGIN IMMEDIATE").step();
   if (rc != SQLITE_DONE) {
@@ -373,6 +383,16 @@ void Database::commitOutermost() {
   if (poisoned_) {
     rollbackOutermost();
     throw Error("The changes were not saved because a step of them failed.");
+  }
+  if (sqlite3_total_changes64(db_) != changesAtBegin_) {
+    // Counted inside the transaction, so the count and the data it counts commit together.
+    auto lease = statement(std::string("INSERT INTO \"") + kMarksTable + "\" (name, value) VALUES (?, 1)" +
+                           " ON CONFLICT(name) DO UPDATE SET value = value + 1");
+    lease->bindText(1, kChangeCountMark);
+    if (const int counted = lease.step(); counted != SQLITE_DONE) {
+      rollbackOutermost();
+      fail(counted, "count the changes");
+    }
   }
   const int rc = statement("COMMIT").step();
   if (rc != SQLITE_DONE) {
@@ -413,6 +433,40 @@ void WriteTxn::commit() {
     return;
   }
   db_.commitOutermost();
+}
+
+// ---- change count and marks ----
+
+int64_t Database::changeCount() { return mark(kChangeCountMark).value_or(0); }
+
+std::optional<int64_t> Database::mark(const std::string& name) {
+  if (db_ == nullptr) throw StorageError("The database is closed.");
+  if (options_.readOnly) {
+    // A file no writer has opened since marks were kept has no table for them yet.
+    sqlite3_stmt* probe = nullptr;
+    const int prepared =
+        sqlite3_prepare_v2(db_, (std::string("SELECT 1 FROM \"") + kMarksTable + "\"").c_str(), -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (prepared != SQLITE_OK) return std::nullopt;
+  }
+  auto lease = statement(std::string("SELECT value FROM \"") + kMarksTable + "\" WHERE name = ?");
+  lease->bindText(1, name);
+  const int rc = lease.step();
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) fail(rc, "read a mark");
+  return lease->getInt(0);
+}
+
+void Database::setMark(const std::string& name, int64_t value) {
+  if (options_.readOnly) throw std::logic_error("setMark on a read-only database");
+  if (db_ == nullptr) throw StorageError("The database is closed.");
+  auto lease = statement(std::string("INSERT INTO \"") + kMarksTable + "\" (name, value) VALUES (?, ?)" +
+                         " ON CONFLICT(name) DO UPDATE SET value = excluded.value");
+  lease->bindText(1, name);
+  lease->bindInt(2, value);
+  if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "store a mark");
+  // Inside a transaction the mark is no change of the data either.
+  if (depth_ > 0) changesAtBegin_ += sqlite3_changes64(db_);
 }
 
 // ---- watchers ----

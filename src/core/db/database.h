@@ -94,6 +94,15 @@ class Database {
   bool lookupUnique(CollectionInfo& c, std::string_view indexName, const std::vector<Value>& values, void* record);
   Json readProperty(CollectionInfo& c, int64_t id, int position);
 
+  // How many committed write transactions changed a row of this file, ever. Kept in the file, so
+  // it survives closing; opening, reading, and transactions that change nothing leave it as it is.
+  // Files modification times cannot tell this: the write-ahead log is made anew at every open.
+  int64_t changeCount();
+  // Small numbers kept in the file beside the collections, under a name. Setting one is no
+  // change of the data: no watcher hears it and `changeCount` stays.
+  std::optional<int64_t> mark(const std::string& name);
+  void setMark(const std::string& name, int64_t value);
+
   sqlite3* handle() const { return db_; }
   // Runs one statement with no result, outside the statement cache (schema work, pragmas).
   void exec(const std::string& sql);
@@ -136,6 +145,7 @@ class Database {
   uint64_t generation_;
   int depth_ = 0;
   bool poisoned_ = false;
+  sqlite3_int64 changesAtBegin_ = 0;
   std::map<CollectionInfo*, Touched> touched_;
 };
 

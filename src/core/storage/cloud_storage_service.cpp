@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
-#include "core/storage/backup_document.h"
+#include "core/crypto/hex.h"
+#include "core/crypto/random.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
 
@@ -26,6 +30,12 @@ void checkPlainName(const std::string& name) {
   if (!plain) throw Error("The backup name \"" + name + "\" is not a plain file name.");
 }
 
+// The hosted storage answers a name in use with 400 and "409" in its body; the stand-in with 409.
+bool isDuplicate(const BackendError& error) {
+  return error.status() == 409 || (error.status() == 400 && (error.body().find("\"409\"") != std::string::npos ||
+                                                             error.body().find("Duplicate") != std::string::npos));
+}
+
 }  // namespace
 
 CloudStorageService::CloudStorageService(std::shared_ptr<BackendClient> client, std::shared_ptr<const Clock> clock,
@@ -39,25 +49,56 @@ std::optional<std::string> CloudStorageService::currentUserId() const {
   return session->user.id;
 }
 
-std::string CloudStorageService::objectNameFor(const DateTime& localTime) {
-  std::string text = localTime.toLocal().toIso8601();
+std::string CloudStorageService::objectNameFor(const DateTime& localTime, const std::string& tag) {
+  const DateTime local = localTime.toLocal();
+  std::string text = local.toIso8601();
   text = text.substr(0, text.find('.'));
   std::replace(text.begin(), text.end(), ':', '-');
-  return kObjectPrefix + text + ".json";
+  char micros[8];
+  std::snprintf(micros, sizeof micros, "%06d",
+                static_cast<int>(((local.microsecondsSinceEpoch() % 1'000'000) + 1'000'000) % 1'000'000));
+  return kObjectPrefix + text + "_" + micros + "_" + tag + ".json";
 }
 
 void CloudStorageService::uploadBackup(const std::filesystem::path& file) {
   if (!currentUserId()) throw Error("User must be logged in to upload backups.");
-  uploadBackupBytes(readBackupFile(file));
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) throw Error("The backup file " + file.string() + " could not be opened.");
+  const int64_t size = static_cast<int64_t>(in.tellg());
+  uploadBackupFrom(in, size);
 }
 
 void CloudStorageService::uploadBackupBytes(std::string_view bytes) {
+  std::istringstream in{std::string(bytes)};
+  uploadBackupFrom(in, static_cast<int64_t>(bytes.size()));
+}
+
+void CloudStorageService::uploadBackupFrom(std::istream& in, int64_t size) {
   const auto userId = currentUserId();
   if (!userId) throw Error("User must be logged in to upload backups.");
   StorageUploadOptions options;
-  options.upsert = true;
+  options.upsert = false;  // an upload never replaces another backup
   options.contentType = "application/json";
-  client_->storage().upload(kBucket, *userId + "/" + objectNameFor(clock_->now()), bytes, options);
+  for (int attempt = 1;; ++attempt) {
+    const std::string path = *userId + "/" + objectNameFor(clock_->now(), crypto::hexEncode(crypto::randomBytes(4)));
+    try {
+      in.clear();
+      in.seekg(0);
+      if (size > singleRequestBytes_) {
+        client_->storage().uploadResumable(kBucket, path, in, size, options, chunkBytes_);
+      } else {
+        std::string bytes(static_cast<size_t>(size), '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        if (in.gcount() != static_cast<std::streamsize>(size)) throw Error("The backup could not be read to its end.");
+        client_->storage().upload(kBucket, path, bytes, options);
+      }
+      break;
+    } catch (const BackendError& error) {
+      // Names carry random digits, so a clash is all but impossible; should one happen, the
+      // backup goes up under another name rather than over the one already there.
+      if (!isDuplicate(error) || attempt == 3) throw;
+    }
+  }
   cleanupOldBackups(*userId);
 }
 

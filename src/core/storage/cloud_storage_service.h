@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,11 +36,16 @@ class CloudStorageService {
   // The signed-in user's id; none when nobody is signed in.
   std::optional<std::string> currentUserId() const;
 
-  // Uploads the file as "backup_<local time to the second>.json", replacing an upload of the
-  // same second, then prunes the folder to the newest three.
+  // Backups larger than this go up through the storage's resumable upload, in chunks.
+  static constexpr int64_t kSingleRequestBytes = int64_t{6} * 1024 * 1024;
+
+  // Uploads the file under a name of its own (objectNameFor), never replacing another backup,
+  // then prunes the folder to the newest three.
   void uploadBackup(const std::filesystem::path& file);
+  // The same for `size` bytes read from `in`, which the upload may read more than once.
+  virtual void uploadBackupFrom(std::istream& in, int64_t size);
   // The same for a backup already read into memory.
-  virtual void uploadBackupBytes(std::string_view bytes);
+  void uploadBackupBytes(std::string_view bytes);
   // Up to four backups, newest first.
   virtual std::vector<StorageObject> listBackups();
   bool hasBackup() { return !listBackups().empty(); }
@@ -49,8 +55,17 @@ class CloudStorageService {
 
   // Deletes a file written by downloadBackupToLocal and its private folder; never fails.
   static void removeDownloadedBackup(const std::filesystem::path& file);
-  // "backup_2025-01-31T17-05-09.json" for that local time.
-  static std::string objectNameFor(const DateTime& localTime);
+  // "backup_2025-01-31T17-05-09_123456_9f2c41d0.json" for that local time: the time to the
+  // second, as readers of the names expect, then its microseconds and `tag` (random hex), so
+  // two uploads within one second, even from two machines, never share a name, and names
+  // still sort by time.
+  static std::string objectNameFor(const DateTime& localTime, const std::string& tag);
+
+  // For tests: a smaller size above which uploads go up in chunks, and the chunk size.
+  void setChunking(int64_t singleRequestBytes, int64_t chunkBytes) {
+    singleRequestBytes_ = singleRequestBytes;
+    chunkBytes_ = chunkBytes;
+  }
 
  private:
   std::vector<StorageObject> listFolder(const std::string& userId);
@@ -59,6 +74,8 @@ class CloudStorageService {
   std::shared_ptr<BackendClient> client_;
   std::shared_ptr<const Clock> clock_;
   std::filesystem::path tempFolder_;
+  int64_t singleRequestBytes_ = kSingleRequestBytes;
+  int64_t chunkBytes_ = StorageClient::kResumableChunkBytes;
 };
 
 }  // namespace quellix

@@ -14,6 +14,7 @@
 #include "core/storage/sync_tasks.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
+#include "core/util/shutdown.h"
 
 namespace quellix {
 
@@ -66,6 +67,12 @@ struct ExportJob {
   ~ExportJob() { wipe(key); }
 };
 
+// An export still running when the program leaves ends, and its unfinished file with it; the
+// books are unchanged, so the backup is still due at the next start.
+void stopWhenLeaving() {
+  if (shutdownRequested()) throw Error("The backup was stopped because the program is closing.");
+}
+
 // The worker's part of an export. Reads one consistent snapshot through its own read-only
 // connection, so the UI thread's connection is never held up, and replaces the file only once
 // the new one is complete.
@@ -77,7 +84,10 @@ void writeBackupFile(const ExportJob& job) {
   source->exec("BEGIN");
   if (!job.encrypt) {
     job.files->writeFileAtomically(job.file, kBackupFileMode, [&](WritableFile& out) {
-      writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) { out.append(piece); });
+      writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) {
+        stopWhenLeaving();
+        out.append(piece);
+      });
     });
   } else {
     // The envelope's text, written around the payload rather than copied into a JSON value; the
@@ -87,7 +97,10 @@ void writeBackupFile(const ExportJob& job) {
     job.files->writeFileAtomically(job.file, kBackupFileMode, [&](WritableFile& out) {
       out.append(head);
       BackupPayloadWriter payload(job.key, [&](std::string_view piece) { out.append(piece); });
-      writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) { payload.append(piece); });
+      writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) {
+        stopWhenLeaving();
+        payload.append(piece);
+      });
       payload.finish();
       out.append("\"}");
     });

@@ -1,6 +1,8 @@
 #include "core/storage/row_sync_service.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/model/note.h"
@@ -8,6 +10,7 @@
 #include "core/model/tracking_order.h"
 #include "core/storage/row_sync_columns.h"
 #include "core/util/logger.h"
+#include "core/util/shutdown.h"
 
 namespace quellix {
 
@@ -40,14 +43,6 @@ struct TrackingOrderKind {
   static void apply(TrackingOrder& o, const JsonReader& r) { row_sync::applyTrackingOrderRow(o, r); }
 };
 
-// A row read for upload, with what identifies the version that was sent.
-struct PendingRow {
-  int64_t id;
-  std::string syncId;
-  DateTime updatedAt;
-  Json row;
-};
-
 // The database the sync started on must still be the open one when its results come back:
 // another user's database may have been opened meanwhile.
 void requireSameDatabase(const LocalStorageService& store, const db::Database* started) {
@@ -73,48 +68,117 @@ std::optional<std::string> CatalogRemoteSyncService::signedInUserId() const {
   return session->user.id;
 }
 
+// One push of one kind: the rows marked changed when it began, taken a window at a time, and
+// the batches being filled, one per set of columns sent.
+struct CatalogRemoteSyncService::PushPass {
+  db::Database* database = nullptr;
+  std::string userId;
+  std::vector<int64_t> ids;
+  size_t next = 0;
+  std::map<std::string, std::vector<PendingRow>> filling;
+  std::vector<std::vector<PendingRow>> ready;
+};
+
+namespace {
+
+// The columns a server row carries, which decides the batch it may join.
+std::string columnsOf(const Json& row) {
+  std::string columns;
+  for (const auto& [key, value] : row.items()) columns += key + ",";
+  return columns;
+}
+
+}  // namespace
+
 template <class Kind>
 void CatalogRemoteSyncService::push(const std::string& userId, Done done) {
   using Record = typename Kind::Record;
-  db::Database* database = &store_->database();
-  auto pending = std::make_shared<std::vector<PendingRow>>();
-  for (const Record& record : database->collection<Record>().filter().syncStatusEqualTo(1).findAll()) {
-    if (!record.syncId) continue;  // never given a key: nothing on the server can match it
-    pending->push_back({record.id, *record.syncId, record.updatedAt, Kind::row(record, userId)});
-  }
-  if (pending->empty()) return done(nullptr);
+  auto pass = std::make_shared<PushPass>();
+  pass->database = &store_->database();
+  pass->userId = userId;
+  pass->ids = pass->database->collection<Record>().filter().syncStatusEqualTo(1).findIds();
+  pushWindow<Kind>(std::move(pass), std::move(done));
+}
 
-  auto uploaded = std::make_shared<size_t>(0);
+template <class Kind>
+void CatalogRemoteSyncService::pushWindow(std::shared_ptr<PushPass> pass, Done done) {
+  using Record = typename Kind::Record;
+  auto fail = [done](std::exception_ptr error, const std::string& syncId) {
+    const std::string message = sync_tasks::messageOf(error);
+    Logger::error(std::string("Failed to push ") + Kind::label + " " + syncId + ": " + message);
+    done(std::make_exception_ptr(Error(std::string("Failed to push ") + Kind::label + ": " + message)));
+  };
+  try {
+    requireSameDatabase(*store_, pass->database);
+    if (shutdownRequested()) throw Error("The upload was stopped because the program is closing.");
+    auto records = pass->database->collection<Record>();
+    // Reads windows until at least one batch is full or every row has been read.
+    while (pass->ready.empty() && pass->next < pass->ids.size()) {
+      const size_t end = std::min(pass->ids.size(), pass->next + kPushWindow);
+      const std::vector<int64_t> window(pass->ids.begin() + static_cast<std::ptrdiff_t>(pass->next),
+                                        pass->ids.begin() + static_cast<std::ptrdiff_t>(end));
+      pass->next = end;
+      for (std::optional<Record>& record : records.getMany(window)) {
+        // Gone, or sent by then, or never given a key: nothing on the server can match it.
+        if (!record || record->syncStatus != 1 || !record->syncId) continue;
+        PendingRow row{record->id, *record->syncId, record->updatedAt, Kind::row(*record, pass->userId)};
+        std::vector<PendingRow>& batch = pass->filling[columnsOf(row.row)];
+        // One request may not touch a server row twice: a repeated key starts a new batch.
+        const bool repeated = std::any_of(batch.begin(), batch.end(),
+                                          [&](const PendingRow& other) { return other.syncId == row.syncId; });
+        if (repeated) pass->ready.push_back(std::exchange(batch, {}));
+        batch.push_back(std::move(row));
+        if (batch.size() >= pushBatchSize_) pass->ready.push_back(std::exchange(batch, {}));
+      }
+    }
+    if (pass->next >= pass->ids.size()) {
+      for (auto& [columns, batch] : pass->filling) {
+        if (!batch.empty()) pass->ready.push_back(std::move(batch));
+      }
+      pass->filling.clear();
+    }
+  } catch (...) {
+    return fail(std::current_exception(), "");
+  }
+  if (pass->ready.empty()) return done(nullptr);
+
+  auto batches = std::make_shared<std::vector<std::vector<PendingRow>>>(std::exchange(pass->ready, {}));
+  auto sent = std::make_shared<size_t>(0);
   auto client = client_;
-  auto work = [client, pending, uploaded] {
-    for (const PendingRow& row : *pending) {
-      client->rest().upsert(Kind::table, row.row, "sync_id");
-      ++*uploaded;
+  auto work = [client, batches, sent] {
+    for (const std::vector<PendingRow>& batch : *batches) {
+      if (shutdownRequested()) throw Error("The upload was stopped because the program is closing.");
+      Json rows = Json::array();
+      for (const PendingRow& row : batch) rows.push_back(row.row);
+      client->rest().upsert(Kind::table, rows, "sync_id");
+      ++*sent;
     }
   };
-  auto then = [self = shared_from_this(), database, pending, uploaded, done](std::exception_ptr error) {
-    size_t index = 0;
+  auto then = [self = shared_from_this(), pass, batches, sent, done, fail](std::exception_ptr error) {
+    size_t marking = 0;
     try {
-      requireSameDatabase(*self->store_, database);
-      auto records = database->collection<Record>();
-      for (; index < *uploaded; ++index) {
-        const PendingRow& row = (*pending)[index];
-        // A row changed while its upload ran stays marked, so the change goes up next time.
-        database->write([&] {
-          std::optional<Record> current = records.get(row.id);
-          if (!current || current->syncStatus != 1 || !current->updatedAt.isAtSameMomentAs(row.updatedAt)) return;
-          current->syncStatus = 0;
-          records.put(*current);
+      requireSameDatabase(*self->store_, pass->database);
+      auto records = pass->database->collection<Record>();
+      // Each stored batch is marked in a transaction of its own.
+      for (; marking < *sent; ++marking) {
+        pass->database->write([&] {
+          for (const PendingRow& row : (*batches)[marking]) {
+            // A row changed while its upload ran stays marked, so the change goes up next time.
+            std::optional<Record> current = records.get(row.id);
+            if (!current || current->syncStatus != 1 || !current->updatedAt.isAtSameMomentAs(row.updatedAt)) continue;
+            current->syncStatus = 0;
+            records.put(*current);
+          }
         });
       }
     } catch (...) {
       error = std::current_exception();
     }
-    if (!error) return done(nullptr);
-    const std::string message = sync_tasks::messageOf(error);
-    const std::string& syncId = (*pending)[std::min(index, pending->size() - 1)].syncId;
-    Logger::error(std::string("Failed to push ") + Kind::label + " " + syncId + ": " + message);
-    done(std::make_exception_ptr(Error(std::string("Failed to push ") + Kind::label + ": " + message)));
+    if (error) {
+      const size_t at = std::min(marking, batches->size() - 1);
+      return fail(error, (*batches)[at].empty() ? std::string() : (*batches)[at].front().syncId);
+    }
+    self->pushWindow<Kind>(pass, done);
   };
   sync_tasks::runOffThread(store_->scheduler(), std::move(work), std::move(then));
 }
@@ -208,38 +272,72 @@ void CatalogRemoteSyncService::pullPage(const std::string& key, std::optional<Pu
   sync_tasks::runOffThread(store_->scheduler(), std::move(work), std::move(then));
 }
 
-void CatalogRemoteSyncService::pushCatalogs(Done done) {
-  const auto userId = signedInUserId();
-  if (!userId) return done(nullptr);
-  auto self = shared_from_this();
-  const std::string id = *userId;
-  sync_tasks::runInSequence({[self, id](Done next) { self->push<NoteKind>(id, next); },
-                             [self, id](Done next) { self->push<ProductKind>(id, next); },
-                             [self, id](Done next) { self->push<TrackingOrderKind>(id, next); }},
-                            std::move(done));
+void CatalogRemoteSyncService::serialised(std::function<void(Done)> pass, Done done) {
+  passes_.emplace_back(std::move(pass), std::move(done));
+  if (!passRunning_) startNextPass();
 }
 
-void CatalogRemoteSyncService::pullCatalogs(bool forceAll, Done done) {
-  const auto userId = signedInUserId();
-  if (!userId) return done(nullptr);
+void CatalogRemoteSyncService::startNextPass() {
+  if (passRunning_ || passes_.empty()) return;
+  auto [pass, done] = std::move(passes_.front());
+  passes_.pop_front();
+  passRunning_ = true;
+  auto ended = std::make_shared<bool>(false);
+  Done finish = [self = shared_from_this(), done = std::move(done), ended](std::exception_ptr error) {
+    if (*ended) return;
+    *ended = true;
+    self->passRunning_ = false;
+    if (done) done(error);
+    self->startNextPass();
+  };
+  try {
+    pass(finish);
+  } catch (...) {
+    finish(std::current_exception());
+  }
+}
+
+std::vector<sync_tasks::Step> CatalogRemoteSyncService::pushSteps(const std::string& userId) {
   auto self = shared_from_this();
-  const std::string id = *userId;
-  sync_tasks::runInSequence({[self, id, forceAll](Done next) { self->pull<NoteKind>(id, forceAll, next); },
-                             [self, id, forceAll](Done next) { self->pull<ProductKind>(id, forceAll, next); },
-                             [self, id, forceAll](Done next) { self->pull<TrackingOrderKind>(id, forceAll, next); }},
-                            std::move(done));
+  return {[self, userId](Done next) { self->push<NoteKind>(userId, next); },
+          [self, userId](Done next) { self->push<ProductKind>(userId, next); },
+          [self, userId](Done next) { self->push<TrackingOrderKind>(userId, next); }};
+}
+
+std::vector<sync_tasks::Step> CatalogRemoteSyncService::pullSteps(const std::string& userId, bool forceAll) {
+  auto self = shared_from_this();
+  return {[self, userId, forceAll](Done next) { self->pull<NoteKind>(userId, forceAll, next); },
+          [self, userId, forceAll](Done next) { self->pull<ProductKind>(userId, forceAll, next); },
+          [self, userId, forceAll](Done next) { self->pull<TrackingOrderKind>(userId, forceAll, next); }};
+}
+
+void CatalogRemoteSyncService::serialisedSteps(bool push, std::optional<bool> pullForceAll, Done done) {
+  serialised(
+      [self = shared_from_this(), push, pullForceAll](Done finish) {
+        const auto userId = self->signedInUserId();
+        if (!userId) return finish(nullptr);
+        std::vector<sync_tasks::Step> steps;
+        if (push) steps = self->pushSteps(*userId);
+        if (pullForceAll) {
+          for (auto& step : self->pullSteps(*userId, *pullForceAll)) steps.push_back(std::move(step));
+        }
+        sync_tasks::runInSequence(std::move(steps), finish);
+      },
+      std::move(done));
+}
+
+void CatalogRemoteSyncService::pushCatalogs(Done done) { serialisedSteps(true, std::nullopt, std::move(done)); }
+
+void CatalogRemoteSyncService::pullCatalogs(bool forceAll, Done done) {
+  serialisedSteps(false, forceAll, std::move(done));
 }
 
 void CatalogRemoteSyncService::syncCatalog(Done done) {
-  auto self = shared_from_this();
-  sync_tasks::runInSequence({[self](Done next) { self->pushCatalogs(next); },
-                             [self](Done next) { self->pullCatalogs(false, next); }},
-                            [done](std::exception_ptr error) {
-                              if (error) {
-                                Logger::error("CatalogRemoteSyncService Error: " + sync_tasks::messageOf(error) + "\n");
-                              }
-                              if (done) done(error);
-                            });
+  // Push and pull as one pass, so no other pass comes between them.
+  serialisedSteps(true, false, [done](std::exception_ptr error) {
+    if (error) Logger::error("CatalogRemoteSyncService Error: " + sync_tasks::messageOf(error) + "\n");
+    if (done) done(error);
+  });
 }
 
 }  // namespace quellix

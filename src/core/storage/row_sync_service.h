@@ -1,8 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/backend/backend_client.h"
 #include "core/platform/preferences.h"
@@ -18,6 +23,14 @@ namespace quellix {
 // The server returns a limited number of rows per request, so pulls read in pages ordered by
 // "updated_at" and then "sync_id", each page continuing after the last row of the one before;
 // the watermark moves to a page's last row once that page is stored.
+//
+// Pushes go up in batches: one upsert request carries up to `kPushBatchSize` rows, and the rows
+// of each batch are marked sent as soon as it is stored, so a pass cut short (by a failure, or by
+// the program leaving) sends only what is left next time. Rows are read from the database a
+// window at a time, so a hundred thousand changed products never sit in memory at once.
+//
+// Passes (push, pull, or both) run one at a time in the order asked: a push asked for while
+// another runs waits for it, and then finds only the rows changed since.
 //
 // Network calls run off the UI thread through the database service's scheduler; everything
 // that touches the database runs on the UI thread. Not ordered with the backup jobs.
@@ -35,6 +48,12 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
   static constexpr const char* kWatermarkKeySuffix = "_sync_id";
   // Rows per pull request: half the hosted backend's default cap of 1,000.
   static constexpr int64_t kPullPageSize = 500;
+  // Rows per upsert request. Rows of one request all carry the same columns (the hosted REST
+  // interface refuses an array whose objects differ in their keys), so rows are batched by the
+  // columns they carry.
+  static constexpr size_t kPushBatchSize = 1000;
+  // Rows read from the database at a time while pushing.
+  static constexpr size_t kPushWindow = 5 * kPushBatchSize;
 
   CatalogRemoteSyncService(std::shared_ptr<Preferences> preferences, std::shared_ptr<LocalStorageService> store,
                            std::shared_ptr<BackendClient> client, int64_t pageSize = kPullPageSize);
@@ -50,8 +69,25 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
   static std::string watermarkKey(const char* key, const std::string& userId) { return std::string(key) + "_" + userId; }
 
  private:
+  struct PendingRow {
+    int64_t id;
+    std::string syncId;
+    DateTime updatedAt;
+    Json row;
+  };
+  struct PushPass;
+
   template <class Kind>
   void push(const std::string& userId, Done done);
+  template <class Kind>
+  void pushWindow(std::shared_ptr<PushPass> pass, Done done);
+  // Runs `pass` after every pass asked for before it has ended.
+  void serialised(std::function<void(Done)> pass, Done done);
+  // A pass of pushes, then, when `pullForceAll` is given, pulls.
+  void serialisedSteps(bool push, std::optional<bool> pullForceAll, Done done);
+  std::vector<sync_tasks::Step> pushSteps(const std::string& userId);
+  std::vector<sync_tasks::Step> pullSteps(const std::string& userId, bool forceAll);
+  void startNextPass();
   // Where a pull goes on: after the row with this "updated_at" (UTC text) and, when known, sync id.
   struct PullPosition {
     std::string updatedAt;
@@ -70,6 +106,14 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
   std::shared_ptr<LocalStorageService> store_;
   std::shared_ptr<BackendClient> client_;
   int64_t pageSize_;
+  size_t pushBatchSize_ = kPushBatchSize;
+
+  std::deque<std::pair<std::function<void(Done)>, Done>> passes_;
+  bool passRunning_ = false;
+
+ public:
+  // For tests: fewer rows per upsert request.
+  void setPushBatchSize(size_t rows) { pushBatchSize_ = std::max<size_t>(1, rows); }
 };
 
 }  // namespace quellix

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <system_error>
 
-#include "core/storage/backup_document.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
 
@@ -19,30 +19,11 @@ namespace fs = std::filesystem;
 constexpr const char* kAutoBackupPrefix = "auto_backup_";
 constexpr const char* kLocalBackupPrefix = "local_backup_";
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 // The modification time of a plain file, links not followed; none for anything else.
 std::optional<DateTime> plainFileModifiedAt(const fs::path& file) {
   struct stat info {};
   if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return DateTime::fromMicrosecondsSinceEpoch(int64_t{info.st_mtim.tv_sec} * 1'000'000 + info.st_mtim.tv_nsec / 1000);
-}
-
-// Lock files, temporary files and the shared-memory index change without a commit. The
-// write-ahead log is not among them: every commit lands there before it reaches the main file.
-bool countsAsDatabaseFile(const fs::path& file) {
-  const std::string name = lowered(file.filename().string());
-  for (const char* ending : {".lock", ".wal", ".tmp", "-shm", "-journal"}) {
-    if (endsWith(name, ending)) return false;
-  }
-  return true;
 }
 
 bool isLocalBackupName(const std::string& name) {
@@ -63,11 +44,18 @@ std::string autoBackupName(const DateTime& now) {
 }
 
 // Copies under a temporary name first, so a crash never leaves a half-written file that a
-// later restore would take for the newest backup.
+// later restore would take for the newest backup. The export is deleted once uploaded, so the
+// copy is a second name for the same file where the disk allows: no second gigabyte written at
+// close, and no second gigabyte of disk needed.
 void copyAsAutoBackup(const fs::path& exported, const fs::path& target) {
   const fs::path partial = target.parent_path() / (".copying_" + target.filename().string() + ".part");
   std::error_code ec;
-  fs::copy_file(exported, partial, fs::copy_options::overwrite_existing, ec);
+  removeQuietly(partial);
+  fs::create_hard_link(exported, partial, ec);
+  if (ec) {
+    ec.clear();
+    fs::copy_file(exported, partial, fs::copy_options::overwrite_existing, ec);
+  }
   if (!ec) fs::rename(partial, target, ec);
   if (ec) {
     removeQuietly(partial);
@@ -75,14 +63,24 @@ void copyAsAutoBackup(const fs::path& exported, const fs::path& target) {
   }
 }
 
+std::string megabytes(uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
+
+// A sentence for the sync status: the error's own, or what a lost upload means.
+std::string uploadProblemText(std::exception_ptr error) {
+  const std::string message = messageOf(error);
+  return message.empty() ? "The backup could not be uploaded." : message;
+}
+
 }  // namespace
 
 SyncService::SyncService(std::shared_ptr<LocalStorageService> store, std::shared_ptr<CloudStorageService> cloud,
-                         std::shared_ptr<ConnectivityService> connectivity, std::shared_ptr<BackendClient> client)
+                         std::shared_ptr<ConnectivityService> connectivity, std::shared_ptr<BackendClient> client,
+                         std::shared_ptr<CloudUploadStatus> uploadStatus)
     : store_(std::move(store)),
       cloud_(std::move(cloud)),
       connectivity_(std::move(connectivity)),
-      client_(std::move(client)) {}
+      client_(std::move(client)),
+      uploadStatus_(std::move(uploadStatus)) {}
 
 std::optional<std::string> SyncService::signedInUserId() const {
   if (!client_) return std::nullopt;
@@ -135,20 +133,64 @@ void SyncService::whenCurrentJobEnds(std::function<void()> then) {
 
 // ---- what changed since the last backup ----
 
-std::optional<DateTime> SyncService::databaseModifiedAt(const fs::path& folder) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return std::nullopt;
-  std::optional<DateTime> latest;
-  fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
-  if (ec) return std::nullopt;
-  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return std::nullopt;
-    if (!countsAsDatabaseFile(it->path())) continue;
-    const auto modified = plainFileModifiedAt(it->path());
-    if (modified && (!latest || modified->isAfter(*latest))) latest = modified;
+bool SyncService::hasLocalChangesSinceLastBackup() const {
+  db::Database& database = store_->database();
+  const auto backedUp = database.mark(kBackedUpChangesMark);
+  return !backedUp || *backedUp != database.changeCount();
+}
+
+void SyncService::recordBackedUp(const db::Database* database, int64_t backedUp) {
+  // Another user's books may have been opened while the backup ran: the count belongs to its own.
+  if (!store_->isOpen() || &store_->database() != database) return;
+  try {
+    store_->database().setMark(kBackedUpChangesMark, backedUp);
+  } catch (const std::exception& e) {
+    Logger::warning(std::string("Background backup: could not note the backup: ") + e.what());
   }
-  if (ec) return std::nullopt;
-  return latest;
+}
+
+void SyncService::reportUpload(std::exception_ptr error, bool timedOut) {
+  if (!uploadStatus_) return;
+  if (!error && !timedOut) return uploadStatus_->reportSuccess();
+  uploadStatus_->reportFailure(timedOut ? "The cloud upload did not finish within " +
+                                              std::to_string(kUploadLimitSeconds) + " seconds; the local copy is safe."
+                                        : uploadProblemText(error),
+                               now());
+}
+
+void SyncService::checkRoomForBackup(const fs::path& folder) const {
+  std::error_code ec;
+  uint64_t estimate = 0;
+  try {
+    const auto backups = localBackupsNewestFirst(folder);
+    if (!backups.empty()) estimate = fs::file_size(backups.front(), ec);
+  } catch (const std::exception&) {
+  }
+  if (estimate == 0 || ec) {
+    // Without an earlier backup: the text form of the books runs to about half as much again
+    // as the database file.
+    ec.clear();
+    const std::string file = store_->database().path();
+    uint64_t bytes = fs::file_size(file, ec);
+    if (ec) bytes = 0;
+    ec.clear();
+    const uint64_t log = fs::file_size(file + "-wal", ec);
+    if (!ec) bytes += log;
+    estimate = bytes + bytes / 2;
+  }
+  const uint64_t needed = estimate + estimate / 10 + (uint64_t{32} << 20);
+  std::optional<uint64_t> available;
+  if (freeBytes) {
+    available = freeBytes(folder);
+  } else {
+    ec.clear();
+    const fs::space_info space = fs::space(folder, ec);
+    if (!ec) available = space.available;
+  }
+  if (available && *available < needed) {
+    throw Error("There is not enough free disk space for a backup: about " + megabytes(needed) + " MB are needed in " +
+                folder.string() + ", and " + megabytes(*available) + " MB are free.");
+  }
 }
 
 std::vector<fs::path> SyncService::localBackupsNewestFirst(const fs::path& folder) {
@@ -165,18 +207,6 @@ std::vector<fs::path> SyncService::localBackupsNewestFirst(const fs::path& folde
   return paths;
 }
 
-std::optional<DateTime> SyncService::latestLocalBackupTime(const fs::path& folder) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return std::nullopt;
-  try {
-    const auto backups = localBackupsNewestFirst(folder);
-    if (backups.empty()) return std::nullopt;
-    return plainFileModifiedAt(backups.front());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 void SyncService::pruneOldLocalBackups(const fs::path& folder) {
   try {
     const auto backups = localBackupsNewestFirst(folder);
@@ -184,29 +214,6 @@ void SyncService::pruneOldLocalBackups(const fs::path& folder) {
   } catch (const std::exception&) {
     // A folder that cannot be listed is tidied on the next backup.
   }
-}
-
-std::optional<DateTime> SyncService::databaseModifiedAtFor(const std::string& userId) const {
-  try {
-    return databaseModifiedAt(store_->directories().getDatabaseDir(userId));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-bool SyncService::hasLocalChangesSinceLastBackup(const std::string& userId) const {
-  const auto modified = databaseModifiedAtFor(userId);
-  if (!modified) return true;
-  std::optional<DateTime> reference = lastKnownDatabaseModifiedAt_;
-  if (!reference) {
-    try {
-      reference = latestLocalBackupTime(store_->directories().getBackupsDir(userId));
-    } catch (const std::exception&) {
-      reference.reset();
-    }
-  }
-  if (!reference) return true;
-  return modified->isAfter(*reference);
 }
 
 // ---- background backup ----
@@ -239,16 +246,28 @@ void SyncService::backgroundBackup(const std::string& userId, const Phase& phase
   }
   store_->init(userId);
   if (!store_->getOrganization()) return finish(nullptr);
-  if (!hasLocalChangesSinceLastBackup(userId)) {
+  if (!hasLocalChangesSinceLastBackup()) {
     phase("done");
     return finish(nullptr);
   }
 
   phase("local");
+  // Counted before the export reads: a change made while it runs is not in it, and makes the
+  // next backup due.
+  const db::Database* database = &store_->database();
+  const int64_t counted = store_->database().changeCount();
+  try {
+    checkRoomForBackup(store_->directories().getBackupsDir(userId));
+  } catch (const std::exception& e) {
+    Logger::error(std::string("Background backup failed: ") + e.what());
+    if (uploadStatus_) uploadStatus_->reportFailure(e.what(), now());
+    phase("done");
+    return finish(nullptr);
+  }
   ExportDataOptions options;
   options.userId = userId;
-  store_->exportData(options, [self = shared_from_this(), userId, phase, finish](std::exception_ptr error,
-                                                                                  fs::path exported) {
+  store_->exportData(options, [self = shared_from_this(), userId, phase, finish, database, counted](
+                                  std::exception_ptr error, fs::path exported) {
     auto end = [phase, finish, exported] {
       removeQuietly(exported);
       phase("done");
@@ -266,7 +285,7 @@ void SyncService::backgroundBackup(const std::string& userId, const Phase& phase
       Logger::warning(std::string("Background backup: local save failed: ") + e.what());
     }
     self->lastBackgroundBackupTime_ = self->now();
-    self->lastKnownDatabaseModifiedAt_ = self->databaseModifiedAtFor(userId).value_or(self->now());
+    self->recordBackedUp(database, counted);
 
     if (!self->connectivity_ || !self->connectivity_->hasConnection()) return end();
     phase("cloud");
@@ -274,32 +293,49 @@ void SyncService::backgroundBackup(const std::string& userId, const Phase& phase
   });
 }
 
+namespace {
+
+// The export, opened on the UI thread before its upload starts: once the limit passes the file
+// is deleted, and a slow upload must still send the whole backup it began with.
+std::shared_ptr<std::ifstream> openForUpload(const fs::path& file, int64_t& size) {
+  auto in = std::make_shared<std::ifstream>(file, std::ios::binary | std::ios::ate);
+  if (!*in) throw Error("The backup file " + file.string() + " could not be opened.");
+  size = static_cast<int64_t>(in->tellg());
+  return in;
+}
+
+}  // namespace
+
 void SyncService::uploadWithLimit(const fs::path& exported, std::function<void()> then) {
-  // Read before the upload starts: once the limit passes the file is deleted, and a slow upload
-  // must still send the whole backup it began with.
-  auto bytes = std::make_shared<std::string>();
+  int64_t size = 0;
+  std::shared_ptr<std::ifstream> in;
   try {
-    *bytes = readBackupFile(exported);
+    in = openForUpload(exported, size);
   } catch (const std::exception& e) {
     Logger::warning(std::string("Background backup: cloud upload failed: ") + e.what());
+    reportUpload(std::current_exception());
     return then();
   }
   auto settled = std::make_shared<bool>(false);
   Scheduler* scheduler = store_->scheduler();
   auto timer = std::make_shared<std::optional<Scheduler::TaskId>>();
+  auto self = shared_from_this();
   if (scheduler != nullptr) {
-    *timer = scheduler->postDelayed(std::chrono::seconds(kUploadLimitSeconds), [settled, then] {
+    *timer = scheduler->postDelayed(std::chrono::seconds(kUploadLimitSeconds), [self, settled, then] {
       if (*settled) return;
       *settled = true;
       Logger::warning("Background backup: cloud upload timed out after " + std::to_string(kUploadLimitSeconds) +
                       "s \xE2\x80\x94 local copy is safe.");
+      self->reportUpload(nullptr, true);
       then();
     });
   }
   sync_tasks::runOffThread(
-      scheduler, [cloud = cloud_, bytes] { cloud->uploadBackupBytes(*bytes); },
-      [settled, then, timer, scheduler](std::exception_ptr error) {
-        if (*settled) return;  // past the limit: the outcome no longer matters
+      scheduler, [cloud = cloud_, in, size] { cloud->uploadBackupFrom(*in, size); },
+      [self, settled, then, timer, scheduler](std::exception_ptr error) {
+        // Past the limit the job has ended; how the upload went still shows in the sync status.
+        self->reportUpload(error);
+        if (*settled) return;
         *settled = true;
         if (scheduler != nullptr && *timer) scheduler->cancel(**timer);
         if (error) Logger::warning("Background backup: cloud upload failed: " + messageOf(error));
@@ -312,21 +348,29 @@ void SyncService::uploadWithLimit(const fs::path& exported, std::function<void()
 void SyncService::exportAndUploadToCloud(Done done) {
   const auto userId = signedInUserId();
   if (!userId) return done(std::make_exception_ptr(Error("User must be signed in to export backups.")));
+  try {
+    checkRoomForBackup(store_->directories().getBackupsDir(*userId));
+  } catch (...) {
+    reportUpload(std::current_exception());
+    return done(std::current_exception());
+  }
   ExportDataOptions options;
   options.userId = *userId;
   store_->exportData(options, [self = shared_from_this(), done](std::exception_ptr error, fs::path exported) {
     if (error) return done(error);
-    auto bytes = std::make_shared<std::string>();
+    int64_t size = 0;
+    std::shared_ptr<std::ifstream> in;
     try {
-      *bytes = readBackupFile(exported);
+      in = openForUpload(exported, size);
     } catch (...) {
       removeQuietly(exported);
       return done(std::current_exception());
     }
     sync_tasks::runOffThread(
-        self->store_->scheduler(), [cloud = self->cloud_, bytes] { cloud->uploadBackupBytes(*bytes); },
-        [exported, done](std::exception_ptr uploadError) {
+        self->store_->scheduler(), [cloud = self->cloud_, in, size] { cloud->uploadBackupFrom(*in, size); },
+        [self, exported, done](std::exception_ptr uploadError) {
           removeQuietly(exported);
+          self->reportUpload(uploadError);
           done(uploadError);
         });
   });
@@ -338,14 +382,14 @@ void SyncService::performBackgroundUploadIfOnline(std::function<void()> done) {
         const auto userId = self->signedInUserId();
         if (!userId) return finish(nullptr);
         self->store_->init(userId);
-        if (!self->store_->getOrganization() || !self->hasLocalChangesSinceLastBackup(*userId) ||
-            !self->connectivity_ || !self->connectivity_->hasConnection()) {
+        if (!self->store_->getOrganization() || !self->hasLocalChangesSinceLastBackup() || !self->connectivity_ ||
+            !self->connectivity_->hasConnection()) {
           return finish(nullptr);
         }
-        self->exportAndUploadToCloud([self, userId, finish](std::exception_ptr error) {
-          if (!error) {
-            self->lastKnownDatabaseModifiedAt_ = self->databaseModifiedAtFor(*userId).value_or(self->now());
-          }
+        const db::Database* database = &self->store_->database();
+        const int64_t counted = self->store_->database().changeCount();
+        self->exportAndUploadToCloud([self, finish, database, counted](std::exception_ptr error) {
+          if (!error) self->recordBackedUp(database, counted);
           finish(error);
         });
       },
@@ -365,7 +409,7 @@ bool SyncService::needsCloseBackupWork() {
   try {
     store_->init(userId);
     if (!store_->getOrganization()) return false;
-    return hasLocalChangesSinceLastBackup(*userId);
+    return hasLocalChangesSinceLastBackup();
   } catch (const std::exception& e) {
     Logger::warning(std::string("Close backup check failed: ") + e.what());
     return false;

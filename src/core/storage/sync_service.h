@@ -11,6 +11,7 @@
 
 #include "core/backend/backend_client.h"
 #include "core/storage/cloud_storage_service.h"
+#include "core/storage/cloud_upload_status.h"
 #include "core/storage/connectivity_service.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/sync_tasks.h"
@@ -20,8 +21,10 @@ namespace quellix {
 // The whole-database backup and restore jobs: automatic local copies and cloud uploads when the
 // window is hidden, resumed or closed, the on-demand upload, and the restores that refill an
 // empty database at sign-in. Jobs that take the job lock run one at a time, in the order asked.
-// A backup is due only when the database files changed since the last one, and automatic
-// backups run at most once every 30 seconds.
+// A backup is due only when a write transaction changed the books since the last backup (the
+// database's change count, which the file keeps, against the count the last backup saw), and
+// automatic backups run at most once every 30 seconds. Opening, reading and closing the books
+// never make one due.
 //
 // Everything runs on the UI thread; exports, imports and network calls go through the
 // scheduler's background work.
@@ -34,8 +37,13 @@ class SyncService : public std::enable_shared_from_this<SyncService> {
   static constexpr int kUploadLimitSeconds = 8;
   static constexpr size_t kKeptLocalBackups = 10;
 
+  // The database mark holding the change count the last backup saw.
+  static constexpr const char* kBackedUpChangesMark = "backed_up_changes";
+
+  // `uploadStatus` hears how each automatic upload went; optional.
   SyncService(std::shared_ptr<LocalStorageService> store, std::shared_ptr<CloudStorageService> cloud,
-              std::shared_ptr<ConnectivityService> connectivity, std::shared_ptr<BackendClient> client);
+              std::shared_ptr<ConnectivityService> connectivity, std::shared_ptr<BackendClient> client,
+              std::shared_ptr<CloudUploadStatus> uploadStatus = nullptr);
 
   // Background backup (window hidden, paused or closed): a local automatic copy, then, when
   // online, an upload waited for at most 8 s. `onPhase` hears "local", "cloud" and "done".
@@ -57,11 +65,12 @@ class SyncService : public std::enable_shared_from_this<SyncService> {
   // Runs `then` once every job asked for so far has ended; at once when none is pending.
   void whenCurrentJobEnds(std::function<void()> then);
 
-  // The latest modification time of the database files below `folder` (the write-ahead log
-  // counts: commits land there first), none when no file qualifies or the folder is missing.
-  static std::optional<DateTime> databaseModifiedAt(const std::filesystem::path& folder);
-  // The latest modification time among the automatic backups directly in `folder`.
-  static std::optional<DateTime> latestLocalBackupTime(const std::filesystem::path& folder);
+  // Throws an Error saying so when the disk holding `folder` has no room for a backup of the
+  // open database: its export and the automatic copy beside it. The size is estimated from the
+  // newest automatic backup there, else from the database's files.
+  void checkRoomForBackup(const std::filesystem::path& folder) const;
+  // Free bytes on the disk of `folder`; replaceable by tests.
+  std::function<std::optional<uint64_t>(const std::filesystem::path&)> freeBytes;
   // The automatic backups ("auto_backup_" and "local_backup_" files) directly in `folder`,
   // newest first.
   static std::vector<std::filesystem::path> localBackupsNewestFirst(const std::filesystem::path& folder);
@@ -82,14 +91,17 @@ class SyncService : public std::enable_shared_from_this<SyncService> {
   void uploadWithLimit(const std::filesystem::path& exported, std::function<void()> then);
   void exportAndUploadToCloud(Done done);
   void restoreFromLatestLocalBackup(const std::string& userId, std::function<void(bool)> done);
-  bool hasLocalChangesSinceLastBackup(const std::string& userId) const;
-  std::optional<DateTime> databaseModifiedAtFor(const std::string& userId) const;
+  bool hasLocalChangesSinceLastBackup() const;
+  // Remembers, in the database `backedUp` was counted in, that a backup holds its changes.
+  void recordBackedUp(const db::Database* database, int64_t backedUp);
+  void reportUpload(std::exception_ptr error, bool timedOut = false);
   DateTime now() const { return store_->clock().now(); }
 
   std::shared_ptr<LocalStorageService> store_;
   std::shared_ptr<CloudStorageService> cloud_;
   std::shared_ptr<ConnectivityService> connectivity_;
   std::shared_ptr<BackendClient> client_;
+  std::shared_ptr<CloudUploadStatus> uploadStatus_;
 
   std::deque<QueuedJob> queue_;
   bool jobRunning_ = false;
@@ -98,7 +110,6 @@ class SyncService : public std::enable_shared_from_this<SyncService> {
   std::vector<std::pair<uint64_t, std::function<void()>>> waiters_;
 
   std::optional<DateTime> lastBackgroundBackupTime_;
-  std::optional<DateTime> lastKnownDatabaseModifiedAt_;
 };
 
 }  // namespace quellix

@@ -17,6 +17,7 @@
 #include "core/backend/pkce.h"
 #include "core/backend/transport_error.h"
 #include "core/backend/url_text.h"
+#include "core/util/shutdown.h"
 
 namespace quellix {
 namespace {
@@ -122,6 +123,29 @@ TEST(BackendClientTest, EveryKindOfCallFailsWithinItsTimeLimitWhenTheServerNever
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << name;
   }
+}
+
+TEST(BackendClientTest, ACallWaitingOnTheServerEndsWhenTheProgramLeaves) {
+  SilentListener listener;
+  BackendConfig config = configFor(listener.url());
+  config.requestTimeout = 60s;
+  config.transferTimeout = 60s;
+  BackendClient client(config);
+  std::string failure;
+  std::thread call([&] {
+    try {
+      client.storage().upload("user_backups", "u/backup_1.json", std::string(1 << 20, 'x'));
+    } catch (const BackendError& error) {
+      failure = error.what();
+    }
+  });
+  std::this_thread::sleep_for(200ms);
+  const auto leaving = std::chrono::steady_clock::now();
+  requestShutdown();
+  call.join();
+  clearShutdownForTests();
+  EXPECT_LT(std::chrono::steady_clock::now() - leaving, 5s) << "not held until its 60 s limit";
+  EXPECT_NE(failure.find("the program is closing"), std::string::npos) << failure;
 }
 
 TEST(BackendClientTest, UnreachableServerIsANetworkFailureNotAnAuthenticationRefusal) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 
 #include "core/storage/cloud_storage_providers.h"
 #include "sync_fixture.h"
@@ -36,12 +37,15 @@ class CloudStorageTest : public ::testing::Test {
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(DateTime::local(2025, 1, 31, 17, 5, 9, 123, 456));
 };
 
-TEST_F(CloudStorageTest, NamesCarryTheLocalTimeToTheSecond) {
-  EXPECT_EQ(CloudStorageService::objectNameFor(DateTime::local(2025, 1, 31, 17, 5, 9, 123, 456)),
-            "backup_2025-01-31T17-05-09.json");
-  EXPECT_EQ(CloudStorageService::objectNameFor(DateTime::local(2025, 1, 31, 17, 5, 9)),
-            "backup_2025-01-31T17-05-09.json");
+TEST_F(CloudStorageTest, NamesCarryTheLocalTimeToTheSecondThenWhatMakesThemUnique) {
+  EXPECT_EQ(CloudStorageService::objectNameFor(DateTime::local(2025, 1, 31, 17, 5, 9, 123, 456), "9f2c41d0"),
+            "backup_2025-01-31T17-05-09_123456_9f2c41d0.json");
+  EXPECT_EQ(CloudStorageService::objectNameFor(DateTime::local(2025, 1, 31, 17, 5, 9), "00000000"),
+            "backup_2025-01-31T17-05-09_000000_00000000.json");
 }
+
+// The name up to its microseconds: what the test can know of it.
+std::string stamped(const std::string& name) { return name.substr(0, name.rfind('_')); }
 
 TEST_F(CloudStorageTest, KeepsTheNewestThreeAndListsNewestFirst) {
   auto client = standIn.signedUpUser("a@example.com");
@@ -56,23 +60,61 @@ TEST_F(CloudStorageTest, KeepsTheNewestThreeAndListsNewestFirst) {
     service.uploadBackupBytes("backup " + std::to_string(i));
     clock->advanceMilliseconds(1000);
   }
-  EXPECT_EQ(names(service.listBackups()),
-            (std::vector<std::string>{"backup_2025-01-31T17-05-12.json", "backup_2025-01-31T17-05-11.json",
-                                      "backup_2025-01-31T17-05-10.json"}));
+  std::vector<std::string> listedStamps;
+  for (const auto& name : names(service.listBackups())) listedStamps.push_back(stamped(name));
+  EXPECT_EQ(listedStamps,
+            (std::vector<std::string>{"backup_2025-01-31T17-05-12_123456", "backup_2025-01-31T17-05-11_123456",
+                                      "backup_2025-01-31T17-05-10_123456"}));
   EXPECT_TRUE(service.hasBackup());
   const auto inFolder = folderNames(*client, userId);
   EXPECT_EQ(inFolder.size(), 4u);
   EXPECT_NE(std::find(inFolder.begin(), inFolder.end(), "notes.txt"), inFolder.end());
 
-  // Two uploads in the same second share a name: the second replaces the first.
-  service.uploadBackupBytes("replaced");
-  service.uploadBackupBytes("replacement");
+  // Two uploads at the very same moment keep both backups.
+  service.uploadBackupBytes("first");
+  service.uploadBackupBytes("second");
   const auto listed = service.listBackups();
   ASSERT_EQ(listed.size(), 3u);
-  EXPECT_EQ(listed[0].name, "backup_2025-01-31T17-05-13.json");
+  std::set<std::string> contents;
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(stamped(listed[i].name), "backup_2025-01-31T17-05-13_123456");
+    const auto file = service.downloadBackupToLocal(listed[i].name);
+    contents.insert(readFile(file));
+    CloudStorageService::removeDownloadedBackup(file);
+  }
+  EXPECT_EQ(contents, (std::set<std::string>{"first", "second"}));
+}
+
+TEST_F(CloudStorageTest, LargeBackupsGoUpInChunksThroughTheResumableUpload) {
+  auto transport = std::make_shared<testing::RecordingTransport>();
+  auto client = standIn.signedUpUser("a@example.com", transport);
+  auto service = serviceFor(client);
+  service.setChunking(1000, 256);
+  std::string bytes;
+  for (int i = 0; bytes.size() < 2000; ++i) bytes += std::to_string(i) + ",";
+  bytes.push_back('\0');  // any byte goes through unchanged
+  transport->clear();
+  service.uploadBackupBytes(bytes);
+
+  const auto created = transport->sentTo("/storage/v1/upload/resumable");
+  ASSERT_FALSE(created.empty());
+  EXPECT_EQ(created.front().method, "POST");
+  size_t patches = 0;
+  for (const auto& sent : created) patches += sent.method == "PATCH" ? 1 : 0;
+  EXPECT_EQ(patches, (bytes.size() + 255) / 256);
+  EXPECT_TRUE(transport->sentTo("/storage/v1/object/user_backups/").empty()) << "no single request holds it";
+
+  const auto listed = service.listBackups();
+  ASSERT_EQ(listed.size(), 1u);
   const auto file = service.downloadBackupToLocal(listed[0].name);
-  EXPECT_EQ(readFile(file), "replacement");
+  EXPECT_EQ(readFile(file), bytes);
   CloudStorageService::removeDownloadedBackup(file);
+
+  // A small backup still goes up in one request.
+  transport->clear();
+  service.uploadBackupBytes("small");
+  EXPECT_TRUE(transport->sentTo("/upload/resumable").empty());
+  EXPECT_EQ(service.listBackups().size(), 2u);
 }
 
 TEST_F(CloudStorageTest, DownloadsTheExactBytesIntoAPrivateFolder) {

@@ -8,6 +8,7 @@
 #include "core/model/product.h"
 #include "core/model/tracking_order.h"
 #include "core/storage/row_sync_providers.h"
+#include "core/util/shutdown.h"
 #include "core/util/uuid.h"
 #include "sync_fixture.h"
 
@@ -68,6 +69,19 @@ class RowSyncTest : public ::testing::Test {
   template <class T>
   static std::optional<T> bySyncId(Installation& at, const std::string& syncId) {
     return at.db().collection<T>().filter().syncIdEqualTo(syncId).findFirst();
+  }
+  // `count` products waiting for upload, seven in every thirty with a description.
+  static void addChangedProducts(Installation& at, int count) {
+    at.db().write([&] {
+      for (int i = 0; i < count; ++i) {
+        Product p = newProduct(at, "SKU-" + std::to_string(i));
+        if (i % 30 < 7) p.description = "described";
+        p.syncId = uuidV4();
+        p.syncStatus = 1;
+        p.updatedAt = at.clock().now();
+        at.db().collection<Product>().put(p);
+      }
+    });
   }
   template <class T>
   static int64_t marked(Installation& at) {
@@ -303,7 +317,10 @@ TEST_F(RowSyncTest, ARefusedUploadStopsThePushAndKeepsTheRestMarked) {
   changed(a, order);
   transport->clear();
 
-  const auto error = sync(a);
+  // One row per request: each stored row is marked at once, so the refusal costs only the rest.
+  auto service = serviceOf(a);
+  service->setPushBatchSize(1);
+  const auto error = a.await([&](auto done) { service->syncCatalog(done); });
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(messageOf(error).rfind("Failed to push product: ", 0), 0u) << messageOf(error);
   EXPECT_EQ(bySyncId<Note>(a, *note.syncId)->syncStatus, 0);
@@ -314,6 +331,63 @@ TEST_F(RowSyncTest, ARefusedUploadStopsThePushAndKeepsTheRestMarked) {
   EXPECT_EQ(a.db().collection<TrackingOrder>().get(order.id)->syncStatus, 1);
   EXPECT_EQ(transport->sentTo("/rest/v1/notes").size(), 1u) << "one note upload, and no pull after the failure";
   EXPECT_TRUE(transport->sentTo("/rest/v1/tracking_orders").empty());
+}
+
+TEST_F(RowSyncTest, ChangedRowsGoUpInBatchesOnceEvenWhenTwoPushesAreAsked) {
+  auto transport = std::make_shared<RecordingTransport>();
+  Installation a(standIn.signedUpUser("owner@example.com", transport));
+  // Some with a description, some without: an empty column is sent as null, so all share one batch.
+  addChangedProducts(a, 300);
+  auto service = serviceOf(a);
+  service->setPushBatchSize(50);
+  int ended = 0;
+  // Hidden, then back at once: the second pass waits for the first and finds nothing left.
+  service->pushCatalogs([&](std::exception_ptr error) { ended += error ? 100 : 1; });
+  service->syncCatalog([&](std::exception_ptr error) { ended += error ? 100 : 1; });
+  a.scheduler().runPending();
+  EXPECT_EQ(ended, 2);
+
+  size_t upserts = 0;
+  for (const auto& sent : transport->sentTo("/rest/v1/products")) upserts += sent.method == "POST" ? 1 : 0;
+  EXPECT_EQ(upserts, 6u) << "300 rows, 50 per request";
+  EXPECT_EQ(marked<Product>(a), 0);
+  EXPECT_EQ(a.client()->rest().select("products").size(), 300u);
+  EXPECT_EQ(a.client()->rest().select("products", RestQuery().eq("description", "described")).size(), 70u);
+}
+
+// Starts the program's leaving just as the `stopAt`th upload of products goes out.
+class LeavingTransport final : public HttpTransport {
+ public:
+  explicit LeavingTransport(int stopAt) : stopAt_(stopAt) {}
+  HttpResponse send(const HttpRequest& request) override {
+    if (request.method == "POST" && request.url.find("/rest/v1/products") != std::string::npos && ++posts_ == stopAt_) {
+      requestShutdown();
+    }
+    return curl_.send(request);
+  }
+
+ private:
+  CurlTransport curl_;
+  std::atomic<int> posts_{0};
+  const int stopAt_;
+};
+
+TEST_F(RowSyncTest, APushCutShortByLeavingKeepsWhatWasSentAndSendsTheRestNextTime) {
+  Installation a(standIn.signedUpUser("owner@example.com", std::make_shared<LeavingTransport>(2)));
+  addChangedProducts(a, 300);
+  auto service = serviceOf(a);
+  service->setPushBatchSize(50);
+  const auto stopped = a.await([&](auto done) { service->pushCatalogs(done); });
+  clearShutdownForTests();
+  ASSERT_NE(stopped, nullptr);
+  EXPECT_NE(messageOf(stopped).find("the program is closing"), std::string::npos) << messageOf(stopped);
+  EXPECT_EQ(marked<Product>(a), 250) << "the first batch was stored and marked; the second never answered";
+
+  auto next = serviceOf(a);  // the next start
+  next->setPushBatchSize(50);
+  ASSERT_EQ(a.await([&](auto done) { next->pushCatalogs(done); }), nullptr);
+  EXPECT_EQ(marked<Product>(a), 0);
+  EXPECT_EQ(a.client()->rest().select("products").size(), 300u);
 }
 
 TEST_F(RowSyncTest, AChangeMadeDuringTheUploadIsUploadedNextTime) {

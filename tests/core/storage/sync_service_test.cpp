@@ -1,12 +1,10 @@
 #include "core/storage/sync_service.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "core/model/note.h"
 #include "core/platform/fake_connectivity.h"
@@ -58,9 +56,12 @@ class SyncServiceTest : public ::testing::Test {
     EXPECT_TRUE(ended);
     return phases;
   }
-  // A committed change whose file time is surely later than the previous one's.
+  // The program leaving and starting again: the database closed, opened and set up afresh.
+  static void reopen(Installation& at) {
+    at.store().init(std::string("someone-else"));
+    at.store().ensureInitializedWithDefaults(std::string("owner@example.com"), at.userId());
+  }
   static void changeDatabase(Installation& at) {
-    std::this_thread::sleep_for(20ms);
     Note note;
     note.orgId = at.store().getOrganization()->orgId;
     note.content = "changed";
@@ -85,6 +86,7 @@ class SyncServiceTest : public ::testing::Test {
   }
 
   StandIn standIn;
+  Setup s_;
   std::vector<std::string> lines;
   bool wasEnabled = false;
 };
@@ -192,7 +194,7 @@ TEST_F(SyncServiceTest, JobsRunOneAtATimeInTheOrderAsked) {
   bool endedAtOnce = false;
   s.service->whenCurrentJobEnds([&] { endedAtOnce = true; });
   EXPECT_TRUE(endedAtOnce);
-  EXPECT_EQ(s.cloud->listBackups().size(), 1u) << "same second: the sync replaced the background upload";
+  EXPECT_EQ(s.cloud->listBackups().size(), 2u) << "same second: the sync kept the background upload";
   EXPECT_TRUE(filesIn(backups(at), "quellix_backup_").empty());
 }
 
@@ -209,7 +211,8 @@ TEST_F(SyncServiceTest, TheCloseCheckAsksForABackupOnlyWhenOneIsDue) {
   at.clock().advanceMilliseconds(30'000);
   EXPECT_FALSE(s.service->needsCloseBackupWork()) << "no change since";
 
-  // After a restart the newest automatic copy is the reference.
+  // What the last backup saw is kept in the books, so a restart does not make one due.
+  reopen(at);
   auto restarted = setUp(at);
   EXPECT_FALSE(restarted.service->needsCloseBackupWork());
   changeDatabase(at);
@@ -308,32 +311,82 @@ TEST_F(SyncServiceTest, SignedOutJobsRefuseOrDoNothing) {
   EXPECT_EQ(restored, false);
 }
 
-TEST_F(SyncServiceTest, OnlyCommittedDataCountsAsADatabaseChange) {
-  testing::TempDir dir;
-  const int64_t base = 1'700'000'000;
-  auto make = [&](const fs::path& file, int64_t seconds) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << "x";
-    const timespec times[2] = {{base + seconds, 0}, {base + seconds, 0}};
-    EXPECT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    return file;
-  };
-  auto latest = [&] {
-    const auto t = SyncService::databaseModifiedAt(dir.path());
-    return t ? t->microsecondsSinceEpoch() / 1'000'000 - base : -1;
-  };
-  EXPECT_FALSE(SyncService::databaseModifiedAt(dir / "missing"));
-  EXPECT_EQ(latest(), -1);
-  make(dir / "default.sqlite", 1);
-  make(dir / "sub" / "other.sqlite", 2);
-  const fs::path wal = make(dir / "default.sqlite-wal", 3);
-  for (const char* ignored : {"x.lock", "a.TMP", "default.sqlite-shm", "b-journal", "c.wal"}) make(dir / ignored, 9);
-  testing::TempDir outside;
-  fs::create_symlink(make(outside / "elsewhere.sqlite", 9), dir / "link.sqlite");
+TEST_F(SyncServiceTest, ClosingWithoutAChangeWritesNoBackupAndAChangeWritesExactlyOne) {
+  Installation at(standIn.signedUpUser("owner@example.com"));
+  s_ = setUp(at);
+  s_.network->set(ConnectivityStatus::offline);
+  backgroundBackup(at, *s_.service);
+  ASSERT_EQ(filesIn(backups(at), "auto_backup_").size(), 1u);
 
-  EXPECT_EQ(latest(), 3) << "every commit lands in the write-ahead log first";
-  fs::remove(wal);
-  EXPECT_EQ(latest(), 2) << "locks, temporary files, the shared index and links never count";
+  // Each round: the program starts (books opened anew, a fresh service), then is closed.
+  auto closeAfterStart = [&](const std::function<void()>& meanwhile) {
+    reopen(at);
+    s_ = setUp(at);
+    s_.network->set(ConnectivityStatus::offline);
+    at.clock().advanceMilliseconds(60'000);
+    if (meanwhile) meanwhile();
+    if (!s_.service->needsCloseBackupWork()) return false;
+    backgroundBackup(at, *s_.service);
+    return true;
+  };
+  // Reading and an empty write transaction are no change.
+  const auto readOnly = [&] {
+    at.store().getOrganization();
+    at.db().write([] {});
+  };
+  EXPECT_FALSE(closeAfterStart(nullptr));
+  EXPECT_FALSE(closeAfterStart(readOnly));
+  EXPECT_EQ(filesIn(backups(at), "auto_backup_").size(), 1u);
+
+  EXPECT_TRUE(closeAfterStart([&] { changeDatabase(at); }));
+  EXPECT_EQ(filesIn(backups(at), "auto_backup_").size(), 2u);
+  EXPECT_FALSE(closeAfterStart(nullptr));
+  EXPECT_EQ(filesIn(backups(at), "auto_backup_").size(), 2u);
+}
+
+TEST_F(SyncServiceTest, ABackupRefusesToStartWhenTheDiskCannotHoldIt) {
+  Installation at(standIn.signedUpUser("owner@example.com"));
+  auto s = setUp(at);
+  s.service->freeBytes = [](const fs::path&) { return std::optional<uint64_t>(1 << 20); };
+
+  EXPECT_EQ(backgroundBackup(at, *s.service), (Phases{"local", "done"}));
+  EXPECT_TRUE(logged("Background backup failed: There is not enough free disk space for a backup: about "));
+  EXPECT_TRUE(filesIn(backups(at), "backup_").empty()) << "nothing was written";
+  EXPECT_TRUE(s.cloud->listBackups().empty());
+  const std::string refused = messageOf(at.await([&](auto done) { s.service->syncToCloud(done); }));
+  EXPECT_EQ(refused.rfind("There is not enough free disk space for a backup", 0), 0u) << refused;
+
+  s.service->freeBytes = nullptr;
+  at.clock().advanceMilliseconds(30'000);
+  EXPECT_EQ(backgroundBackup(at, *s.service), (Phases{"local", "cloud", "done"})) << "still due";
+}
+
+TEST_F(SyncServiceTest, AFailedUploadIsKeptForTheSyncStatusUntilOneSucceeds) {
+  auto client = standIn.signedUpUser("owner@example.com");
+  Installation at(client);
+  auto s = setUp(at);
+  auto status = std::make_shared<CloudUploadStatus>();
+  std::shared_ptr<const Clock> clock(&at.clock(), [](const Clock*) {});
+  auto connectivity = std::make_shared<ConnectivityService>(s.network, [] { return true; });
+  auto service = std::make_shared<SyncService>(at.storePtr(), s.cloud, connectivity, at.client(), status);
+  int told = 0;
+  status->addListener([&](const auto&) { ++told; });
+
+  StandIn other;  // a backend that goes away: the upload finds nobody
+  auto offline =
+      std::make_shared<CloudStorageService>(other.signedUpUser("x@example.com"), clock, at.folders().tempFolder());
+  auto failing = std::make_shared<SyncService>(at.storePtr(), offline, connectivity, at.client(), status);
+  other.stop();
+  EXPECT_EQ(backgroundBackup(at, *failing), (Phases{"local", "cloud", "done"}));
+  ASSERT_TRUE(status->problem());
+  EXPECT_NE(status->problem()->reason.find("Could not reach the server"), std::string::npos)
+      << status->problem()->reason;
+  EXPECT_EQ(told, 1);
+
+  changeDatabase(at);
+  ASSERT_EQ(at.await([&](auto done) { service->syncToCloud(done); }), nullptr);
+  EXPECT_FALSE(status->problem());
+  EXPECT_EQ(told, 2);
 }
 
 TEST_F(SyncServiceTest, TheProviderIsRebuiltForEachOpenedDatabase) {

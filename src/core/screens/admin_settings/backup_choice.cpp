@@ -39,7 +39,8 @@ std::optional<DateTime> cloudBackupStamp(const std::string& objectName) {
   std::string rest = objectName;
   if (size_t at = rest.find("backup_"); at != std::string::npos) rest.erase(at, 7);
   if (size_t at = rest.find(".json"); at != std::string::npos) rest.erase(at, 5);
-  // yyyy-MM-ddTHH-mm-ss
+  // yyyy-MM-ddTHH-mm-ss, then in newer names "_", the microseconds and a random tag
+  if (rest.size() > 19 && rest[19] == '_') rest.resize(19);
   if (rest.size() != 19 || rest[4] != '-' || rest[7] != '-' || rest[10] != 'T' || rest[13] != '-' || rest[16] != '-')
     return std::nullopt;
   const auto year = backupStampDigits(rest, 0, 4);

@@ -43,6 +43,7 @@ TEST(BackupChoiceTest, RelativeTimesTruncateToWholeUnits) {
 
 TEST(BackupChoiceTest, StampsAreReadOnlyFromTheUploadsOwnNameForm) {
   EXPECT_EQ(cloudBackupStamp("backup_2025-03-14T09-05-07.json"), DateTime::local(2025, 3, 14, 9, 5, 7));
+  EXPECT_EQ(cloudBackupStamp("backup_2025-03-14T09-05-07_012345_9f2c41d0.json"), DateTime::local(2025, 3, 14, 9, 5, 7));
   for (const char* name : {"backup_2025-03-14T09:05:07.json", "backup_latest.json", "backup_2025-13-14T09-05-07.json",
                            "backup_2025-03-14T09-05-07-extra.json", "notes.json", ""}) {
     EXPECT_FALSE(cloudBackupStamp(name).has_value()) << name;
