@@ -57,8 +57,9 @@ InventoryHistoryScreen::InventoryHistoryScreen(const ScreenContext& context, QWi
   ProviderContainer& container = *context_.container;
   auto loader = std::make_shared<StockHistoryLoader>(container.read(localStorageServiceProvider),
                                                      container.read(inventoryServiceProvider));
-  history_ = std::make_unique<StockHistory>(
-      [loader](const StockHistoryQuery& query) { return loader->load(query); }, *container.read(schedulerProvider));
+  history_ =
+      std::make_unique<StockHistory>([loader](const StockHistoryQuery& query) { return loader->load(query); },
+                                     *container.read(schedulerProvider), [loader] { return loader->products(); });
   const ThemeData& theme = *context_.theme;
 
   auto* column = new QVBoxLayout(this);
@@ -289,7 +290,7 @@ void InventoryHistoryScreen::pickRange() {
 void InventoryHistoryScreen::showProductMenu() {
   QMenu menu(productButton_);
   menu.addAction(QStringLiteral("All Products"), this, [this] { history_->selectProduct(std::nullopt); });
-  for (const Product& product : history_->products()) {
+  for (const Product& product : history_->productChoices()) {
     menu.addAction(qtText(product.name).replace(QLatin1Char('&'), QStringLiteral("&&")), this, [this, product] { history_->selectProduct(product); });
   }
   menu.exec(productButton_->mapToGlobal(QPoint(0, productButton_->height())));

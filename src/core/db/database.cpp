@@ -130,6 +130,9 @@ std::unique_ptr<Database> Database::open(const std::string& path,
   sqlite3_create_function_v2(db->db_, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                              foldFunction, nullptr, nullptr, nullptr);
   db->exec("PRAGMA busy_timeout = 5000");
+  // SQLite's default of 2 MB holds a sliver of large books' indexes, and every screen read them
+  // again from the file; 32 MB keeps the pages the lists and alerts touch.
+  db->exec("PRAGMA cache_size = -32768");
   if (!options.readOnly) {
     db->exec("PRAGMA journal_mode = WAL");
     db->exec("PRAGMA synchronous = NORMAL");
@@ -296,7 +299,8 @@ void Database::createSchema() {
         columns += (!f.caseSensitive && field.kind == FieldKind::text) ? "fold(" + q + ")" : q;
       }
       exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-           quoteIdentifier(table + "_" + index.name) + " ON " + quoteIdentifier(table) + " (" + columns + ")");
+           quoteIdentifier(table + "_" + index.name) + " ON " + quoteIdentifier(table) + " (" + columns + ")" +
+           (index.where.empty() ? "" : " WHERE " + index.where));
     }
   };
 
