@@ -1,10 +1,14 @@
-// One page of the stock movement history over large books: 100,000 movements of 1,000
-// products, read the way the history screen reads a page (products, the page, the count),
-// first and deep pages, with a type filter, and the page's grouping by day.
+// One page of the stock movement history over large books: 400,000 movements of 100,000
+// products, read the way the history screen reads a page (the page, its products, the count),
+// the first, middle and last pages, with a type filter and for one product, and the page's
+// grouping by day.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/accounting/accounting_service.h"
 #include "core/formatting/org_date_formatters.h"
@@ -18,8 +22,8 @@ namespace {
 
 using namespace quellix;
 
-constexpr int kProducts = 1000;
-constexpr int kMovements = 100'000;
+constexpr int kProducts = 100'000;
+constexpr int kMovements = 400'000;
 
 // The books, built once for every benchmark of the program.
 class HistoryBooks {
@@ -52,7 +56,7 @@ class HistoryBooks {
         e.unitCost = 10;
         e.totalValue = e.quantity * 10;
         e.runningStock = 40;
-        e.date = DateTime::local(2020, 1, 1).addSeconds(int64_t{i} * 1800);
+        e.date = DateTime::local(2020, 1, 1).addSeconds(int64_t{i} * 300);
         e.createdAt = e.date;
         entries.put(e);
       }
@@ -74,18 +78,35 @@ HistoryBooks& historyBooks() {
   return books;
 }
 
+// Args: the page, and the filter (0 none, 1 one type, 2 one product). p95 over the iterations.
 void BM_HistoryPage(benchmark::State& state) {
   const StockHistoryLoader& loader = historyBooks().loader();
   StockHistoryQuery query;
   query.page = state.range(0);
   if (state.range(1) == 1) query.type = StockEntryType::adjustment;
+  if (state.range(1) == 2) query.productId = 1;
+  std::vector<double> ms;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     StockHistoryPage page = loader.load(query);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     benchmark::DoNotOptimize(page.rows.data());
   }
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
 }
-// Page 1 and a deep page; all types and one type.
-BENCHMARK(BM_HistoryPage)->Args({1, 0})->Args({1000, 0})->Args({1, 1})->Args({400, 1})->Unit(benchmark::kMillisecond);
+// The first, middle and last pages of all types (8,000 pages), of one type (2,000) and of one product.
+BENCHMARK(BM_HistoryPage)
+    ->Args({1, 0})
+    ->Args({4000, 0})
+    ->Args({8000, 0})
+    ->Args({1, 1})
+    ->Args({1000, 1})
+    ->Args({2000, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 void BM_HistoryGrouping(benchmark::State& state) {
   const StockHistoryLoader& loader = historyBooks().loader();

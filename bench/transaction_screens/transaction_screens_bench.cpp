@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,9 +134,22 @@ BENCHMARK(BM_FirstPage)->DenseRange(0, 4)->ArgName("tab")->Unit(benchmark::kMill
 void BM_JumpToPage500(benchmark::State& state) { pageEvent(state, transactionQuery(500, 0), false); }
 BENCHMARK(BM_JumpToPage500)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// A search keystroke: page 1 and the count of the typed text over every kind.
-void BM_SearchKeystroke(benchmark::State& state) { pageEvent(state, transactionQuery(1, 0, std::string("ramesh"))); }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
+// A search keystroke: page 1 and the count of the typed text over every kind. The texts are
+// what typing a customer's name gives, key by key (one and two characters scan the kept texts,
+// three and more use their trigram index; "customer" matches most sales, so its page walks the
+// list), then a name in Devanagari and one found nowhere.
+const char* const kTyped[] = {"c", "cu", "cus", "custo", "customer", "customer 1", "customer 12 (", "राम", "ramesh"};
+
+void BM_SearchKeystroke(benchmark::State& state) {
+  const std::string typed = kTyped[state.range(0)];
+  state.SetLabel(typed);
+  pageEvent(state, transactionQuery(1, 0, typed));
+}
+BENCHMARK(BM_SearchKeystroke)
+    ->DenseRange(0, static_cast<int>(std::size(kTyped)) - 1)
+    ->ArgName("typed")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

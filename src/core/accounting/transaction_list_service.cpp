@@ -4,14 +4,16 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "core/accounting/accounting_change_sources.h"
-#include "core/model/read_model_query.h"
 #include "core/model/expense.h"
 #include "core/model/invoice.h"
 #include "core/model/kept_totals.h"
+#include "core/model/read_model_query.h"
+#include "core/model/transaction_search_text.h"
 #include "core/model/voucher.h"
 #include "core/util/case_fold.h"
 
@@ -83,18 +85,93 @@ std::vector<Arm> armsFor(const GlobalTransactionQuery& query) {
 
 bool hasSearch(const GlobalTransactionQuery& query) { return query.searchQuery && !query.searchQuery->empty(); }
 
-std::string whereOf(const Arm& arm, bool search) {
-  std::string where = " WHERE \"orgId\" = ?1" + arm.filter;
-  if (search) {
-    where += std::string(" AND (instr(fold(") + arm.partyName + "), ?2) > 0 OR instr(fold(" + arm.documentNumber +
-             "), ?2) > 0 OR instr(fold(" + arm.typeLabel + "), ?2) > 0)";
-  }
-  return where;
+// How a search finds its documents. With the kept search texts (see TransactionSearchText) a text
+// of three characters or more is looked up in their trigram index; a shorter one, or a broad one
+// whose matches are too many to sort, is tested on each document's stored texts while the list is
+// walked newest first. Without them (a read-only copy of older books) every document's texts are
+// folded and tested.
+enum class SearchPath { none, folding, storedTexts, trigramIndex };
+
+// A search whose index look-up finds more documents than this walks the list instead of sorting
+// them: the matches are then dense enough that a page is found within a few hundred rows.
+constexpr int64_t kMostSortedMatches = 2'000;
+
+const std::string& searchTable() {
+  static const std::string table = std::string("\"") + TransactionSearchText::kTable + "\"";
+  return table;
+}
+const std::string& searchTextsTable() {
+  static const std::string table = std::string("\"") + TransactionSearchText::kTable + "_content\"";
+  return table;
 }
 
-void bindCommon(ReadModelQuery& sql, const GlobalTransactionQuery& query) {
-  sql.bind(1, query.orgId);
-  if (hasSearch(query)) sql.bind(2, foldCase(*query.searchQuery));
+size_t codePoints(std::string_view text) {
+  size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// The category codes of the search keys that the query's category takes.
+std::string keyCategories(const GlobalTransactionQuery& query) {
+  if (!query.category) return "(0, 1, 2, 3)";
+  switch (*query.category) {
+    case TransactionCategory::sale:
+      return "(0)";
+    case TransactionCategory::purchase:
+      return "(1)";
+    case TransactionCategory::expense:
+      return "(2)";
+    case TransactionCategory::voucher:
+    default:
+      return "(3)";
+  }
+}
+
+// The search key of an arm's row: its id × 4 + its category code.
+std::string keyOf(const Arm& arm) { return std::string("(\"") + arm.table + "\".id * 4 + " + arm.category + ")"; }
+
+// The category codes of an arm's search keys, as constants (the index's subquery must not
+// depend on the row).
+std::string armKeyCategories(const Arm& arm, const GlobalTransactionQuery& query) {
+  if (std::string_view(arm.table) != "Invoice") return std::string_view(arm.table) == "Expense" ? "(2)" : "(3)";
+  if (query.category == TransactionCategory::sale) return "(0)";
+  if (query.category == TransactionCategory::purchase) return "(1)";
+  return "(0, 1)";
+}
+
+// An FTS5 phrase of the folded text: the documents holding it, anywhere in one of their texts.
+std::string phraseOf(const std::string& folded) {
+  std::string phrase = "\"";
+  for (const char c : folded) phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return phrase + "\"";
+}
+
+// Whether the organisation's documents are the only ones in the books, so the kept texts need
+// no test of their organisation.
+bool onlyOrganisation(db::Database& db, const std::string& orgId) {
+  if (!KeptTotals::available(db)) return false;
+  ReadModelQuery other(
+      db, "SELECT count(*) FROM \"KeptCount\" WHERE tbl IN ('Invoice', 'Expense', 'Voucher') AND orgId <> ?1");
+  other.bind(1, orgId);
+  return other.next() && other.integer(0) == 0;
+}
+
+SearchPath searchPath(db::Database& db, const GlobalTransactionQuery& query) {
+  if (!hasSearch(query)) return SearchPath::none;
+  if (!TransactionSearchText::available(db)) return SearchPath::folding;
+  return codePoints(foldCase(*query.searchQuery)) >= 3 ? SearchPath::trigramIndex : SearchPath::storedTexts;
+}
+
+std::string whereOf(const Arm& arm, SearchPath path) {
+  std::string where = " WHERE \"orgId\" = ?1" + arm.filter;
+  if (path == SearchPath::folding) {
+    where += std::string(" AND (instr(fold(") + arm.partyName + "), ?2) > 0 OR instr(fold(" + arm.documentNumber +
+             "), ?2) > 0 OR instr(fold(" + arm.typeLabel + "), ?2) > 0)";
+  } else if (path == SearchPath::storedTexts || path == SearchPath::trigramIndex) {
+    // The kept texts hold the same three folded texts, apart: one test finds a match in any.
+    where += " AND instr((SELECT c0 FROM " + searchTextsTable() + " WHERE id = " + keyOf(arm) + "), ?2) > 0";
+  }
+  return where;
 }
 
 TransactionCategory categoryFromCode(int64_t code) {
@@ -111,6 +188,76 @@ TransactionCategory categoryFromCode(int64_t code) {
   }
 }
 
+void bindCommon(ReadModelQuery& sql, const GlobalTransactionQuery& query) {
+  sql.bind(1, query.orgId);
+  if (hasSearch(query)) sql.bind(2, foldCase(*query.searchQuery));
+}
+
+// The number of the query's documents holding its text, from the kept texts: through their
+// trigram index, or by a scan of the texts alone for a text shorter than three characters.
+int64_t keptSearchCount(db::Database& db, const GlobalTransactionQuery& query, SearchPath path) {
+  const bool filterOrganisation = !onlyOrganisation(db, query.orgId);
+  std::string sql;
+  if (path == SearchPath::trigramIndex) {
+    sql = "SELECT count(*) FROM " + searchTable() + " WHERE " + searchTable() + " MATCH ?2 AND (rowid & 3) IN " +
+          keyCategories(query) + (filterOrganisation ? " AND orgId = ?1" : "");
+  } else {
+    sql = "SELECT count(*) FROM " + searchTextsTable() + " WHERE instr(c0, ?2) > 0 AND (id & 3) IN " +
+          keyCategories(query) + (filterOrganisation ? " AND c1 = ?1" : "");
+  }
+  ReadModelQuery count(db, sql);
+  const std::string folded = foldCase(*query.searchQuery);
+  if (filterOrganisation) count.bind(1, query.orgId);
+  count.bind(2, path == SearchPath::trigramIndex ? phraseOf(folded) : folded);
+  return count.next() ? count.integer(0) : 0;
+}
+
+// Whether the index finds few enough documents for the page to be read by their keys and sorted.
+bool fewIndexedMatches(db::Database& db, const GlobalTransactionQuery& query) {
+  ReadModelQuery matches(db, "SELECT count(*) FROM (SELECT 1 FROM " + searchTable() + " WHERE " + searchTable() +
+                                 " MATCH ?1 AND (rowid & 3) IN " + keyCategories(query) + " LIMIT ?2)");
+  matches.bind(1, phraseOf(foldCase(*query.searchQuery))).bind(2, kMostSortedMatches + 1);
+  return matches.next() && matches.integer(0) <= kMostSortedMatches;
+}
+
+GlobalTransactionItem itemOf(ReadModelQuery& rows) {
+  GlobalTransactionItem item;
+  item.id = std::to_string(rows.integer(1));
+  item.date = rows.dateTime(2);
+  item.category = categoryFromCode(rows.integer(3));
+  item.documentNumber = rows.text(4);
+  item.partyName = rows.text(5);
+  item.amount = rows.real(6);
+  item.typeLabel = rows.text(7);
+  return item;
+}
+
+std::string rowColumns(const Arm& arm) {
+  return std::string("SELECT ") + arm.source + " AS src, id, \"date\" AS d, " + arm.category + ", " +
+         arm.documentNumber + ", " + arm.partyName + ", " + arm.amount + ", " + arm.typeLabel + " FROM \"" + arm.table +
+         "\"";
+}
+
+// A page of a search with few matches: their documents read by key, then sorted.
+std::vector<GlobalTransactionItem> sortedMatchesPage(db::Database& db, const GlobalTransactionQuery& query,
+                                                     const std::vector<Arm>& arms, int64_t offset, int pageSize) {
+  std::string sql;
+  for (const Arm& arm : arms) {
+    if (!sql.empty()) sql += " UNION ALL ";
+    // The unary plus keeps the planner on the keys the index gave rather than the organisation's
+    // date index.
+    sql += rowColumns(arm) + " WHERE +\"orgId\" = ?1" + arm.filter + " AND id IN (SELECT rowid >> 2 FROM " +
+           searchTable() + " WHERE " + searchTable() + " MATCH ?2 AND (rowid & 3) IN " + armKeyCategories(arm, query) +
+           ")";
+  }
+  ReadModelQuery rows(db, sql + " ORDER BY d DESC, id DESC, src DESC LIMIT ?3 OFFSET ?4");
+  rows.bind(1, query.orgId).bind(2, phraseOf(foldCase(*query.searchQuery)));
+  rows.bind(3, int64_t{pageSize}).bind(4, offset);
+  std::vector<GlobalTransactionItem> out;
+  while (rows.next()) out.push_back(itemOf(rows));
+  return out;
+}
+
 }  // namespace
 
 GlobalTransactionsService::GlobalTransactionsService(std::shared_ptr<LocalStorageService> storage)
@@ -120,8 +267,12 @@ std::vector<GlobalTransactionItem> GlobalTransactionsService::getTransactions(
     const GlobalTransactionQuery& query) const {
   db::Database& db = storage_->database();
   const std::vector<Arm> arms = armsFor(query);
-  const bool search = hasSearch(query);
+  SearchPath search = searchPath(db, query);
   const int64_t offset = (std::max<int64_t>(query.page, 1) - 1) * kPageSize;
+  if (search == SearchPath::trigramIndex) {
+    if (fewIndexedMatches(db, query)) return sortedMatchesPage(db, query, arms, offset, kPageSize);
+    search = SearchPath::storedTexts;
+  }
   constexpr const char* kOrder = " ORDER BY d DESC, id DESC, src DESC";
 
   // Each part reads its organisation's documents newest first from its (orgId, date) index and
@@ -146,9 +297,7 @@ std::vector<GlobalTransactionItem> GlobalTransactionsService::getTransactions(
   std::string sql;
   for (const Arm& arm : arms) {
     if (!sql.empty()) sql += " UNION ALL ";
-    sql += std::string("SELECT ") + arm.source + " AS src, id, \"date\" AS d, " + arm.category + ", " +
-           arm.documentNumber + ", " + arm.partyName + ", " + arm.amount + ", " + arm.typeLabel + " FROM \"" +
-           arm.table + "\"" + whereOf(arm, search);
+    sql += rowColumns(arm) + whereOf(arm, search);
     // At or after the first row in list order: older, or as old with a smaller id, or the same id
     // of a collection that sorts after it.
     if (from) {
@@ -161,17 +310,7 @@ std::vector<GlobalTransactionItem> GlobalTransactionsService::getTransactions(
   if (from) rows.bind(3, std::get<0>(*from)).bind(4, std::get<1>(*from)).bind(5, std::get<2>(*from));
   rows.bind(6, int64_t{kPageSize});
   std::vector<GlobalTransactionItem> out;
-  while (rows.next()) {
-    GlobalTransactionItem item;
-    item.id = std::to_string(rows.integer(1));
-    item.date = rows.dateTime(2);
-    item.category = categoryFromCode(rows.integer(3));
-    item.documentNumber = rows.text(4);
-    item.partyName = rows.text(5);
-    item.amount = rows.real(6);
-    item.typeLabel = rows.text(7);
-    out.push_back(std::move(item));
-  }
+  while (rows.next()) out.push_back(itemOf(rows));
   return out;
 }
 
@@ -206,9 +345,12 @@ std::optional<int64_t> keptDocumentCount(db::Database& db, const GlobalTransacti
 }  // namespace
 
 int64_t GlobalTransactionsService::getTransactionsCount(const GlobalTransactionQuery& query) const {
-  const bool search = hasSearch(query);
-  if (!search) {
-    if (const std::optional<int64_t> kept = keptDocumentCount(storage_->database(), query)) return *kept;
+  db::Database& db = storage_->database();
+  const SearchPath search = searchPath(db, query);
+  if (search == SearchPath::none) {
+    if (const std::optional<int64_t> kept = keptDocumentCount(db, query)) return *kept;
+  } else if (search != SearchPath::folding) {
+    return keptSearchCount(db, query, search);
   }
   std::string sql = "SELECT 0";
   for (const Arm& arm : armsFor(query)) {

@@ -38,6 +38,9 @@ struct IndexDef {
   std::string name;
   std::vector<IndexField> fields;
   bool unique = false;
+  // A partial index's condition, in SQL over the table's columns; empty for every row. A query
+  // uses such an index only when its own WHERE holds the same terms, literally.
+  std::string where = {};
 };
 
 // One stored field of a record type: its storage kind and the type-erased operations that
@@ -335,6 +338,11 @@ class Schema final : public SchemaBase {
 
   Schema& index(std::string name, std::vector<IndexField> fields, bool unique = false) {
     indexes_.push_back(IndexDef{std::move(name), std::move(fields), unique});
+    return *this;
+  }
+  // An index of only the rows for which `where` holds (see IndexDef::where).
+  Schema& partialIndex(std::string name, std::vector<IndexField> fields, std::string where) {
+    indexes_.push_back(IndexDef{std::move(name), std::move(fields), false, std::move(where)});
     return *this;
   }
 

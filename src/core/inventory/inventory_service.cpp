@@ -10,6 +10,7 @@
 
 #include "core/accounting/accounting_service.h"
 #include "core/db/errors.h"
+#include "core/model/stock_movement_counts.h"
 #include "core/platform/auth_service.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/repositories.h"
@@ -57,22 +58,32 @@ class TableReader {
 };
 
 // Active products at or under a threshold above 0 (?1 the organisation, ?2 the stock tolerance).
-constexpr const char* kLowStockFrom =
-    "FROM \"Product\" WHERE \"orgId\" = ?1 AND \"isActive\" = 1 AND \"lowStockAlert\" > 0 "
-    "AND \"currentStock\" <= \"lowStockAlert\" + ?2";
+const std::string kLowStockFrom =
+    std::string("FROM \"Product\" WHERE \"orgId\" = ?1 AND \"isActive\" = 1 AND ") + kLowStockSql;
 
 // A batch is due when its whole days to expiry, truncated toward zero, are at most its product's
 // alert days: that is, when it expires before now + (alert days + 1) days. Only batches still
 // holding stock count, so a sold-out batch raises no alert; the product's own organisation and
 // active flag do not matter.
-constexpr const char* kExpiringFrom =
-    "FROM \"StockEntry\" s JOIN \"Product\" p ON p.id = s.\"productId\" "
-    "WHERE s.\"orgId\" = ?1 AND s.\"expiryDate\" IS NOT NULL AND s.\"remainingQuantity\" >= ?2 "
-    "AND p.\"expiryAlertDays\" >= 1 AND s.\"expiryDate\" < ?3 + (p.\"expiryAlertDays\" + 1) * ?4";
+// The batches come from a partial index of the open batches with an expiry date, by date, and
+// only up to the longest alert period of any product (?2, read from an index), so the alerts
+// read the batches near their expiry rather than every movement.
+const std::string kExpiringFrom =
+    std::string(
+        "FROM \"StockEntry\" s JOIN \"Product\" p ON p.id = s.\"productId\" "
+        "WHERE s.\"orgId\" = ?1 AND ") +
+    kOpenExpiringBatchesSql +
+    " AND s.\"expiryDate\" < ?3 + (?2 + 1) * ?4"
+    " AND p.\"expiryAlertDays\" >= 1 AND s.\"expiryDate\" < ?3 + (p.\"expiryAlertDays\" + 1) * ?4";
 
-void bindExpiring(TableReader& reader, const std::string& orgId, const DateTime& now) {
+void bindExpiring(sqlite3* handle, TableReader& reader, const std::string& orgId, const DateTime& now) {
+  int64_t longestAlert = 0;
+  {
+    TableReader longest(handle, "SELECT max(\"expiryAlertDays\") FROM \"Product\"");
+    if (longest.next()) longestAlert = longest.integer(0);
+  }
   reader.bind(1, orgId);
-  reader.bind(2, kOpenBatchThreshold);
+  reader.bind(2, longestAlert);
   reader.bind(3, now.microsecondsSinceEpoch());
   reader.bind(4, DateTime::kMicrosPerDay);
 }
@@ -150,9 +161,8 @@ std::vector<Product> InventoryService::getProductsPaginated(const std::string& o
 }
 
 std::vector<Product> InventoryService::getLowStockProducts(const std::string& orgId) const {
-  TableReader reader(database().handle(), (std::string("SELECT id ") + kLowStockFrom + " ORDER BY id").c_str());
+  TableReader reader(database().handle(), ("SELECT id " + kLowStockFrom + " ORDER BY id").c_str());
   reader.bind(1, orgId);
-  reader.bind(2, kStockTolerance);
   std::vector<int64_t> ids;
   while (reader.next()) ids.push_back(reader.integer(0));
   std::vector<Product> out;
@@ -165,9 +175,8 @@ std::vector<Product> InventoryService::getLowStockProducts(const std::string& or
 }
 
 int64_t InventoryService::getLowStockCount(const std::string& orgId) const {
-  TableReader reader(database().handle(), (std::string("SELECT COUNT(*) ") + kLowStockFrom).c_str());
+  TableReader reader(database().handle(), ("SELECT COUNT(*) " + kLowStockFrom).c_str());
   reader.bind(1, orgId);
-  reader.bind(2, kStockTolerance);
   return reader.next() ? reader.integer(0) : 0;
 }
 
@@ -180,8 +189,8 @@ double InventoryService::getTotalInventoryValue(const std::string& orgId) const 
 
 std::vector<ExpiringStockItem> InventoryService::getExpiringProducts(const std::string& orgId) const {
   const DateTime now = clock_.now();
-  TableReader reader(database().handle(), (std::string("SELECT s.id ") + kExpiringFrom + " ORDER BY s.id").c_str());
-  bindExpiring(reader, orgId, now);
+  TableReader reader(database().handle(), ("SELECT s.id " + kExpiringFrom + " ORDER BY s.id").c_str());
+  bindExpiring(database().handle(), reader, orgId, now);
   std::vector<int64_t> ids;
   while (reader.next()) ids.push_back(reader.integer(0));
   if (ids.empty()) return {};
@@ -204,8 +213,8 @@ std::vector<ExpiringStockItem> InventoryService::getExpiringProducts(const std::
 }
 
 int64_t InventoryService::getExpiringCount(const std::string& orgId) const {
-  TableReader reader(database().handle(), (std::string("SELECT COUNT(*) ") + kExpiringFrom).c_str());
-  bindExpiring(reader, orgId, clock_.now());
+  TableReader reader(database().handle(), ("SELECT COUNT(*) " + kExpiringFrom).c_str());
+  bindExpiring(database().handle(), reader, orgId, clock_.now());
   return reader.next() ? reader.integer(0) : 0;
 }
 
@@ -214,11 +223,37 @@ std::vector<StockEntry> InventoryService::getStockEntries(const std::string& org
 }
 
 int64_t InventoryService::getStockEntriesCount(const StockHistoryFilter& filter) const {
+  // Without dates the count is kept beside the rows; a date range counts the index entries
+  // inside it.
+  if (!filter.startDate && !filter.endDate) {
+    if (auto kept = StockMovementCounts::count(database(), filter.orgId, filter.productId, filter.type)) return *kept;
+  }
   return database().collection<StockEntry>().filter().history(filter).count();
 }
 
 std::vector<StockEntry> InventoryService::getStockEntriesPaginated(const StockHistoryFilter& filter,
                                                                    int64_t page) const {
+  const int64_t offset = (std::max<int64_t>(page, 1) - 1) * kHistoryPageSize;
+  // A page nearer the oldest end is read from there: the rows it skips are then fewer than half
+  // of the history's, so no page walks past more index entries than that. Without dates the
+  // count costs one read of the kept counts.
+  if (offset > 0 && !filter.startDate && !filter.endDate) {
+    if (auto count = StockMovementCounts::count(database(), filter.orgId, filter.productId, filter.type);
+        count && offset > *count / 2) {
+      if (offset >= *count) return {};
+      const int64_t size = std::min<int64_t>(kHistoryPageSize, *count - offset);
+      std::vector<StockEntry> rows = database()
+                                         .collection<StockEntry>()
+                                         .filter()
+                                         .history(filter)
+                                         .sortByDate()
+                                         .offset(*count - offset - size)
+                                         .limit(size)
+                                         .findAll();
+      std::reverse(rows.begin(), rows.end());
+      return rows;
+    }
+  }
   return database().collection<StockEntry>().filter().history(filter).historyPage(page).findAll();
 }
 

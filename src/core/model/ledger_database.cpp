@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/model/kept_totals.h"
+#include "core/model/stock_movement_counts.h"
+#include "core/model/transaction_search_text.h"
 #include "core/util/logger.h"
 
 namespace quellix {
@@ -22,7 +24,11 @@ std::unique_ptr<db::Database> openLedgerDatabase(const std::string& path, Schedu
   // Books from an earlier version get the kept counts and totals they lack, in one transaction.
   // Without them the books still open: their readers count the rows themselves.
   try {
-    if (!options.readOnly) KeptTotals::ensure(*db);
+    if (!options.readOnly) {
+      KeptTotals::ensure(*db);
+      StockMovementCounts::ensure(*db);
+      TransactionSearchText::ensure(*db);
+    }
   } catch (const std::exception& e) {
     Logger::warning(std::string("The kept counts and totals could not be built: ") + e.what());
   }

@@ -51,7 +51,21 @@ std::shared_ptr<const db::Schema<Product>> Product::schema() {
                               {"name", db::IndexKind::value, false},
                               {"name", db::IndexKind::value},
                               {"sku", db::IndexKind::value},
-                              {"brand", db::IndexKind::value}});
+                              {"brand", db::IndexKind::value}})
+        // The low-stock alerts: only the products at or under their threshold are in it, with
+        // the columns of the test so that it answers alone.
+        .partialIndex("lowStock",
+                      {{"orgId", db::IndexKind::hash},
+                       {"isActive", db::IndexKind::value},
+                       {"lowStockAlert", db::IndexKind::value},
+                       {"currentStock", db::IndexKind::value}},
+                      kLowStockSql)
+        // The longest alert period of any product bounds the expiry dates the alerts look at.
+        .index("expiryAlertDays", {{"expiryAlertDays", db::IndexKind::value}})
+        // The stock's total value from index entries alone, not the table's rows.
+        .index(
+            "stockValue",
+            {{"orgId", db::IndexKind::hash}, {"isActive", db::IndexKind::value}, {"stockValue", db::IndexKind::value}});
     return s;
   }();
   return schema;

@@ -16,6 +16,10 @@ namespace quellix {
 
 // One catalogue item. Stock, prices and thresholds are per base `unit`; the last four
 // synchronisation fields keep it in step with its row on the server.
+// A product at or under its low-stock threshold (with the stock tolerance of 0.001); the
+// condition of a partial index, which a query uses when it repeats it word for word.
+inline constexpr const char* kLowStockSql = "\"lowStockAlert\" > 0 AND \"currentStock\" <= \"lowStockAlert\" + 0.001";
+
 struct Product {
   int64_t id = db::kAutoIncrement;
   std::string orgId;

@@ -33,7 +33,19 @@ std::shared_ptr<const db::Schema<StockEntry>> StockEntry::schema() {
         .index("date", {{"date", db::IndexKind::value}})
         // Batch look-ups and stock draws: a product's entries that still hold stock.
         .index("productId_remainingQuantity",
-               {{"productId", db::IndexKind::value}, {"remainingQuantity", db::IndexKind::value}});
+               {{"productId", db::IndexKind::value}, {"remainingQuantity", db::IndexKind::value}})
+        // The movement history newest first (the row id breaks ties), whole or by product or
+        // type: a page reads its own entries, a date range only the entries inside it.
+        .index("orgId_date", {{"orgId", db::IndexKind::hash}, {"date", db::IndexKind::value}})
+        .index("productId_date", {{"productId", db::IndexKind::value}, {"date", db::IndexKind::value}})
+        .index("orgId_type_date",
+               {{"orgId", db::IndexKind::hash}, {"type", db::IndexKind::value}, {"date", db::IndexKind::value}})
+        // The expiry alerts: the few batches that still hold stock and carry an expiry date, by
+        // date, out of hundreds of thousands of movements.
+        .partialIndex(
+            "openExpiry",
+            {{"orgId", db::IndexKind::hash}, {"expiryDate", db::IndexKind::value}, {"productId", db::IndexKind::value}},
+            kOpenExpiringBatchesSql);
     return s;
   }();
   return schema;

@@ -46,6 +46,12 @@ struct StockEntry {
 };
 
 // What the movement history is narrowed to; unset members apply no condition.
+// The batches of the expiry alerts: those with an expiry date that still hold stock (above the
+// open-batch threshold of 0.00001). The condition of a partial index; a query that repeats it
+// word for word reads that index instead of every movement.
+inline constexpr const char* kOpenExpiringBatchesSql =
+    "\"expiryDate\" IS NOT NULL AND \"remainingQuantity\" >= 0.00001";
+
 struct StockHistoryFilter {
   std::string orgId;
   std::optional<int64_t> productId;

@@ -4,11 +4,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
+#include <unordered_set>
 
 #include "core/model/kept_totals.h"
 #include "core/model/ledger_day_totals.h"
+#include "core/model/stock_movement_counts.h"
+#include "core/model/transaction_search_text.h"
 #include "core/storage/backup_crypto.h"
 #include "core/util/error.h"
 
@@ -151,10 +154,11 @@ void checkBackupDocument(const Json& document, const std::string& importingUserI
 namespace {
 
 // What the import does with the elements of one array: convert them only, to check them, or
-// convert and store them.
+// convert and store them. `check` gives the id the record would be stored under, or
+// db::kAutoIncrement when the database gives it one.
 struct SectionCodec {
   const char* key;
-  std::function<void(const Json&, const Clock&)> check;
+  std::function<int64_t(const Json&, const Clock&)> check;
   std::function<void(db::Database&, const Json&, const Clock&)> put;
   std::function<void(db::Database&)> clear;
 };
@@ -163,7 +167,8 @@ const std::vector<SectionCodec>& sectionCodecs() {
   static const std::vector<SectionCodec> codecs = [] {
     std::vector<SectionCodec> out;
     forEachBackupSection([&]<typename T>(BackupSection<T> section) {
-      out.push_back({section.key, [](const Json& json, const Clock& clock) { (void)recordFromJson<T>(json, clock); },
+      out.push_back({section.key,
+                     [](const Json& json, const Clock& clock) { return recordFromJson<T>(json, clock).id; },
                      [](db::Database& db, const Json& json, const Clock& clock) {
                        T record = recordFromJson<T>(json, clock);
                        db.collection<T>().put(record);
@@ -197,6 +202,13 @@ Json walkBackupDocument(std::string_view text, const std::function<void(int)>& o
   auto onEvent = [&](int depth, Event event, Json& value) -> bool {
     if (depth >= kMaxNesting && (event == Event::object_start || event == Event::array_start)) {
       throw Error("The data nests lists and objects more than " + std::to_string(kMaxNesting) + " levels deep.");
+    }
+    // One text is copied several times on its way to the database; a huge one would take
+    // gigabytes. No field of the books comes near this.
+    if ((event == Event::value || event == Event::key) && value.is_string() &&
+        value.get_ref<const std::string&>().size() > kMaxBackupTextBytes) {
+      throw Error("One of its texts is longer than " + std::to_string(kMaxBackupTextBytes >> 20) +
+                  " MB, more than any record of the books holds.");
     }
     if (depth == 0) {
       if (event == Event::object_start) rootIsObject = true;
@@ -235,19 +247,29 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
   ParsedBackup parsed;
   parsed.sectionErrors.resize(codecs.size());
   parsed.sectionArrays.resize(codecs.size());
+  // Two records of a collection under one id would be stored as one, the first lost without a
+  // word: such a file is damaged, and refused before anything is replaced.
+  std::vector<std::unordered_set<int64_t>> ids(codecs.size());
   parsed.root = walkBackupDocument(
       text,
       [&](int section) {
         // A key given twice counts with its last array, as for the JSON value itself.
         ++parsed.sectionArrays[section];
         parsed.sectionErrors[section] = nullptr;
+        ids[section].clear();
       },
       [&](int section, const Json& element) {
         if (parsed.sectionErrors[section]) return;
         try {
-          codecs[section].check(element, clock);
+          const int64_t id = codecs[section].check(element, clock);
+          if (id != db::kAutoIncrement && !ids[section].insert(id).second) {
+            throw Error(std::string("The backup file is damaged: more than one of its \"") + codecs[section].key +
+                        "\" records has the id " + std::to_string(id) +
+                        ". Your data was not changed; restore another backup.");
+          }
         } catch (...) {
           parsed.sectionErrors[section] = std::current_exception();
+          std::unordered_set<int64_t>().swap(ids[section]);
         }
       });
   return parsed;
@@ -271,6 +293,8 @@ void replaceDatabaseContents(db::Database& db, std::string_view text, const Pars
     // and inserted.
     LedgerDayTotals::dropForBulkWrite(db);
     KeptTotals::dropForBulkWrite(db);
+    StockMovementCounts::dropForBulkWrite(db);
+    TransactionSearchText::dropForBulkWrite(db);
     for (const SectionCodec& codec : codecs) codec.clear(db);
     // Each record is stored as soon as it is read again, so the records are never all held.
     std::vector<int> seen(codecs.size());
@@ -281,6 +305,8 @@ void replaceDatabaseContents(db::Database& db, std::string_view text, const Pars
         });
     LedgerDayTotals::ensure(db);
     KeptTotals::ensure(db);
+    StockMovementCounts::ensure(db);
+    TransactionSearchText::ensure(db);
   });
 }
 

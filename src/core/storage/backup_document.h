@@ -21,6 +21,12 @@ namespace quellix {
 // array per collection, in the order below. The one format of every backup file.
 inline constexpr int64_t kBackupFormatVersion = 1;
 
+// The largest backup file an import reads: it is held in memory while it is checked and stored
+// (an encrypted one about two and a half times over). Larger files are refused before reading.
+inline constexpr uint64_t kMaxBackupFileBytes = uint64_t{1} << 30;
+// The longest text (a key or a value) a backup document may hold.
+inline constexpr size_t kMaxBackupTextBytes = size_t{64} << 20;
+
 template <typename T>
 struct BackupSection {
   const char* key;
@@ -62,8 +68,9 @@ void checkBackupDocument(const Json& document, const std::string& importingUserI
 
 // A backup document read from its text and checked. The elements of the eighteen arrays are
 // converted by their records' JSON forms while the text is parsed, to find the first failure of
-// each, and then let go: neither their JSON nor the records are kept, so a large file is held
-// once, as its text. Everything else stays in `root` (the arrays themselves remain, empty).
+// each (two records of a collection with the same id count as one), and then let go: neither their JSON nor the records
+// are kept, so a large file is held once, as its text. Everything else stays in `root` (the arrays themselves remain,
+// empty).
 struct ParsedBackup {
   Json root;
   // The first conversion failure of each array, in the document's order of sections.

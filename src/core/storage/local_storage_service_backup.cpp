@@ -2,6 +2,7 @@
 // emergency copy and the replacement in one write transaction.
 #include <openssl/crypto.h>
 
+#include <filesystem>
 #include <system_error>
 
 #include "core/crypto/bytes.h"
@@ -130,6 +131,14 @@ struct LocalStorageService::ImportJob {
   // Steps that need no secure store: read and decode the file; for a plain document its
   // records are converted on the way, to check them.
   void readAndDecode() {
+    // Judged by its size before a byte is read, so an oversized file costs no memory.
+    std::error_code sizeError;
+    const uintmax_t size = std::filesystem::file_size(file, sizeError);
+    if (!sizeError && size > kMaxBackupFileBytes) {
+      throw Error("This backup file is too large to restore: it holds " + std::to_string(size >> 20) +
+                  " MB, and a backup can hold at most " + std::to_string(kMaxBackupFileBytes >> 20) +
+                  " MB. Your data was not changed.");
+    }
     text = withMessage(kReadFailed, [&] {
       std::optional<std::string> contents = files->readFileIfExists(file);
       if (!contents) throw Error("The file " + file.string() + " does not exist.");

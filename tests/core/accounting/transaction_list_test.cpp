@@ -4,6 +4,7 @@
 
 #include "core/accounting/transaction_list_providers.h"
 #include "core/accounting/transaction_list_service.h"
+#include "core/model/transaction_search_text.h"
 #include "read_model_fixture.h"
 
 namespace quellix::testing {
@@ -221,6 +222,71 @@ TEST_F(TransactionListTest, QueriesDifferingOnlyInPageSizeAreOneKey) {
   EXPECT_FALSE(a < b || b < a);
   b.category = TransactionCategory::sale;
   EXPECT_NE(a, b);
+}
+
+// The kept search texts must find exactly what folding every document's texts finds: the same
+// pages and counts with and without them, for every length of text (one and two characters are
+// scanned, longer ones looked up; a broad one walks the list), in every script, after edits and
+// removals, and never another organisation's documents.
+TEST_F(TransactionListTest, KeptSearchTextsFindWhatFoldingFinds) {
+  const DateTime day = DateTime::local(2024, 6, 10, 9);
+  putInvoice(InvoiceType::sale, "INV-A", day, 100, 0, InvoiceStatus::paid, "राम ट्रेडर्स");
+  putInvoice(InvoiceType::purchase, "PUR-A", day.addSeconds(1), 100, 0, InvoiceStatus::confirmed, "রহিম স্টোর");
+  Invoice renamed =
+      putInvoice(InvoiceType::sale, "INV-B", day.addSeconds(2), 100, 0, InvoiceStatus::paid, "ÄRGER GmbH");
+  const Invoice removed = putInvoice(InvoiceType::salesReturn, "CN-A", day.addSeconds(3), 10);
+  putExpense("EXP-A", day.addSeconds(4), 50, 0, std::string("Straße Café"));
+  putVoucher(VoucherType::payment, "PAY-A", day.addSeconds(5), 80);
+  db().write([&] {
+    for (int i = 0; i < 2'100; ++i) {  // more than a sorted page takes: a broad search walks the list
+      Invoice bulk;
+      bulk.orgId = orgId();
+      bulk.type = InvoiceType::sale;
+      bulk.invoiceNumber = "BULK-" + std::to_string(i);
+      bulk.partyName = "Walk-in";
+      bulk.date = day.addDays(-1).addSeconds(i);
+      db().collection<Invoice>().put(bulk);
+    }
+    Invoice foreign;
+    foreign.orgId = "another-org";
+    foreign.type = InvoiceType::sale;
+    foreign.invoiceNumber = "INV-FOREIGN";
+    foreign.partyName = "राम ट्रेडर्स";
+    foreign.date = day;
+    db().collection<Invoice>().put(foreign);
+    renamed.partyName = "Ärger und Söhne";
+    db().collection<Invoice>().put(renamed);
+    db().collection<Invoice>().remove(removed.id);
+  });
+
+  const std::vector<std::string> texts = {"a",  "ä",    "ss",      "ÄR",    "राम", "र",    "রহিম",    "ম স", "inv",
+                                          "-a", "bulk", "bulk-20", "söhne", "GER", "note", "payment", "ß",   "x"};
+  const std::vector<std::optional<TransactionCategory>> categories = {std::nullopt, TransactionCategory::sale,
+                                                                      TransactionCategory::purchase};
+  auto results = [&] {
+    std::vector<std::pair<std::vector<std::string>, int64_t>> out;
+    for (const std::string& text : texts) {
+      for (const auto& category : categories) {
+        std::vector<std::string> rows;
+        for (int p : {1, 2, 60}) {
+          for (const std::string& number : numbers(page(p, text, category))) rows.push_back(number);
+        }
+        out.emplace_back(rows, count(text, category));
+      }
+    }
+    return out;
+  };
+  ASSERT_TRUE(TransactionSearchText::available(db()));
+  const auto kept = results();
+  EXPECT_EQ(kept[3 * 3].second, 1);  // "ÄR": the renamed party alone
+  EXPECT_EQ(kept[4 * 3].second, 1);  // "राम": not the other organisation's
+  EXPECT_EQ(kept[10 * 3].second, 2'100);
+  db().write([&] { TransactionSearchText::dropForBulkWrite(db()); });
+  ASSERT_FALSE(TransactionSearchText::available(db()));
+  const auto folded = results();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i], folded[i]) << texts[i / categories.size()] << ", category " << i % categories.size();
+  }
 }
 
 }  // namespace

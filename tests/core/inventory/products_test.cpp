@@ -194,5 +194,55 @@ TEST_F(ProductsTest, HistoryFilterIncludesItsWholeEndDay) {
   EXPECT_EQ(inventory_->getStockEntries(orgId(), p.id).front().date, DateTime::local(2024, 4, 1));
 }
 
+// The history's count comes from counts the database keeps and its deeper pages are read from
+// the oldest end: both must agree with the rows themselves through every kind of change.
+TEST_F(ProductsTest, HistoryCountsAndPagesAgreeWithTheRowsThroughChanges) {
+  const Product oil = addProduct("Oil");
+  const Product ghee = addProduct("Ghee");
+  std::vector<StockEntry> entries;
+  for (int i = 0; i < 130; ++i) {
+    StockEntry e = addBatch(i % 3 ? oil : ghee, 1, 1, DateTime::local(2024, 1, 1).addSeconds((i / 4) * 60));
+    e.type = i % 5 ? StockEntryType::purchase : StockEntryType::sale;  // four at each time: ties by id
+    db().write([&] { db().collection<StockEntry>().put(e); });
+    entries.push_back(e);
+  }
+  auto check = [&](const char* step) {
+    for (std::optional<int64_t> productId : {std::optional<int64_t>(), std::optional<int64_t>(oil.id)}) {
+      for (std::optional<StockEntryType> type :
+           {std::optional<StockEntryType>(), std::optional(StockEntryType::sale)}) {
+        StockHistoryFilter filter;
+        filter.orgId = orgId();
+        filter.productId = productId;
+        filter.type = type;
+        const std::string what = std::string(step) + (productId ? ", one product" : "") + (type ? ", sales" : "");
+        const auto expected = db().collection<StockEntry>().filter().history(filter).sortByDateDesc().findAll();
+        EXPECT_EQ(inventory_->getStockEntriesCount(filter), static_cast<int64_t>(expected.size())) << what;
+        std::vector<int64_t> paged;
+        for (int64_t page = 1; page <= static_cast<int64_t>(expected.size()) / 50 + 2; ++page) {
+          for (const StockEntry& e : inventory_->getStockEntriesPaginated(filter, page)) paged.push_back(e.id);
+        }
+        std::vector<int64_t> ids;
+        for (const StockEntry& e : expected) ids.push_back(e.id);
+        EXPECT_EQ(paged, ids) << what;
+      }
+    }
+  };
+  check("as stored");
+  db().write([&] {
+    auto stored = db().collection<StockEntry>();
+    stored.remove(entries[0].id);
+    StockEntry moved = entries[1];
+    moved.productId = ghee.id;
+    moved.type = StockEntryType::sale;
+    stored.put(moved);
+    StockEntry retyped = entries[5];
+    retyped.type = StockEntryType::purchase;
+    stored.put(retyped);
+  });
+  check("after a removal, a move and a new type");
+  db().write([&] { db().collection<StockEntry>().clear(); });
+  check("cleared");
+}
+
 }  // namespace
 }  // namespace quellix::testing

@@ -6,6 +6,7 @@
 #include "core/crypto/base64.h"
 #include "core/model/kept_totals.h"
 #include "core/model/ledger_day_totals.h"
+#include "core/model/stock_movement_counts.h"
 #include "core/storage/backup_crypto.h"
 #include "core/util/logger.h"
 
@@ -99,6 +100,8 @@ TEST_F(BackupImportTest, ExportThenImportGivesTheSameRecordsWithTheSameIds) {
   ASSERT_TRUE(KeptTotals::exists(f.db()));
   EXPECT_EQ(KeptTotals::count(f.db(), "Invoice", f.orgId()), f.db().collection<Invoice>().filter().count());
   EXPECT_EQ(KeptTotals::count(f.db(), "Product", f.orgId()), f.db().collection<Product>().filter().count());
+  EXPECT_EQ(StockMovementCounts::count(f.db(), f.orgId(), std::nullopt, std::nullopt),
+            f.db().collection<StockEntry>().filter().count());
 
   // Ids of every record that carries one are those of the file; the organisation, profiles and
   // team members get new ones, and references by `orgId` still hold.
@@ -218,6 +221,12 @@ TEST_F(BackupImportTest, RefusalsLeaveTheDatabaseAndTheBackupsFolderAlone) {
        "Ledger field \"name\" is missing."},
       {"enum name unknown", edited([](Json& d) { d["invoices"][0]["status"] = "lost"; }),
        "No enum value with that name"},
+      // Stored under one id, the second would silently take the first one's place.
+      {"repeated id", edited([](Json& d) { d["ledgers"][1]["id"] = d["ledgers"][0]["id"]; }),
+       "The backup file is damaged: more than one of its \"ledgers\" records has the id " +
+           doc["ledgers"][0]["id"].dump() + ". Your data was not changed; restore another backup."},
+      {"huge text", edited([](Json& d) { d["ledgers"][0]["name"] = std::string(kMaxBackupTextBytes + 1, 'x'); }),
+       kNotJson + "One of its texts is longer than 64 MB, more than any record of the books holds."},
   };
 
   f.db().write([&] { f.db().collection<Note>().clear(); });  // the database now differs from the file
@@ -236,6 +245,15 @@ TEST_F(BackupImportTest, RefusalsLeaveTheDatabaseAndTheBackupsFolderAlone) {
     EXPECT_EQ(f.filesIn(f.backupsDir()), filesBefore) << c.name << ": no emergency copy before the checks pass";
   }
   EXPECT_TRUE(f.importNow(f.storage().dir() / "missing.json").starts_with(kRead));
+
+  // A file over the limit is refused by its size alone (this one is sparse: nothing is read).
+  const auto huge = write("huge.json", doc.dump());
+  std::filesystem::resize_file(huge, kMaxBackupFileBytes + (uint64_t{1} << 20));
+  EXPECT_EQ(f.importNow(huge),
+            "This backup file is too large to restore: it holds 1025 MB, and a backup can hold at most 1024 MB. "
+            "Your data was not changed.");
+  EXPECT_EQ(f.snapshot(), before);
+  EXPECT_EQ(f.filesIn(f.backupsDir()), filesBefore);
 }
 
 TEST_F(BackupImportTest, TolerancesOfTheReader) {

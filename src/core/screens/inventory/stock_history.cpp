@@ -21,10 +21,6 @@ StockHistoryPage StockHistoryLoader::load(const StockHistoryQuery& query) const 
   const std::optional<Organization> organization = storage_->getOrganization();
   if (!organization) throw Error("Organization not found");
   StockHistoryPage page;
-  page.products = inventory_->getProducts(organization->orgId);
-  std::unordered_map<int64_t, const Product*> byId;
-  for (const Product& product : page.products) byId.emplace(product.id, &product);
-
   StockHistoryFilter filter;
   filter.orgId = organization->orgId;
   filter.productId = query.productId;
@@ -33,18 +29,32 @@ StockHistoryPage StockHistoryLoader::load(const StockHistoryQuery& query) const 
   filter.endDate = query.rangeEnd;
   std::vector<StockEntry> entries = inventory_->getStockEntriesPaginated(filter, query.page);
   page.totalCount = inventory_->getStockEntriesCount(filter);
+  // Only the products of the page's rows are read, each once.
+  std::unordered_map<int64_t, std::optional<Product>> byId;
   page.rows.reserve(entries.size());
   for (StockEntry& entry : entries) {
-    const auto found = byId.find(entry.productId);
+    auto found = byId.find(entry.productId);
+    if (found == byId.end()) {
+      std::optional<Product> product = inventory_->getProductById(entry.productId);
+      if (product && (!product->isActive || product->orgId != organization->orgId)) product.reset();
+      found = byId.emplace(entry.productId, std::move(product)).first;
+    }
     // Movements of products no longer active keep their place in the list without a name.
-    std::string name = found == byId.end() ? "Unknown Product" : found->second->name;
-    std::string unit = found == byId.end() ? "pcs" : found->second->unit;
+    std::string name = found->second ? found->second->name : "Unknown Product";
+    std::string unit = found->second ? found->second->unit : "pcs";
     page.rows.push_back(StockMovementRow{std::move(entry), std::move(name), std::move(unit)});
   }
   return page;
 }
 
-StockHistory::StockHistory(Load load, Scheduler& scheduler) : load_(std::move(load)), scheduler_(scheduler) {}
+std::vector<Product> StockHistoryLoader::products() const {
+  const std::optional<Organization> organization = storage_->getOrganization();
+  if (!organization) return {};
+  return inventory_->getProducts(organization->orgId);
+}
+
+StockHistory::StockHistory(Load load, Scheduler& scheduler, LoadProducts loadProducts)
+    : load_(std::move(load)), scheduler_(scheduler), loadProducts_(std::move(loadProducts)) {}
 
 StockHistory::~StockHistory() { *alive_ = false; }
 
@@ -63,7 +73,6 @@ void StockHistory::reload() {
       StockHistoryPage page = load_(query);
       if (!*alive || generation != generation_) return;
       rows_ = std::move(page.rows);
-      products_ = std::move(page.products);
       totalCount_ = page.totalCount;
     } catch (const std::exception& failure) {
       if (!*alive || generation != generation_) return;

@@ -39,7 +39,6 @@ struct StockHistoryQuery {
 // What one load read.
 struct StockHistoryPage {
   std::vector<StockMovementRow> rows;
-  std::vector<Product> products;  // the organisation's active products by name
   int64_t totalCount = 0;
 };
 
@@ -48,8 +47,11 @@ class StockHistoryLoader {
  public:
   StockHistoryLoader(std::shared_ptr<LocalStorageService> storage, std::shared_ptr<InventoryService> inventory)
       : storage_(std::move(storage)), inventory_(std::move(inventory)) {}
-  // Throws "Organization not found" without an organisation.
+  // Reads the page's rows and their products only, whatever the size of the catalogue. Throws
+  // "Organization not found" without an organisation.
   StockHistoryPage load(const StockHistoryQuery& query) const;
+  // The organisation's active products by name, what the product filter offers.
+  std::vector<Product> products() const;
 
  private:
   std::shared_ptr<LocalStorageService> storage_;
@@ -63,8 +65,10 @@ class StockHistory {
  public:
   static constexpr int64_t kPageSize = 50;
   using Load = std::function<StockHistoryPage(const StockHistoryQuery&)>;
+  using LoadProducts = std::function<std::vector<Product>()>;
 
-  StockHistory(Load load, Scheduler& scheduler);
+  // `loadProducts` gives the product filter's choices when it opens; none without it.
+  StockHistory(Load load, Scheduler& scheduler, LoadProducts loadProducts = {});
   ~StockHistory();
   StockHistory(const StockHistory&) = delete;
   StockHistory& operator=(const StockHistory&) = delete;
@@ -85,7 +89,9 @@ class StockHistory {
   bool loading() const { return loading_; }
   const std::optional<std::string>& error() const { return error_; }
   const std::vector<StockMovementRow>& rows() const { return rows_; }
-  const std::vector<Product>& products() const { return products_; }
+  // The organisation's active products by name, read when asked (the filter's menu opens), not
+  // with every page.
+  std::vector<Product> productChoices() const { return loadProducts_ ? loadProducts_() : std::vector<Product>(); }
   int64_t totalCount() const { return totalCount_; }
   int64_t page() const { return query_.page; }
   int64_t pageCount() const { return (totalCount_ + kPageSize - 1) / kPageSize; }
@@ -120,6 +126,7 @@ class StockHistory {
 
   Load load_;
   Scheduler& scheduler_;
+  LoadProducts loadProducts_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   uint64_t generation_ = 0;
   StockHistoryQuery query_;
@@ -127,7 +134,6 @@ class StockHistory {
   bool loading_ = true;
   std::optional<std::string> error_;
   std::vector<StockMovementRow> rows_;
-  std::vector<Product> products_;
   int64_t totalCount_ = 0;
 };
 

@@ -15,7 +15,8 @@ class StockHistoryTest : public InventoryTest {
  protected:
   StockHistoryTest()
       : loader_(storage_.servicePtr(), inventory_),
-        history_([this](const StockHistoryQuery& query) { return loader_.load(query); }, storage_.scheduler()) {}
+        history_([this](const StockHistoryQuery& query) { return loader_.load(query); }, storage_.scheduler(),
+                 [this] { return loader_.products(); }) {}
 
   StockEntry movementOn(const Product& p, StockEntryType type, double quantity, DateTime date) {
     StockEntry e = addBatch(p, quantity, 2, date);
@@ -113,7 +114,7 @@ TEST_F(StockHistoryTest, RowTextsAndProductsNoLongerActive) {
   StockMovementRow row = history_.rows()[0];
   EXPECT_EQ(row.productName, "Unknown Product");
   EXPECT_EQ(row.unit, "pcs");
-  EXPECT_TRUE(history_.products().empty());
+  EXPECT_TRUE(history_.productChoices().empty());
   EXPECT_EQ(StockHistory::quantityText(row), "-3.00 pcs");
   EXPECT_FALSE(StockHistory::isIncoming(row));
   EXPECT_EQ(StockHistory::amountText(row, OrgMoneyFormatters("USD")), "$6.00");
