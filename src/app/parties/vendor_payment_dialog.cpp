@@ -23,6 +23,7 @@
 #include "core/formatting/currency.h"
 #include "core/inventory/vendor_service_providers.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/parties/party_history_providers.h"
 #include "core/screens/parties/party_invoice_voids.h"
 #include "core/screens/parties/vendor_payment_form.h"
 #include "core/storage/formatting_providers.h"
@@ -259,6 +260,10 @@ void VendorPaymentDialog::savePayment() {
     makePayButton(false);
     return;
   }
+  // The vendor's history pages were read before the payment: whichever screen shows them reads
+  // them again (a rebuilt organisation no longer refreshes them by the way).
+  container.invalidate(vendorHistoryProvider);
+  container.invalidate(vendorHistoryCountProvider);
   QuellDialog::close(this, QVariant(true));
   showAppToast(window, Parts::text(l10n.paymentRecordedSuccess()), {.type = ToastType::success});
 }

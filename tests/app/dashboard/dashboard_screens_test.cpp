@@ -292,6 +292,12 @@ class DashboardScreensTest : public QObject {
     bell->move(540, 20);
     host.show();
     env.settle();
+    // The bell's lists are read off the UI thread: the first read starts them.
+    env.container().read(lowStockProductsProvider);
+    env.container().read(expiringProductsProvider);
+    env.settle();
+    QVERIFY(env.container().read(lowStockProductsProvider).hasValue());
+    QVERIFY(env.container().read(expiringProductsProvider).hasValue());
     const auto& lowStock = *env.container().read(lowStockProductsProvider).valueOrNull();
     const auto& expiring = *env.container().read(expiringProductsProvider).valueOrNull();
     QVERIFY(!lowStock.empty() && !expiring.empty());

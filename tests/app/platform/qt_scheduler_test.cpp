@@ -120,9 +120,10 @@ class QtSchedulerTest : public QObject {
     scheduler.runInBackground([] {}, [](std::exception_ptr) { throw std::runtime_error("bad completion"); });
     scheduler.postDelayed(40ms, [&] { ran.push_back("after"); });
     QTRY_COMPARE(ran.size(), size_t{1});
+    // The completion waits on a pool thread, which a loaded machine may start after the timer.
+    QTRY_COMPARE(log.size(), size_t{3});
     Logger::setSink({});
     Logger::setEnabled(false);
-    QCOMPARE(log.size(), size_t{3});
     for (const char* message : {"bad post", "bad timer", "bad completion"}) {
       QVERIFY(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.find(message) != std::string::npos; }));
     }

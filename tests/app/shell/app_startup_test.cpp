@@ -108,7 +108,6 @@ class AppStartupTest : public QObject {
     QVERIFY(listening);
 
     const QString link = QStringLiteral("quellix://pin-recovery?state=abc123");
-    RecordingStartup second({QStringLiteral("quellix-ledger"), link}, dir.path(), name);
     // Whatever answers on the socket under another account gets nothing, and this start goes on.
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir.path() / "data").string()));
     RecordingStartup wary({QStringLiteral("quellix-ledger"), link}, dir.path(), name);
