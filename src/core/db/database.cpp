@@ -18,6 +18,9 @@ namespace {
 // Holds the change count and the marks; not a collection, so backups and watchers never see it.
 constexpr const char* kMarksTable = "_QuellixMarks";
 constexpr const char* kChangeCountMark = "changes";
+// Built once: the count is raised on every commit that changed a row, a posting's hot path.
+const std::string kCountChangeSql = std::string("INSERT INTO \"") + kMarksTable + "\" (name, value) VALUES (?, 1)" +
+                                    " ON CONFLICT(name) DO UPDATE SET value = value + 1";
 }  // namespace
 
 struct Database::Watcher {
@@ -116,8 +119,6 @@ std::string placeholders(size_t n) {
   for (size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
   return out;
 }
-
-
 
 // SQLite's default 2 MB cache sends large books back to the file for nearly every page; a cache
 // of a quarter of the file (within bounds) keeps the hot indexes and totals in memory, and grows
@@ -386,8 +387,7 @@ void Database::commitOutermost() {
   }
   if (sqlite3_total_changes64(db_) != changesAtBegin_) {
     // Counted inside the transaction, so the count and the data it counts commit together.
-    auto lease = statement(std::string("INSERT INTO \"") + kMarksTable + "\" (name, value) VALUES (?, 1)" +
-                           " ON CONFLICT(name) DO UPDATE SET value = value + 1");
+    auto lease = statement(kCountChangeSql);
     lease->bindText(1, kChangeCountMark);
     if (const int counted = lease.step(); counted != SQLITE_DONE) {
       rollbackOutermost();
