@@ -111,22 +111,27 @@ size_t codePoints(std::string_view text) {
   return n;
 }
 
+// The category code of the query's search keys; none for every category.
+std::optional<int64_t> keyCategoryOf(const GlobalTransactionQuery& query) {
+  if (!query.category) return std::nullopt;
+  switch (*query.category) {
+    case TransactionCategory::sale:
+      return kSale;
+    case TransactionCategory::purchase:
+      return kPurchase;
+    case TransactionCategory::expense:
+      return kExpense;
+    case TransactionCategory::voucher:
+    default:
+      return kVoucher;
+  }
+}
+
 // The test of a search key (`column`) for the query's category: none for every category, which
 // every key passes (a test per row costs a quarter of a broad search's count).
 std::string keyCategoryTest(const char* column, const GlobalTransactionQuery& query) {
-  if (!query.category) return "";
-  const std::string test = std::string(" AND (") + column + " & 3) = ";
-  switch (*query.category) {
-    case TransactionCategory::sale:
-      return test + std::to_string(kSale);
-    case TransactionCategory::purchase:
-      return test + std::to_string(kPurchase);
-    case TransactionCategory::expense:
-      return test + std::to_string(kExpense);
-    case TransactionCategory::voucher:
-    default:
-      return test + std::to_string(kVoucher);
-  }
+  const std::optional<int64_t> code = keyCategoryOf(query);
+  return code ? std::string(" AND (") + column + " & 3) = " + std::to_string(*code) : std::string();
 }
 
 // The search key of an arm's row: its id × 4 + its category code.
@@ -186,7 +191,7 @@ void bindCommon(ReadModelQuery& sql, const GlobalTransactionQuery& query) {
   if (hasSearch(query)) sql.bind(2, foldCase(*query.searchQuery));
 }
 
-// The number of the query's documents holding its text, from the kept texts: through their
+// The number of the query's documents holding its text, from the kept texts in SQL: through their
 // trigram index, or by a scan of the texts alone for a text shorter than three characters.
 int64_t keptSearchCount(db::Database& db, const GlobalTransactionQuery& query, SearchPath path) {
   const bool filterOrganisation = !onlyOrganisation(db, query.orgId);
@@ -278,7 +283,7 @@ std::vector<GlobalTransactionItem> sortedMatchesPage(db::Database& db, const Glo
 }  // namespace
 
 GlobalTransactionsService::GlobalTransactionsService(std::shared_ptr<LocalStorageService> storage)
-    : storage_(std::move(storage)) {}
+    : storage_(std::move(storage)), searchMemory_(std::make_shared<TransactionSearchMemory>()) {}
 
 std::vector<GlobalTransactionItem> GlobalTransactionsService::getTransactions(
     const GlobalTransactionQuery& query) const {
@@ -391,6 +396,11 @@ int64_t GlobalTransactionsService::getTransactionsCount(const GlobalTransactionQ
   if (search == SearchPath::none) {
     if (const std::optional<int64_t> kept = keptDocumentCount(db, query)) return *kept;
   } else if (search != SearchPath::folding) {
+    // The texts held in memory answer in one pass; SQL answers when they cannot (inside a write).
+    if (const std::optional<int64_t> held =
+            searchMemory_->count(db, query.orgId, foldCase(*query.searchQuery), keyCategoryOf(query))) {
+      return *held;
+    }
     return keptSearchCount(db, query, search);
   }
   std::string sql = "SELECT 0";
@@ -419,7 +429,7 @@ Subscription GlobalTransactionsService::getTransactionsStream(const GlobalTransa
                                                               LiveSink<std::vector<GlobalTransactionItem>> sink) const {
   return startLiveFeed<std::vector<GlobalTransactionItem>>(
       feedOptions(query.orgId),
-      [storage = storage_, query] { return GlobalTransactionsService(storage).getTransactions(query); },
+      [service = *this, query] { return service.getTransactions(query); },
       std::move(sink));
 }
 
@@ -427,7 +437,7 @@ Subscription GlobalTransactionsService::getTransactionsCountStream(const GlobalT
                                                                    LiveSink<int64_t> sink) const {
   return startLiveFeed<int64_t>(
       feedOptions(query.orgId),
-      [storage = storage_, query] { return GlobalTransactionsService(storage).getTransactionsCount(query); },
+      [service = *this, query] { return service.getTransactionsCount(query); },
       std::move(sink));
 }
 

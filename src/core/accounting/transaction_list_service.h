@@ -9,6 +9,7 @@
 #include "core/accounting/read_model_feed.h"
 #include "core/accounting/transaction_list_item.h"
 #include "core/accounting/transaction_list_query.h"
+#include "core/accounting/transaction_search_memory.h"
 #include "core/state/change_source.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/subscription.h"
@@ -25,6 +26,9 @@ class GlobalTransactionsService {
   static constexpr std::chrono::milliseconds kDebounce{300};
 
   explicit GlobalTransactionsService(std::shared_ptr<LocalStorageService> storage);
+
+  // The search texts this service holds in memory for its counts (shared by its copies).
+  const TransactionSearchMemory& searchMemory() const { return *searchMemory_; }
 
   // One computation of the query's page: rows (page − 1) × 20 onwards, fewer or none past the
   // end; a page number below 1 gives the first page. Rows of the same date-time come in a fixed
@@ -46,6 +50,8 @@ class GlobalTransactionsService {
   LiveFeedOptions feedOptions(const std::string& orgId) const;
 
   std::shared_ptr<LocalStorageService> storage_;
+  // A search's count is one pass over these; read at the first search, put right after writes.
+  std::shared_ptr<TransactionSearchMemory> searchMemory_;
 };
 
 }  // namespace quellix

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,17 @@ namespace quellix {
 namespace {
 
 constexpr const char* kSearchTriggerPrefix = "TransactionSearch_v1_";
+constexpr const char* kLogTriggerPrefix = "TransactionSearchLog_v1_";
+
+// The key a bulk write logs: every document may have changed.
+constexpr int64_t kEveryDocument = -1;
+// Every this many entries the log drops those more than twice as old.
+constexpr int64_t kLogTrimEvery = 2'048;
+
+const std::string& logTable() {
+  static const std::string name = std::string("\"") + TransactionSearchText::kLogTable + "\"";
+  return name;
+}
 
 std::string columnOf(const std::string& row, const char* column) { return row + ".\"" + column + "\""; }
 
@@ -72,6 +84,39 @@ std::string searchCreateSql() {
   return sql;
 }
 
+// The log's triggers: each fires on the same writes as the index's own, and logs the key the
+// index drops and the one it puts.
+std::vector<std::pair<std::string, std::string>> logTriggers() {
+  const std::string log = "INSERT INTO " + logTable() + " (docKey) ";
+  std::vector<std::pair<std::string, std::string>> triggers;
+  for (const Searched& s : searched()) {
+    const std::string name = std::string(kLogTriggerPrefix) + s.table;
+    const std::string on = std::string(" ON \"") + s.table + "\" BEGIN ";
+    triggers.emplace_back(name + "_insert", "AFTER INSERT" + on + log + "VALUES (" + s.key("NEW") + "); END");
+    triggers.emplace_back(name + "_delete", "AFTER DELETE" + on + log + "VALUES (" + s.key("OLD") + "); END");
+    triggers.emplace_back(name + "_update", std::string("AFTER UPDATE OF ") + s.columns + on + log + "VALUES (" +
+                                                s.key("NEW") + "); " + log + "SELECT " + s.key("OLD") + " WHERE " +
+                                                s.key("OLD") + " IS NOT " + s.key("NEW") + "; END");
+  }
+  triggers.emplace_back(std::string(kLogTriggerPrefix) + "trim",
+                        "AFTER INSERT ON " + logTable() + " WHEN NEW.seq % " + std::to_string(kLogTrimEvery) +
+                            " = 0 BEGIN DELETE FROM " + logTable() + " WHERE seq <= NEW.seq - " +
+                            std::to_string(2 * kLogTrimEvery) + "; END");
+  return triggers;
+}
+
+bool logTriggersPresent(db::Database& db) {
+  const auto triggers = logTriggers();
+  std::string names;
+  for (const auto& trigger : triggers) names += (names.empty() ? "'" : ", '") + trigger.first + "'";
+  ReadModelQuery query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (" + names + ")");
+  return query.next() && query.integer(0) == static_cast<int64_t>(triggers.size());
+}
+
+void dropLogTriggers(db::Database& db) {
+  for (const auto& trigger : logTriggers()) db.exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+}
+
 void dropSearchTexts(db::Database& db) {
   std::vector<std::string> triggers;
   std::vector<std::string> tables;
@@ -122,8 +167,19 @@ bool TransactionSearchText::available(db::Database& db) {
   return rc == SQLITE_OK;
 }
 
+bool TransactionSearchText::logAvailable(db::Database& db) {
+  sqlite3* handle = db.handle();
+  if (handle == nullptr) return false;
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(handle, ("SELECT 1 FROM " + logTable() + " LIMIT 0").c_str(), -1, &stmt, nullptr);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_OK;
+}
+
 void TransactionSearchText::ensure(db::Database& db) {
-  if (db.readOnly() || available(db)) return;
+  if (db.readOnly()) return;
+  const bool indexed = available(db);
+  if (indexed && logAvailable(db) && logTriggersPresent(db)) return;
   {
     ReadModelQuery tables(db,
                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('Invoice',"
@@ -132,14 +188,59 @@ void TransactionSearchText::ensure(db::Database& db) {
     if (tables.integer(0) != 3) return;
   }
   db.write([&] {
-    dropSearchTexts(db);
-    db.exec(searchCreateSql());
+    if (!indexed) {
+      dropSearchTexts(db);
+      db.exec(searchCreateSql());
+    }
+    if (!logAvailable(db)) {
+      // Seq numbers only grow (AUTOINCREMENT), so a reader never mistakes a new entry for one it
+      // saw; a log made anew (books replaced by others at the same place) starts at a random
+      // point far from the old one's, so a reader of the old log sees that it cannot tell.
+      std::random_device random;
+      const int64_t start = static_cast<int64_t>(((uint64_t{random()} << 20) ^ uint64_t{random()}) & ((1ULL << 50) - 1))
+                            << 8;
+      db.exec("CREATE TABLE " + logTable() + " (seq INTEGER PRIMARY KEY AUTOINCREMENT, docKey INTEGER NOT NULL)");
+      db.exec("INSERT INTO " + logTable() + " (seq, docKey) VALUES (" + std::to_string(start) + ", " +
+              std::to_string(kEveryDocument) + ")");
+    } else {
+      // Documents written while the triggers were missing are not in the log.
+      db.exec("INSERT INTO " + logTable() + " (docKey) VALUES (" + std::to_string(kEveryDocument) + ")");
+    }
+    for (const auto& [name, body] : logTriggers()) {
+      db.exec("CREATE TRIGGER IF NOT EXISTS \"" + name + "\" " + body);
+    }
   });
 }
 
 void TransactionSearchText::dropForBulkWrite(db::Database& db) {
   if (!db.inWriteTransaction()) throw Error("The search texts are dropped only inside a write transaction.");
   dropSearchTexts(db);
+  dropLogTriggers(db);
+  if (logAvailable(db)) db.exec("INSERT INTO " + logTable() + " (docKey) VALUES (" + std::to_string(kEveryDocument) + ")");
+}
+
+int64_t TransactionSearchText::newestLogged(db::Database& db) {
+  ReadModelQuery query(db, "SELECT coalesce(max(seq), 0) FROM " + logTable());
+  return query.next() ? query.integer(0) : 0;
+}
+
+std::optional<std::vector<int64_t>> TransactionSearchText::writtenSince(db::Database& db, int64_t after) {
+  // The entries first, then the log's bounds: the log only loses its oldest entries, so when
+  // nothing after `after` is gone by the second read, nothing was gone at the first.
+  std::vector<int64_t> keys;
+  {
+    ReadModelQuery written(db, "SELECT DISTINCT docKey FROM " + logTable() + " WHERE seq > ?1 ORDER BY docKey");
+    written.bind(1, after);
+    while (written.next()) {
+      if (written.integer(0) == kEveryDocument) return std::nullopt;
+      keys.push_back(written.integer(0));
+    }
+  }
+  ReadModelQuery bounds(db, "SELECT coalesce(min(seq), 0), coalesce(max(seq), 0) FROM " + logTable());
+  if (!bounds.next()) return std::nullopt;
+  // Behind the log's start, or ahead of its end (a log made again): it cannot tell.
+  if (bounds.integer(1) < after || bounds.integer(0) > after + 1) return std::nullopt;
+  return keys;
 }
 
 }  // namespace quellix

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include "core/accounting/transaction_list_providers.h"
@@ -28,6 +31,37 @@ class TransactionListTest : public ReadModelTest {
     std::vector<std::string> out;
     for (const auto& row : rows) out.push_back(row.documentNumber);
     return out;
+  }
+
+  // A backup of the books as they are, for importing later.
+  struct BackupFile {
+    std::filesystem::path path;
+  };
+  BackupFile exportBooks() {
+    BackupFile out;
+    storage_.service().exportData({}, [&](std::exception_ptr error, std::filesystem::path file) {
+      EXPECT_FALSE(error);
+      out.path = std::move(file);
+    });
+    storage_.scheduler().runPending();
+    EXPECT_FALSE(out.path.empty());
+    return out;
+  }
+  // "" on success, else the failure's message.
+  std::string importBooks(const BackupFile& file) {
+    std::string message = "(not finished)";
+    storage_.service().importData(file.path, "user-1", [&](std::exception_ptr error) {
+      message.clear();
+      if (error) {
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          message = e.what();
+        }
+      }
+    });
+    storage_.scheduler().runPending();
+    return message;
   }
 
   GlobalTransactionsService service_{storage_.servicePtr()};
@@ -287,6 +321,120 @@ TEST_F(TransactionListTest, KeptSearchTextsFindWhatFoldingFinds) {
   for (size_t i = 0; i < kept.size(); ++i) {
     EXPECT_EQ(kept[i], folded[i]) << texts[i / categories.size()] << ", category " << i % categories.size();
   }
+}
+
+// The counts from the search texts held in memory must stay what folding every document's texts
+// gives after every kind of write: documents posted and voided through the services, edited,
+// moved to another kind or organisation, removed, a burst of many, a write rolled back, and the
+// books replaced by a backup's import.
+TEST_F(TransactionListTest, HeldSearchTextsCountWhatFoldingCountsAfterEveryWrite) {
+  const std::vector<std::string> texts = {"a", "ra", "ram", "straße", "ss", "ä", "राम", "রহিম", "inv", "exp", "pay",
+                                          "receipt", "sales invoice", "-0", "bulk-1", "x"};
+  const std::vector<std::optional<TransactionCategory>> categories = {
+      std::nullopt, TransactionCategory::sale, TransactionCategory::purchase, TransactionCategory::expense,
+      TransactionCategory::voucher};
+  struct RolledBack : std::runtime_error {
+    RolledBack() : std::runtime_error("rolled back") {}
+  };
+  auto expectFoldingCounts = [&](const std::string& step) {
+    std::vector<int64_t> held;
+    for (const std::string& text : texts) {
+      for (const auto& category : categories) held.push_back(count(text, category));
+    }
+    ASSERT_GT(service_.searchMemory().memoryBytes(), 0U) << step;
+    // The folding path, inside a transaction that drops the kept texts and is then rolled back.
+    std::vector<int64_t> folded;
+    EXPECT_THROW(db().write([&] {
+      TransactionSearchText::dropForBulkWrite(db());
+      for (const std::string& text : texts) {
+        for (const auto& category : categories) folded.push_back(count(text, category));
+      }
+      throw RolledBack();
+    }),
+                 RolledBack);
+    ASSERT_TRUE(TransactionSearchText::available(db()));
+    ASSERT_EQ(held.size(), folded.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+      EXPECT_EQ(held[i], folded[i]) << step << ": \"" << texts[i / categories.size()] << "\", category "
+                                    << i % categories.size();
+    }
+  };
+
+  const DateTime day = DateTime::local(2024, 6, 10, 9);
+  putInvoice(InvoiceType::sale, "INV-1", day, 100, 0, InvoiceStatus::paid, "राम ट्रेडर्स");
+  Invoice purchase = putInvoice(InvoiceType::purchase, "PUR-1", day.addSeconds(1), 100, 0, InvoiceStatus::confirmed,
+                                "রহিম স্টোর");
+  Invoice sale = putInvoice(InvoiceType::sale, "INV-2", day.addSeconds(2), 100, 0, InvoiceStatus::paid, "Ram & Co");
+  expectFoldingCounts("first search");
+  const BackupFile backup = exportBooks();
+
+  const int64_t cash = ledger("Cash").id;
+  const int64_t rent = addLedger("Rent", "Indirect Expenses").id;
+  Expense expense;
+  expense.orgId = orgId();
+  expense.date = day.addSeconds(3);
+  expense.amount = 50;
+  expense.expenseLedgerId = rent;
+  expense.paymentLedgerId = cash;
+  expense.payeeName = std::string("STRASSE Café");
+  expenses_.createExpense(expense);
+  Voucher voucher;
+  voucher.orgId = orgId();
+  voucher.type = VoucherType::receipt;
+  voucher.date = day.addSeconds(4);
+  voucher.amount = 80;
+  voucher.mainLedgerId = cash;
+  voucher.oppositeLedgerId = rent;
+  vouchers_.createVoucher(voucher);
+  expectFoldingCounts("posted through the services");
+
+  expenses_.voidExpense(expense.id);
+  vouchers_.voidVoucher(voucher.id);
+  expectFoldingCounts("voided");
+
+  sale.partyName = "Ärger Straße";
+  update(sale);
+  purchase.type = InvoiceType::sale;  // another kind: another key
+  update(purchase);
+  expectFoldingCounts("edited");
+
+  db().write([&] {
+    db().collection<Invoice>().remove(sale.id);
+    Invoice moved = purchase;
+    moved.orgId = "another-org";
+    db().collection<Invoice>().put(moved);
+  });
+  putInvoice(InvoiceType::salesReturn, "CN-1", day.addSeconds(5), 10, 0, InvoiceStatus::confirmed, "Ram Traders");
+  expectFoldingCounts("removed and moved away");
+
+  db().write([&] {
+    for (int i = 0; i < 400; ++i) {
+      Invoice bulk;
+      bulk.orgId = orgId();
+      bulk.type = i % 2 == 0 ? InvoiceType::sale : InvoiceType::purchase;
+      bulk.invoiceNumber = "BULK-" + std::to_string(i);
+      bulk.partyName = i % 3 == 0 ? "Walk-in" : "राम";
+      bulk.date = day.addDays(-1).addSeconds(i);
+      db().collection<Invoice>().put(bulk);
+    }
+  });
+  expectFoldingCounts("many written");
+
+  EXPECT_THROW(db().write([&] {
+    Invoice lost;
+    lost.orgId = orgId();
+    lost.invoiceNumber = "INV-LOST";
+    lost.partyName = "Ramesh";
+    lost.date = day;
+    db().collection<Invoice>().put(lost);
+    throw RolledBack();
+  }),
+               RolledBack);
+  expectFoldingCounts("rolled back");
+
+  ASSERT_EQ(importBooks(backup), "");
+  expectFoldingCounts("imported");
+  EXPECT_EQ(count(std::string("bulk")), 0);
 }
 
 }  // namespace

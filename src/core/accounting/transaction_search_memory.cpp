@@ -1,0 +1,152 @@
+#include "core/accounting/transaction_search_memory.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+#include "core/model/read_model_query.h"
+#include "core/model/transaction_search_text.h"
+
+namespace quellix {
+
+namespace {
+
+const std::string& storedTextsTable() {
+  static const std::string table = std::string("\"") + TransactionSearchText::kTable + "_content\"";
+  return table;
+}
+
+}  // namespace
+
+std::optional<int64_t> TransactionSearchMemory::count(db::Database& db, const std::string& orgId,
+                                                      std::string_view folded, std::optional<int64_t> category) {
+  // The texts end in '\0', which a searched text never holds, so a match never runs into the next.
+  if (folded.empty() || folded.find('\0') != std::string_view::npos) return std::nullopt;
+  // Inside a write transaction the books hold what is not committed, and the log may hold entries
+  // that are rolled back and then given to other documents.
+  if (db.inWriteTransaction()) return std::nullopt;
+  if (!TransactionSearchText::available(db) || !TransactionSearchText::logAvailable(db)) return std::nullopt;
+
+  const std::lock_guard lock(mutex_);
+  refresh(db, orgId);
+  const Texts& t = texts_;
+  const char* const all = t.folded.data();
+  const size_t size = t.folded.size();
+  int64_t matches = 0;
+  size_t from = 0;
+  size_t text = 0;
+  while (from < size) {
+    const void* found = memmem(all + from, size - from, folded.data(), folded.size());
+    if (found == nullptr) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(found) - all);
+    // Hits come in order, so the text holding this one is found by walking on from the last.
+    while (text + 1 < t.starts.size() && t.starts[text + 1] <= at) ++text;
+    const int64_t key = t.keys[text];
+    if (key >= 0 && (!category || (key & 3) == *category)) ++matches;
+    from = text + 1 < t.starts.size() ? t.starts[text + 1] : size;
+  }
+  return matches;
+}
+
+size_t TransactionSearchMemory::memoryBytes() const {
+  const std::lock_guard lock(mutex_);
+  return texts_.folded.capacity() + texts_.keys.capacity() * sizeof(int64_t) +
+         texts_.starts.capacity() * sizeof(size_t);
+}
+
+double TransactionSearchMemory::lastFullReadMs() const {
+  const std::lock_guard lock(mutex_);
+  return texts_.fullReadMs;
+}
+
+void TransactionSearchMemory::refresh(db::Database& db, const std::string& orgId) {
+  if (!read_ || texts_.path != db.path() || texts_.orgId != orgId) {
+    readAll(db, orgId);
+    return;
+  }
+  const int64_t newest = TransactionSearchText::newestLogged(db);
+  if (newest == texts_.logged) return;
+  const std::optional<std::vector<int64_t>> written = TransactionSearchText::writtenSince(db, texts_.logged);
+  // Many written (a sync, an import): reading them all is as quick as finding each.
+  if (!written || written->size() > texts_.keys.size() / 8 + 256) {
+    readAll(db, orgId);
+    return;
+  }
+  read_ = false;  // until the texts are right again, should a read fail
+  putRight(db, *written);
+  // Entries after `newest` that the texts already hold are put right again next time: that
+  // reads their present texts once more and changes nothing.
+  texts_.logged = newest;
+  read_ = true;
+}
+
+void TransactionSearchMemory::readAll(db::Database& db, const std::string& orgId) {
+  const auto began = std::chrono::steady_clock::now();
+  read_ = false;
+  Texts fresh;
+  fresh.path = db.path();
+  fresh.orgId = orgId;
+  // The log's newest entry before the texts are read: a write after it is read again next time.
+  fresh.logged = TransactionSearchText::newestLogged(db);
+  texts_ = std::move(fresh);
+  ReadModelQuery rows(db, "SELECT id, c0 FROM " + storedTextsTable() + " WHERE c1 = ?1");
+  rows.bind(1, orgId);
+  while (rows.next()) append(rows.integer(0), rows.text(1));
+  texts_.fullReadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  read_ = true;
+}
+
+void TransactionSearchMemory::putRight(db::Database& db, const std::vector<int64_t>& written) {
+  Texts& t = texts_;
+  // The written documents' texts as they were are written over with '\0', which nothing matches.
+  for (size_t i = 0; i < t.keys.size(); ++i) {
+    if (t.keys[i] < 0 || !std::binary_search(written.begin(), written.end(), t.keys[i])) continue;
+    const size_t end = i + 1 < t.starts.size() ? t.starts[i + 1] : t.folded.size();
+    std::memset(t.folded.data() + t.starts[i], 0, end - t.starts[i]);
+    t.dropped += end - t.starts[i];
+    t.keys[i] = -1;
+  }
+  // Their texts as they are now, for those still in the list of the organisation.
+  std::string list = "[";
+  for (const int64_t key : written) {
+    if (list.size() > 1) list += ',';
+    list += std::to_string(key);
+  }
+  list += ']';
+  ReadModelQuery rows(db, "SELECT id, c0 FROM " + storedTextsTable() +
+                              " WHERE id IN (SELECT value FROM json_each(?2)) AND c1 = ?1");
+  rows.bind(1, t.orgId).bind(2, list);
+  while (rows.next()) append(rows.integer(0), rows.text(1));
+  if (t.dropped > t.folded.size() / 2) compact();
+}
+
+void TransactionSearchMemory::append(int64_t key, std::string_view text) {
+  texts_.starts.push_back(texts_.folded.size());
+  texts_.keys.push_back(key);
+  texts_.folded.append(text);
+  texts_.folded.push_back('\0');
+}
+
+void TransactionSearchMemory::compact() {
+  Texts& t = texts_;
+  std::string folded;
+  folded.reserve(t.folded.size() - t.dropped);
+  std::vector<int64_t> keys;
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < t.keys.size(); ++i) {
+    if (t.keys[i] < 0) continue;
+    const size_t end = i + 1 < t.starts.size() ? t.starts[i + 1] : t.folded.size();
+    starts.push_back(folded.size());
+    keys.push_back(t.keys[i]);
+    folded.append(t.folded, t.starts[i], end - t.starts[i]);
+  }
+  t.folded = std::move(folded);
+  t.keys = std::move(keys);
+  t.starts = std::move(starts);
+  t.dropped = 0;
+}
+
+}  // namespace quellix

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/db/database.h"
+
+namespace quellix {
+
+// The all-transactions list's search texts of one organisation held in memory, for counting the
+// documents a search matches: the folded texts the database keeps for every invoice, expense and
+// voucher (see TransactionSearchText), one after the other in one buffer, so a count is one pass
+// over contiguous memory however many documents match. The documents written since the last
+// look (as the log of written keys tells) are put right in place; a reader too far behind the
+// log, a bulk write or another organisation reads them all again. Safe to use from several
+// threads, each with its own connection to the same books.
+class TransactionSearchMemory {
+ public:
+  // The number of the organisation's documents whose search text holds `folded`, of the category
+  // code `category` (see TransactionSearchText) or of any; none when the kept texts cannot answer
+  // (no log, a write transaction open on this connection, a text holding '\0' or empty), and the
+  // caller counts in SQL.
+  std::optional<int64_t> count(db::Database& db, const std::string& orgId, std::string_view folded,
+                               std::optional<int64_t> category);
+
+  // What the texts take in memory (bytes), and how long they took to read at the last full read
+  // (ms): for measuring.
+  size_t memoryBytes() const;
+  double lastFullReadMs() const;
+
+ private:
+  struct Texts {
+    std::string path;  // the books they were read from
+    std::string orgId;
+    int64_t logged = 0;             // the log's newest entry when they were last right
+    std::string folded;             // each document's search text and a '\0'
+    std::vector<int64_t> keys;      // each document's key; -1 for a text written over since
+    std::vector<size_t> starts;     // where each text begins in `folded`
+    size_t dropped = 0;             // bytes of texts written over since
+    double fullReadMs = 0;
+  };
+
+  void refresh(db::Database& db, const std::string& orgId);
+  void readAll(db::Database& db, const std::string& orgId);
+  void putRight(db::Database& db, const std::vector<int64_t>& written);
+  void append(int64_t key, std::string_view text);
+  void compact();
+
+  mutable std::mutex mutex_;
+  Texts texts_;
+  bool read_ = false;
+};
+
+}  // namespace quellix
