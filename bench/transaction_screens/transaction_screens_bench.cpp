@@ -50,6 +50,9 @@ class TransactionBooks {
 
   const std::shared_ptr<LocalStorageService>& storage() const { return storage_; }
   const std::string& orgId() const { return orgId_; }
+  // One service for every event, as the screen's provider holds one: the search texts it reads
+  // at the first search serve every later one.
+  const GlobalTransactionsService& service() const { return *service_; }
 
  private:
   TransactionBooks()
@@ -58,10 +61,17 @@ class TransactionBooks {
         storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
     storage_->ensureInitializedWithDefaults(std::string("gen@example.com"), std::string("gen"));
     orgId_ = storage_->getOrganization()->orgId;
-    const GlobalTransactionsService service(storage_);
+    service_ = std::make_shared<GlobalTransactionsService>(storage_);
     std::printf("books: %s, %lld journal entries, %lld documents in the list\n", storage_->database().path().c_str(),
                 static_cast<long long>(storage_->database().collection<JournalEntry>().count()),
-                static_cast<long long>(service.getTransactionsCount({orgId_, 1, 20, std::nullopt, std::nullopt})));
+                static_cast<long long>(service_->getTransactionsCount({orgId_, 1, 20, std::nullopt, std::nullopt})));
+    // The first search's count reads the search texts into memory: what that takes, once.
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t found = service_->getTransactionsCount({orgId_, 1, 20, std::string("ramesh"), std::nullopt});
+    const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("first search count: %.1f ms (%lld found); search texts held: %.1f MB, read in %.1f ms\n", firstMs,
+                static_cast<long long>(found), static_cast<double>(service_->searchMemory().memoryBytes()) / 1e6,
+                service_->searchMemory().lastFullReadMs());
   }
 
   PosixFileSystem fs_;
@@ -70,6 +80,7 @@ class TransactionBooks {
   UserFolders folders_;
   std::shared_ptr<LocalStorageService> storage_;
   std::string orgId_;
+  std::shared_ptr<GlobalTransactionsService> service_;
 };
 
 double threadCpuMillis() {
@@ -94,8 +105,7 @@ void reportTransactionTimes(benchmark::State& state, std::vector<double> ms) {
 // One event of the screen: the page of the query grouped by day and, unless the count is already
 // known (a page turn keeps it: it is keyed by page 1), the count.
 void pageEvent(benchmark::State& state, const GlobalTransactionQuery& query, bool counts = true) {
-  TransactionBooks& books = TransactionBooks::instance();
-  const GlobalTransactionsService service(books.storage());
+  const GlobalTransactionsService& service = TransactionBooks::instance().service();
   std::vector<double> ms;
   std::vector<double> pageCpu;
   std::vector<double> countCpu;
@@ -138,7 +148,7 @@ BENCHMARK(BM_JumpToPage500)->Unit(benchmark::kMillisecond)->Iterations(50);
 // what typing a customer's name gives, key by key (one and two characters scan the kept texts,
 // three and more use their trigram index; "customer" matches most sales, so its page walks the
 // list), then a name in Devanagari and one found nowhere.
-const char* const kTyped[] = {"c", "cu", "cus", "custo", "customer", "customer 1", "customer 12 (", "राम", "ramesh"};
+const char* const kTyped[] = {"c", "cu", "cus", "custo", "customer", "customer 1", "customer 12 (", "राम", "ramesh", "q", "zq"};
 
 void BM_SearchKeystroke(benchmark::State& state) {
   const std::string typed = kTyped[state.range(0)];

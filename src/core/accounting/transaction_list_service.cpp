@@ -85,11 +85,13 @@ std::vector<Arm> armsFor(const GlobalTransactionQuery& query) {
 
 bool hasSearch(const GlobalTransactionQuery& query) { return query.searchQuery && !query.searchQuery->empty(); }
 
-// How a search finds its documents. With the kept search texts (see TransactionSearchText) a text
-// of three characters or more is looked up in their trigram index; a shorter one, or a broad one
-// whose matches are too many to sort, is tested on each document's stored texts while the list is
-// walked newest first. Without them (a read-only copy of older books) every document's texts are
-// folded and tested.
+// How a search finds its documents. With the kept search texts (see TransactionSearchText), held
+// in memory (see TransactionSearchMemory), one pass over them finds few matches to read by key
+// and counts any number; without the memory (inside a write transaction, or books without the
+// log) a text of three characters or more is looked up in their trigram index and a shorter one
+// scans them in SQL. A broad search, whose matches are too many to sort, is tested on each
+// document's stored texts while the list is walked newest first. Without kept texts (a read-only
+// copy of older books) every document's texts are folded and tested.
 enum class SearchPath { none, folding, storedTexts, trigramIndex };
 
 // A search whose index look-up finds more documents than this walks the list instead of sorting
@@ -291,9 +293,17 @@ std::vector<GlobalTransactionItem> GlobalTransactionsService::getTransactions(
   const std::vector<Arm> arms = armsFor(query);
   SearchPath search = searchPath(db, query);
   const int64_t offset = (std::max<int64_t>(query.page, 1) - 1) * kPageSize;
-  if (search == SearchPath::trigramIndex) {
-    if (const auto keys = fewIndexedMatches(db, query))
-      return sortedMatchesPage(db, query, arms, *keys, offset, kPageSize);
+  if (search == SearchPath::trigramIndex || search == SearchPath::storedTexts) {
+    // Few matches are read by key and sorted; many are dense enough to fill a page while the list
+    // is walked. The texts held in memory tell which in one pass, for a text of any length; else
+    // the trigram index does for three characters or more.
+    const std::optional<TransactionSearchMemory::Matches> held = searchMemory_->matches(
+        db, query.orgId, foldCase(*query.searchQuery), keyCategoryOf(query), static_cast<size_t>(kMostSortedMatches));
+    if (held && !held->more) return sortedMatchesPage(db, query, arms, held->keys, offset, kPageSize);
+    if (!held && search == SearchPath::trigramIndex) {
+      if (const auto keys = fewIndexedMatches(db, query))
+        return sortedMatchesPage(db, query, arms, *keys, offset, kPageSize);
+    }
     search = SearchPath::storedTexts;
   }
   constexpr const char* kOrder = " ORDER BY d DESC, id DESC, src DESC";

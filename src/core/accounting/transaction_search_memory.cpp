@@ -21,34 +21,68 @@ const std::string& storedTextsTable() {
 
 }  // namespace
 
-std::optional<int64_t> TransactionSearchMemory::count(db::Database& db, const std::string& orgId,
-                                                      std::string_view folded, std::optional<int64_t> category) {
+bool TransactionSearchMemory::ready(db::Database& db, const std::string& orgId, std::string_view folded,
+                                    std::unique_lock<std::mutex>& lock) {
   // The texts end in '\0', which a searched text never holds, so a match never runs into the next.
-  if (folded.empty() || folded.find('\0') != std::string_view::npos) return std::nullopt;
+  if (folded.empty() || folded.find('\0') != std::string_view::npos) return false;
   // Inside a write transaction the books hold what is not committed, and the log may hold entries
   // that are rolled back and then given to other documents.
-  if (db.inWriteTransaction()) return std::nullopt;
-  if (!TransactionSearchText::available(db) || !TransactionSearchText::logAvailable(db)) return std::nullopt;
-
-  const std::lock_guard lock(mutex_);
+  if (db.inWriteTransaction()) return false;
+  if (!TransactionSearchText::available(db) || !TransactionSearchText::logAvailable(db)) return false;
+  lock = std::unique_lock(mutex_);
   refresh(db, orgId);
+  return true;
+}
+
+template <typename F>
+void TransactionSearchMemory::scan(std::string_view folded, std::optional<int64_t> category, F&& found) const {
   const Texts& t = texts_;
   const char* const all = t.folded.data();
   const size_t size = t.folded.size();
-  int64_t matches = 0;
   size_t from = 0;
   size_t text = 0;
   while (from < size) {
-    const void* found = memmem(all + from, size - from, folded.data(), folded.size());
-    if (found == nullptr) break;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(found) - all);
+    const void* hit = memmem(all + from, size - from, folded.data(), folded.size());
+    if (hit == nullptr) return;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - all);
     // Hits come in order, so the text holding this one is found by walking on from the last.
     while (text + 1 < t.starts.size() && t.starts[text + 1] <= at) ++text;
     const int64_t key = t.keys[text];
-    if (key >= 0 && (!category || (key & 3) == *category)) ++matches;
+    if (key >= 0 && (!category || (key & 3) == *category) && !found(key)) return;
     from = text + 1 < t.starts.size() ? t.starts[text + 1] : size;
   }
+}
+
+std::optional<int64_t> TransactionSearchMemory::count(db::Database& db, const std::string& orgId,
+                                                      std::string_view folded, std::optional<int64_t> category) {
+  std::unique_lock<std::mutex> lock;
+  if (!ready(db, orgId, folded, lock)) return std::nullopt;
+  int64_t matches = 0;
+  scan(folded, category, [&](int64_t) {
+    ++matches;
+    return true;
+  });
   return matches;
+}
+
+std::optional<TransactionSearchMemory::Matches> TransactionSearchMemory::matches(db::Database& db,
+                                                                                 const std::string& orgId,
+                                                                                 std::string_view folded,
+                                                                                 std::optional<int64_t> category,
+                                                                                 size_t most) {
+  std::unique_lock<std::mutex> lock;
+  if (!ready(db, orgId, folded, lock)) return std::nullopt;
+  Matches out;
+  scan(folded, category, [&](int64_t key) {
+    if (out.keys.size() == most) {
+      out.more = true;
+      out.keys.clear();
+      return false;
+    }
+    out.keys.push_back(key);
+    return true;
+  });
+  return out;
 }
 
 size_t TransactionSearchMemory::memoryBytes() const {
@@ -95,6 +129,9 @@ void TransactionSearchMemory::readAll(db::Database& db, const std::string& orgId
   ReadModelQuery rows(db, "SELECT id, c0 FROM " + storedTextsTable() + " WHERE c1 = ?1");
   rows.bind(1, orgId);
   while (rows.next()) append(rows.integer(0), rows.text(1));
+  texts_.folded.shrink_to_fit();
+  texts_.keys.shrink_to_fit();
+  texts_.starts.shrink_to_fit();
   texts_.fullReadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   read_ = true;
 }

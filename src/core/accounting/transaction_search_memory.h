@@ -27,6 +27,15 @@ class TransactionSearchMemory {
   std::optional<int64_t> count(db::Database& db, const std::string& orgId, std::string_view folded,
                                std::optional<int64_t> category);
 
+  // The keys of those documents when there are at most `most` of them (in no order), or
+  // `more` when there are more; none when the kept texts cannot answer, as for `count`.
+  struct Matches {
+    bool more = false;
+    std::vector<int64_t> keys;
+  };
+  std::optional<Matches> matches(db::Database& db, const std::string& orgId, std::string_view folded,
+                                 std::optional<int64_t> category, size_t most);
+
   // What the texts take in memory (bytes), and how long they took to read at the last full read
   // (ms): for measuring.
   size_t memoryBytes() const;
@@ -44,6 +53,12 @@ class TransactionSearchMemory {
     double fullReadMs = 0;
   };
 
+  // Whether the texts can answer; if so, they are made right and the lock is held in `lock`.
+  bool ready(db::Database& db, const std::string& orgId, std::string_view folded, std::unique_lock<std::mutex>& lock);
+  // Calls `found` with the key of each live document of the category holding `folded`, in the
+  // buffer's order, until it returns false.
+  template <typename F>
+  void scan(std::string_view folded, std::optional<int64_t> category, F&& found) const;
   void refresh(db::Database& db, const std::string& orgId);
   void readAll(db::Database& db, const std::string& orgId);
   void putRight(db::Database& db, const std::vector<int64_t>& written);

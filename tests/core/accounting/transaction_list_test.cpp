@@ -323,11 +323,11 @@ TEST_F(TransactionListTest, KeptSearchTextsFindWhatFoldingFinds) {
   }
 }
 
-// The counts from the search texts held in memory must stay what folding every document's texts
-// gives after every kind of write: documents posted and voided through the services, edited,
+// The pages and counts from the search texts held in memory must stay what folding every
+// document's texts gives after every kind of write: documents posted and voided through the services, edited,
 // moved to another kind or organisation, removed, a burst of many, a write rolled back, and the
 // books replaced by a backup's import.
-TEST_F(TransactionListTest, HeldSearchTextsCountWhatFoldingCountsAfterEveryWrite) {
+TEST_F(TransactionListTest, HeldSearchTextsFindWhatFoldingFindsAfterEveryWrite) {
   const std::vector<std::string> texts = {"a", "ra", "ram", "straße", "ss", "ä", "राम", "রহিম", "inv", "exp", "pay",
                                           "receipt", "sales invoice", "-0", "bulk-1", "x"};
   const std::vector<std::optional<TransactionCategory>> categories = {
@@ -336,18 +336,22 @@ TEST_F(TransactionListTest, HeldSearchTextsCountWhatFoldingCountsAfterEveryWrite
   struct RolledBack : std::runtime_error {
     RolledBack() : std::runtime_error("rolled back") {}
   };
-  auto expectFoldingCounts = [&](const std::string& step) {
-    std::vector<int64_t> held;
+  using Found = std::pair<std::vector<std::string>, int64_t>;  // page 1 and the count
+  auto find = [&](const std::string& text, const std::optional<TransactionCategory>& category) {
+    return Found(numbers(page(1, text, category)), count(text, category));
+  };
+  auto expectFoldingResults = [&](const std::string& step) {
+    std::vector<Found> held;
     for (const std::string& text : texts) {
-      for (const auto& category : categories) held.push_back(count(text, category));
+      for (const auto& category : categories) held.push_back(find(text, category));
     }
     ASSERT_GT(service_.searchMemory().memoryBytes(), 0U) << step;
     // The folding path, inside a transaction that drops the kept texts and is then rolled back.
-    std::vector<int64_t> folded;
+    std::vector<Found> folded;
     EXPECT_THROW(db().write([&] {
       TransactionSearchText::dropForBulkWrite(db());
       for (const std::string& text : texts) {
-        for (const auto& category : categories) folded.push_back(count(text, category));
+        for (const auto& category : categories) folded.push_back(find(text, category));
       }
       throw RolledBack();
     }),
@@ -365,7 +369,7 @@ TEST_F(TransactionListTest, HeldSearchTextsCountWhatFoldingCountsAfterEveryWrite
   Invoice purchase = putInvoice(InvoiceType::purchase, "PUR-1", day.addSeconds(1), 100, 0, InvoiceStatus::confirmed,
                                 "রহিম স্টোর");
   Invoice sale = putInvoice(InvoiceType::sale, "INV-2", day.addSeconds(2), 100, 0, InvoiceStatus::paid, "Ram & Co");
-  expectFoldingCounts("first search");
+  expectFoldingResults("first search");
   const BackupFile backup = exportBooks();
 
   const int64_t cash = ledger("Cash").id;
@@ -386,17 +390,17 @@ TEST_F(TransactionListTest, HeldSearchTextsCountWhatFoldingCountsAfterEveryWrite
   voucher.mainLedgerId = cash;
   voucher.oppositeLedgerId = rent;
   vouchers_.createVoucher(voucher);
-  expectFoldingCounts("posted through the services");
+  expectFoldingResults("posted through the services");
 
   expenses_.voidExpense(expense.id);
   vouchers_.voidVoucher(voucher.id);
-  expectFoldingCounts("voided");
+  expectFoldingResults("voided");
 
   sale.partyName = "Ärger Straße";
   update(sale);
   purchase.type = InvoiceType::sale;  // another kind: another key
   update(purchase);
-  expectFoldingCounts("edited");
+  expectFoldingResults("edited");
 
   db().write([&] {
     db().collection<Invoice>().remove(sale.id);
@@ -405,7 +409,7 @@ TEST_F(TransactionListTest, HeldSearchTextsCountWhatFoldingCountsAfterEveryWrite
     db().collection<Invoice>().put(moved);
   });
   putInvoice(InvoiceType::salesReturn, "CN-1", day.addSeconds(5), 10, 0, InvoiceStatus::confirmed, "Ram Traders");
-  expectFoldingCounts("removed and moved away");
+  expectFoldingResults("removed and moved away");
 
   db().write([&] {
     for (int i = 0; i < 400; ++i) {
@@ -418,7 +422,7 @@ TEST_F(TransactionListTest, HeldSearchTextsCountWhatFoldingCountsAfterEveryWrite
       db().collection<Invoice>().put(bulk);
     }
   });
-  expectFoldingCounts("many written");
+  expectFoldingResults("many written");
 
   EXPECT_THROW(db().write([&] {
     Invoice lost;
@@ -430,10 +434,10 @@ TEST_F(TransactionListTest, HeldSearchTextsCountWhatFoldingCountsAfterEveryWrite
     throw RolledBack();
   }),
                RolledBack);
-  expectFoldingCounts("rolled back");
+  expectFoldingResults("rolled back");
 
   ASSERT_EQ(importBooks(backup), "");
-  expectFoldingCounts("imported");
+  expectFoldingResults("imported");
   EXPECT_EQ(count(std::string("bulk")), 0);
 }
 
