@@ -37,20 +37,49 @@ bool TransactionSearchMemory::ready(db::Database& db, const std::string& orgId, 
 template <typename F>
 void TransactionSearchMemory::scan(std::string_view folded, std::optional<int64_t> category, F&& found) const {
   const Texts& t = texts_;
-  const char* const all = t.folded.data();
   const size_t size = t.folded.size();
+  const size_t rare = rarestByte(folded);
   size_t from = 0;
   size_t text = 0;
   while (from < size) {
-    const void* hit = memmem(all + from, size - from, folded.data(), folded.size());
-    if (hit == nullptr) return;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - all);
+    const size_t at = find(folded, rare, from);
+    if (at == std::string::npos) return;
     // Hits come in order, so the text holding this one is found by walking on from the last.
     while (text + 1 < t.starts.size() && t.starts[text + 1] <= at) ++text;
     const int64_t key = t.keys[text];
     if (key >= 0 && (!category || (key & 3) == *category) && !found(key)) return;
     from = text + 1 < t.starts.size() ? t.starts[text + 1] : size;
   }
+}
+
+size_t TransactionSearchMemory::rarestByte(std::string_view folded) const {
+  const Texts& t = texts_;
+  // A byte of the text that occurs rarely in the texts is looked for with memchr (many bytes a
+  // cycle), each place it occurs tested for the whole text; when even the rarest is common,
+  // memmem's own scan is quicker than testing every place.
+  size_t rare = 0;
+  for (size_t i = 1; i < folded.size(); ++i) {
+    if (t.byteCounts[static_cast<unsigned char>(folded[i])] < t.byteCounts[static_cast<unsigned char>(folded[rare])])
+      rare = i;
+  }
+  return t.byteCounts[static_cast<unsigned char>(folded[rare])] * 16 > t.folded.size() ? std::string::npos : rare;
+}
+
+size_t TransactionSearchMemory::find(std::string_view folded, size_t rare, size_t from) const {
+  const char* const all = texts_.folded.data();
+  const size_t size = texts_.folded.size();
+  if (rare == std::string::npos) {
+    const void* hit = memmem(all + from, size - from, folded.data(), folded.size());
+    return hit == nullptr ? std::string::npos : static_cast<size_t>(static_cast<const char*>(hit) - all);
+  }
+  while (from + folded.size() <= size) {
+    const void* hit = std::memchr(all + from + rare, folded[rare], size - from - rare);
+    if (hit == nullptr) return std::string::npos;
+    const size_t start = static_cast<size_t>(static_cast<const char*>(hit) - all) - rare;
+    if (start + folded.size() <= size && std::memcmp(all + start, folded.data(), folded.size()) == 0) return start;
+    from = start + 1;
+  }
+  return std::string::npos;
 }
 
 std::optional<int64_t> TransactionSearchMemory::count(db::Database& db, const std::string& orgId,
@@ -129,6 +158,7 @@ void TransactionSearchMemory::readAll(db::Database& db, const std::string& orgId
   ReadModelQuery rows(db, "SELECT id, c0 FROM " + storedTextsTable() + " WHERE c1 = ?1");
   rows.bind(1, orgId);
   while (rows.next()) append(rows.integer(0), rows.text(1));
+  for (const char c : texts_.folded) ++texts_.byteCounts[static_cast<unsigned char>(c)];
   texts_.folded.shrink_to_fit();
   texts_.keys.shrink_to_fit();
   texts_.starts.shrink_to_fit();
@@ -182,6 +212,7 @@ void TransactionSearchMemory::compact() {
   }
   t.folded = std::move(folded);
   t.keys = std::move(keys);
+  // The byte counts stay those of the last full read: they only choose how to look.
   t.starts = std::move(starts);
   t.dropped = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,9 @@ class TransactionSearchMemory {
     std::vector<int64_t> keys;      // each document's key; -1 for a text written over since
     std::vector<size_t> starts;     // where each text begins in `folded`
     size_t dropped = 0;             // bytes of texts written over since
+    // How often each byte value occurs in the texts as last read in full: a search looks for
+    // its rarest byte first.
+    std::array<size_t, 256> byteCounts{};
     double fullReadMs = 0;
   };
 
@@ -59,6 +63,10 @@ class TransactionSearchMemory {
   // buffer's order, until it returns false.
   template <typename F>
   void scan(std::string_view folded, std::optional<int64_t> category, F&& found) const;
+  // Which byte of `folded` to look for first (its position), or npos to let memmem look.
+  size_t rarestByte(std::string_view folded) const;
+  // Where `folded` next occurs at or after `from`; npos when nowhere.
+  size_t find(std::string_view folded, size_t rare, size_t from) const;
   void refresh(db::Database& db, const std::string& orgId);
   void readAll(db::Database& db, const std::string& orgId);
   void putRight(db::Database& db, const std::vector<int64_t>& written);
