@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/accounting/transaction_list_service.h"
+#include "core/model/invoice.h"
 #include "core/model/journal_entry.h"
 #include "core/platform/posix_file_system.h"
 #include "core/platform/user_folders.h"
@@ -145,10 +146,11 @@ void BM_JumpToPage500(benchmark::State& state) { pageEvent(state, transactionQue
 BENCHMARK(BM_JumpToPage500)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // A search keystroke: page 1 and the count of the typed text over every kind. The texts are
-// what typing a customer's name gives, key by key (one and two characters scan the kept texts,
-// three and more use their trigram index; "customer" matches most sales, so its page walks the
-// list), then a name in Devanagari and one found nowhere.
-const char* const kTyped[] = {"c", "cu", "cus", "custo", "customer", "customer 1", "customer 12 (", "राम", "ramesh", "q", "zq"};
+// what typing a customer's name gives, key by key ("customer" matches most sales, so its page
+// walks the list; "customer 12 (" matches few, read by key), then a name in Devanagari and one
+// found nowhere, and one and two characters found nowhere.
+const char* const kTyped[] = {"c",       "cu",     "cus", "custo", "customer", "customer 1", "customer 12 (",
+                              "राम", "ramesh", "q",   "zq"};
 
 void BM_SearchKeystroke(benchmark::State& state) {
   const std::string typed = kTyped[state.range(0)];
@@ -160,6 +162,41 @@ BENCHMARK(BM_SearchKeystroke)
     ->ArgName("typed")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// A search keystroke after a document was written (untimed: an invoice's party renamed, as an
+// edit writes it): the held texts put that document right before the page and count. At the end
+// the count is checked against texts read afresh.
+void BM_SearchAfterWrite(benchmark::State& state) {
+  TransactionBooks& books = TransactionBooks::instance();
+  db::Database& db = books.storage()->database();
+  std::optional<Invoice> invoice = db.collection<Invoice>().filter().orgIdEqualTo(books.orgId()).findFirst();
+  if (!invoice) {
+    state.SkipWithError("the books hold no invoice");
+    return;
+  }
+  const std::string party = invoice->partyName;
+  const GlobalTransactionQuery query = transactionQuery(1, 0, std::string("customer 1"));
+  const GlobalTransactionsService& service = books.service();
+  std::vector<double> ms;
+  int written = 0;
+  for (auto _ : state) {
+    invoice->partyName = "Customer 1" + std::to_string(written++ % 2) + " (renamed)";
+    db.write([&] { db.collection<Invoice>().put(*invoice); });
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<GlobalTransactionItem> page = service.getTransactions(query);
+    const int64_t count = service.getTransactionsCount(query);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    benchmark::DoNotOptimize(page.data());
+    benchmark::DoNotOptimize(count);
+  }
+  const int64_t held = service.getTransactionsCount(query);
+  const int64_t afresh = GlobalTransactionsService(books.storage()).getTransactionsCount(query);
+  invoice->partyName = party;
+  db.write([&] { db.collection<Invoice>().put(*invoice); });
+  if (held != afresh) state.SkipWithError("the held texts count otherwise than texts read afresh");
+  reportTransactionTimes(state, std::move(ms));
+}
+BENCHMARK(BM_SearchAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 
