@@ -94,11 +94,8 @@ std::optional<int64_t> TransactionSearchMemory::count(db::Database& db, const st
   return matches;
 }
 
-std::optional<TransactionSearchMemory::Matches> TransactionSearchMemory::matches(db::Database& db,
-                                                                                 const std::string& orgId,
-                                                                                 std::string_view folded,
-                                                                                 std::optional<int64_t> category,
-                                                                                 size_t most) {
+std::optional<TransactionSearchMemory::Matches> TransactionSearchMemory::matches(
+    db::Database& db, const std::string& orgId, std::string_view folded, std::optional<int64_t> category, size_t most) {
   std::unique_lock<std::mutex> lock;
   if (!ready(db, orgId, folded, lock)) return std::nullopt;
   Matches out;
@@ -183,8 +180,8 @@ void TransactionSearchMemory::putRight(db::Database& db, const std::vector<int64
     list += std::to_string(key);
   }
   list += ']';
-  ReadModelQuery rows(db, "SELECT id, c0 FROM " + storedTextsTable() +
-                              " WHERE id IN (SELECT value FROM json_each(?2)) AND c1 = ?1");
+  ReadModelQuery rows(
+      db, "SELECT id, c0 FROM " + storedTextsTable() + " WHERE id IN (SELECT value FROM json_each(?2)) AND c1 = ?1");
   rows.bind(1, t.orgId).bind(2, list);
   while (rows.next()) append(rows.integer(0), rows.text(1));
   if (t.dropped > t.folded.size() / 2) compact();

@@ -46,11 +46,11 @@ class TransactionSearchMemory {
   struct Texts {
     std::string path;  // the books they were read from
     std::string orgId;
-    int64_t logged = 0;             // the log's newest entry when they were last right
-    std::string folded;             // each document's search text and a '\0'
-    std::vector<int64_t> keys;      // each document's key; -1 for a text written over since
-    std::vector<size_t> starts;     // where each text begins in `folded`
-    size_t dropped = 0;             // bytes of texts written over since
+    int64_t logged = 0;          // the log's newest entry when they were last right
+    std::string folded;          // each document's search text and a '\0'
+    std::vector<int64_t> keys;   // each document's key; -1 for a text written over since
+    std::vector<size_t> starts;  // where each text begins in `folded`
+    size_t dropped = 0;          // bytes of texts written over since
     // How often each byte value occurs in the texts as last read in full: a search looks for
     // its rarest byte first.
     std::array<size_t, 256> byteCounts{};

@@ -216,7 +216,8 @@ void TransactionSearchText::dropForBulkWrite(db::Database& db) {
   if (!db.inWriteTransaction()) throw Error("The search texts are dropped only inside a write transaction.");
   dropSearchTexts(db);
   dropLogTriggers(db);
-  if (logAvailable(db)) db.exec("INSERT INTO " + logTable() + " (docKey) VALUES (" + std::to_string(kEveryDocument) + ")");
+  if (logAvailable(db))
+    db.exec("INSERT INTO " + logTable() + " (docKey) VALUES (" + std::to_string(kEveryDocument) + ")");
 }
 
 int64_t TransactionSearchText::newestLogged(db::Database& db) {

@@ -7,6 +7,7 @@
 
 #include "core/accounting/transaction_list_providers.h"
 #include "core/accounting/transaction_list_service.h"
+#include "core/model/read_model_query.h"
 #include "core/model/transaction_search_text.h"
 #include "read_model_fixture.h"
 
@@ -325,8 +326,8 @@ TEST_F(TransactionListTest, KeptSearchTextsFindWhatFoldingFinds) {
 
 // The pages and counts from the search texts held in memory must stay what folding every
 // document's texts gives after every kind of write: documents posted and voided through the services, edited,
-// moved to another kind or organisation, removed, a burst of many, a write rolled back, and the
-// books replaced by a backup's import.
+// moved to another kind or organisation, removed, a burst of many, a write rolled back, the
+// books replaced by a backup's import, and books from before the log of written documents.
 TEST_F(TransactionListTest, HeldSearchTextsFindWhatFoldingFindsAfterEveryWrite) {
   const std::vector<std::string> texts = {"a", "ra", "ram", "straße", "ss", "ä", "राम", "রহিম", "inv", "exp", "pay",
                                           "receipt", "sales invoice", "-0", "bulk-1", "x"};
@@ -439,6 +440,27 @@ TEST_F(TransactionListTest, HeldSearchTextsFindWhatFoldingFindsAfterEveryWrite) 
   ASSERT_EQ(importBooks(backup), "");
   expectFoldingResults("imported");
   EXPECT_EQ(count(std::string("bulk")), 0);
+
+  // Books from before the log: SQL answers until opening makes the log, which the held texts
+  // then follow from a full read.
+  db().write([&] {
+    std::vector<std::string> triggers;
+    {
+      ReadModelQuery query(db(), "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE "
+                                 "'TransactionSearchLog%'");
+      while (query.next()) triggers.push_back(query.text(0));
+    }
+    ASSERT_FALSE(triggers.empty());
+    for (const std::string& name : triggers) db().exec("DROP TRIGGER \"" + name + "\"");
+    db().exec(std::string("DROP TABLE \"") + TransactionSearchText::kLogTable + "\"");
+  });
+  putInvoice(InvoiceType::sale, "INV-3", day.addSeconds(6), 10, 0, InvoiceStatus::paid, "Ramesh Straße");
+  expectFoldingResults("without the log");
+  TransactionSearchText::ensure(db());
+  ASSERT_TRUE(TransactionSearchText::logAvailable(db()));
+  putInvoice(InvoiceType::sale, "INV-4", day.addSeconds(7), 10, 0, InvoiceStatus::paid, "Ramesh & Söhne");
+  expectFoldingResults("log made on opening");
+  EXPECT_EQ(count(std::string("ramesh")), 2);
 }
 
 }  // namespace
