@@ -118,6 +118,11 @@ void DashboardShell::leave() {
   sidebar_->expandAtOnce();
 }
 
+void DashboardShell::showAgain() {
+  updateForLocation();
+  show();
+}
+
 void DashboardShell::dropLookParts() {
   delete profileButton_;
   delete notificationMenu_;

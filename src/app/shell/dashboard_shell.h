@@ -40,6 +40,9 @@ class DashboardShell : public QWidget {
   // would when it is shown again: the sidebar expanded, no sync shown; a running sync finishes
   // without a toast.
   void leave();
+  // Shown again after `leave`, for the same location: the title and the back button follow the
+  // router as it is now.
+  void showAgain();
   // Deletes at once what `applyLook` builds again (the profile button, the bell, the sidebar's
   // entries), so that a restyle of the application does not visit them first.
   void dropLookParts();

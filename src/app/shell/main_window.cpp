@@ -182,7 +182,7 @@ void MainWindow::showTopPage() {
   if (backToKeptPage && fullPage_ && shell_->isHidden()) {
     retire(fullPage_);
     fullPage_ = nullptr;
-    shell_->show();
+    shell_->showAgain();
     pageShownAgain_ = true;
     return;
   }
