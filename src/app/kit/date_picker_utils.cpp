@@ -1,6 +1,7 @@
 #include "app/kit/date_picker_utils.h"
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QPushButton>
 #include <QPointer>
 #include <QWidget>

@@ -186,6 +186,14 @@ void AnimatedSidebar::toggle() {
   updateLabels();
 }
 
+void AnimatedSidebar::expandAtOnce() {
+  animation_->stop();
+  if (!collapsed_ && width_ == kExpandedWidth) return;
+  collapsed_ = false;
+  styleChrome();
+  setSidebarWidth(kExpandedWidth);
+}
+
 void AnimatedSidebar::setSidebarWidth(int width) {
   width_ = width;
   setFixedWidth(width);

@@ -48,6 +48,8 @@ class AnimatedSidebar : public QWidget {
 
   bool collapsed() const { return collapsed_; }
   void toggle();
+  // Expanded at once, without the animation.
+  void expandAtOnce();
 
   int sidebarWidth() const { return width_; }
   void setSidebarWidth(int width);

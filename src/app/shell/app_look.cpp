@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/theme/app_theme.h"
@@ -13,8 +14,9 @@
 
 namespace quellix::app {
 
-AppLook::AppLook(ProviderContainer& container, std::function<void()> onChanged)
-    : container_(container), onChanged_(std::move(onChanged)) {
+AppLook::AppLook(ProviderContainer& container, std::function<void()> onChanged, std::function<void()> beforeRestyle)
+    : container_(container), onChanged_(std::move(onChanged)), beforeRestyle_(std::move(beforeRestyle)) {
+  if (beforeRestyle_) nextTurn_ = std::make_unique<QObject>();
   update();
   themeSubscription_ = container_.listen(themeModeProvider, [this](const ThemeMode&) { changed(); });
   localeSubscription_ = container_.listen(localeProvider, [this](const AppLocale&) { changed(); });
@@ -27,6 +29,20 @@ AppLook::~AppLook() {
 }
 
 void AppLook::changed() {
+  if (!nextTurn_) {
+    takeChange();
+    return;
+  }
+  if (changePending_) return;
+  changePending_ = true;
+  QTimer::singleShot(0, nextTurn_.get(), [this] {
+    changePending_ = false;
+    takeChange();
+  });
+}
+
+void AppLook::takeChange() {
+  if (beforeRestyle_) beforeRestyle_();
   // Restyling the application runs the widgets built with the old catalogue before the frame
   // gets to rebuild them.
   const std::shared_ptr<const AppLocalizations> previous = l10n_;

@@ -112,6 +112,32 @@ void DashboardShell::showPage(QWidget* page, const std::string& location) {
   updateForLocation();
 }
 
+void DashboardShell::leave() {
+  alive_ = std::make_shared<bool>(true);
+  topBar_->setSyncing(false);
+  sidebar_->expandAtOnce();
+}
+
+void DashboardShell::showAgain() {
+  updateForLocation();
+  show();
+}
+
+void DashboardShell::dropLookParts() {
+  delete profileButton_;
+  delete notificationMenu_;
+  sidebar_->setItems({}, -1);
+}
+
+void DashboardShell::dropPage() {
+  if (!pageWrapper_) return;
+  QuellDialogOverlay::closeOpenedFrom(window(), pageWrapper_);
+  pageArea_->layout()->removeWidget(pageWrapper_);
+  delete pageWrapper_;
+  pageWrapper_ = nullptr;
+  page_ = nullptr;
+}
+
 void DashboardShell::applyLook(const ThemeData& theme, const AppLocalizations& l10n) {
   theme_ = theme;
   l10n_ = &l10n;

@@ -36,8 +36,21 @@ class DashboardShell : public QWidget {
   // Shows `page` (the frame takes it) for `location`.
   void showPage(QWidget* page, const std::string& location);
   void applyLook(const ThemeData& theme, const AppLocalizations& l10n);
+  // Hidden behind a full-window page (the switcher, the lock), the frame starts over as a new one
+  // would when it is shown again: the sidebar expanded, no sync shown; a running sync finishes
+  // without a toast.
+  void leave();
+  // Shown again after `leave`, for the same location: the title and the back button follow the
+  // router as it is now.
+  void showAgain();
+  // Deletes at once what `applyLook` builds again (the profile button, the bell, the sidebar's
+  // entries), so that a restyle of the application does not visit them first.
+  void dropLookParts();
+  // Deletes the page at once (it must not be on the call stack); the next `showPage` fills the area.
+  void dropPage();
 
   QWidget* page() const { return page_; }
+  const std::string& location() const { return location_; }
   AnimatedSidebar* sidebar() const { return sidebar_; }
   TopBar* topBar() const { return topBar_; }
   // The routes of the visible entries, in order.

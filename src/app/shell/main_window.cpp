@@ -22,6 +22,7 @@
 #include "core/navigation/app_router.h"
 #include "core/navigation/location.h"
 #include "core/navigation/app_router_provider.h"
+#include "core/identity/permission_providers.h"
 #include "core/shell/app_close_handler.h"
 #include "core/shell/app_lifecycle.h"
 #include "core/shell/global_error_service.h"
@@ -75,7 +76,7 @@ MainWindow::MainWindow(ProviderContainer& container, const ScreenRegistry& regis
   layout->setSpacing(0);
   setAttribute(Qt::WA_StyledBackground);
 
-  look_ = std::make_unique<AppLook>(container_, [this] { lookChanged(); });
+  look_ = std::make_unique<AppLook>(container_, [this] { lookChanged(); }, [this] { letGoOfPageForLook(); });
   lifecycle_ = std::make_unique<AppLifecycle>(container_);
   closeHandler_ = std::make_unique<AppCloseHandler>(
       container_.read(schedulerProvider),
@@ -143,6 +144,27 @@ void MainWindow::retire(QWidget* widget) {
   widget->deleteLater();
 }
 
+namespace {
+
+// The full-window pages a person leaves the frame for and comes back from as the same person or
+// another one of the team: the frame waits behind them, hidden, instead of being built anew.
+bool keepsFrameBehind(const RoutePage& page) {
+  if (page.isNotFound()) return false;
+  const std::optional<Location> location = parseLocation(page.location);
+  const std::string path = location ? location->path : page.location;
+  return path == "/profile-switcher" || path == "/lock-screen" || path == "/team-login";
+}
+
+}  // namespace
+
+std::string MainWindow::memberKey() const {
+  // Whoever the frame and its page were built for: their rights, name and picture.
+  const std::optional<TeamMember>& member = container_.read(currentTeamMemberProvider);
+  if (!member) return "owner";
+  return std::to_string(static_cast<int>(member->role)) + '\n' + std::to_string(member->id) + '\n' +
+         member->teamMemberId + '\n' + member->name + '\n' + member->avatarPath.value_or(std::string());
+}
+
 void MainWindow::showTopPage() {
   const std::vector<RoutePage> pages = router_.pages();
   if (pages.empty()) return;
@@ -150,6 +172,22 @@ void MainWindow::showTopPage() {
   rebuildPageForLook_ = false;
   const RoutePage& page = pages.back();
   shownLocation_ = page.location;
+  // Back from the switcher or the lock to the page the frame kept, for the person it was built
+  // for: shown again as it was, its data kept current meanwhile by its own listeners.
+  // Leaving the switcher may ask twice for the same place (the router's own redirect once the
+  // lock is off, then the switcher's navigation): the page shown again already stands for it.
+  const bool backToKeptPage = !page.fullWindow() && shell_ != nullptr && shell_->page() != nullptr &&
+                              shell_->location() == page.location && !page.extra.has_value() &&
+                              pageMember_ == memberKey();
+  if (backToKeptPage && fullPage_ && shell_->isHidden()) {
+    retire(fullPage_);
+    fullPage_ = nullptr;
+    shell_->showAgain();
+    pageShownAgain_ = true;
+    return;
+  }
+  if (backToKeptPage && pageShownAgain_ && !fullPage_ && shell_->isVisible()) return;
+  pageShownAgain_ = false;
   ScreenContext context;
   context.container = &container_;
   context.router = &router_;
@@ -158,9 +196,16 @@ void MainWindow::showTopPage() {
   QWidget* widget = buildRoutePageWidget(registry_, context, page);
   keepCatalogueWith(widget, look_->sharedL10n());
   if (page.fullWindow()) {
-    // Leaving the frame drops it: it is built anew, expanded, on the way back.
-    retire(shell_);
-    shell_ = nullptr;
+    if (shell_ != nullptr && keepsFrameBehind(page)) {
+      // Dialogs opened from the frame's page close as they did when the frame went.
+      QuellDialogOverlay::closeOpenedFrom(this, shell_);
+      shell_->hide();
+      shell_->leave();
+    } else {
+      // Leaving the frame for anything else drops it: it is built anew, expanded, on the way back.
+      retire(shell_);
+      shell_ = nullptr;
+    }
     retire(fullPage_);
     fullPage_ = widget;
     layout()->addWidget(widget);
@@ -173,9 +218,50 @@ void MainWindow::showTopPage() {
     layout()->addWidget(shell_);
   }
   shell_->showPage(widget, page.location);
+  pageMember_ = memberKey();
+  shell_->show();
+}
+
+bool MainWindow::dialogOpenOver(const QWidget* page) const {
+  for (QuellDialogOverlay* overlay : QuellDialogOverlay::openOn(const_cast<MainWindow*>(this))) {
+    if (page != nullptr && overlay->host() != nullptr && (overlay->host() == page || page->isAncestorOf(overlay->host()))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void MainWindow::letGoOfPageForLook() {
+  // Restyling the application visits every widget alive: a page about to be built again in the
+  // new look goes first, with what was typed into it kept for the new one. A menu or a modal
+  // dialog running its own loop may belong to the page; it then goes after the restyle, as before.
+  if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr) return;
+  if (fullPage_ && shell_ != nullptr) {
+    // The frame kept behind the switcher or the lock is built anew, in the new look, on the way back.
+    layout()->removeWidget(shell_);
+    delete shell_;
+    shell_ = nullptr;
+  }
+  // The frame's parts it builds again in the new look go too.
+  if (shell_ != nullptr) shell_->dropLookParts();
+  QWidget* page = currentPage();
+  if (page == nullptr || dynamic_cast<RestylingScreen*>(page) != nullptr || dialogOpenOver(page)) return;
+  typedBeforeLook_ = TypedInputSnapshot::of(page);
+  if (fullPage_) {
+    QWidget* widget = fullPage_;
+    fullPage_ = nullptr;
+    layout()->removeWidget(widget);
+    delete widget;
+  } else if (shell_ != nullptr) {
+    shell_->dropPage();
+  }
 }
 
 void MainWindow::lookChanged() {
+  if (fullPage_ && shell_ != nullptr) {
+    retire(shell_);
+    shell_ = nullptr;
+  }
   if (shell_) shell_->applyLook(look_->theme(), look_->l10n());
   ScreenContext context{&container_, &router_, &look_->theme(), &look_->l10n()};
   // Screens that keep what was typed restyle themselves; the others are built again.
@@ -206,7 +292,8 @@ void MainWindow::rebuildPageWhenFree() {
   }
   if (waiting) return;
   rebuildPageForLook_ = false;
-  const TypedInputSnapshot typed = TypedInputSnapshot::of(page);
+  const TypedInputSnapshot typed = typedBeforeLook_ ? *typedBeforeLook_ : TypedInputSnapshot::of(page);
+  typedBeforeLook_.reset();
   showTopPage();
   typed.restoreInto(currentPage());
 }

@@ -3,10 +3,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/navigation/app_router_listener.h"
+#include "app/shell/typed_input_snapshot.h"
 #include "core/util/subscription.h"
 
 namespace quellix {
@@ -57,7 +59,11 @@ class MainWindow : public QWidget, private AppRouterListener {
  private:
   void routerChanged(const AppRouter& router) override;
   void showTopPage();
+  std::string memberKey() const;
   void retire(QWidget* widget);
+  bool dialogOpenOver(const QWidget* page) const;
+  // Before the application is restyled: lets go of the page the new look builds again.
+  void letGoOfPageForLook();
   void lookChanged();
   // Builds the page again in the current look, keeping what was typed, once no dialog of it is open.
   void rebuildPageWhenFree();
@@ -77,10 +83,16 @@ class MainWindow : public QWidget, private AppRouterListener {
   QPointer<QWidget> fullPage_;
   QPointer<SavingDialog> savingDialog_;
   std::string shownLocation_;
+  // Whom the frame's page was built for (`memberKey`).
+  std::string pageMember_;
+  // The frame's page was shown again as kept, and nothing was built since.
+  bool pageShownAgain_ = false;
   bool wasMinimized_ = false;
   bool away_ = false;
   bool mayClose_ = false;
   bool rebuildPageForLook_ = false;
+  // What was typed into the page let go of before a restyle, for the page built in its place.
+  std::optional<TypedInputSnapshot> typedBeforeLook_;
   std::vector<Subscription> subscriptions_;
 };
 

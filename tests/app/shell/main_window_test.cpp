@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
+#include "app/auth/profile_switcher_screen.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/segmented_tab_bar.h"
 #include "app/shell/animated_sidebar.h"
@@ -21,6 +22,7 @@
 #include "core/navigation/app_router.h"
 #include "core/state/provider_container.h"
 #include "core/storage/profile_providers.h"
+#include "core/storage/security_controller_providers.h"
 #include "core/storage/team_member_service_provider.h"
 #include "screen_test_environment.h"
 
@@ -294,6 +296,57 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->currentPage()->findChild<QLineEdit*>()->text(), QStringLiteral("Shree"));
     env_->setDark(false);
     env_->setLanguage("en");
+  }
+
+  // The frame waits behind the switcher: the same person back finds the page as it was (the
+  // sidebar expanded again, as a new frame would be); someone with fewer rights gets the sidebar
+  // and a page of their own; the owner, back again, gets everything back.
+  void theFrameWaitsBehindTheSwitcherForWhoeverComesBack() {
+    const QStringList all = labelsOf(*shell().sidebar());
+    const auto security = env_->container().read(securityControllerProvider);
+    const auto toSwitcher = [&] {
+      security->lockApp();
+      go("/profile-switcher");
+      return qobject_cast<ProfileSwitcherScreen*>(window_->currentPage());
+    };
+    const auto chooseOwner = [&](ProfileSwitcherScreen* switcher) {
+      for (int i = 0; i < 20 && switcher->profiles().rowCount() == 0; ++i) env_->settle();
+      QVERIFY(switcher->profiles().rowCount() > 0);
+      QCOMPARE(switcher->profiles().profiles()[0].type, ProfileType::owner);
+      switcher->chooseProfile(switcher->profiles().profiles()[0]);
+      env_->settle();
+      QCOMPARE(env_->router().currentLocation(), std::string("/dashboard"));
+    };
+
+    QPointer<QWidget> ownersPage = window_->currentPage();
+    shell().sidebar()->toggle();
+    ProfileSwitcherScreen* switcher = toSwitcher();
+    QVERIFY(switcher);
+    QVERIFY(window_->shell() == nullptr || !window_->shell()->isVisible());
+    chooseOwner(switcher);
+    QVERIFY(ownersPage);
+    QCOMPARE(window_->currentPage(), ownersPage.data());
+    QVERIFY(shell().isVisible());
+    QVERIFY(!shell().sidebar()->collapsed());
+    QCOMPARE(labelsOf(*shell().sidebar()), all);
+
+    QVERIFY(toSwitcher());
+    env_->container().notifier(currentTeamMemberProvider).setState(memberWithRole(TeamMemberRole::member));
+    security->unlockApp();
+    go("/dashboard");
+    QVERIFY(!ownersPage);
+    QPointer<QWidget> membersPage = window_->currentPage();
+    QVERIFY(membersPage && shell().isVisible());
+    const QStringList memberSees{"Dashboard", "POS", "Customers", "Orders", "Inventory", "Vendors", "Settings"};
+    QCOMPARE(labelsOf(*shell().sidebar()), memberSees);
+    saveShot(*window_, QStringLiteral("shell_member_after_switcher"));
+
+    switcher = toSwitcher();
+    QVERIFY(switcher);
+    chooseOwner(switcher);
+    QVERIFY(!membersPage);
+    QCOMPARE(labelsOf(*shell().sidebar()), all);
+    QVERIFY(window_->currentPage() != nullptr && shell().isVisible());
   }
 
   // Closing with nothing left to back up (it was written when the window was minimised) closes
