@@ -1,6 +1,7 @@
 #include "core/storage/backup_document.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -206,64 +207,140 @@ int sectionIndex(std::string_view key) {
   return -1;
 }
 
+void requireTextLength(const std::string& text) {
+  // One text is copied several times on its way to the database; a huge one would take
+  // gigabytes. No field of the books comes near this.
+  if (text.size() > kMaxBackupTextBytes) {
+    throw Error("One of its texts is longer than " + std::to_string(kMaxBackupTextBytes >> 20) +
+                " MB, more than any record of the books holds.");
+  }
+}
+
+// Builds a document from the parser's events as the library's own reader does, except that each
+// element of the eighteen arrays is handed on once complete instead of being kept, and that
+// nothing nests deeper than kMaxNesting. Building only what is kept, it does without the
+// library's filtering reader, which makes a value for every key and event to ask about it.
+class BackupDocumentReader {
+ public:
+  BackupDocumentReader(const std::function<void(int)>& onArray, const std::function<void(int, Json&)>& onElement)
+      : onArray_(onArray), onElement_(onElement) {}
+
+  Json root;
+
+  bool null() { return add(Json(nullptr)); }
+  bool boolean(bool value) { return add(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
+  bool string(Json::string_t& value) {
+    requireTextLength(value);
+    return add(Json(std::move(value)));
+  }
+  bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) {
+    // An array that is a member of the root object under a collection's key holds records.
+    if (stack_.size() == 1 && stack_.back()->is_object()) {
+      if (const int section = sectionIndex(topKey_); section >= 0) {
+        *member_ = Json::array();
+        stack_.push_back(member_);
+        section_ = section;
+        onArray_(section);
+        return true;
+      }
+    }
+    return open(Json::array());
+  }
+  bool key(Json::string_t& name) {
+    requireTextLength(name);
+    if (stack_.size() == 1) topKey_ = name;
+    member_ = &(*stack_.back())[name];
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() {
+    if (section_ >= 0 && stack_.size() == 2) section_ = -1;  // the collection's own array ends
+    return close();
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+ private:
+  // Whether the value about to be placed is an element of a collection's array.
+  bool atRecord() const { return section_ >= 0 && stack_.size() == 2; }
+
+  bool add(Json value) {
+    if (stack_.empty()) {
+      root = std::move(value);
+    } else if (atRecord()) {
+      onElement_(section_, value);
+    } else if (stack_.back()->is_array()) {
+      stack_.back()->push_back(std::move(value));
+    } else {
+      *member_ = std::move(value);
+    }
+    return true;
+  }
+
+  bool open(Json container) {
+    if (static_cast<int>(stack_.size()) >= kMaxNesting) {
+      throw Error("The data nests lists and objects more than " + std::to_string(kMaxNesting) + " levels deep.");
+    }
+    Json* placed = nullptr;
+    if (stack_.empty()) {
+      root = std::move(container);
+      placed = &root;
+    } else if (atRecord()) {
+      element_ = std::move(container);
+      placed = &element_;
+      building_ = placed;
+    } else if (stack_.back()->is_array()) {
+      stack_.back()->push_back(std::move(container));
+      placed = &stack_.back()->back();
+    } else {
+      *member_ = std::move(container);
+      placed = member_;
+    }
+    stack_.push_back(placed);
+    return true;
+  }
+
+  bool close() {
+    Json* closed = stack_.back();
+    stack_.pop_back();
+    if (closed == building_) {
+      building_ = nullptr;
+      onElement_(section_, element_);
+      element_ = Json();
+    }
+    return true;
+  }
+
+  const std::function<void(int)>& onArray_;
+  const std::function<void(int, Json&)>& onElement_;
+  std::vector<Json*> stack_;  // the containers open, outermost first
+  Json* member_ = nullptr;    // where the value after the last key goes
+  std::string topKey_;
+  int section_ = -1;            // the collection whose array is open, if any
+  Json element_;                // the record being read
+  Json* building_ = nullptr;    // the record's own container while it is read
+};
+
 // Parses a document, handing every element of the eighteen arrays to `onElement` with its
 // section, after `onArray` was told that section's array starts; the elements are never kept.
 // Returns the rest of the document (its arrays empty).
 Json walkBackupDocument(std::string_view text, const std::function<void(int)>& onArray,
-                        const std::function<void(int, const Json&)>& onElement) {
-  using Event = Json::parse_event_t;
-  bool rootIsObject = false;
-  std::string topKey;
-  int section = -1;  // the array of records being read, if any
-  // Depth counts the containers open around an event: 1 for the root's members, 2 for the
-  // elements of a member's array.
-  auto onEvent = [&](int depth, Event event, Json& value) -> bool {
-    if (depth >= kMaxNesting && (event == Event::object_start || event == Event::array_start)) {
-      throw Error("The data nests lists and objects more than " + std::to_string(kMaxNesting) + " levels deep.");
-    }
-    // One text is copied several times on its way to the database; a huge one would take
-    // gigabytes. No field of the books comes near this.
-    if ((event == Event::value || event == Event::key) && value.is_string() &&
-        value.get_ref<const std::string&>().size() > kMaxBackupTextBytes) {
-      throw Error("One of its texts is longer than " + std::to_string(kMaxBackupTextBytes >> 20) +
-                  " MB, more than any record of the books holds.");
-    }
-    if (depth == 0) {
-      if (event == Event::object_start) rootIsObject = true;
-      return true;
-    }
-    if (!rootIsObject) return true;
-    if (depth == 1) {
-      if (event == Event::key) {
-        topKey = value.get<std::string>();
-      } else if (event == Event::array_start) {
-        section = sectionIndex(topKey);
-        if (section >= 0) onArray(section);
-      } else if (event == Event::array_end) {
-        section = -1;
-      }
-      return true;
-    }
-    if (section < 0 || depth != 2 ||
-        !(event == Event::object_end || event == Event::array_end || event == Event::value)) {
-      return true;
-    }
-    onElement(section, value);
-    return false;  // the element has been dealt with; its JSON is not kept
-  };
+                        const std::function<void(int, Json&)>& onElement) {
+  BackupDocumentReader reader(onArray, onElement);
   try {
-    return Json::parse(text.begin(), text.end(), onEvent);
+    Json::sax_parse(text.begin(), text.end(), &reader);
   } catch (const Json::exception& e) {
     throw Error(std::string("The data is not valid JSON: ") + e.what());
   }
+  return std::move(reader.root);
 }
-
-// A failure to write the set-aside records (a full disk, a folder that cannot be written): not a
-// fault of the file, so it is never taken for the conversion error of a record.
-class StagingFailure : public Error {
- public:
-  using Error::Error;
-};
 
 // ", " and each field's column, in the schema's order.
 std::string columnList(const db::SchemaBase& schema) {
@@ -323,13 +400,38 @@ class BackupStaging {
   int64_t nextSeq_ = 0;
 };
 
+namespace {
+
+constexpr std::string_view kStagingFolderPrefix = ".quellix-restore-";
+
+// A staging folder is named for the process that made it; one whose process is gone was left by
+// an import that was killed, and goes when the next one starts.
+void removeAbandonedStagingFolders(const std::filesystem::path& parent) {
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator(parent, error); !error && it != std::filesystem::end(it);
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kStagingFolderPrefix)) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + kStagingFolderPrefix.size(), &end, 10);
+    if (pid <= 0 || *end != '-' || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(it->path(), ignored);
+  }
+}
+
+}  // namespace
+
 BackupStaging::BackupStaging(const std::filesystem::path& besides) {
   const std::filesystem::path parent = besides.empty() ? std::filesystem::temp_directory_path() : besides;
+  removeAbandonedStagingFolders(parent);
   // A folder only its owner can enter, with a file only its owner can read: the records are
   // the whole of the books.
-  std::string pattern = (parent / ".quellix-restore-XXXXXX").string();
+  std::string pattern =
+      (parent / (std::string(kStagingFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
-    throw StagingFailure("The records could not be set aside for the restore: a folder could not be made in " +
+    throw BackupStagingError("The records could not be set aside for the restore: a folder could not be made in " +
                          parent.string() + " (" + std::strerror(errno) + ").");
   }
   folder_ = pattern;
@@ -391,7 +493,7 @@ void BackupStaging::close() {
 }
 
 void BackupStaging::fail(const std::string& what) const {
-  throw StagingFailure("The records could not be set aside for the restore in " + file_ + ": " + what + ".");
+  throw BackupStagingError("The records could not be set aside for the restore in " + file_ + ": " + what + ".");
 }
 
 void BackupStaging::exec(const std::string& sql) {
@@ -504,7 +606,7 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock,
             }
             if (staging) staging->add(section, id, record);
           });
-        } catch (const StagingFailure&) {
+        } catch (const BackupStagingError&) {
           throw;
         } catch (...) {
           parsed.sectionErrors[section] = std::current_exception();

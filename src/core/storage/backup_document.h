@@ -14,6 +14,7 @@
 #include "core/db/database.h"
 #include "core/model/ledger_database.h"
 #include "core/util/clock.h"
+#include "core/util/error.h"
 #include "core/util/json.h"
 
 namespace quellix {
@@ -72,6 +73,13 @@ void checkBackupDocument(const Json& document, const std::string& importingUserI
 // when they are replaced, so that the text is read once and the records are never all held in
 // memory. The folder and its file are removed when this is destroyed.
 class BackupStaging;
+
+// The records of a backup could not be set aside (a full disk, a folder that cannot be
+// written): no fault of the file, so never taken for a record's conversion error.
+class BackupStagingError : public Error {
+ public:
+  using Error::Error;
+};
 
 // A backup document read from its text and checked. The elements of the eighteen arrays are
 // converted by their records' JSON forms while the text is parsed, to find the first failure of

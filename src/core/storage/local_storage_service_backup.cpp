@@ -37,11 +37,14 @@ void wipe(crypto::Bytes& key) {
   if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
 }
 
-// Runs `step`; any failure becomes a quellix::Error reading `prefix` followed by its cause.
+// Runs `step`; any failure becomes a quellix::Error reading `prefix` followed by its cause, except
+// one to set the records aside, which is no fault of the file.
 template <typename F>
 auto withMessage(const char* prefix, F&& step) {
   try {
     return step();
+  } catch (const BackupStagingError&) {
+    throw;
   } catch (const std::exception& e) {
     throw Error(prefix + std::string(e.what()));
   }
@@ -172,8 +175,8 @@ struct LocalStorageService::ImportJob {
   }
 
   void openEnvelope() {
-    ParsedBackup inner =
-        withMessage(kDecryptFailed, [&] { return openBackupEnvelope(key, parsed.root, FakeClock(now), text, stagingFolder); });
+    ParsedBackup inner = withMessage(
+        kDecryptFailed, [&] { return openBackupEnvelope(key, parsed.root, FakeClock(now), text, stagingFolder); });
     wipe(key);
     requireEnvelopeOwner(outerOwner, inner.root);
     parsed = std::move(inner);
