@@ -179,15 +179,9 @@ struct SectionCodec {
 
 const std::vector<SectionCodec>& sectionCodecs() {
   static const std::vector<SectionCodec> codecs = [] {
-    const std::vector<std::shared_ptr<const db::SchemaBase>> schemas = allCollectionSchemas();
     std::vector<SectionCodec> out;
     forEachBackupSection([&]<typename T>(BackupSection<T> section) {
-      std::shared_ptr<const db::SchemaBase> schema;
-      for (const auto& candidate : schemas) {
-        if (candidate->recordType() == std::type_index(typeid(T))) schema = candidate;
-      }
-      if (!schema) throw std::logic_error(std::string("no schema for the backup's \"") + section.key + "\"");
-      out.push_back({section.key, std::move(schema),
+      out.push_back({section.key, T::schema(),
                      [](const Json& json, const Clock& clock, const std::function<void(int64_t, const void*)>& accept) {
                        const T record = recordFromJson<T>(json, clock);
                        accept(record.id, &record);
