@@ -18,6 +18,8 @@
 #include <typeindex>
 #include <unordered_set>
 
+#include "core/db/errors.h"
+#include "core/db/sql_builder.h"
 #include "core/model/kept_totals.h"
 #include "core/model/ledger_day_totals.h"
 #include "core/model/product_search_log.h"
@@ -25,8 +27,6 @@
 #include "core/model/stock_movement_counts.h"
 #include "core/model/transaction_search_text.h"
 #include "core/storage/backup_crypto.h"
-#include "core/db/errors.h"
-#include "core/db/sql_builder.h"
 #include "core/util/error.h"
 
 namespace quellix {
@@ -317,9 +317,9 @@ class BackupDocumentReader {
   std::vector<Json*> stack_;  // the containers open, outermost first
   Json* member_ = nullptr;    // where the value after the last key goes
   std::string topKey_;
-  int section_ = -1;            // the collection whose array is open, if any
-  Json element_;                // the record being read
-  Json* building_ = nullptr;    // the record's own container while it is read
+  int section_ = -1;          // the collection whose array is open, if any
+  Json element_;              // the record being read
+  Json* building_ = nullptr;  // the record's own container while it is read
 };
 
 // Parses a document, handing every element of the eighteen arrays to `onElement` with its
@@ -426,7 +426,7 @@ BackupStaging::BackupStaging(const std::filesystem::path& besides) {
       (parent / (std::string(kStagingFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw BackupStagingError("The records could not be set aside for the restore: a folder could not be made in " +
-                         parent.string() + " (" + std::strerror(errno) + ").");
+                             parent.string() + " (" + std::strerror(errno) + ").");
   }
   folder_ = pattern;
   try {
@@ -496,8 +496,8 @@ void BackupStaging::exec(const std::string& sql) {
 
 sqlite3_stmt* BackupStaging::prepare(const std::string& sql) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK) {
     fail(sqlite3_errmsg(db_));
   }
   return stmt;
@@ -672,8 +672,8 @@ void copyStagedRecords(db::Database& db, const db::SchemaBase& schema, bool numb
     ReadModelQuery query(db, "SELECT _seq FROM " + staged + " ORDER BY _seq");
     while (query.next()) places.push_back(query.integer(0));
   }
-  const std::string insertRecord = "INSERT INTO main." + table + " (" + columns + ") SELECT " + columns + " FROM " +
-                                   staged + " WHERE _seq = ?";
+  const std::string insertRecord =
+      "INSERT INTO main." + table + " (" + columns + ") SELECT " + columns + " FROM " + staged + " WHERE _seq = ?";
   std::vector<std::string> insertChildren;
   for (const db::ChildListDef& child : schema.children()) {
     const std::string childTable = db::quoteIdentifier(db::childTableName(schema, child));
