@@ -246,6 +246,15 @@ void Database::exec(const std::string& sql) {
   }
 }
 
+int64_t Database::runWrite(const std::string& sql, std::initializer_list<int64_t> params) {
+  requireWrite("runWrite");
+  auto lease = statement(sql);
+  int index = 1;
+  for (const int64_t value : params) lease->bindInt(index++, value);
+  if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "store");
+  return sqlite3_last_insert_rowid(db_);
+}
+
 Database::StatementLease Database::statement(const std::string& sql) {
   if (db_ == nullptr) throw StorageError("The database is closed.");
   auto prepare = [&](unsigned flags) {

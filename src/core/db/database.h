@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,6 +107,10 @@ class Database {
   sqlite3* handle() const { return db_; }
   // Runs one statement with no result, outside the statement cache (schema work, pragmas).
   void exec(const std::string& sql);
+  // Runs one statement that writes rows (a copy of many rows at once), with integer parameters,
+  // inside the write transaction; it fails as a put does: a row breaking a unique key is a
+  // UniqueConstraintError. Returns the rowid of the last row inserted on this connection.
+  int64_t runWrite(const std::string& sql, std::initializer_list<int64_t> params = {});
 
  private:
   friend class WriteTxn;

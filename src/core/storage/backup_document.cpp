@@ -1,18 +1,25 @@
 #include "core/storage/backup_document.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
+#include <stdexcept>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_set>
 
+#include "core/db/errors.h"
+#include "core/db/sql_builder.h"
 #include "core/model/kept_totals.h"
 #include "core/model/ledger_day_totals.h"
 #include "core/model/product_search_log.h"
@@ -20,7 +27,6 @@
 #include "core/model/stock_movement_counts.h"
 #include "core/model/transaction_search_text.h"
 #include "core/storage/backup_crypto.h"
-#include "core/db/sql_builder.h"
 #include "core/util/error.h"
 
 namespace quellix {
@@ -161,56 +167,26 @@ void checkBackupDocument(const Json& document, const std::string& importingUserI
 
 namespace {
 
-// Records of one collection converted from the text, waiting to be stored.
-class RecordBatch {
- public:
-  virtual ~RecordBatch() = default;
-  virtual void add(const Json& json, const Clock& clock) = 0;
-  virtual size_t size() const = 0;
-  virtual void store(db::Database& db) = 0;
-};
-
-template <typename T>
-class TypedRecordBatch final : public RecordBatch {
- public:
-  void add(const Json& json, const Clock& clock) override { records_.push_back(recordFromJson<T>(json, clock)); }
-  size_t size() const override { return records_.size(); }
-  void store(db::Database& db) override {
-    db::Collection<T> collection = db.collection<T>();
-    for (T& record : records_) collection.put(record);
-  }
-
- private:
-  std::vector<T> records_;
-};
-
-// What the import does with the elements of one array: convert them only, to check them, or
-// convert them into batches to store. `check` gives the id the record would be stored under, or
-// db::kAutoIncrement when the database gives it one.
+// What the import does with the elements of one array: `convert` converts one and hands the
+// record to `accept` with the id it would be stored under (db::kAutoIncrement when the database
+// gives it one).
 struct SectionCodec {
   const char* key;
-  std::function<int64_t(const Json&, const Clock&)> check;
-  std::function<std::unique_ptr<RecordBatch>()> newBatch;
+  std::shared_ptr<const db::SchemaBase> schema;
+  std::function<void(const Json&, const Clock&, const std::function<void(int64_t, const void*)>&)> convert;
   std::function<void(db::Database&)> clear;
-  std::function<std::vector<std::string>(db::Database&)> tables;
 };
 
 const std::vector<SectionCodec>& sectionCodecs() {
   static const std::vector<SectionCodec> codecs = [] {
     std::vector<SectionCodec> out;
     forEachBackupSection([&]<typename T>(BackupSection<T> section) {
-      out.push_back({section.key,
-                     [](const Json& json, const Clock& clock) { return recordFromJson<T>(json, clock).id; },
-                     [] { return std::unique_ptr<RecordBatch>(std::make_unique<TypedRecordBatch<T>>()); },
-                     [](db::Database& db) { db.collection<T>().clear(); },
-                     [](db::Database& db) {
-                       const db::SchemaBase& schema = *db.info(std::type_index(typeid(T))).schema;
-                       std::vector<std::string> names{schema.name()};
-                       for (const db::ChildListDef& child : schema.children()) {
-                         names.push_back(db::childTableName(schema, child));
-                       }
-                       return names;
-                     }});
+      out.push_back({section.key, T::schema(),
+                     [](const Json& json, const Clock& clock, const std::function<void(int64_t, const void*)>& accept) {
+                       const T record = recordFromJson<T>(json, clock);
+                       accept(record.id, &record);
+                     },
+                     [](db::Database& db) { db.collection<T>().clear(); }});
     });
     return out;
   }();
@@ -225,65 +201,383 @@ int sectionIndex(std::string_view key) {
   return -1;
 }
 
+void requireTextLength(const std::string& text) {
+  // One text is copied several times on its way to the database; a huge one would take
+  // gigabytes. No field of the books comes near this.
+  if (text.size() > kMaxBackupTextBytes) {
+    throw Error("One of its texts is longer than " + std::to_string(kMaxBackupTextBytes >> 20) +
+                " MB, more than any record of the books holds.");
+  }
+}
+
+// Builds a document from the parser's events as the library's own reader does, except that each
+// element of the eighteen arrays is handed on once complete instead of being kept, and that
+// nothing nests deeper than kMaxNesting. Building only what is kept, it does without the
+// library's filtering reader, which makes a value for every key and event to ask about it.
+class BackupDocumentReader {
+ public:
+  BackupDocumentReader(const std::function<void(int)>& onArray, const std::function<void(int, Json&)>& onElement)
+      : onArray_(onArray), onElement_(onElement) {}
+
+  Json root;
+
+  bool null() { return add(Json(nullptr)); }
+  bool boolean(bool value) { return add(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
+  bool string(Json::string_t& value) {
+    requireTextLength(value);
+    return add(Json(std::move(value)));
+  }
+  bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) {
+    // An array that is a member of the root object under a collection's key holds records.
+    if (stack_.size() == 1 && stack_.back()->is_object()) {
+      if (const int section = sectionIndex(topKey_); section >= 0) {
+        *member_ = Json::array();
+        stack_.push_back(member_);
+        section_ = section;
+        onArray_(section);
+        return true;
+      }
+    }
+    return open(Json::array());
+  }
+  bool key(Json::string_t& name) {
+    requireTextLength(name);
+    if (stack_.size() == 1) topKey_ = name;
+    member_ = &(*stack_.back())[name];
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() {
+    if (section_ >= 0 && stack_.size() == 2) section_ = -1;  // the collection's own array ends
+    return close();
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+ private:
+  // Whether the value about to be placed is an element of a collection's array.
+  bool atRecord() const { return section_ >= 0 && stack_.size() == 2; }
+
+  bool add(Json value) {
+    if (stack_.empty()) {
+      root = std::move(value);
+    } else if (atRecord()) {
+      onElement_(section_, value);
+    } else if (stack_.back()->is_array()) {
+      stack_.back()->push_back(std::move(value));
+    } else {
+      *member_ = std::move(value);
+    }
+    return true;
+  }
+
+  bool open(Json container) {
+    if (static_cast<int>(stack_.size()) >= kMaxNesting) {
+      throw Error("The data nests lists and objects more than " + std::to_string(kMaxNesting) + " levels deep.");
+    }
+    Json* placed = nullptr;
+    if (stack_.empty()) {
+      root = std::move(container);
+      placed = &root;
+    } else if (atRecord()) {
+      element_ = std::move(container);
+      placed = &element_;
+      building_ = placed;
+    } else if (stack_.back()->is_array()) {
+      stack_.back()->push_back(std::move(container));
+      placed = &stack_.back()->back();
+    } else {
+      *member_ = std::move(container);
+      placed = member_;
+    }
+    stack_.push_back(placed);
+    return true;
+  }
+
+  bool close() {
+    Json* closed = stack_.back();
+    stack_.pop_back();
+    if (closed == building_) {
+      building_ = nullptr;
+      onElement_(section_, element_);
+      element_ = Json();
+    }
+    return true;
+  }
+
+  const std::function<void(int)>& onArray_;
+  const std::function<void(int, Json&)>& onElement_;
+  std::vector<Json*> stack_;  // the containers open, outermost first
+  Json* member_ = nullptr;    // where the value after the last key goes
+  std::string topKey_;
+  int section_ = -1;          // the collection whose array is open, if any
+  Json element_;              // the record being read
+  Json* building_ = nullptr;  // the record's own container while it is read
+};
+
 // Parses a document, handing every element of the eighteen arrays to `onElement` with its
 // section, after `onArray` was told that section's array starts; the elements are never kept.
 // Returns the rest of the document (its arrays empty).
 Json walkBackupDocument(std::string_view text, const std::function<void(int)>& onArray,
-                        const std::function<void(int, const Json&)>& onElement) {
-  using Event = Json::parse_event_t;
-  bool rootIsObject = false;
-  std::string topKey;
-  int section = -1;  // the array of records being read, if any
-  // Depth counts the containers open around an event: 1 for the root's members, 2 for the
-  // elements of a member's array.
-  auto onEvent = [&](int depth, Event event, Json& value) -> bool {
-    if (depth >= kMaxNesting && (event == Event::object_start || event == Event::array_start)) {
-      throw Error("The data nests lists and objects more than " + std::to_string(kMaxNesting) + " levels deep.");
-    }
-    // One text is copied several times on its way to the database; a huge one would take
-    // gigabytes. No field of the books comes near this.
-    if ((event == Event::value || event == Event::key) && value.is_string() &&
-        value.get_ref<const std::string&>().size() > kMaxBackupTextBytes) {
-      throw Error("One of its texts is longer than " + std::to_string(kMaxBackupTextBytes >> 20) +
-                  " MB, more than any record of the books holds.");
-    }
-    if (depth == 0) {
-      if (event == Event::object_start) rootIsObject = true;
-      return true;
-    }
-    if (!rootIsObject) return true;
-    if (depth == 1) {
-      if (event == Event::key) {
-        topKey = value.get<std::string>();
-      } else if (event == Event::array_start) {
-        section = sectionIndex(topKey);
-        if (section >= 0) onArray(section);
-      } else if (event == Event::array_end) {
-        section = -1;
-      }
-      return true;
-    }
-    if (section < 0 || depth != 2 ||
-        !(event == Event::object_end || event == Event::array_end || event == Event::value)) {
-      return true;
-    }
-    onElement(section, value);
-    return false;  // the element has been dealt with; its JSON is not kept
-  };
+                        const std::function<void(int, Json&)>& onElement) {
+  BackupDocumentReader reader(onArray, onElement);
   try {
-    return Json::parse(text.begin(), text.end(), onEvent);
+    Json::sax_parse(text.begin(), text.end(), &reader);
   } catch (const Json::exception& e) {
     throw Error(std::string("The data is not valid JSON: ") + e.what());
+  }
+  return std::move(reader.root);
+}
+
+// ", " and each field's column, in the schema's order.
+std::string columnList(const db::SchemaBase& schema) {
+  std::string out;
+  for (const db::FieldDef& f : schema.fields()) out += ", " + db::quoteIdentifier(f.name);
+  return out;
+}
+
+std::string placeholderList(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
+  return out;
+}
+
+}  // namespace
+
+// The staging database of an import. Each collection's table holds the record's place in the
+// text (`_seq`), its id (null for one the database numbers) and its fields; each embedded list's
+// table the parent's place and id, the position and the fields. The columns have no declared
+// type, so every value is kept exactly as it was bound and meets the books' own column types
+// only when it is copied, as if it had been bound there.
+class BackupStaging {
+ public:
+  explicit BackupStaging(const std::filesystem::path& besides);
+  ~BackupStaging();
+  BackupStaging(const BackupStaging&) = delete;
+  BackupStaging& operator=(const BackupStaging&) = delete;
+
+  // An array of this section starts: the records of an earlier one of the same key are dropped.
+  void startArray(int section);
+  void add(int section, int64_t id, const void* record);
+  // Writes out what was added and closes the file, ready to be read by another connection.
+  void finish();
+
+  const std::string& file() const { return file_; }
+  // Whether some record of the section is numbered by the database.
+  bool numbersRecords(int section) const { return sections_[static_cast<size_t>(section)].numbered; }
+
+ private:
+  struct Section {
+    const db::SchemaBase* schema = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    std::vector<sqlite3_stmt*> childInserts;
+    bool numbered = false;
+  };
+
+  [[noreturn]] void fail(const std::string& what) const;
+  void exec(const std::string& sql);
+  sqlite3_stmt* prepare(const std::string& sql);
+  void step(sqlite3_stmt* stmt);
+  void close();
+
+  std::filesystem::path folder_;
+  std::string file_;
+  sqlite3* db_ = nullptr;
+  std::vector<Section> sections_;
+  int64_t nextSeq_ = 0;
+};
+
+namespace {
+
+constexpr std::string_view kStagingFolderPrefix = ".quellix-restore-";
+
+// A staging folder is named for the process that made it; one whose process is gone was left by
+// an import that was killed, and goes when the next one starts.
+void removeAbandonedStagingFolders(const std::filesystem::path& parent) {
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator(parent, error); !error && it != std::filesystem::end(it);
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kStagingFolderPrefix)) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + kStagingFolderPrefix.size(), &end, 10);
+    if (pid <= 0 || *end != '-' || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(it->path(), ignored);
   }
 }
 
 }  // namespace
 
-ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
+BackupStaging::BackupStaging(const std::filesystem::path& besides) {
+  const std::filesystem::path parent = besides.empty() ? std::filesystem::temp_directory_path() : besides;
+  removeAbandonedStagingFolders(parent);
+  // A folder only its owner can enter, with a file only its owner can read: the records are
+  // the whole of the books.
+  std::string pattern =
+      (parent / (std::string(kStagingFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw BackupStagingError("The records could not be set aside for the restore: a folder could not be made in " +
+                             parent.string() + " (" + std::strerror(errno) + ").");
+  }
+  folder_ = pattern;
+  try {
+    file_ = (folder_ / "records.db").string();
+    const int fd = ::open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) fail(std::string("the file could not be made (") + std::strerror(errno) + ")");
+    ::close(fd);
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      fail(db_ ? sqlite3_errmsg(db_) : "the file could not be opened");
+    }
+    // Written once, read once, thrown away: no journal, no waiting for the disk.
+    exec("PRAGMA journal_mode = OFF");
+    exec("PRAGMA synchronous = OFF");
+    exec("PRAGMA locking_mode = EXCLUSIVE");
+    exec("BEGIN");
+    const auto& codecs = sectionCodecs();
+    sections_.resize(codecs.size());
+    for (size_t i = 0; i < codecs.size(); ++i) {
+      const db::SchemaBase& schema = *codecs[i].schema;
+      Section& section = sections_[i];
+      section.schema = &schema;
+      const std::string table = db::quoteIdentifier(schema.name());
+      exec("CREATE TABLE " + table + " (_seq INTEGER PRIMARY KEY, id" + columnList(schema) + ")");
+      section.insert =
+          prepare("INSERT INTO " + table + " VALUES (" + placeholderList(schema.fields().size() + 2) + ")");
+      for (const db::ChildListDef& child : schema.children()) {
+        const std::string childTable = db::quoteIdentifier(db::childTableName(schema, child));
+        exec("CREATE TABLE " + childTable + " (_seq, _parent, _pos" + columnList(*child.schema) + ")");
+        section.childInserts.push_back(prepare("INSERT INTO " + childTable + " VALUES (" +
+                                               placeholderList(child.schema->fields().size() + 3) + ")"));
+      }
+    }
+  } catch (...) {
+    close();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    throw;
+  }
+}
+
+BackupStaging::~BackupStaging() {
+  close();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void BackupStaging::close() {
+  for (Section& section : sections_) {
+    sqlite3_finalize(section.insert);
+    section.insert = nullptr;
+    for (sqlite3_stmt*& stmt : section.childInserts) {
+      sqlite3_finalize(stmt);
+      stmt = nullptr;
+    }
+  }
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void BackupStaging::fail(const std::string& what) const {
+  throw BackupStagingError("The records could not be set aside for the restore in " + file_ + ": " + what + ".");
+}
+
+void BackupStaging::exec(const std::string& sql) {
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(sqlite3_errmsg(db_));
+}
+
+sqlite3_stmt* BackupStaging::prepare(const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK) {
+    fail(sqlite3_errmsg(db_));
+  }
+  return stmt;
+}
+
+void BackupStaging::step(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+}
+
+void BackupStaging::startArray(int section) {
+  Section& s = sections_[static_cast<size_t>(section)];
+  exec("DELETE FROM " + db::quoteIdentifier(s.schema->name()));
+  for (const db::ChildListDef& child : s.schema->children()) {
+    exec("DELETE FROM " + db::quoteIdentifier(db::childTableName(*s.schema, child)));
+  }
+  s.numbered = false;
+}
+
+void BackupStaging::add(int section, int64_t id, const void* record) {
+  Section& s = sections_[static_cast<size_t>(section)];
+  const int64_t seq = ++nextSeq_;
+  const auto bindIdentity = [&](db::Statement& statement) {
+    statement.bindInt(1, seq);
+    if (id == db::kAutoIncrement) {
+      statement.bindNull(2);
+    } else {
+      statement.bindInt(2, id);
+    }
+  };
+  if (id == db::kAutoIncrement) s.numbered = true;
+  {
+    db::Statement statement(s.insert);
+    bindIdentity(statement);
+    const auto& fields = s.schema->fields();
+    for (size_t f = 0; f < fields.size(); ++f) fields[f].bind(statement, static_cast<int>(f) + 3, record);
+    step(s.insert);
+  }
+  const auto& children = s.schema->children();
+  for (size_t k = 0; k < children.size(); ++k) {
+    const db::ChildListDef& child = children[k];
+    const size_t n = child.size(record);
+    const auto& fields = child.schema->fields();
+    for (size_t i = 0; i < n; ++i) {
+      const void* element = child.at(record, i);
+      db::Statement statement(s.childInserts[k]);
+      bindIdentity(statement);
+      statement.bindInt(3, static_cast<int64_t>(i));
+      for (size_t f = 0; f < fields.size(); ++f) fields[f].bind(statement, static_cast<int>(f) + 4, element);
+      step(s.childInserts[k]);
+    }
+  }
+}
+
+void BackupStaging::finish() {
+  if (db_ == nullptr) return;
+  // The records the database numbers are copied one at a time, each with its embedded rows.
+  for (Section& s : sections_) {
+    if (!s.numbered) continue;
+    for (const db::ChildListDef& child : s.schema->children()) {
+      const std::string table = db::childTableName(*s.schema, child);
+      exec("CREATE INDEX " + db::quoteIdentifier(table + "__seq") + " ON " + db::quoteIdentifier(table) +
+           " (_seq, _pos)");
+    }
+  }
+  exec("COMMIT");
+  close();
+}
+
+ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock,
+                                 const std::optional<std::filesystem::path>& stagingFolder) {
   const auto& codecs = sectionCodecs();
   ParsedBackup parsed;
   parsed.sectionErrors.resize(codecs.size());
-  parsed.sectionArrays.resize(codecs.size());
+  BackupStaging* staging = nullptr;
+  if (stagingFolder) {
+    parsed.staging = std::make_shared<BackupStaging>(*stagingFolder);
+    staging = parsed.staging.get();
+  }
   // Two records of a collection under one id would be stored as one, the first lost without a
   // word: such a file is damaged, and refused before anything is replaced.
   std::vector<std::unordered_set<int64_t>> ids(codecs.size());
@@ -291,24 +585,29 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock) {
       text,
       [&](int section) {
         // A key given twice counts with its last array, as for the JSON value itself.
-        ++parsed.sectionArrays[section];
         parsed.sectionErrors[section] = nullptr;
         ids[section].clear();
+        if (staging) staging->startArray(section);
       },
       [&](int section, const Json& element) {
         if (parsed.sectionErrors[section]) return;
         try {
-          const int64_t id = codecs[section].check(element, clock);
-          if (id != db::kAutoIncrement && !ids[section].insert(id).second) {
-            throw Error(std::string("The backup file is damaged: more than one of its \"") + codecs[section].key +
-                        "\" records has the id " + std::to_string(id) +
-                        ". Your data was not changed; restore another backup.");
-          }
+          codecs[section].convert(element, clock, [&](int64_t id, const void* record) {
+            if (id != db::kAutoIncrement && !ids[section].insert(id).second) {
+              throw Error(std::string("The backup file is damaged: more than one of its \"") + codecs[section].key +
+                          "\" records has the id " + std::to_string(id) +
+                          ". Your data was not changed; restore another backup.");
+            }
+            if (staging) staging->add(section, id, record);
+          });
+        } catch (const BackupStagingError&) {
+          throw;
         } catch (...) {
           parsed.sectionErrors[section] = std::current_exception();
           std::unordered_set<int64_t>().swap(ids[section]);
         }
       });
+  if (staging) staging->finish();
   return parsed;
 }
 
@@ -323,71 +622,15 @@ void requireConvertedRecords(const ParsedBackup& parsed) {
 
 namespace {
 
-// Converted records on their way from the thread that reads the text to the one that stores
-// them. Only a few batches wait at a time, so the records of a large file are never all held.
-class BatchQueue {
- public:
-  // False once the storing side has given up: the reader stops.
-  bool push(std::unique_ptr<RecordBatch> batch) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopped_ || batches_.size() < kBatchesAhead; });
-    if (stopped_) return false;
-    batches_.push_back(std::move(batch));
-    changed_.notify_all();
-    return true;
-  }
-  // The reader is done, with `failure` if it failed.
-  void finish(std::exception_ptr failure) {
-    std::lock_guard lock(mutex_);
-    finished_ = true;
-    failure_ = failure;
-    changed_.notify_all();
-  }
-  void stop() {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-    changed_.notify_all();
-  }
-  // The next batch, or null after the last; rethrows the reader's failure.
-  std::unique_ptr<RecordBatch> pop() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return finished_ || !batches_.empty(); });
-    if (batches_.empty()) {
-      if (failure_) std::rethrow_exception(failure_);
-      return nullptr;
-    }
-    std::unique_ptr<RecordBatch> batch = std::move(batches_.front());
-    batches_.pop_front();
-    changed_.notify_all();
-    return batch;
-  }
-
- private:
-  static constexpr size_t kBatchesAhead = 8;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::unique_ptr<RecordBatch>> batches_;
-  bool finished_ = false;
-  bool stopped_ = false;
-  std::exception_ptr failure_;
-};
-
-constexpr size_t kRecordsPerBatch = 512;
-
-struct ReadingStopped {};
-
 // Drops the indexes of `tables` that allow repeated keys and returns the statements that make
 // them again. Built once over all the rows, an index is one sort instead of an entry put in
 // place for every row written. Unique indexes stay, so a file that breaks one is refused by the
-// row that breaks it, and so do those of embedded rows by their parent, which every record
-// stored looks its old rows up by.
+// row that breaks it.
 std::vector<std::string> dropRepeatableIndexes(db::Database& db, const std::vector<std::string>& tables) {
   std::vector<std::pair<std::string, std::string>> indexes;
   {
     std::string sql =
         "SELECT m.name, m.sql FROM sqlite_master m WHERE m.type = 'index' AND m.sql IS NOT NULL"
-        " AND coalesce((SELECT i.name FROM pragma_index_info(m.name) i WHERE i.seqno = 0), '') <> '_parent'"
         " AND m.tbl_name IN (";
     for (size_t i = 0; i < tables.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 1);
     sql += ") ORDER BY m.name";
@@ -404,11 +647,73 @@ std::vector<std::string> dropRepeatableIndexes(db::Database& db, const std::vect
   return rebuild;
 }
 
+constexpr const char* kStagingSchema = "quellix_restore";
+
+// Copies one collection's set-aside records into the emptied books, in the text's order. Where
+// the database numbers some of them, one at a time, each followed by its embedded rows under
+// the number it was given; otherwise each table in one statement.
+void copyStagedRecords(db::Database& db, const db::SchemaBase& schema, bool numbered) {
+  const std::string table = db::quoteIdentifier(schema.name());
+  const std::string staged = std::string(kStagingSchema) + "." + table;
+  const std::string columns = "id" + columnList(schema);
+  if (!numbered) {
+    db.runWrite("INSERT INTO main." + table + " (" + columns + ") SELECT " + columns + " FROM " + staged +
+                " ORDER BY _seq");
+    for (const db::ChildListDef& child : schema.children()) {
+      const std::string childTable = db::quoteIdentifier(db::childTableName(schema, child));
+      const std::string childColumns = "_parent, _pos" + columnList(*child.schema);
+      db.runWrite("INSERT INTO main." + childTable + " (" + childColumns + ") SELECT " + childColumns + " FROM " +
+                  kStagingSchema + "." + childTable + " ORDER BY rowid");
+    }
+    return;
+  }
+  std::vector<int64_t> places;
+  {
+    ReadModelQuery query(db, "SELECT _seq FROM " + staged + " ORDER BY _seq");
+    while (query.next()) places.push_back(query.integer(0));
+  }
+  const std::string insertRecord =
+      "INSERT INTO main." + table + " (" + columns + ") SELECT " + columns + " FROM " + staged + " WHERE _seq = ?";
+  std::vector<std::string> insertChildren;
+  for (const db::ChildListDef& child : schema.children()) {
+    const std::string childTable = db::quoteIdentifier(db::childTableName(schema, child));
+    const std::string childColumns = columnList(*child.schema);
+    insertChildren.push_back("INSERT INTO main." + childTable + " (_parent, _pos" + childColumns + ") SELECT ?, _pos" +
+                             childColumns + " FROM " + kStagingSchema + "." + childTable +
+                             " WHERE _seq = ? ORDER BY _pos");
+  }
+  for (const int64_t place : places) {
+    const int64_t id = db.runWrite(insertRecord, {place});
+    for (const std::string& sql : insertChildren) db.runWrite(sql, {id, place});
+  }
+}
+
 }  // namespace
 
-void replaceDatabaseContents(db::Database& db, std::string_view text, const ParsedBackup& parsed,
-                             const Clock& clock) {
+void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed) {
+  if (!parsed.staging) throw std::logic_error("replaceDatabaseContents: the records were not set aside");
   const auto& codecs = sectionCodecs();
+  {
+    sqlite3_stmt* attach = nullptr;
+    const std::string sql = std::string("ATTACH DATABASE ? AS ") + kStagingSchema;
+    int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &attach, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(attach, 1, parsed.staging->file().c_str(), -1, SQLITE_TRANSIENT);
+      rc = sqlite3_step(attach);
+    }
+    sqlite3_finalize(attach);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+      throw db::StorageError("The records set aside for the restore could not be opened: " +
+                             std::string(sqlite3_errmsg(db.handle())));
+    }
+  }
+  struct Detach {
+    db::Database& db;
+    ~Detach() {
+      const std::string sql = std::string("DETACH DATABASE ") + kStagingSchema;
+      sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+    }
+  } detach{db};
   db.write([&] {
     // The journal's and the documents' kept totals are built again from the stored rows once
     // they are all in, in this transaction: in bulk, rather than by triggers on every row deleted
@@ -421,52 +726,16 @@ void replaceDatabaseContents(db::Database& db, std::string_view text, const Pars
     for (const SectionCodec& codec : codecs) codec.clear(db);
     std::vector<std::string> tables;
     for (const SectionCodec& codec : codecs) {
-      for (std::string& table : codec.tables(db)) tables.push_back(std::move(table));
+      tables.push_back(codec.schema->name());
+      for (const db::ChildListDef& child : codec.schema->children()) {
+        tables.push_back(db::childTableName(*codec.schema, child));
+      }
     }
     const std::vector<std::string> indexes = dropRepeatableIndexes(db, tables);
 
-    // The text is parsed and converted a second time on a thread of its own while this one
-    // stores what it has converted: the two halves of the work overlap. The records were all
-    // checked before; a failure of either side stops both.
-    BatchQueue queue;
-    std::thread reader([&] {
-      std::exception_ptr failure;
-      try {
-        std::vector<int> seen(codecs.size());
-        std::unique_ptr<RecordBatch> batch;
-        int batchSection = -1;
-        const auto send = [&] {
-          if (batch && batch->size() > 0 && !queue.push(std::move(batch))) throw ReadingStopped{};
-          batch.reset();
-        };
-        walkBackupDocument(
-            text, [&](int section) { ++seen[section]; },
-            [&](int section, const Json& element) {
-              if (seen[section] != parsed.sectionArrays[section]) return;
-              if (!batch || section != batchSection) {
-                send();
-                batch = codecs[section].newBatch();
-                batchSection = section;
-              }
-              batch->add(element, clock);
-              if (batch->size() >= kRecordsPerBatch) send();
-            });
-        send();
-      } catch (const ReadingStopped&) {
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      queue.finish(failure);
-    });
-    struct Joined {
-      BatchQueue& queue;
-      std::thread& reader;
-      ~Joined() {
-        queue.stop();
-        reader.join();
-      }
-    } joined{queue, reader};
-    while (std::unique_ptr<RecordBatch> batch = queue.pop()) batch->store(db);
+    for (size_t i = 0; i < codecs.size(); ++i) {
+      copyStagedRecords(db, *codecs[i].schema, parsed.staging->numbersRecords(static_cast<int>(i)));
+    }
 
     for (const std::string& sql : indexes) db.exec(sql);
     LedgerDayTotals::ensure(db);
@@ -514,15 +783,17 @@ void requireUtf8(std::string_view text) {
   }
 }
 
-ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock) {
-  ParsedBackup parsed = parseBackupDocument(text, clock);
+ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock,
+                             const std::optional<std::filesystem::path>& stagingFolder) {
+  ParsedBackup parsed = parseBackupDocument(text, clock, stagingFolder);
   if (!parsed.root.is_object()) throw Error("Root JSON value must be an object.");
   return parsed;
 }
 
-ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock, std::string& text) {
+ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock, std::string& text,
+                                const std::optional<std::filesystem::path>& stagingFolder) {
   text = openBackupPayloadText(key, envelope);
-  ParsedBackup parsed = parseBackupDocument(text, clock);
+  ParsedBackup parsed = parseBackupDocument(text, clock, stagingFolder);
   if (!parsed.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
   return parsed;
 }

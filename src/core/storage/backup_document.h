@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "core/db/database.h"
 #include "core/model/ledger_database.h"
 #include "core/util/clock.h"
+#include "core/util/error.h"
 #include "core/util/json.h"
 
 namespace quellix {
@@ -66,31 +68,51 @@ void writeBackupDocument(db::Database& source, const DateTime& timestamp, const 
 // with the sentence the user reads; a value of the wrong type fails with the conversion error.
 void checkBackupDocument(const Json& document, const std::string& importingUserId);
 
+// Records of a backup set aside while its text is checked: converted once, stored in a
+// temporary database of their own in a private folder, and copied into the books from there
+// when they are replaced, so that the text is read once and the records are never all held in
+// memory. The folder and its file are removed when this is destroyed.
+class BackupStaging;
+
+// The records of a backup could not be set aside (a full disk, a folder that cannot be
+// written): no fault of the file, so never taken for a record's conversion error.
+class BackupStagingError : public Error {
+ public:
+  using Error::Error;
+};
+
 // A backup document read from its text and checked. The elements of the eighteen arrays are
 // converted by their records' JSON forms while the text is parsed, to find the first failure of
-// each (two records of a collection with the same id count as one), and then let go: neither their JSON nor the records
-// are kept, so a large file is held once, as its text. Everything else stays in `root` (the arrays themselves remain,
-// empty).
+// each (two records of a collection with the same id count as one); when a staging folder was
+// given, the converted records are set aside in `staging`, otherwise let go. Neither their JSON
+// nor the records are kept in memory, so a large file is held once, as its text. Everything else
+// stays in `root` (the arrays themselves remain, empty).
 struct ParsedBackup {
   Json root;
   // The first conversion failure of each array, in the document's order of sections.
   std::vector<std::exception_ptr> sectionErrors;
-  // How many arrays each section's key had in the text; the last one is the one that counts.
-  std::vector<int> sectionArrays;
+  // The records of the last array of each section's key, in the text's order.
+  std::shared_ptr<BackupStaging> staging;
 };
 
 // Throws a quellix::Error when the text is not JSON. A root that is not an object is returned
 // whole in `root`, for the caller to refuse. `clock` gives the time of rows that carry no
 // update time. When a key appears twice, its last array counts, as for the JSON value itself.
-ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock);
+// With a `stagingFolder`, the records are set aside in a staging database made in a private
+// folder inside it (the system's temporary folder when it is empty); a failure to write them
+// there is an Error of its own, not a conversion error.
+ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock,
+                                 const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
 
 // A backup file's text parsed as a document; a root that is not an object is refused with
 // "Root JSON value must be an object.".
-ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock);
+ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock,
+                             const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
 
 // The document sealed inside an encrypted backup's envelope, decrypted with `key` into `text`
 // and parsed; one that is not an object is refused with "Decrypted backup is not a JSON object.".
-ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock, std::string& text);
+ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock, std::string& text,
+                                const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
 
 // Refuses a sealed document whose owner differs from the one its envelope declares, when both
 // name one: the file was pieced together from two backups.
@@ -102,10 +124,9 @@ void requireEnvelopeOwner(const Json& outerOwner, const Json& inner);
 void requireConvertedRecords(const ParsedBackup& parsed);
 
 // In one write transaction, clears the eighteen collections in the document's order and stores
-// the records of `text`, which `parsed` came from and passed the checks, in the text's order: a
-// second thread parses and converts them again while the calling thread stores them, a few
-// hundred at a time. A failure leaves the database as it was.
-void replaceDatabaseContents(db::Database& db, std::string_view text, const ParsedBackup& parsed, const Clock& clock);
+// the records `parsed` set aside (it passed the checks), collection by collection in the text's
+// order, copying them from its staging database. A failure leaves the database as it was.
+void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed);
 
 // Throws a quellix::Error giving the byte offset when `text` is not well-formed UTF-8.
 void requireUtf8(std::string_view text);

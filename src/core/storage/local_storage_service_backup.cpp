@@ -37,11 +37,14 @@ void wipe(crypto::Bytes& key) {
   if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
 }
 
-// Runs `step`; any failure becomes a quellix::Error reading `prefix` followed by its cause.
+// Runs `step`; any failure becomes a quellix::Error reading `prefix` followed by its cause, except
+// one to set the records aside, which is no fault of the file.
 template <typename F>
 auto withMessage(const char* prefix, F&& step) {
   try {
     return step();
+  } catch (const BackupStagingError&) {
+    throw;
   } catch (const std::exception& e) {
     throw Error(prefix + std::string(e.what()));
   }
@@ -123,7 +126,9 @@ struct LocalStorageService::ImportJob {
   FileSystem* files = nullptr;
   db::Database* target = nullptr;
   DateTime now;
-  // The document's text, read a second time to store the records (they are not all held).
+  // Where the records are set aside while they are checked: beside the books.
+  std::filesystem::path stagingFolder;
+  // The document's text, let go once it has been checked.
   std::string text;
   ParsedBackup parsed;
   Json outerOwner;
@@ -158,17 +163,20 @@ struct LocalStorageService::ImportJob {
       requireUtf8(*contents);
       return std::move(*contents);
     });
-    parsed = withMessage(kNotJson, [&] { return parseBackupRoot(text, FakeClock(now)); });
+    parsed = withMessage(kNotJson, [&] { return parseBackupRoot(text, FakeClock(now), stagingFolder); });
     const auto owner = parsed.root.find("exportedForUserId");
     outerOwner = owner == parsed.root.end() ? Json(nullptr) : *owner;
     encrypted = isEncryptedBackupWrapper(parsed.root);
     // An envelope's own text is done with: its payload, kept in the root, holds the document.
-    if (encrypted) std::string().swap(text);
+    if (encrypted) {
+      std::string().swap(text);
+      parsed.staging.reset();
+    }
   }
 
   void openEnvelope() {
-    ParsedBackup inner =
-        withMessage(kDecryptFailed, [&] { return openBackupEnvelope(key, parsed.root, FakeClock(now), text); });
+    ParsedBackup inner = withMessage(
+        kDecryptFailed, [&] { return openBackupEnvelope(key, parsed.root, FakeClock(now), text, stagingFolder); });
     wipe(key);
     requireEnvelopeOwner(outerOwner, inner.root);
     parsed = std::move(inner);
@@ -176,10 +184,15 @@ struct LocalStorageService::ImportJob {
 
   // The checks run before any conversion error is reported, in the reader's order.
   void check() {
+    // The records are set aside: the text is no longer needed, whatever the checks say.
+    std::string().swap(text);
     checkBackupDocument(parsed.root, userId);
     requireConvertedRecords(parsed);
     parsed.root = Json();
   }
+
+  // The set-aside records go with their folder as soon as they are of no more use.
+  void dropStaging() { parsed.staging.reset(); }
 };
 
 FileSystem& LocalStorageService::backupFiles() const {
@@ -252,6 +265,7 @@ void LocalStorageService::importData(std::filesystem::path file, std::string use
   try {
     job->files = &backupFiles();
     job->target = &database();
+    job->stagingFolder = std::filesystem::path(job->target->path()).parent_path();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -331,11 +345,13 @@ void LocalStorageService::endImportWhenReady(std::shared_ptr<ImportJob> job) {
     job->emergencyCopy.reset();
   };
   if (job->checkError) {
+    job->dropStaging();
     dropCopy();
     return job->then(job->checkError);
   }
   if (database_.get() != job->target) {
     // Neither a copy of another user's data under this owner nor a write into their database.
+    job->dropStaging();
     dropCopy();
     return job->then(std::make_exception_ptr(
         Error("Import failed during database write.\n\nDetails: " + std::string(kDatabaseSwitched))));
@@ -351,8 +367,10 @@ void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
     Logger::info("ImportData: emergency backup created at " + job->emergencyCopy->string());
   }
   try {
-    replaceDatabaseContents(*job->target, job->text, job->parsed, FakeClock(job->now));
+    replaceDatabaseContents(*job->target, job->parsed);
+    job->dropStaging();
   } catch (const std::exception& e) {
+    job->dropStaging();
     Logger::error(std::string("ImportData: the database write failed: ") + e.what());
     std::string message = "Import failed during database write.";
     if (job->emergencyCopy) {
@@ -362,7 +380,6 @@ void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
     message += e.what();
     return job->then(std::make_exception_ptr(Error(message)));
   }
-  std::string().swap(job->text);
   job->then(nullptr);
 }
 

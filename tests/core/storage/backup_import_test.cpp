@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "backup_test_support.h"
 #include "core/crypto/base64.h"
@@ -9,6 +11,7 @@
 #include "core/model/read_model_query.h"
 #include "core/model/stock_movement_counts.h"
 #include "core/storage/backup_crypto.h"
+#include "core/storage/backup_document.h"
 #include "core/util/logger.h"
 
 namespace quellix {
@@ -406,6 +409,87 @@ TEST_F(BackupImportTest, AFailedWriteKeepsTheDataAndNamesTheEmergencyCopy) {
   const std::string bare = f.importNow(write("duplicate.json", doc));
   EXPECT_TRUE(bare.starts_with("Import failed during database write.\n\nDetails: ")) << bare;
   EXPECT_EQ(f.snapshot(), before);
+}
+
+// A record the database numbers (a tracking order without an id, here first in the text) is
+// stored with its embedded rows under the id it is given, among records that keep theirs.
+TEST_F(BackupImportTest, RecordsTheDatabaseNumbersKeepTheirOwnEmbeddedRows) {
+  Json doc = exportedDocument();
+  Json& orders = doc["trackingOrders"];
+  ASSERT_FALSE(orders.empty());
+  const auto order = [&](const char* party, const char* item) {
+    Json copy = orders[0];
+    copy["partyName"] = party;
+    copy["items"] = Json::array({orders[0]["items"][0], orders[0]["items"][0]});
+    copy["items"][0]["name"] = item;
+    copy["items"][1]["name"] = std::string(item) + " again";
+    return copy;
+  };
+  Json numbered = order("Numbered", "Milk");
+  numbered.erase("id");
+  Json kept = order("Kept", "Bread");
+  kept["id"] = 500;
+  orders.insert(orders.begin(), numbered);
+  orders.push_back(kept);
+
+  EXPECT_EQ(f.importNow(write("orders.json", doc)), "");
+  std::map<std::string, std::pair<int64_t, std::vector<std::string>>> stored;
+  for (const TrackingOrder& o : f.db().collection<TrackingOrder>().filter().findAll()) {
+    std::vector<std::string> names;
+    for (const TrackingOrderItem& item : o.items) names.push_back(item.name.value_or(""));
+    stored[o.partyName] = {o.id, names};
+  }
+  ASSERT_EQ(stored.size(), orders.size());
+  EXPECT_EQ(stored["Kept"].first, 500);
+  EXPECT_EQ(stored["Kept"].second, (std::vector<std::string>{"Bread", "Bread again"}));
+  EXPECT_EQ(stored["Numbered"].second, (std::vector<std::string>{"Milk", "Milk again"}));
+  std::set<int64_t> ids;
+  for (const auto& [party, row] : stored) ids.insert(row.first);
+  EXPECT_EQ(ids.size(), stored.size());
+}
+
+// The records are set aside during the checks in a folder only the owner can enter, in a file
+// only the owner can read, and go with the import whatever its end.
+TEST_F(BackupImportTest, TheRecordsSetAsideArePrivateAndNeverOutliveTheImport) {
+  const Json doc = exportedDocument();
+  const auto restoreFolders = [](const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename().string().starts_with(".quellix-restore-")) out.push_back(entry.path());
+    }
+    return out;
+  };
+  using std::filesystem::perms;
+  const auto folder = f.storage().dir() / "staging";
+  std::filesystem::create_directories(folder);
+  {
+    const ParsedBackup parsed = parseBackupRoot(doc.dump(), FakeClock(), folder);
+    const auto made = restoreFolders(folder);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(std::filesystem::status(made[0]).permissions(), perms::owner_all);
+    int files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(made[0])) {
+      ++files;
+      EXPECT_EQ(file.status().permissions() & (perms::group_all | perms::others_all), perms::none) << file.path();
+    }
+    EXPECT_EQ(files, 1);
+  }
+  EXPECT_TRUE(restoreFolders(folder).empty());
+
+  const auto books = std::filesystem::path(f.db().path()).parent_path();
+  ASSERT_FALSE(books.empty());
+  // One left by an import that was killed (its process is gone) goes with the next import.
+  const auto abandoned = books / ".quellix-restore-999999999-a1b2c3";
+  std::filesystem::create_directories(abandoned);
+  std::ofstream(abandoned / "records.db") << "left";
+  Json damaged = doc;
+  damaged["ledgers"].push_back(damaged["ledgers"][0]);
+  Json clash = doc;
+  clash["products"][1]["sku"] = clash["products"][0]["sku"];
+  EXPECT_TRUE(f.importNow(write("damaged.json", damaged)).starts_with("The backup file is damaged"));
+  EXPECT_TRUE(f.importNow(write("clash.json", clash)).starts_with("Import failed during database write."));
+  EXPECT_EQ(f.importNow(write("backup.json", doc)), "");
+  EXPECT_TRUE(restoreFolders(books).empty());
 }
 
 TEST_F(BackupImportTest, AnImportNeverLandsInAnotherUsersDatabase) {
