@@ -23,6 +23,7 @@
 #include "core/storage/team_member_service_provider.h"
 #include "core/util/clock.h"
 #include "screen_test_environment.h"
+#include "scroll_bar_checks.h"
 
 namespace quellix::app {
 
@@ -109,6 +110,14 @@ class TeamSettingsScreenTest : public QObject {
     env.settle();
     QCOMPARE(dialog->confirmationField()->errorLabel()->text(), QStringLiteral("PINs do not match"));
     env.forEachLook(*window, QStringLiteral("add_team_member_dialog"));
+    // In a window too short for the form, it scrolls, and its bar covers none of its fields.
+    window->resize(1280, 520);
+    env.settle();
+    QVERIFY(scrollsWithABar(dialog));
+    QVERIFY2(fieldsUnderTheBar(dialog).isEmpty(), qPrintable(fieldsUnderTheBar(dialog).join(QLatin1Char(' '))));
+    env.forEachLook(*window, QStringLiteral("add_team_member_dialog_short"));
+    window->resize(1280, 800);
+    env.settle();
     dialog->confirmationField()->buffer()->setText(QString());
     dialog->confirmationField()->input()->clear();
     QTest::keyClicks(dialog->confirmationField()->input(), QStringLiteral("432199"));
