@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include "app/kit/app_toast.h"
@@ -86,6 +87,35 @@ class TeamSettingsScreenTest : public QObject {
     go->click();
     env.settle();
     QCOMPARE(env.router().currentLocation(), std::string("/settings/security"));
+  }
+
+  // In Nepali, the form's buttons hold their longer words whole.
+  void theNepaliFormShowsItsButtonsWhole() {
+    ScreenTestEnvironment env;
+    setOwnerPin(env, "2580");
+    env.setLanguage("ne");
+    auto* screen = qobject_cast<TeamSettingsScreen*>(env.open("/settings/team"));
+    QVERIFY(screen);
+    env.settle();
+    screen->addButton()->click();
+    env.settle();
+    auto* dialog = newestShown<AddTeamMemberDialog>(screen->window());
+    QVERIFY(dialog);
+    env.forEachLook(*screen->window(), QStringLiteral("add_team_member_dialog_ne"));
+    for (const char* name : {"saveButton", "cancelButton"}) {
+      QPushButton* button = dialogButton(screen->window(), QString::fromLatin1(name));
+      QVERIFY2(button, name);
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      option.icon = button->icon();
+      option.iconSize = button->iconSize();
+      const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      int needed = button->fontMetrics().horizontalAdvance(button->text());
+      if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
+      QVERIFY2(needed <= room.width() + 1 && button->fontMetrics().height() <= room.height() + 2,
+               qPrintable(button->text() + QStringLiteral(": %1 px of content in %2x%3").arg(needed).arg(room.width()).arg(room.height())));
+    }
   }
 
   void ownerAddsEditsAndDeletesAMember() {
