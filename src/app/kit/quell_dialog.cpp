@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "app/kit/app_icons.h"
@@ -152,6 +154,7 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
   listLayout->setContentsMargins(0, 0, 0, 0);
   listLayout->setSpacing(4);
   std::vector<QPushButton*> buttons;
+  int widestRow = 0;
   for (const SelectionRow& row : rows) {
     auto* button = new QPushButton;
     button->setObjectName(QStringLiteral("selectionRow"));
@@ -192,6 +195,7 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
       check->setAttribute(Qt::WA_TransparentForMouseEvents);
       line->addWidget(check);
     }
+    widestRow = std::max(widestRow, line->sizeHint().width());
     listLayout->addWidget(button);
     buttons.push_back(button);
   }
@@ -208,6 +212,11 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
   const int available = std::max(48, window->height() - 48 - 48 - titleLabel->sizeHint().height() - 24 - 48);
   scroll->setMaximumHeight(std::min(list->sizeHint().height() + 2, available));
   scroll->setMinimumHeight(std::min(list->sizeHint().height() + 2, available));
+  // As wide as the longest row (a button does not ask for the room of the layout inside it), and
+  // the bar's width beside it when the rows scroll.
+  const bool scrolls = list->sizeHint().height() + 2 > available;
+  scroll->setMinimumWidth(std::min(widestRow + (scrolls ? scroll->verticalScrollBar()->sizeHint().width() : 0),
+                                   QuellDialogMetrics::selectionMaxWidth()));
   column->addWidget(scroll);
 
   auto* overlay = new QuellDialogOverlay(context, box, [done = std::move(done)](std::optional<QVariant> answer) {

@@ -4,6 +4,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,12 +18,21 @@ SearchableDropdown::SearchableDropdown(const ThemeData& theme, Options options, 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  auto* row = new QHBoxLayout;
+  // The prefix, the text and the arrow share one outlined box, as a plain text field draws it.
+  box_ = new QFrame;
+  box_->setObjectName(QStringLiteral("searchableBox"));
+  box_->setStyleSheet(QStringLiteral("QFrame#searchableBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                     "QFrame#searchableBox[focused=\"true\"] { border: 1.5px solid %3; }"
+                                     "QFrame#searchableBox[error=\"true\"] { border: 1px solid %4; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider),
+                               ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.error)));
+  auto* row = new QHBoxLayout(box_);
+  row->setContentsMargins(args_.prefix ? 12 : 0, 0, 12, 0);
   row->setSpacing(0);
   if (args_.prefix) row->addWidget(args_.prefix);
   input_ = new QLineEdit;
   input_->setPlaceholderText(args_.hint);
-  input_->setStyleSheet(QStringLiteral("QLineEdit { padding: 16px 12px; }"));
+  input_->setStyleSheet(QStringLiteral("QLineEdit { padding: 16px 12px; border: none; background: transparent; }"));
   input_->installEventFilter(this);
   row->addWidget(input_, 1);
 
@@ -37,7 +47,7 @@ SearchableDropdown::SearchableDropdown(const ThemeData& theme, Options options, 
   clear_->setCursor(Qt::PointingHandCursor);
   clear_->setFocusPolicy(Qt::NoFocus);
   row->addWidget(clear_);
-  column->addLayout(row);
+  column->addWidget(box_);
 
   error_ = new QLabel;
   error_->setTextFormat(Qt::PlainText);
@@ -100,6 +110,7 @@ bool SearchableDropdown::validate() {
   error_->setText(message.value_or(QString()));
   error_->setVisible(message.has_value());
   input_->setProperty("error", message.has_value());
+  markBox("error", message.has_value());
   return !message;
 }
 
@@ -169,12 +180,19 @@ void SearchableDropdown::refreshOptions() {
   }
   options_->setCurrentRow(0);
   QWidget* top = window();
-  const QPoint anchor = input_->mapTo(top, QPoint(0, input_->height()));
+  const QPoint anchor = box_->mapTo(top, QPoint(0, box_->height()));
   int rowsHeight = 4;
   for (int r = 0; r < options_->count(); ++r) rowsHeight += options_->sizeHintForRow(r);
-  options_->setGeometry(anchor.x(), anchor.y(), input_->width(), std::min(250, rowsHeight));
+  options_->setGeometry(anchor.x(), anchor.y(), box_->width(), std::min(250, rowsHeight));
   options_->show();
   options_->raise();
+}
+
+void SearchableDropdown::markBox(const char* state, bool on) {
+  if (box_->property(state).toBool() == on) return;
+  box_->setProperty(state, on);
+  box_->style()->unpolish(box_);
+  box_->style()->polish(box_);
 }
 
 void SearchableDropdown::closeOptions() {
@@ -188,9 +206,11 @@ bool SearchableDropdown::eventFilter(QObject* watched, QEvent* event) {
   if (watched == input_) {
     switch (event->type()) {
       case QEvent::FocusIn:
+        markBox("focused", true);
         refreshOptions();
         break;
       case QEvent::FocusOut:
+        markBox("focused", false);
         closeOptions();
         break;
       case QEvent::KeyPress: {

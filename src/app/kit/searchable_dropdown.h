@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,6 +66,8 @@ class SearchableDropdown : public QWidget {
   void refreshOptions();
   void closeOptions();
   void refreshSuffix();
+  // Sets a state of the outlined box ("focused", "error") and redraws its border.
+  void markBox(const char* state, bool on);
   QString labelOf(std::optional<int> index) const;
   QString subtitleOf(int index) const;
   bool isItem(int index) const;
@@ -72,6 +75,7 @@ class SearchableDropdown : public QWidget {
   ThemeData theme_;
   Options args_;
   SearchableDropdownState state_;
+  QFrame* box_;
   QLineEdit* input_;
   QToolButton* clear_;
   QLabel* searchIcon_;

@@ -46,16 +46,25 @@ QRegion contentRegion(const QWidget& panel) {
 WatermarkPanel::WatermarkPanel(QString icon, Argb colour, double share, QWidget* parent)
     : QWidget(parent), icon_(std::move(icon)), colour_(colour), share_(share) {}
 
+QRect WatermarkPanel::pictureRect() const {
+  // Whole or not at all: cut around the texts, its pieces read as stray marks beside them (a grey
+  // square by a legend's amount). It shrinks into the free lower right corner instead.
+  constexpr int kSmallest = 32;
+  constexpr int kStep = 8;
+  const QRegion taken = contentRegion(*this);
+  for (int side = static_cast<int>(std::min(width(), height()) * share_); side >= kSmallest; side -= kStep) {
+    const QRect picture(width() - side, height() - side, side, side);
+    if (!taken.intersects(picture)) return picture;
+  }
+  return {};
+}
+
 void WatermarkPanel::paintEvent(QPaintEvent*) {
-  const int side = static_cast<int>(std::min(width(), height()) * share_);
-  if (side < 8) return;
+  const QRect picture = pictureRect();
+  if (picture.isEmpty()) return;
   QPainter painter(this);
-  // The picture stays in the free part of the card: behind a transparent list or chart it would
-  // read as drawn over their figures.
-  const QRect picture(width() - side, height() - side, side, side);
-  painter.setClipRegion(QRegion(picture) - contentRegion(*this));
   painter.setOpacity(0.1);
-  painter.drawPixmap(picture.topLeft(), appIconPixmap(icon_, ThemeStyle::color(colour_), side));
+  painter.drawPixmap(picture.topLeft(), appIconPixmap(icon_, ThemeStyle::color(colour_), picture.width()));
 }
 
 }  // namespace quellix::app

@@ -181,6 +181,8 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   linesHost_->setObjectName(QStringLiteral("cartLines"));
   lines_ = new QVBoxLayout(linesHost_);
   lines_->setContentsMargins(16, 16, 16, 16);
+  // The host grows with its lines, so a short pane scrolls them instead of squeezing them.
+  lines_->setSizeConstraint(QLayout::SetMinimumSize);
   lines_->setSpacing(12);
   scroll->setWidget(linesHost_);
   empty_ = PosDialogParts::plainLabel(qtText(l10n.cartIsEmpty()), theme.textTheme.bodyMedium, 400, theme.colors.onSurfaceVariant);

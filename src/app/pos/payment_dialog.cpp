@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <chrono>
@@ -150,6 +151,7 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
 
   // Everything between the title and the buttons scrolls when the window is too short for it.
   auto* body = new ContentScrollArea;
+  body_ = body;
   body->setObjectName(QStringLiteral("paymentBody"));
   body->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* bodyWidget = new QWidget;
@@ -248,6 +250,12 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
   noticeColumn->addWidget(refusalBox(qsPay(l10n.creditSalesRequireCustomer()), theme));
   column->addWidget(creditNotice_);
   column->addStretch(1);
+  // Where the window is too short for the whole body, a line shown in the totals (the change, the
+  // balance due) or a row added makes it taller and would push the rows and Add Split Payment below
+  // its edge, where the cashier is working: the body follows them down instead.
+  connect(body->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    body_->ensureWidgetVisible(creditNotice_->isVisible() ? creditNotice_ : addSplit_, 0, 0);
+  });
   outer->addSpacing(32);
 
   auto* actions = new QHBoxLayout;

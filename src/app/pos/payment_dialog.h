@@ -82,6 +82,7 @@ class PaymentDialog : public QFrame {
   MoneyFormat money_;
   std::vector<Subscription> subscriptions_;
 
+  QScrollArea* body_;
   QToolButton* close_;
   QLabel* customerBadge_;
   QLabel* customerName_;

@@ -93,7 +93,9 @@ AddTeamMemberDialog::AddTeamMemberDialog(const ScreenContext& context, std::opti
 void AddTeamMemberDialog::buildForm(const ThemeData& theme) {
   const AppLocalizations& l10n = *context_.l10n;
   setObjectName(QStringLiteral("addTeamMemberDialog"));
-  setFixedWidth(kMemberFormWidth);
+  // As wide as the dialog leaves it, up to the form's own width: wider, its right edge and the
+  // scroll bar of a short window would cover its fields.
+  setMaximumWidth(kMemberFormWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);

@@ -1,6 +1,10 @@
 #include "app/theme/theme_style.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QStyle>
 #include <QStringList>
 #include <optional>
@@ -11,6 +15,26 @@
 namespace quellix::app {
 
 QColor ThemeStyle::color(Argb argb) { return QColor::fromRgba(argb); }
+
+namespace {
+
+// The chevron of a drop-down in the theme's colour, as a file a style sheet can name: the sheet
+// takes images by path only, and the bundled icon is drawn in black.
+QString dropDownArrowImage(Argb colour) {
+  static QTemporaryDir folder;
+  const QString name = QColor::fromRgba(colour).name(QColor::HexRgb).mid(1);
+  const QString path = folder.filePath(QStringLiteral("drop-down-arrow-") + name + QStringLiteral(".svg"));
+  if (!QFileInfo::exists(path)) {
+    QFile icon(QStringLiteral(":/icons/chevron-down.svg"));
+    QSaveFile file(path);
+    if (!icon.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)) return {};
+    file.write(QString::fromUtf8(icon.readAll()).replace(QStringLiteral("currentColor"), QLatin1Char('#') + name).toUtf8());
+    if (!file.commit()) return {};
+  }
+  return path;
+}
+
+}  // namespace
 
 QString ThemeStyle::cssColor(Argb argb) {
   const QColor c = color(argb);
@@ -72,6 +96,24 @@ QString ThemeStyle::styleSheet(const ThemeData& theme) {
   sheet += QStringLiteral("QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QComboBox[error=\"true\"] {"
                           " border: 1px solid %1; }\n")
                .arg(error);
+  // The arrow of a drop-down sits inside the field's right padding, not on or past its border.
+  sheet += QStringLiteral(
+               "QComboBox { padding-right: 40px; }\n"
+               "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 40px;"
+               " border: none; background: transparent; }\n"
+               "QComboBox::down-arrow { image: url(%1); width: 16px; height: 16px; }\n")
+               .arg(dropDownArrowImage(s.onSurface));
+  // Scroll bars of the theme: a thin rounded thumb on no track, no arrows, in both looks.
+  sheet += QStringLiteral(
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; border: none; }\n"
+               "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; border: none; }\n"
+               "QScrollBar::handle { background: %1; border-radius: 3px; margin: 2px; }\n"
+               "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }\n"
+               "QScrollBar::handle:vertical { min-height: 32px; }\n"
+               "QScrollBar::handle:horizontal { min-width: 32px; }\n"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }\n"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+               .arg(cssColor(withOpacity(s.onSurface, 0.28)), cssColor(withOpacity(s.onSurface, 0.45)));
   // Raised and filled buttons; the light look also styles text and outlined buttons.
   sheet += QStringLiteral(
                "QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 16px 24px;"

@@ -16,6 +16,7 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/quell_section_header.h"
 #include "app/kit/section_header_style.h"
+#include "app/kit/watermark_panel.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_style.h"
 #include "kit_screenshot.h"
@@ -35,6 +36,34 @@ class CardsAndStatesTest : public QObject {
 
  private slots:
   void initTestCase() { ThemeStyle::apply(theme_); }
+
+  // A card's faint picture is drawn whole in the corner its content leaves free, never in pieces
+  // between the content's texts.
+  void watermarkKeepsClearOfTheContent() {
+    WatermarkPanel panel(QStringLiteral("wallet"), theme_.colors.primary, 0.5);
+    panel.resize(400, 300);
+    auto* name = new QLabel(QStringLiteral("Rent"), &panel);
+    auto* amount = new QLabel(QStringLiteral("4.67M (99.7%)"), &panel);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    struct Case {
+      const char* what;
+      QRect name, amount;
+      int side;  // of the picture, 0 when there is no room for it
+    };
+    for (const Case& c : {Case{"a free corner: the whole share", {16, 16, 80, 20}, {120, 16, 80, 20}, 150},
+                          Case{"a legend row across it: below the row", {220, 170, 60, 20}, {320, 170, 70, 20}, 110},
+                          Case{"a row at the bottom: no picture", {16, 270, 100, 20}, {250, 270, 140, 20}, 0}}) {
+      name->setGeometry(c.name);
+      amount->setGeometry(c.amount);
+      const QRect picture = panel.pictureRect();
+      QCOMPARE(picture.width(), c.side);
+      if (c.side == 0) continue;
+      QCOMPARE(picture.height(), picture.width());
+      QCOMPARE(picture.bottomRight(), panel.rect().bottomRight());
+      QVERIFY2(!picture.intersects(c.name) && !picture.intersects(c.amount), c.what);
+    }
+  }
 
   void cardTapsOnlyWithAnAction() {
     QWidget page;

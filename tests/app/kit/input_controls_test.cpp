@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -291,6 +293,54 @@ class InputControlsTest : public QObject {
     dropdown->setValue(std::nullopt);
     QCOMPARE(dropdown->input()->text(), QString());
     QCOMPARE(reports.size(), reported);  // the screen's own changes are not reported back
+  }
+
+  // The arrow of a drop-down, the searchable one's and the toolkit's under the application's
+  // sheet, lies inside the field's outline, clear of the text.
+  void dropDownArrowsSitInsideTheirFields() {
+    QWidget page;
+    page.resize(400, 300);
+    auto* layout = new QVBoxLayout(&page);
+    auto* prefix = new QLabel(QStringLiteral("#"));
+    auto* searchable = new SearchableDropdown(theme_, kitOptions<SearchableDropdown::Options>([&](auto& o) {
+                                                o.labels = QStringList{QStringLiteral("Nabil Bank")};
+                                                o.prefix = prefix;
+                                                o.hint = QStringLiteral("Search vendors...");
+                                              }));
+    // The drop-down first, so the searchable one does not take the focus and open its list over it.
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("pcs"), QStringLiteral("box of twelve")});
+    layout->addWidget(combo);
+    layout->addWidget(searchable);
+    layout->addStretch();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    auto* box = searchable->findChild<QFrame*>(QStringLiteral("searchableBox"));
+    QVERIFY2(box, "the searchable drop-down draws one outline around its parts");
+    QLabel* arrow = nullptr;
+    for (QLabel* label : searchable->findChildren<QLabel*>()) {
+      if (label->text() == QStringLiteral("\u25BE")) arrow = label;
+    }
+    QVERIFY(arrow && arrow->isVisible());
+    for (QWidget* part : std::initializer_list<QWidget*>{prefix, searchable->input(), arrow}) {
+      QVERIFY2(box->isAncestorOf(part) && box->rect().contains(QRect(part->mapTo(box, QPoint()), part->size())),
+               part->metaObject()->className());
+    }
+
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    const QRect arrowRect = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    const QRect textRect =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    QVERIFY2(combo->rect().adjusted(1, 1, -1, -1).contains(arrowRect),
+             qPrintable(QStringLiteral("the arrow at %1,%2 %3x%4 in %5x%6")
+                            .arg(arrowRect.x()).arg(arrowRect.y()).arg(arrowRect.width()).arg(arrowRect.height())
+                            .arg(combo->width()).arg(combo->height())));
+    QVERIFY(!textRect.intersects(arrowRect));
+    QVERIFY(qAbs(arrowRect.center().y() - combo->rect().center().y()) <= 2);
+    saveKitScreenshot(page, QStringLiteral("kit_drop_down_arrows"));
   }
 
   void searchFieldClearButtonAndBuffers() {

@@ -121,6 +121,11 @@ class PaymentFlowTest : public QObject {
     return viewport->rect().contains(field);
   }
 
+  // Whether no scrolling ancestor hides any part of `widget`.
+  static bool shownWhole(QWidget* widget) {
+    return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+  }
+
   static void typeAmount(PaymentDialog& dialog, size_t row, const QString& text) {
     QLineEdit* field = dialog.rowWidgets().at(row).amount;
     field->selectAll();
@@ -196,6 +201,10 @@ class PaymentFlowTest : public QObject {
     QVERIFY(dialog->changeReturnLabel()->isVisible());
     QCOMPARE(dialog->changeReturnLabel()->text(), money(600 + 300 - total));
     env_->settle();
+    // The change line made the body taller than a 1280 × 800 window leaves it: the rows and Add
+    // Split Payment stay in view, whole.
+    QVERIFY2(shownWhole(dialog->addSplitPaymentButton()), "Add Split Payment shows once the change does");
+    for (const PaymentDialog::RowWidgets& row : dialog->rowWidgets()) QVERIFY2(shownWhole(row.amount), "every row shows");
     env_->forEachLook(*screen->window(), QStringLiteral("payment_dialog"), [this] {
       // The dialog keeps the look it was opened with: open it again in the new one.
       closeDialogs();

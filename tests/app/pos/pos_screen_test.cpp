@@ -237,6 +237,18 @@ class PosScreenTest : public QObject {
     QVERIFY(state().selectedCustomer.has_value());
     QCOMPARE(state().selectedCustomer->name, std::string("Sita Gurung"));
     QCOMPARE(customer->text(), QStringLiteral("Sita Gurung"));
+    settle();
+    // Her phone and city show whole in their box, above the cart's lines, in a 1280 × 800 window.
+    auto* details = screen->cartPane()->findChild<QFrame*>(QStringLiteral("customerDetails"));
+    QVERIFY(details && details->isVisible());
+    const auto* detailText = details->findChild<QLabel*>();
+    QVERIFY2(details->visibleRegion().boundingRect() == details->rect() && detailText->height() >= detailText->sizeHint().height(),
+             qPrintable(QStringLiteral("%1 px of %2 shown").arg(details->visibleRegion().boundingRect().height()).arg(details->sizeHint().height())));
+    // The lines under it keep their height and scroll.
+    for (const QWidget* line : screen->cartPane()->linesHost()->findChildren<QFrame*>(QStringLiteral("cartLine"))) {
+      const int needed = line->hasHeightForWidth() ? line->heightForWidth(line->width()) : line->sizeHint().height();
+      QVERIFY2(line->height() >= needed, qPrintable(QStringLiteral("a cart line of %1 px in %2").arg(needed).arg(line->height())));
+    }
     saveKitScreenshot(*screen, QStringLiteral("pos_cart_light"));
 
     // Hold, then restore from the held orders.

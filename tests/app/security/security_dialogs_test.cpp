@@ -28,6 +28,7 @@
 #include "core/storage/team_member_service_provider.h"
 #include "core/util/clock.h"
 #include "screen_test_environment.h"
+#include "scroll_bar_checks.h"
 
 namespace quellix::app {
 
@@ -99,6 +100,14 @@ class SecurityDialogsTest : public QObject {
     QCOMPARE(dialog->form().step(), PinSetupForm::Step::confirm);
     typeInto(dialog->shownField(), QStringLiteral("1234"));
     env.forEachLook(*host->window(), QStringLiteral("pin_setup_dialog"));
+    // In a window too short for it, the dialog scrolls, and its bar covers no field.
+    host->window()->resize(1280, 300);
+    env.settle();
+    QVERIFY(scrollsWithABar(dialog));
+    QVERIFY2(fieldsUnderTheBar(dialog).isEmpty(), qPrintable(fieldsUnderTheBar(dialog).join(QLatin1Char(' '))));
+    env.forEachLook(*host->window(), QStringLiteral("pin_setup_dialog_short"));
+    host->window()->resize(1280, 800);
+    env.settle();
     dialog->submit();
     env.settle();
 

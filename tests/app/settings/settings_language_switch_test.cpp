@@ -25,6 +25,20 @@ namespace quellix::app {
 class SettingsLanguageSwitchTest : public QObject {
   Q_OBJECT
 
+  // The open language chooser is as wide as its longest language name.
+  static void checkLanguageNamesFit(QWidget& window, const QString& shot) {
+    const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) window.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + shot + QStringLiteral(".png"));
+    QStringList shownNames;
+    for (QLabel* name : window.findChildren<QLabel*>(QStringLiteral("selectionLabel"))) {
+      if (!name->isVisible()) continue;
+      shownNames << name->text();
+      QVERIFY2(name->width() >= name->fontMetrics().horizontalAdvance(name->text()),
+               qPrintable(name->text() + QStringLiteral(" in %1 px").arg(name->width())));
+    }
+    QVERIFY(shownNames.contains(QString::fromUtf8("Español (Spanish)")));
+  }
+
  private slots:
   void nepaliAndBikramSambatReachEveryOpenScreen() {
     ScreenTestEnvironment env;
@@ -40,6 +54,7 @@ class SettingsLanguageSwitchTest : public QObject {
 
     general->chooseLanguage();
     env.settle();
+    checkLanguageNamesFit(window, QStringLiteral("settings_language_chooser_en_light"));
     QVERIFY(settingsChoose(env, general, 1));  // नेपाली (Nepali)
     const std::unique_ptr<AppLocalizations> ne = lookupAppLocalizations("ne");
     const auto nepali = [](std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); };
@@ -52,6 +67,13 @@ class SettingsLanguageSwitchTest : public QObject {
     QCOMPARE(general->languageTile()->titleLabel()->text(), nepali(ne->language()));
     QCOMPARE(general->languageTile()->subtitleLabel()->text(), QString::fromUtf8("नेपाली (Nepali)"));
     QCOMPARE(settingsShownToast(&window), nepali(ne->languageChanged("नेपाली (Nepali)")));
+    // Chosen again in Nepali, with the Nepali name marked.
+    general->chooseLanguage();
+    env.settle();
+    checkLanguageNamesFit(window, QStringLiteral("settings_language_chooser_ne_light"));
+    QVERIFY(settingsChoose(env, general, 1));
+    general = qobject_cast<GeneralSettingsScreen*>(window.currentPage());
+    QVERIFY(general);
     const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
     if (!folder.isEmpty()) window.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/settings_general_ne_light.png"));
 

@@ -174,7 +174,44 @@ class WindowGuard {
     return name;
   }
 
+  // A picture larger than its label, or a fixed-size picture its parents cut off (a scroll area's
+  // content aside, which is cut by design).
+  void checkPicture(QLabel* label) {
+    const QPixmap picture = label->pixmap();
+    if (picture.isNull() || label->width() <= 0) return;
+    const QSizeF shown = picture.deviceIndependentSize();
+    const QRect room = label->contentsRect();
+    if (shown.width() > room.width() + 1 || shown.height() > room.height() + 1) {
+      fault(describe(label) + QStringLiteral(" cuts its %1x%2 picture to %3x%4")
+                                  .arg(shown.width()).arg(shown.height()).arg(room.width()).arg(room.height()));
+      return;
+    }
+    if (label->minimumSize() != label->maximumSize()) return;
+    // Up to the content of the nearest scroll area, whose viewport cuts it by design.
+    for (QWidget* up = label->parentWidget(); up != nullptr && !up->isWindow(); up = up->parentWidget()) {
+      if (qobject_cast<QAbstractScrollArea*>(up) != nullptr) return;
+      const QRect placed(label->mapTo(up, QPoint()), label->size());
+      if (!up->rect().adjusted(-1, -1, 1, 1).contains(placed)) {
+        fault(describe(label) + QStringLiteral(" is a picture cut by %1 (%2,%3 %4x%5 in %6x%7)")
+                                    .arg(describe(up))
+                                    .arg(placed.x())
+                                    .arg(placed.y())
+                                    .arg(placed.width())
+                                    .arg(placed.height())
+                                    .arg(up->width())
+                                    .arg(up->height()));
+        return;
+      }
+      if (up->parentWidget() != nullptr && qobject_cast<QAbstractScrollArea*>(up->parentWidget()->parentWidget()) != nullptr) {
+        return;
+      }
+    }
+  }
+
   void checkText(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && guardShownText(widget).trimmed().isEmpty()) {
+      checkPicture(label);
+    }
     const QString text = guardShownText(widget);
     if (text.trimmed().isEmpty() || widget->width() <= 0) return;
     if (translated_ && englishOnly_.contains(text.trimmed())) {

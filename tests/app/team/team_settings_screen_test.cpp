@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include "app/kit/app_toast.h"
@@ -23,6 +24,7 @@
 #include "core/storage/team_member_service_provider.h"
 #include "core/util/clock.h"
 #include "screen_test_environment.h"
+#include "scroll_bar_checks.h"
 
 namespace quellix::app {
 
@@ -87,6 +89,35 @@ class TeamSettingsScreenTest : public QObject {
     QCOMPARE(env.router().currentLocation(), std::string("/settings/security"));
   }
 
+  // In Nepali, the form's buttons hold their longer words whole.
+  void theNepaliFormShowsItsButtonsWhole() {
+    ScreenTestEnvironment env;
+    setOwnerPin(env, "2580");
+    env.setLanguage("ne");
+    auto* screen = qobject_cast<TeamSettingsScreen*>(env.open("/settings/team"));
+    QVERIFY(screen);
+    env.settle();
+    screen->addButton()->click();
+    env.settle();
+    auto* dialog = newestShown<AddTeamMemberDialog>(screen->window());
+    QVERIFY(dialog);
+    env.forEachLook(*screen->window(), QStringLiteral("add_team_member_dialog_ne"));
+    for (const char* name : {"saveButton", "cancelButton"}) {
+      QPushButton* button = dialogButton(screen->window(), QString::fromLatin1(name));
+      QVERIFY2(button, name);
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      option.icon = button->icon();
+      option.iconSize = button->iconSize();
+      const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      int needed = button->fontMetrics().horizontalAdvance(button->text());
+      if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
+      QVERIFY2(needed <= room.width() + 1 && button->fontMetrics().height() <= room.height() + 2,
+               qPrintable(button->text() + QStringLiteral(": %1 px of content in %2x%3").arg(needed).arg(room.width()).arg(room.height())));
+    }
+  }
+
   void ownerAddsEditsAndDeletesAMember() {
     ScreenTestEnvironment env;
     setOwnerPin(env, "2580");
@@ -109,6 +140,14 @@ class TeamSettingsScreenTest : public QObject {
     env.settle();
     QCOMPARE(dialog->confirmationField()->errorLabel()->text(), QStringLiteral("PINs do not match"));
     env.forEachLook(*window, QStringLiteral("add_team_member_dialog"));
+    // In a window too short for the form, it scrolls, and its bar covers none of its fields.
+    window->resize(1280, 520);
+    env.settle();
+    QVERIFY(scrollsWithABar(dialog));
+    QVERIFY2(fieldsUnderTheBar(dialog).isEmpty(), qPrintable(fieldsUnderTheBar(dialog).join(QLatin1Char(' '))));
+    env.forEachLook(*window, QStringLiteral("add_team_member_dialog_short"));
+    window->resize(1280, 800);
+    env.settle();
     dialog->confirmationField()->buffer()->setText(QString());
     dialog->confirmationField()->input()->clear();
     QTest::keyClicks(dialog->confirmationField()->input(), QStringLiteral("432199"));

@@ -4,6 +4,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -169,7 +172,12 @@ class ThemeTest : public QObject {
       tabs->addTab(QStringLiteral("Monthly"));
       layout->addWidget(tabs);
       layout->addWidget(new QDateEdit);
-      page.resize(360, 420);
+      // A list long enough for its bar: the theme's thin bar with no arrows, not the platform's.
+      auto* list = new QListWidget;
+      for (int i = 0; i < 40; ++i) list->addItem(QStringLiteral("Ledger %1").arg(i));
+      list->setFixedHeight(90);
+      layout->addWidget(list);
+      page.resize(360, 520);
       page.show();
       QVERIFY(QTest::qWaitForWindowExposed(&page));
       const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
@@ -179,6 +187,17 @@ class ThemeTest : public QObject {
                          (theme.isDark() ? QStringLiteral("/theme_dark.png") : QStringLiteral("/theme_light.png")));
       }
       QCOMPARE(field->palette().color(QPalette::Base), ThemeStyle::color(theme.colors.surface));
+      QScrollBar* bar = list->verticalScrollBar();
+      QVERIFY(bar->isVisible());
+      QCOMPARE(bar->width(), 10);
+      QStyleOptionSlider slider;
+      slider.initFrom(bar);
+      slider.orientation = Qt::Vertical;
+      slider.minimum = bar->minimum();
+      slider.maximum = bar->maximum();
+      slider.pageStep = bar->pageStep();
+      QVERIFY2(bar->style()->subControlRect(QStyle::CC_ScrollBar, &slider, QStyle::SC_ScrollBarAddLine, bar).height() <= 0,
+               "no arrow buttons");
     }
     qInstallMessageHandler(previous);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QStringLiteral("; "))));
