@@ -30,6 +30,13 @@ class StatementViewFrame : public QWidget {
   const std::optional<Model>& model() const { return model_; }
 
  protected:
+  // A view on a tab that is not shown keeps its model current but builds its card only when it
+  // is shown: the report page paints its first tab without laying out the other statements.
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (cardPending_) showCard();
+  }
+
   StatementViewFrame(ProviderContainer& container, const ThemeData& theme, const AsyncProvider<Data>& statement,
                      BuildModel buildModel, const QString& name, QWidget* parent)
       : QWidget(parent),
@@ -78,6 +85,7 @@ class StatementViewFrame : public QWidget {
   void refresh() {
     const AsyncValue<Data>& data = container_.read(statement_);
     clearShown();
+    cardPending_ = false;
     if (data.hasError()) {
       model_.reset();
       face_->showError(qtText(shownReadFailureText(data.error())));
@@ -90,6 +98,13 @@ class StatementViewFrame : public QWidget {
     }
     const MoneyFormat money = moneyNumberFormat(container_.read(currencyProvider));
     model_ = buildModel_(data.value(), money, *container_.read(orgDateFormattersProvider));
+    cardPending_ = true;
+    if (isVisible()) showCard();
+  }
+
+  void showCard() {
+    cardPending_ = false;
+    clearShown();
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -101,6 +116,7 @@ class StatementViewFrame : public QWidget {
   const AsyncProvider<Data>& statement_;
   BuildModel buildModel_;
   std::optional<Model> model_;
+  bool cardPending_ = false;  // the model has no card yet
   std::vector<Subscription> subscriptions_;
 };
 
