@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
@@ -99,7 +100,26 @@ class StatementViewFrame : public QWidget {
     const MoneyFormat money = moneyNumberFormat(container_.read(currencyProvider));
     model_ = buildModel_(data.value(), money, *container_.read(orgDateFormattersProvider));
     cardPending_ = true;
-    if (isVisible()) showCard();
+    if (isVisible()) {
+      showCard();
+    } else {
+      // A view not on a hidden tab (one built to be shown, or drawn without being shown) gets its
+      // card once the event loop turns, as it would have had it at once.
+      QTimer::singleShot(0, this, [this] {
+        if (cardPending_ && !hiddenOnPurpose()) showCard();
+      });
+    }
+  }
+
+  // Whether the view, or a widget it is on, was hidden (a tab not chosen, a frame put aside).
+  bool hiddenOnPurpose() const {
+    for (const QWidget* widget = this; widget != nullptr; widget = widget->parentWidget()) {
+      if (widget->testAttribute(Qt::WA_WState_Hidden) && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        return true;
+      }
+      if (widget->isWindow()) break;
+    }
+    return false;
   }
 
   void showCard() {
