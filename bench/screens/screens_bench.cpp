@@ -41,6 +41,7 @@
 #include "app/inventory/stock_history_screen.h"
 #include "app/kit/quell_pagination.h"
 #include "app/kit/searchable_dropdown.h"
+#include "app/kit/tab_selection_controller.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/quell_search_field.h"
 #include "app/parties/add_party_dialog.h"
@@ -50,6 +51,8 @@
 #include "app/pos/payment_dialog.h"
 #include "app/pos/pos_screen.h"
 #include "app/pos/product_grid_model.h"
+#include "app/reports/financial_report_screen.h"
+#include "app/reports/statement_tabs.h"
 #include "app/security/admin_pin_unlock_dialog.h"
 #include "app/kit/custom_text_field.h"
 #include "app/shell/app_look.h"
@@ -479,6 +482,17 @@ void BM_TaxActivitiesOpen(benchmark::State& state) {
   if (!rowsMs.empty()) state.counters["rows_p50_ms"] = rowsMs[rowsMs.size() / 2];
 }
 void BM_ReportsOpen(benchmark::State& state) { openRoute(state, "/reports"); }
+// The report page's "Trial Balance" tab, first opened: its card (a row per ledger with a
+// balance) is built when the tab is shown.
+void BM_ReportsTrialBalanceTab(benchmark::State& state) {
+  Program& program = Program::get();
+  reportEach(state, [&] {
+    program.timeOpen("/reports");
+    auto* screen = program.page<FinancialReportScreen>();
+    if (screen == nullptr) return 0.0;
+    return program.time([screen] { screen->statements()->tabs()->animateTo(2); });
+  });
+}
 void BM_AllTransactionsOpen(benchmark::State& state) { openRoute(state, "/global-transactions"); }
 void BM_ProductEditOpen(benchmark::State& state) {
   Program& program = Program::get();
@@ -735,6 +749,7 @@ BENCHMARK(BM_StockFormProductKeystroke)->Iterations(24)->UseManualTime()->Unit(b
 QUELLIX_SCREEN_CASE(BM_SalesReturnOpen);
 QUELLIX_SCREEN_CASE(BM_TaxActivitiesOpen);
 QUELLIX_SCREEN_CASE(BM_ReportsOpen);
+QUELLIX_SCREEN_CASE(BM_ReportsTrialBalanceTab);
 QUELLIX_SCREEN_CASE(BM_AllTransactionsOpen);
 QUELLIX_SCREEN_CASE(BM_BellMenu);
 QUELLIX_SCREEN_CASE(BM_CashLedgerStatement);

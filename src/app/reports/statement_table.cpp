@@ -1,8 +1,10 @@
 #include "app/reports/statement_table.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 #include "app/theme/theme_style.h"
@@ -11,6 +13,9 @@ namespace quellix::app {
 
 namespace {
 constexpr int kStatementRowHeight = 36;
+// Room a cell's text needs beside it: the items' 8-pixel padding on both sides, the style's text
+// margins and a few pixels to spare, so that a text measured as fitting never wraps.
+constexpr int kCellRoom = 2 * 8 + 24;
 }
 
 StatementTableModel::StatementTableModel(const ThemeData& theme, int columns, QObject* parent)
@@ -84,6 +89,8 @@ StatementTable::StatementTable(const ThemeData& theme, std::vector<int> columnWe
 
 void StatementTable::setRows(std::vector<StatementRow> rows) {
   model_->setRows(std::move(rows));
+  oneLineWidths_.clear();
+  fittedWidths_.clear();
   fitColumns();
 }
 
@@ -93,13 +100,41 @@ void StatementTable::resizeEvent(QResizeEvent* event) {
 }
 
 void StatementTable::fitHeight() {
+  std::vector<int> widths;
+  for (int c = 0; c < model_->columnCount(); ++c) widths.push_back(columnWidth(c));
+  if (widths == fittedWidths_) return;
+  fittedWidths_ = std::move(widths);
   int height = 0;
   for (int row = 0; row < model_->rowCount(); ++row) {
-    const int rowHeight = std::max(kStatementRowHeight, sizeHintForRow(row));
-    setRowHeight(row, rowHeight);
+    // Only a text too wide for its column is laid out to learn how many lines it takes.
+    const int rowHeight = fitsOneLine(row) ? kStatementRowHeight : std::max(kStatementRowHeight, sizeHintForRow(row));
+    if (this->rowHeight(row) != rowHeight) setRowHeight(row, rowHeight);
     height += rowHeight;
   }
   setFixedHeight(std::max(kStatementRowHeight, height) + 2);
+}
+
+bool StatementTable::fitsOneLine(int row) const {
+  const int columns = model_->columnCount();
+  if (oneLineWidths_.empty()) {
+    const int rows = model_->rowCount();
+    oneLineWidths_.resize(static_cast<size_t>(rows * columns));
+    for (int r = 0; r < rows; ++r) {
+      const QFontMetrics metrics(model_->index(r, 0).data(Qt::FontRole).value<QFont>());
+      // A line taller than the row's own height is left to the view to measure.
+      const bool lowEnough = metrics.height() + 12 <= kStatementRowHeight;
+      for (int c = 0; c < columns; ++c) {
+        const QString text = model_->index(r, c).data(Qt::DisplayRole).toString();
+        const bool oneLine = lowEnough && !text.contains(QLatin1Char('\n')) && !text.contains(QChar::LineSeparator);
+        oneLineWidths_[static_cast<size_t>(r * columns + c)] =
+            oneLine ? metrics.horizontalAdvance(text) : std::numeric_limits<int>::max() / 2;
+      }
+    }
+  }
+  for (int c = 0; c < columns; ++c) {
+    if (oneLineWidths_[static_cast<size_t>(row * columns + c)] + kCellRoom > columnWidth(c)) return false;
+  }
+  return true;
 }
 
 void StatementTable::fitColumns() {

@@ -57,9 +57,16 @@ class StatementTable : public QTableView {
  private:
   void fitHeight();
   void fitColumns();
+  // Whether every cell of the row fits on one line of its column, by a margin.
+  bool fitsOneLine(int row) const;
 
   StatementTableModel* model_;
   std::vector<int> weights_;
+  // Each cell's width on one line (rows × columns), measured once per set of rows; a row of
+  // thousands of ledgers is then fitted to new column widths without laying out its texts.
+  mutable std::vector<int> oneLineWidths_;
+  // The column widths the rows' heights were last fitted to.
+  std::vector<int> fittedWidths_;
 };
 
 }  // namespace quellix::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
@@ -30,6 +31,13 @@ class StatementViewFrame : public QWidget {
   const std::optional<Model>& model() const { return model_; }
 
  protected:
+  // A view on a tab that is not shown keeps its model current but builds its card only when it
+  // is shown: the report page paints its first tab without laying out the other statements.
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (cardPending_) showCard();
+  }
+
   StatementViewFrame(ProviderContainer& container, const ThemeData& theme, const AsyncProvider<Data>& statement,
                      BuildModel buildModel, const QString& name, QWidget* parent)
       : QWidget(parent),
@@ -78,6 +86,7 @@ class StatementViewFrame : public QWidget {
   void refresh() {
     const AsyncValue<Data>& data = container_.read(statement_);
     clearShown();
+    cardPending_ = false;
     if (data.hasError()) {
       model_.reset();
       face_->showError(qtText(shownReadFailureText(data.error())));
@@ -90,6 +99,32 @@ class StatementViewFrame : public QWidget {
     }
     const MoneyFormat money = moneyNumberFormat(container_.read(currencyProvider));
     model_ = buildModel_(data.value(), money, *container_.read(orgDateFormattersProvider));
+    cardPending_ = true;
+    if (isVisible()) {
+      showCard();
+    } else {
+      // A view not on a hidden tab (one built to be shown, or drawn without being shown) gets its
+      // card once the event loop turns, as it would have had it at once.
+      QTimer::singleShot(0, this, [this] {
+        if (cardPending_ && !hiddenOnPurpose()) showCard();
+      });
+    }
+  }
+
+  // Whether the view, or a widget it is on, was hidden (a tab not chosen, a frame put aside).
+  bool hiddenOnPurpose() const {
+    for (const QWidget* widget = this; widget != nullptr; widget = widget->parentWidget()) {
+      if (widget->testAttribute(Qt::WA_WState_Hidden) && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        return true;
+      }
+      if (widget->isWindow()) break;
+    }
+    return false;
+  }
+
+  void showCard() {
+    cardPending_ = false;
+    clearShown();
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -101,6 +136,7 @@ class StatementViewFrame : public QWidget {
   const AsyncProvider<Data>& statement_;
   BuildModel buildModel_;
   std::optional<Model> model_;
+  bool cardPending_ = false;  // the model has no card yet
   std::vector<Subscription> subscriptions_;
 };
 

@@ -167,6 +167,49 @@ class ReportScreensTest : public QObject {
     QCOMPARE(buttonText(screen->statements()->periodButton()), QString::fromStdString(label));
   }
 
+  // The statements on tabs not shown build their cards when the tab opens: a period chosen while
+  // they were hidden is what they then show, and the rows of a tall trial balance stay one line
+  // high where their texts fit.
+  void aHiddenStatementShowsTheLatestPeriodWhenItsTabOpens() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<FinancialReportScreen*>(env.open("/reports"));
+    QVERIFY(screen);
+    env.settle();
+    StatementTabs* tabs = screen->statements();
+    const auto shownTexts = [](QWidget* view) {
+      QStringList texts;
+      for (QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(view)) texts << label->text();
+      }
+      return texts;
+    };
+    tabs->applyPickedPeriod(DatePickFlow::Range{DateTime::local(2025, 3, 5), DateTime::local(2025, 3, 20)});
+    env.settle();
+    tabs->tabs()->animateTo(1);
+    env.settle();
+    QVERIFY(tabs->balanceSheet()->isVisible());
+    QVERIFY2(shownTexts(tabs->balanceSheet()).contains(QStringLiteral("As on 2025-03-20")),
+             qPrintable(shownTexts(tabs->balanceSheet()).join(QStringLiteral("; "))));
+
+    tabs->tabs()->animateTo(0);
+    env.settle();
+    tabs->resetPeriod();
+    env.settle();
+    tabs->tabs()->animateTo(1);
+    env.settle();
+    const QString asOf = QString::fromStdString(tabs->balanceSheet()->model()->asOfLine);
+    QVERIFY(asOf != QStringLiteral("As on 2025-03-20"));
+    QVERIFY2(shownTexts(tabs->balanceSheet()).contains(asOf), qPrintable(shownTexts(tabs->balanceSheet()).join(QStringLiteral("; "))));
+
+    tabs->tabs()->animateTo(2);
+    env.settle();
+    auto* table = tabs->trialBalance()->findChild<StatementTable*>();
+    QVERIFY(table);
+    QCOMPARE(table->model()->rowCount(), static_cast<int>(tabs->trialBalance()->model()->lines.size()) + 2);
+    for (int row = 0; row < table->model()->rowCount(); ++row) QCOMPARE(table->rowHeight(row), 36);
+    QCOMPARE(table->height(), 36 * table->model()->rowCount() + 2);
+  }
+
   void analyticsCardsShowTheEnginesFigures() {
     ScreenTestEnvironment env;
     auto* screen = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
