@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringListModel>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/kit/app_icons.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_base_dialog.h"
 #include "app/kit/quell_dialog.h"
@@ -51,9 +51,10 @@ void setValue(QLabel* label, const QString& text) {
   label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
 }
 
-QToolButton* iconButton(QStyle::StandardPixmap icon, const QString& tooltip, const QString& name, QWidget* owner) {
+// An icon button drawn from the program's own icons in one of the theme's colours.
+QToolButton* iconButton(const QString& icon, const QColor& tint, const QString& tooltip, const QString& name) {
   auto* button = new QToolButton;
-  button->setIcon(owner->style()->standardIcon(icon));
+  button->setIcon(appIcon(icon, tint));
   button->setToolTip(tooltip);
   button->setObjectName(name);
   button->setAutoRaise(true);
@@ -83,10 +84,13 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   header->setContentsMargins(12, 12, 12, 12);
   header->addWidget(PosDialogParts::plainLabel(qtText(l10n.order()), theme.textTheme.titleLarge, 700, theme.colors.onSurface));
   header->addStretch(1);
-  recall_ = iconButton(QStyle::SP_BrowserReload, qtText(l10n.recallHeldOrder()), QStringLiteral("recallHeld"), this);
+  recall_ = iconButton(QStringLiteral("history"), ThemeStyle::color(theme.colors.onSurface), qtText(l10n.recallHeldOrder()),
+                       QStringLiteral("recallHeld"));
   recall_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  hold_ = iconButton(QStyle::SP_MediaPause, qtText(l10n.holdOrder()), QStringLiteral("holdOrder"), this);
-  clear_ = iconButton(QStyle::SP_TrashIcon, qtText(l10n.clearCart()), QStringLiteral("clearCart"), this);
+  hold_ = iconButton(QStringLiteral("clock"), ThemeStyle::color(theme.colors.onSurface), qtText(l10n.holdOrder()),
+                     QStringLiteral("holdOrder"));
+  clear_ = iconButton(QStringLiteral("trash-2"), ThemeStyle::color(theme.colors.error), qtText(l10n.clearCart()),
+                      QStringLiteral("clearCart"));
   clear_->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(ThemeStyle::cssColor(theme.colors.error)));
   header->addWidget(recall_);
   header->addWidget(hold_);
@@ -119,7 +123,8 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   customerField_->setObjectName(QStringLiteral("customerField"));
   customerField_->setClearButtonEnabled(false);
   customerRow->addWidget(customerField_, 1);
-  addCustomer_ = iconButton(QStyle::SP_FileDialogNewFolder, qtText(l10n.addNewCustomer()), QStringLiteral("addCustomer"), this);
+  addCustomer_ = iconButton(QStringLiteral("user-plus"), ThemeStyle::color(theme.colors.primary), qtText(l10n.addNewCustomer()),
+                            QStringLiteral("addCustomer"));
   addCustomer_->hide();
   customerRow->addWidget(addCustomer_);
   customerBox->addLayout(customerRow);
@@ -151,7 +156,7 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
     const auto row = static_cast<size_t>(index.row());
     if (row < customerMatches_.size()) cart_.selectCustomer(customerMatches_[row]);
   });
-  QAction* clearCustomer = customerField_->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+  QAction* clearCustomer = customerField_->addAction(appIcon(QStringLiteral("x"), ThemeStyle::color(theme.colors.onSurfaceVariant)),
                                                      QLineEdit::TrailingPosition);
   clearCustomer->setObjectName(QStringLiteral("clearCustomer"));
   connect(clearCustomer, &QAction::triggered, this, [this] {
@@ -444,8 +449,10 @@ QuellDialogOverlay* CartPane::showHeldOrders() {
                                  money.format(held.grandTotal())),
           pane.theme_.textTheme.bodySmall, 400, pane.theme_.colors.onSurfaceVariant));
       h->addLayout(text, 1);
-      QToolButton* restore = iconButton(QStyle::SP_DialogApplyButton, qtText(pane.l10n_.restore()), QStringLiteral("restoreHeld"), &pane);
-      QToolButton* discard = iconButton(QStyle::SP_TrashIcon, qtText(pane.l10n_.discard()), QStringLiteral("discardHeld"), &pane);
+      QToolButton* restore = iconButton(QStringLiteral("rotate-ccw"), ThemeStyle::color(pane.theme_.colors.primary),
+                                         qtText(pane.l10n_.restore()), QStringLiteral("restoreHeld"));
+      QToolButton* discard = iconButton(QStringLiteral("trash-2"), ThemeStyle::color(pane.theme_.colors.error),
+                                         qtText(pane.l10n_.discard()), QStringLiteral("discardHeld"));
       h->addWidget(restore);
       h->addWidget(discard);
       QObject::connect(restore, &QToolButton::clicked, overlay, [self, overlay, i] {
