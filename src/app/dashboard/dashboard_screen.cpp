@@ -33,7 +33,6 @@ QWidget* emptyCardSlot(const char* name) {
   slot->setObjectName(QString::fromLatin1(name));
   auto* layout = new QVBoxLayout(slot);
   layout->setContentsMargins(0, 0, 0, 0);
-  slot->hide();
   return slot;
 }
 
@@ -80,8 +79,6 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   cashFlowSlot_ = emptyCardSlot("cashFlowSlot");
   expenseSlot_->layout()->addWidget(new ExpenseBreakdownCard(container, theme_, l10n));
   cashFlowSlot_->layout()->addWidget(new CashFlowAnalysisCard(container, theme_, l10n));
-  expenseSlot_->show();
-  cashFlowSlot_->show();
   notes_ = new NotesCard(container, theme, l10n);
   activity_ = new ActivityLogCard(container, router, theme, l10n);
   column_->addLayout(cards_);
