@@ -33,7 +33,6 @@ QWidget* emptyCardSlot(const char* name) {
   slot->setObjectName(QString::fromLatin1(name));
   auto* layout = new QVBoxLayout(slot);
   layout->setContentsMargins(0, 0, 0, 0);
-  slot->hide();
   return slot;
 }
 
@@ -63,6 +62,10 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   column_->setContentsMargins(16, 0, 16, 32);
   column_->setSpacing(0);
   pageLayout_->addLayout(column_);
+  // The page's frame stands first and each block goes straight into its place: a block moved
+  // into a new parent has the style sheets matched again, down to every widget it holds.
+  scroll_->setWidget(content);
+  outer->addWidget(scroll_);
   column_->addSpacing(16);
   greet_ = new UserGreet(container, theme, l10n);
   column_->addWidget(greet_);
@@ -76,18 +79,14 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   cards_ = new QGridLayout;
   cards_->setHorizontalSpacing(kCardGap);
   cards_->setVerticalSpacing(0);
+  column_->addLayout(cards_);
+  column_->addStretch(1);
   expenseSlot_ = emptyCardSlot("expenseBreakdownSlot");
   cashFlowSlot_ = emptyCardSlot("cashFlowSlot");
   expenseSlot_->layout()->addWidget(new ExpenseBreakdownCard(container, theme_, l10n));
   cashFlowSlot_->layout()->addWidget(new CashFlowAnalysisCard(container, theme_, l10n));
-  expenseSlot_->show();
-  cashFlowSlot_->show();
   notes_ = new NotesCard(container, theme, l10n);
   activity_ = new ActivityLogCard(container, router, theme, l10n);
-  column_->addLayout(cards_);
-  column_->addStretch(1);
-  scroll_->setWidget(content);
-  outer->addWidget(scroll_);
   arrangeCards(window() != nullptr && window() != this ? window()->width() : 1280);
 
   // After the first frame, once per page.

@@ -50,7 +50,10 @@ NotesCard::NotesCard(ProviderContainer& container, const ThemeData& theme, const
   title->layout()->setContentsMargins(0, 0, 0, 12);
   column->addWidget(title);
 
+  // In the card before its pages: a page added to a stack that stands nowhere yet would be
+  // shown as a window of its own.
   stack_ = new QStackedLayout;
+  column->addLayout(stack_);
   QuellEmptyState::Options emptyOptions;
   emptyOptions.variant = QuellEmptyState::Variant::simple;
   empty_ = new QuellEmptyState(theme, catalogueText(l10n.noNotesYet()), catalogueText(l10n.captureQuickThoughts()),
@@ -78,7 +81,6 @@ NotesCard::NotesCard(ProviderContainer& container, const ThemeData& theme, const
     if (index.isValid()) showViewNoteDialog(model_->note(index.row()));
   });
   for (QWidget* page : {empty_, static_cast<QWidget*>(error_), static_cast<QWidget*>(strip_)}) stack_->addWidget(page);
-  column->addLayout(stack_);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +99,13 @@ QWidget* NotesCard::currentView() const { return stack_->currentWidget(); }
 
 void NotesCard::follow() {
   orgId_ = container_.read(currentOrgIdProvider);
-  setVisible(orgId_.has_value());
+  // Shown again only once the card stands in the page: shown on its own, it would open as a
+  // window of its own. Until then the page shows it with itself.
+  if (!orgId_.has_value()) {
+    hide();
+  } else if (parentWidget() != nullptr) {
+    show();
+  }
   notesSubscription_ = {};
   if (!orgId_) return;
   notesSubscription_ = container_.listen(notesProvider(*orgId_), [this](const auto&) { refresh(); });

@@ -179,6 +179,32 @@ class DashboardScreensTest : public QObject {
     QCOMPARE(QString::fromStdString(env.router().currentLocation()), QStringLiteral("/inventory/entry?type=purchase"));
   }
 
+  void partsOfThePageNeverOpenAsWindowsOfTheirOwn() {
+    // The page's parts are built before they stand in it (the frame places the page once it is
+    // built): every window shown on the way is the page's own.
+    struct ShownWindows : QObject {
+      QStringList names;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow()) {
+          names << QString::fromLatin1(widget->metaObject()->className());
+        }
+        return false;
+      }
+    } shown;
+    ScreenTestEnvironment env;
+    qApp->installEventFilter(&shown);
+    auto* screen = qobject_cast<DashboardScreen*>(env.open("/dashboard"));
+    QVERIFY(screen);
+    env.settle();
+    qApp->removeEventFilter(&shown);
+    QVERIFY(screen->notesCard()->isVisible());
+    QVERIFY(screen->expenseBreakdownSlot()->isVisible());
+    QVERIFY(screen->cashFlowSlot()->isVisible());
+    const QString own = QString::fromLatin1(screen->window()->metaObject()->className());
+    for (const QString& name : shown.names) QCOMPARE(name, own);
+  }
+
   void greetingSwitchesTheCalendar() {
     ScreenTestEnvironment env;
     auto* screen = qobject_cast<DashboardScreen*>(env.open("/dashboard"));
