@@ -222,13 +222,15 @@ void MainWindow::showTopPage() {
   shell_->show();
 }
 
-bool MainWindow::dialogOpenOver(const QWidget* page) const {
+std::vector<QuellDialogOverlay*> MainWindow::dialogsOver(const QWidget* page) const {
+  std::vector<QuellDialogOverlay*> over;
+  if (page == nullptr) return over;
   for (QuellDialogOverlay* overlay : QuellDialogOverlay::openOn(const_cast<MainWindow*>(this))) {
-    if (page != nullptr && overlay->host() != nullptr && (overlay->host() == page || page->isAncestorOf(overlay->host()))) {
-      return true;
+    if (overlay->host() != nullptr && (overlay->host() == page || page->isAncestorOf(overlay->host()))) {
+      over.push_back(overlay);
     }
   }
-  return false;
+  return over;
 }
 
 void MainWindow::letGoOfPageForLook() {
@@ -245,7 +247,7 @@ void MainWindow::letGoOfPageForLook() {
   // The frame's parts it builds again in the new look go too.
   if (shell_ != nullptr) shell_->dropLookParts();
   QWidget* page = currentPage();
-  if (page == nullptr || dynamic_cast<RestylingScreen*>(page) != nullptr || dialogOpenOver(page)) return;
+  if (page == nullptr || dynamic_cast<RestylingScreen*>(page) != nullptr || !dialogsOver(page).empty()) return;
   typedBeforeLook_ = TypedInputSnapshot::of(page);
   if (fullPage_) {
     QWidget* widget = fullPage_;
@@ -279,18 +281,14 @@ void MainWindow::rebuildPageWhenFree() {
   QWidget* page = currentPage();
   // A dialog open over the page stays, with what was typed into it and what it will answer to the
   // page; the page follows the new look once the last of them has closed.
-  bool waiting = false;
-  for (QuellDialogOverlay* overlay : QuellDialogOverlay::openOn(this)) {
-    if (page == nullptr || overlay->host() == nullptr || !(overlay->host() == page || page->isAncestorOf(overlay->host()))) {
-      continue;
-    }
-    waiting = true;
+  const std::vector<QuellDialogOverlay*> open = dialogsOver(page);
+  for (QuellDialogOverlay* overlay : open) {
     if (overlay->property("pageWaits").toBool()) continue;
     overlay->setProperty("pageWaits", true);
     // Queued: the dialog's answer may open the next dialog before the page is free.
     connect(overlay, &QuellDialogOverlay::closed, this, [this] { QTimer::singleShot(0, this, [this] { rebuildPageWhenFree(); }); });
   }
-  if (waiting) return;
+  if (!open.empty()) return;
   rebuildPageForLook_ = false;
   const TypedInputSnapshot typed = typedBeforeLook_ ? *typedBeforeLook_ : TypedInputSnapshot::of(page);
   typedBeforeLook_.reset();

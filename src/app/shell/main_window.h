@@ -23,6 +23,7 @@ namespace quellix::app {
 
 class AppLook;
 class DashboardShell;
+class QuellDialogOverlay;
 class SavingDialog;
 class ScreenRegistry;
 
@@ -61,7 +62,8 @@ class MainWindow : public QWidget, private AppRouterListener {
   void showTopPage();
   std::string memberKey() const;
   void retire(QWidget* widget);
-  bool dialogOpenOver(const QWidget* page) const;
+  // The dialogs open over `page` (opened from it or from a widget inside it).
+  std::vector<QuellDialogOverlay*> dialogsOver(const QWidget* page) const;
   // Before the application is restyled: lets go of the page the new look builds again.
   void letGoOfPageForLook();
   void lookChanged();

@@ -114,12 +114,6 @@ void detachCheckpointer(sqlite3* db) {
   checkpointer.reset();  // ends its thread and connection, outside the lock
 }
 
-std::string placeholders(size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
-  return out;
-}
-
 // SQLite's default 2 MB cache sends large books back to the file for nearly every page; a cache
 // of a quarter of the file (within bounds) keeps the hot indexes and totals in memory, and grows
 // only as pages are actually read.
@@ -244,6 +238,14 @@ void Database::exec(const std::string& sql) {
     if (depth_ > 0) poisoned_ = true;
     throw StorageError("The database could not run a command: " + message);
   }
+}
+
+bool Database::hasTables(const std::string& fromList) const {
+  if (db_ == nullptr) return false;
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, ("SELECT 1 FROM " + fromList + " LIMIT 0").c_str(), -1, &stmt, nullptr);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_OK;
 }
 
 int64_t Database::runWrite(const std::string& sql, std::initializer_list<int64_t> params) {

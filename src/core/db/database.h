@@ -105,6 +105,9 @@ class Database {
   void setMark(const std::string& name, int64_t value);
 
   sqlite3* handle() const { return db_; }
+  // Whether every table of a FROM list (quoted names, comma-separated) is there. Preparing reads
+  // only the schema SQLite holds in memory; reading the schema table would cost a millisecond.
+  bool hasTables(const std::string& fromList) const;
   // Runs one statement with no result, outside the statement cache (schema work, pragmas).
   void exec(const std::string& sql);
   // Runs one statement that writes rows (a copy of many rows at once), with integer parameters,

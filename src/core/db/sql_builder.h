@@ -19,6 +19,8 @@ using SqlParam = std::variant<std::monostate, int64_t, double, std::string>;
 
 std::string quoteIdentifier(std::string_view name);
 std::string childTableName(const SchemaBase& parent, const ChildListDef& child);
+// "?, ?, …": `n` parameters for a VALUES or IN list.
+std::string placeholders(size_t n);
 
 // Turns a condition tree into SQL over the table aliased `alias`. Column names come only from the
 // schema; every value becomes a parameter.

@@ -1,7 +1,5 @@
 #include "core/model/kept_totals.h"
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
@@ -214,15 +212,7 @@ bool KeptTotals::exists(db::Database& db) {
 }
 
 bool KeptTotals::available(db::Database& db) {
-  sqlite3* handle = db.handle();
-  if (handle == nullptr) return false;
-  // Preparing reads only the schema SQLite holds in memory; reading the schema table itself
-  // would cost a millisecond for every count.
-  sqlite3_stmt* stmt = nullptr;
-  const int rc = sqlite3_prepare_v2(
-      handle, "SELECT 1 FROM \"KeptCount\", \"InvoicePartyTotal\", \"SoldProductTotal\" LIMIT 0", -1, &stmt, nullptr);
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_OK;
+  return db.hasTables("\"KeptCount\", \"InvoicePartyTotal\", \"SoldProductTotal\"");
 }
 
 void KeptTotals::dropForBulkWrite(db::Database& db) {

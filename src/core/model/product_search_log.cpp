@@ -1,7 +1,5 @@
 #include "core/model/product_search_log.h"
 
-#include <sqlite3.h>
-
 #include <string>
 
 #include "core/model/read_model_query.h"
@@ -49,14 +47,7 @@ bool triggersPresent(db::Database& db) {
 
 }  // namespace
 
-bool ProductSearchLog::available(db::Database& db) {
-  sqlite3* handle = db.handle();
-  if (handle == nullptr) return false;
-  sqlite3_stmt* stmt = nullptr;
-  const int rc = sqlite3_prepare_v2(handle, ("SELECT 1 FROM " + table() + " LIMIT 0").c_str(), -1, &stmt, nullptr);
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_OK;
-}
+bool ProductSearchLog::available(db::Database& db) { return db.hasTables(table()); }
 
 void ProductSearchLog::ensure(db::Database& db) {
   if (db.readOnly()) return;

@@ -1,7 +1,5 @@
 #include "core/model/stock_movement_counts.h"
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
@@ -61,17 +59,8 @@ void dropCounts(db::Database& db) {
   for (const std::string& name : tables) db.exec("DROP TABLE IF EXISTS \"" + name + "\"");
 }
 
-// Whether the table is there. Preparing reads only the schema SQLite holds in memory; the table
-// and its triggers come and go together, in one transaction.
-bool countsAvailable(db::Database& db) {
-  sqlite3* handle = db.handle();
-  if (handle == nullptr) return false;
-  sqlite3_stmt* stmt = nullptr;
-  const int rc = sqlite3_prepare_v2(handle, (std::string("SELECT 1 FROM \"") + kCountsTable + "\" LIMIT 0").c_str(), -1,
-                                    &stmt, nullptr);
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_OK;
-}
+// Whether the table is there; the table and its triggers come and go together, in one transaction.
+bool countsAvailable(db::Database& db) { return db.hasTables(std::string("\"") + kCountsTable + "\""); }
 
 }  // namespace
 

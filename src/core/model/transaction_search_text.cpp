@@ -1,7 +1,5 @@
 #include "core/model/transaction_search_text.h"
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <random>
 #include <string>
@@ -157,24 +155,9 @@ std::string TransactionSearchText::expensePartySql(const std::string& row) {
   return "coalesce(" + columnOf(row, "payeeName") + ", 'Operating Expense')";
 }
 
-bool TransactionSearchText::available(db::Database& db) {
-  sqlite3* handle = db.handle();
-  if (handle == nullptr) return false;
-  sqlite3_stmt* stmt = nullptr;
-  const int rc =
-      sqlite3_prepare_v2(handle, (std::string("SELECT 1 FROM \"") + kTable + "\" LIMIT 0").c_str(), -1, &stmt, nullptr);
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_OK;
-}
+bool TransactionSearchText::available(db::Database& db) { return db.hasTables(std::string("\"") + kTable + "\""); }
 
-bool TransactionSearchText::logAvailable(db::Database& db) {
-  sqlite3* handle = db.handle();
-  if (handle == nullptr) return false;
-  sqlite3_stmt* stmt = nullptr;
-  const int rc = sqlite3_prepare_v2(handle, ("SELECT 1 FROM " + logTable() + " LIMIT 0").c_str(), -1, &stmt, nullptr);
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_OK;
-}
+bool TransactionSearchText::logAvailable(db::Database& db) { return db.hasTables(logTable()); }
 
 void TransactionSearchText::ensure(db::Database& db) {
   if (db.readOnly()) return;

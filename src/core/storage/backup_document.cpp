@@ -343,12 +343,6 @@ std::string columnList(const db::SchemaBase& schema) {
   return out;
 }
 
-std::string placeholderList(size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += i == 0 ? "?" : ", ?";
-  return out;
-}
-
 }  // namespace
 
 // The staging database of an import. Each collection's table holds the record's place in the
@@ -451,12 +445,12 @@ BackupStaging::BackupStaging(const std::filesystem::path& besides) {
       const std::string table = db::quoteIdentifier(schema.name());
       exec("CREATE TABLE " + table + " (_seq INTEGER PRIMARY KEY, id" + columnList(schema) + ")");
       section.insert =
-          prepare("INSERT INTO " + table + " VALUES (" + placeholderList(schema.fields().size() + 2) + ")");
+          prepare("INSERT INTO " + table + " VALUES (" + db::placeholders(schema.fields().size() + 2) + ")");
       for (const db::ChildListDef& child : schema.children()) {
         const std::string childTable = db::quoteIdentifier(db::childTableName(schema, child));
         exec("CREATE TABLE " + childTable + " (_seq, _parent, _pos" + columnList(*child.schema) + ")");
         section.childInserts.push_back(prepare("INSERT INTO " + childTable + " VALUES (" +
-                                               placeholderList(child.schema->fields().size() + 3) + ")"));
+                                               db::placeholders(child.schema->fields().size() + 3) + ")"));
       }
     }
   } catch (...) {
