@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/kit/kit_text.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -15,10 +16,9 @@ QFont dashboardFont(const ThemeData& theme, double size, int weight) {
 }
 
 QLabel* dashboardErrorLabel(const ThemeData& theme) {
-  auto* label = new QLabel;
+  auto* label = new WrappingLabel;
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(true);
   applyKitText(label, theme.textTheme.bodyMedium, std::nullopt, theme.colors.error);
   return label;
 }

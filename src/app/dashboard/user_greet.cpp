@@ -12,10 +12,11 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
+#include "app/kit/wrapping_label.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
-#include "core/screens/dashboard/greeting.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/dashboard/greeting.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/organization_sync_providers.h"
@@ -94,9 +95,8 @@ UserGreet::UserGreet(ProviderContainer& container, const ThemeData& theme, const
   logo_ = new QLabel;
   logo_->setAlignment(Qt::AlignCenter);
   company->addWidget(logo_, 0, Qt::AlignHCenter);
-  name_ = new QLabel;
+  name_ = new WrappingLabel;
   name_->setTextFormat(Qt::PlainText);
-  name_->setWordWrap(true);
   name_->setAlignment(Qt::AlignCenter);
   applyKitText(name_, theme.textTheme.bodyMedium, 600, theme.colors.primary);
   company->addWidget(name_, 0, Qt::AlignHCenter);
@@ -117,9 +117,8 @@ UserGreet::UserGreet(ProviderContainer& container, const ThemeData& theme, const
   greetingRow->setSpacing(8);
   greetingIcon_ = new QLabel;
   greetingRow->addWidget(greetingIcon_, 0, Qt::AlignVCenter);
-  greeting_ = new QLabel;
+  greeting_ = new WrappingLabel;
   greeting_->setObjectName(QStringLiteral("greeting"));
-  greeting_->setWordWrap(true);
   greetingRow->addWidget(greeting_, 1);
   column->addLayout(greetingRow);
   subtitle_ = new QLabel;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "app/kit/kit_text.h"
+#include "app/kit/wrapping_label.h"
 
 namespace quellix::app {
 
@@ -11,9 +12,8 @@ DashboardCardTitle::DashboardCardTitle(const ThemeData& theme, const QString& ti
     : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 16);
-  title_ = new QLabel(title);
+  title_ = new WrappingLabel(title);
   title_->setTextFormat(Qt::PlainText);
-  title_->setWordWrap(true);
   applyKitText(title_, theme.textTheme.titleLarge, 600, theme.colors.onSurface);
   row->addWidget(title_, 1);
   if (trailing) row->addWidget(trailing);

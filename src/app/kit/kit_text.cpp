@@ -1,5 +1,6 @@
 #include "app/kit/kit_text.h"
 
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -13,9 +14,8 @@ void applyKitText(QLabel* label, const TextStyle& style, std::optional<int> weig
 }
 
 QLabel* centredPanelMessage(const ThemeData& theme, const QString& message) {
-  auto* label = new QLabel(message);
+  auto* label = new WrappingLabel(message);
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
   label->setAlignment(Qt::AlignCenter);
   applyKitText(label, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
   return label;

@@ -7,6 +7,7 @@
 
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -57,17 +58,15 @@ QuellEmptyState::QuellEmptyState(const ThemeData& theme, const QString& title, c
     layout->addSpacing(card ? 32 : 16);
   }
 
-  title_ = new QLabel(title);
+  title_ = new WrappingLabel(title);
   title_->setTextFormat(Qt::PlainText);
-  title_->setWordWrap(true);
   title_->setAlignment(Qt::AlignCenter);
   applyKitText(title_, compact ? theme.textTheme.titleSmall : theme.textTheme.titleMedium, 600,
                theme.colors.onSurface);
   layout->addWidget(title_);
   layout->addSpacing(card ? 12 : 8);
-  message_ = new QLabel(message);
+  message_ = new WrappingLabel(message);
   message_->setTextFormat(Qt::PlainText);
-  message_->setWordWrap(true);
   message_->setAlignment(Qt::AlignCenter);
   applyKitText(message_, card ? theme.textTheme.bodyMedium : theme.textTheme.bodySmall, std::nullopt,
                withOpacity(theme.colors.onSurface, 0.6));
