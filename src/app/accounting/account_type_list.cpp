@@ -50,7 +50,7 @@ AccountTypeList::AccountTypeList(ProviderContainer& container, const ThemeData& 
   setObjectName(QStringLiteral("AccountTypeList"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addLayout(panels_.layout());
+  panels_.placeIn(column);
   view_->setObjectName(QStringLiteral("accountTypeTree"));
   view_->setModel(model_);
   view_->setHeaderHidden(true);

@@ -75,7 +75,7 @@ JournalEntriesScreen::JournalEntriesScreen(const ScreenContext& context, QWidget
   LedgerListPanels::makePlain(view_);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_->setResizeMode(QListView::Adjust);
-  column->addLayout(panels_.layout(), 1);
+  panels_.placeIn(column, 1);
 
   pagination_ = new QuellPagination(theme, {.currentPage = 1,
                                             .totalPages = 0,

@@ -1,6 +1,7 @@
 #include "app/accounting/ledger_list_panels.h"
 
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
 
@@ -17,6 +18,10 @@ LedgerListPanels::LedgerListPanels(const ThemeData& theme, QWidget* empty, QWidg
       content_(content) {
   // Failures carry outside text (database and service messages).
   error_->messageLabel()->setTextFormat(Qt::PlainText);
+}
+
+void LedgerListPanels::placeIn(QBoxLayout* column, int stretch) {
+  column->addLayout(layout_, stretch);
   for (QWidget* panel : {loading_, static_cast<QWidget*>(error_), empty_, content_}) layout_->addWidget(panel);
 }
 

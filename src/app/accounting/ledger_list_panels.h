@@ -8,6 +8,7 @@
 #include "core/state/async_value.h"
 
 class QAbstractItemView;
+class QBoxLayout;
 class QWidget;
 
 namespace quellix::app {
@@ -17,10 +18,13 @@ class QuellErrorState;
 // The places a ledger list can be in, one shown at a time: loading, failed, empty, or its rows.
 class LedgerListPanels {
  public:
-  // `empty` and `content` are taken over; the stack's widgets belong to whoever holds layout().
+  // `empty` and `content` are taken over; the stack's widgets belong to the widget placeIn() puts
+  // them in.
   LedgerListPanels(const ThemeData& theme, QWidget* empty, QWidget* content);
 
-  QStackedLayout* layout() const { return layout_; }
+  // Adds the stack to `column`, then the panels to the stack: a panel added to a stack that stands
+  // nowhere yet would be shown as a window of its own.
+  void placeIn(QBoxLayout* column, int stretch = 0);
   QWidget* current() const;
   QWidget* empty() const { return empty_; }
   QuellErrorState* error() const { return error_; }

@@ -230,6 +230,7 @@ AccountHistoryDialog::AccountHistoryDialog(const ScreenContext& context, Ledger 
                                  theme.colors.onSurface));
 
   stack_ = new QStackedLayout;
+  column->addLayout(stack_, 1);
   loading_ = new QuellLoadingState(theme);
   error_ = Parts::label({}, theme.textTheme.bodyMedium, QFont::Normal, theme.colors.error);
   error_->setAlignment(Qt::AlignCenter);
@@ -256,7 +257,6 @@ AccountHistoryDialog::AccountHistoryDialog(const ScreenContext& context, Ledger 
   pagination_->setVisible(false);
   listColumn->addWidget(pagination_);
   for (QWidget* view : {loading_, static_cast<QWidget*>(error_), empty_, listPage_}) stack_->addWidget(view);
-  column->addLayout(stack_, 1);
   watchPage();
 }
 

@@ -40,7 +40,7 @@ RecentJournalEntriesList::RecentJournalEntriesList(ProviderContainer& container,
   setObjectName(QStringLiteral("RecentJournalEntriesList"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addLayout(panels_.layout());
+  panels_.placeIn(column);
   view_->setObjectName(QStringLiteral("recentJournalEntries"));
   view_->setModel(model_);
   view_->setItemDelegate(new LedgerRowDelegate(theme, {.rowHeight = kRecentRowHeight, .monospacedSubtitle = true}, view_));

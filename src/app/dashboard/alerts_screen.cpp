@@ -113,6 +113,7 @@ AlertsScreen::AlertsScreen(const ScreenContext& context, int initialTab, QWidget
   column->addLayout(tabHolder);
 
   body_ = new QStackedLayout;
+  column->addLayout(body_, 1);
   loadingView_ = new QuellLoadingState(theme);
   pages_ = new QWidget;
   pageStack_ = new QStackedLayout(pages_);
@@ -146,7 +147,6 @@ AlertsScreen::AlertsScreen(const ScreenContext& context, int initialTab, QWidget
   pageStack_->addWidget(expiringPage);
   body_->addWidget(loadingView_);
   body_->addWidget(pages_);
-  column->addLayout(body_, 1);
 
   styleTabs();
   showState();

@@ -87,6 +87,7 @@ NotificationMenuPanel::NotificationMenuPanel(ProviderContainer& container, const
   column->addWidget(divider);
 
   stack_ = new QStackedLayout;
+  column->addLayout(stack_);
   loading_ = new QWidget;
   auto* loadingLayout = new QVBoxLayout(loading_);
   loadingLayout->setContentsMargins(32, 32, 32, 32);
@@ -110,7 +111,6 @@ NotificationMenuPanel::NotificationMenuPanel(ProviderContainer& container, const
     if (index.isValid() && !model_->row(index.row()).section) dismiss();
   });
   for (QWidget* page : {loading_, empty_, static_cast<QWidget*>(list_)}) stack_->addWidget(page);
-  column->addLayout(stack_);
 
   subscriptions_.push_back(container_.listen(inventoryAlertCountProvider, [this](int64_t) { refresh(); }));
   subscriptions_.push_back(container_.listen(expiringProductsProvider, [this](const auto&) { refresh(); }));

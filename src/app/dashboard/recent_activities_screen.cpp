@@ -48,6 +48,7 @@ RecentActivitiesScreen::RecentActivitiesScreen(ProviderContainer& container, con
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   stack_ = new QStackedLayout;
+  column->addLayout(stack_, 1);
   loading_ = new QuellLoadingState(theme);
   error_ = dashboardErrorLabel(theme);
   QuellEmptyState::Options emptyOptions;
@@ -98,7 +99,6 @@ RecentActivitiesScreen::RecentActivitiesScreen(ProviderContainer& container, con
   listColumn->addWidget(pager_);
 
   for (QWidget* view : {loading_, static_cast<QWidget*>(error_), empty_, listPage_}) stack_->addWidget(view);
-  column->addLayout(stack_, 1);
 
   subscriptions_.push_back(container_.listen(recentActivitiesCountProvider, [this](const auto&) { refresh(); }));
   subscriptions_.push_back(container_.listen(orgDateFormattersProvider, [this](const auto&) { refresh(); }));

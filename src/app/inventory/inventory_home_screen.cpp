@@ -113,6 +113,7 @@ InventoryScreen::InventoryScreen(const ScreenContext& context, QWidget* parent) 
 
   // The products.
   listArea_ = new QStackedLayout;
+  column->addLayout(listArea_);
   listLoading_ = new QuellLoadingState(theme);
   listLoading_->setMinimumHeight(200);
   ProviderContainer& container = *context.container;
@@ -130,7 +131,6 @@ InventoryScreen::InventoryScreen(const ScreenContext& context, QWidget* parent) 
                         static_cast<QWidget*>(list_)}) {
     listArea_->addWidget(face);
   }
-  column->addLayout(listArea_);
   pagination_ = new QuellPagination(theme, {.currentPage = 1,
                                             .totalPages = 1,
                                             .onPageChanged = [this](int chosen) { choosePage(chosen); },

@@ -73,6 +73,7 @@ ProductCatalogScreen::ProductCatalogScreen(const ScreenContext& context, QWidget
   column->addSpacing(24);
 
   area_ = new QStackedLayout;
+  column->addLayout(area_, 1);
   loading_ = new QuellLoadingState(theme);
   error_ = new InventoryLoadError(theme, QStringLiteral("Retry"),
                                   [&container] { container.invalidate(productListProvider); });
@@ -87,7 +88,6 @@ ProductCatalogScreen::ProductCatalogScreen(const ScreenContext& context, QWidget
   for (QWidget* page : {loading_, static_cast<QWidget*>(error_), static_cast<QWidget*>(empty_), listCard_}) {
     area_->addWidget(page);
   }
-  column->addLayout(area_, 1);
 
   AppRouter* router = context.router;
   newProduct_ = new FloatingAddButton(theme, catalogText(context.l10n->newProduct()),

@@ -303,8 +303,8 @@ QWidget* AddEditProductScreen::buildPage() {
                                    &ProductForm::expiryAlertDays));
   expiryLayout->addWidget(Kit::label(Kit::text(l10n.expiryAlertDaysHelper()), theme.textTheme.bodySmall, std::nullopt,
                                      withOpacity(theme.colors.onSurface, 0.6)));
-  expiryHolder_->setVisible(form_.perishable);
   stockColumn->addWidget(expiryHolder_);
+  expiryHolder_->setVisible(form_.perishable);
   column->addWidget(card(Kit::text(l10n.inventorySettings()), stock,
                          appIcon(QStringLiteral("warehouse"), ThemeStyle::color(theme.colors.primary))));
 

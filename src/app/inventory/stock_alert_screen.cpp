@@ -40,6 +40,7 @@ StockAlertScreen::StockAlertScreen(const ScreenContext& context, const QString& 
   column->addWidget(search_);
   column->addSpacing(24);
   area_ = new QStackedLayout;
+  column->addLayout(area_, 1);
   QuellEmptyState::Options options;
   options.icon = appIcon(QStringLiteral("package"), ThemeStyle::color(theme.colors.primary));
   empty_ = new QuellEmptyState(theme, {}, {}, options);
@@ -47,7 +48,6 @@ StockAlertScreen::StockAlertScreen(const ScreenContext& context, const QString& 
   empty_->messageLabel()->setTextFormat(Qt::PlainText);
   area_->addWidget(list_);
   area_->addWidget(empty_);
-  column->addLayout(area_, 1);
 
   faces_->addWidget(loadingFace_);
   faces_->addWidget(error_);

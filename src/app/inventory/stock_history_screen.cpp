@@ -111,6 +111,7 @@ InventoryHistoryScreen::InventoryHistoryScreen(const ScreenContext& context, QWi
   column->addWidget(active_);
 
   stack_ = new QStackedLayout;
+  column->addLayout(stack_, 1);
   loading_ = new QuellLoadingState(theme);
   auto* errorPanel = new QWidget;
   auto* errorColumn = new QVBoxLayout(errorPanel);
@@ -142,7 +143,6 @@ InventoryHistoryScreen::InventoryHistoryScreen(const ScreenContext& context, QWi
   list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   empty_ = new QWidget;
   for (QWidget* page : {loading_, errorPanel, static_cast<QWidget*>(list_), empty_}) stack_->addWidget(page);
-  column->addLayout(stack_, 1);
 
   QuellPagination::Options pageOptions;
   pageOptions.itemsPerPage = static_cast<int>(StockHistory::kPageSize);

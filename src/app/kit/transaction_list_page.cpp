@@ -21,6 +21,7 @@ TransactionListPage::TransactionListPage(const ThemeData& theme, QAbstractItemMo
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(options.spacing);
   stack_ = new QStackedLayout;
+  column->addLayout(stack_, 1);
   loading_ = new QuellLoadingState(theme);
   if (options.errorLabel) {
     error_ = options.errorLabel;
@@ -49,7 +50,6 @@ TransactionListPage::TransactionListPage(const ThemeData& theme, QAbstractItemMo
     listView_ = list_;
   }
   for (QWidget* view : {loading_, error_, empty_, listView_}) stack_->addWidget(view);
-  column->addLayout(stack_, 1);
 
   if (options.itemsPerPage > 0) {
     QuellPagination::Options barOptions;

@@ -453,8 +453,8 @@ QWidget* PaymentDialog::buildRow(size_t index) {
       if (self) self->addBankAccount(name->text());
     });
     prompt->addWidget(add);
-    widgets.accountPrompt->setVisible(state_.rowNeedsAccount(index));
     column->addWidget(widgets.accountPrompt);
+    widgets.accountPrompt->setVisible(state_.rowNeedsAccount(index));
   }
   rowWidgets_.push_back(widgets);
   return box;

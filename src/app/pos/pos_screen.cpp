@@ -85,6 +85,7 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   column->addLayout(searchBar);
 
   area_ = new QStackedLayout;
+  column->addLayout(area_, 1);
   model_ = new ProductGridModel(this);
   delegate_ = new ProductDelegate(theme, l10n, *model_, this);
   view_ = new ProductView(delegate_);
@@ -95,7 +96,6 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   emptyOptions.icon = appIcon(QStringLiteral("package"), ThemeStyle::color(theme.colors.primary));
   empty_ = new QuellEmptyState(theme, qtText(l10n.noProductsAvailable()), qtText(l10n.addProductsToSell()), emptyOptions);
   for (QWidget* page : {static_cast<QWidget*>(view_), loading_, error_, empty_}) area_->addWidget(page);
-  column->addLayout(area_, 1);
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (!index.isValid()) return;
     const StockBadge badge = model_->badge(index.row());

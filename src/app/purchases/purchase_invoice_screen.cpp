@@ -101,6 +101,7 @@ PurchaseInvoiceScreen::~PurchaseInvoiceScreen() = default;
 void PurchaseInvoiceScreen::buildPage() {
   auto* column = PurchaseFormParts::column(this, 0);
   stack_ = new QStackedLayout;
+  column->addLayout(stack_, 1);
   loading_ = new QuellLoadingState(theme_);
   stack_->addWidget(loading_);
 
@@ -123,7 +124,6 @@ void PurchaseInvoiceScreen::buildPage() {
   cards->addStretch(1);
   scroll->setWidget(page_);
   stack_->addWidget(scroll);
-  column->addLayout(stack_, 1);
 
   // The submit button stays below the scrolling column, also while loading.
   auto* bar = new QWidget;

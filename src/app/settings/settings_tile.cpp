@@ -36,9 +36,10 @@ SettingsTile::SettingsTile(const ThemeData& theme, const QString& title, Options
   subtitle_->setTextFormat(Qt::PlainText);
   subtitle_->setWordWrap(true);
   applyKitText(subtitle_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurfaceVariant);
-  subtitle_->setVisible(!options.subtitle.isEmpty());
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);
+  // Only once it stands in the tile: shown on its own, it would open as a window.
+  subtitle_->setVisible(!options.subtitle.isEmpty());
 
   switch (options.trailing) {
     case Trailing::chevron: {

@@ -42,6 +42,7 @@
 #include "core/storage/note_providers.h"
 #include "../kit/kit_screenshot.h"
 #include "screen_test_environment.h"
+#include "shown_windows.h"
 
 namespace quellix::app {
 
@@ -331,8 +332,13 @@ class DashboardScreensTest : public QObject {
     QVERIFY(!lowStock.empty() && !expiring.empty());
     QCOMPARE(bell->badgeCount(), static_cast<int64_t>(lowStock.size() + expiring.size()));
 
-    bell->toggleMenu();
-    env.settle();
+    {
+      // The menu's lists stand in the menu before any is shown: none opens as a window.
+      const ShownWindows shown;
+      bell->toggleMenu();
+      env.settle();
+      QCOMPARE(shown.names(), QStringList());
+    }
     NotificationMenuPanel* panel = bell->panel();
     QVERIFY(panel && panel->isVisible());
     QCOMPARE(panel->currentView(), static_cast<QWidget*>(panel->listView()));

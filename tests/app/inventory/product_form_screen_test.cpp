@@ -16,6 +16,7 @@
 #include "core/storage/local_storage_service.h"
 #include "../kit/kit_screenshot.h"
 #include "screen_test_environment.h"
+#include "shown_windows.h"
 
 namespace quellix::app {
 
@@ -140,6 +141,25 @@ class ProductFormScreenTest : public QObject {
     const std::vector<Product> stored = storedNamed(env, "Masala Chai");
     QCOMPARE(stored.size(), size_t(1));
     QCOMPARE(stored[0].sellingPrice, 950.0);
+  }
+
+  void aPerishableProductsFormOpensNoWindowOfItsOwn() {
+    // The expiry fields of a perishable product are shown once they stand in the form: shown
+    // before, they would blink on the desktop as a window while the page is built.
+    ScreenTestEnvironment env;
+    Product opened = *env.storage().database().collection<Product>().get(env.books().productIds[0]);
+    opened.isPerishable = true;
+    env.router().start();
+    env.router().go("/inventory/edit", std::any(opened));
+    env.settle();
+    std::unique_ptr<QWidget> built;
+    {
+      const ShownWindows shown;
+      built.reset(buildRoutePageWidget(env.registry(), env.context(), env.router().pages().back()));
+      env.settle();
+      QCOMPARE(shown.names(), QStringList());
+    }
+    QVERIFY(qobject_cast<AddEditProductScreen*>(built.get()));
   }
 
   void editKeepsWhatASaleChangedMeanwhile() {

@@ -145,6 +145,16 @@ class SettingsPagesTest : public QObject {
     env.settle();
     auto* editor = page->window()->findChild<QTimeEdit*>(QStringLiteral("reminderTimeEditor"));
     QVERIFY(editor);
+    env.forEachLook(*page->window(), QStringLiteral("settings_reminder_time"), [&]() -> QWidget* {
+      RemindersSettingsScreen* shown = openReminders(env);
+      shown->pickTime();
+      env.settle();
+      return shown->window();
+    });
+    page = qobject_cast<RemindersSettingsScreen*>(env.shownScreen());
+    QVERIFY(page);
+    editor = page->window()->findChild<QTimeEdit*>(QStringLiteral("reminderTimeEditor"));
+    QVERIFY(editor);
     editor->setTime(QTime(18, 30));
     QVERIFY(settingsClick(env, page, QStringLiteral("dialogSave")));
     QCOMPARE(shownTime(page), QStringLiteral("6:30 PM"));

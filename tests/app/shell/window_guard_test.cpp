@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -316,6 +317,23 @@ class WindowGuard {
   bool translated_ = false;
 };
 
+// Records every widget that appears as a window of its own while a page is built: a part shown
+// before it stands in its page flashes on the desktop as an empty window. Dialogs, menus, pop-ups
+// and tool tips are windows by design.
+struct StrayWindowWatch : QObject {
+  QWidget* mainWindow = nullptr;
+  QStringList strays;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget != nullptr && widget != mainWindow && widget->isWindow() &&
+        widget->windowType() == Qt::Window && qobject_cast<QDialog*>(widget) == nullptr) {
+      strays << QString::fromLatin1(widget->metaObject()->className()) +
+                    (widget->objectName().isEmpty() ? QString() : QStringLiteral(" ") + widget->objectName());
+    }
+    return false;
+  }
+};
+
 void guardShot(QWidget& window, const QString& name) {
   const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
   if (folder.isEmpty()) return;
@@ -554,9 +572,14 @@ class WindowGuardTest : public QObject {
         const QString look = QString::fromLatin1(language) + (dark ? QStringLiteral("_dark_") : QStringLiteral("_light_"));
         for (const RouteDefinition& route : appRoutes()) {
           if (route.fullWindow) continue;
+          StrayWindowWatch watch;
+          watch.mainWindow = window_.get();
+          qApp->installEventFilter(&watch);
           go(route.path);
+          qApp->removeEventFilter(&watch);
           const QString where = look + QString::fromStdString(route.path) + QStringLiteral(" (at ") +
                                 QString::fromStdString(env_->router().currentLocation()) + QStringLiteral(")");
+          for (const QString& stray : watch.strays) guard.note(where + QStringLiteral(": ") + stray + QStringLiteral(" opened as a window of its own"));
           guard.check(window_.get(), where, std::string(language) != "en");
           guardShot(*window_, look + guardRouteName(route.path));
           for (const GuardDialogOpener& opener : kGuardDialogs) {

@@ -20,6 +20,7 @@
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
 #include "screen_test_environment.h"
+#include "shown_windows.h"
 #include "voucher_test_support.h"
 
 namespace quellix::app {
@@ -229,8 +230,13 @@ class CashBankScreensTest : public QObject {
     auto* screen = qobject_cast<CashAndBankDashboardScreen*>(env.open("/cash-bank"));
     const int row = rowOfLedger(*screen, env.books().cashLedgerId);
     QVERIFY(row >= 0);
-    screen->openStatement(row);
-    env.settle();
+    {
+      // The statement's lists stand in the dialog before any is shown: none opens as a window.
+      const ShownWindows shown;
+      screen->openStatement(row);
+      env.settle();
+      QCOMPARE(shown.names(), QStringList());
+    }
     auto* statement = topDialog<AccountHistoryDialog>(screen);
     QVERIFY(statement);
     QCOMPARE(statement->nameLabel()->text(), QStringLiteral("Cash"));
