@@ -61,7 +61,9 @@ class AnalyticsCardFrame : public QWidget {
       setVisible(false);
       return;
     }
-    setVisible(true);
+    // Shown again only once the card stands in its page: shown on its own, it would open as a
+    // window of its own. Until then the page shows it with itself.
+    if (parentWidget() != nullptr) show();
     Key key = keyOf(*orgId);
     if (!key_ || *key_ != key) {
       key_ = key;

@@ -58,7 +58,9 @@ void ProfitabilityChartCard::rebuild() {
     setVisible(false);
     return;
   }
-  setVisible(true);
+  // Shown again only once the card stands in its page: shown on its own, it would open as a
+  // window of its own. Until then the page shows it with itself.
+  if (parentWidget() != nullptr) show();
   const AnalyticsTimePeriod period = container_.read(profitabilityChartPeriodProvider);
 
   auto* body = new QWidget;
