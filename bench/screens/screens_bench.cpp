@@ -718,9 +718,9 @@ void BM_CalendarSwitch(benchmark::State& state) {
   reportEach(state, [&] { return program.time([&] { program.switchCalendar(); }); });
 }
 
-void BM_ThemeSwitch(benchmark::State& state) {
+void themeSwitchOn(benchmark::State& state, const std::string& location) {
   Program& program = Program::get();
-  program.timeOpen("/dashboard");
+  program.timeOpen(location);
   // What the restyle has to visit: every widget alive, shown or not.
   state.counters["widgets"] = static_cast<double>(QApplication::allWidgets().size());
   bool dark = true;
@@ -730,6 +730,9 @@ void BM_ThemeSwitch(benchmark::State& state) {
         [&] { program.container().notifier(themeModeProvider).setThemeMode(dark ? ThemeMode::dark : ThemeMode::light); });
   });
 }
+// Light/dark from the top bar over the dashboard, and from the settings page that offers it.
+void BM_ThemeSwitch(benchmark::State& state) { themeSwitchOn(state, "/dashboard"); }
+void BM_ThemeSwitchFromSettings(benchmark::State& state) { themeSwitchOn(state, "/settings/general"); }
 
 constexpr int kRuns = 7;
 #define QUELLIX_SCREEN_CASE(name) BENCHMARK(name)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond)
@@ -763,5 +766,6 @@ QUELLIX_SCREEN_CASE(BM_DayBook);
 BENCHMARK(BM_AllTransactionsKeystroke)->Iterations(28)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarSwitch)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 QUELLIX_SCREEN_CASE(BM_ThemeSwitch);
+QUELLIX_SCREEN_CASE(BM_ThemeSwitchFromSettings);
 
 }  // namespace
