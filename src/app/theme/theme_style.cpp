@@ -18,14 +18,14 @@ QColor ThemeStyle::color(Argb argb) { return QColor::fromRgba(argb); }
 
 namespace {
 
-// The chevron of a drop-down in the theme's colour, as a file a style sheet can name: the sheet
-// takes images by path only, and the bundled icon is drawn in black.
-QString dropDownArrowImage(Argb colour) {
+// A chevron ("chevron-down", "chevron-up") in the theme's colour, as a file a style sheet can
+// name: the sheet takes images by path only, and the bundled icon is drawn in black.
+QString chevronImage(const QString& iconName, Argb colour) {
   static QTemporaryDir folder;
   const QString name = QColor::fromRgba(colour).name(QColor::HexRgb).mid(1);
-  const QString path = folder.filePath(QStringLiteral("drop-down-arrow-") + name + QStringLiteral(".svg"));
+  const QString path = folder.filePath(iconName + QLatin1Char('-') + name + QStringLiteral(".svg"));
   if (!QFileInfo::exists(path)) {
-    QFile icon(QStringLiteral(":/icons/chevron-down.svg"));
+    QFile icon(QStringLiteral(":/icons/") + iconName + QStringLiteral(".svg"));
     QSaveFile file(path);
     if (!icon.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly)) return {};
     file.write(QString::fromUtf8(icon.readAll()).replace(QStringLiteral("currentColor"), QLatin1Char('#') + name).toUtf8());
@@ -86,12 +86,12 @@ QString ThemeStyle::styleSheet(const ThemeData& theme) {
   sheet += QStringLiteral("QLabel { color: %1; }\n").arg(onSurface);
   // Text fields: filled, 16 px inner padding, 12 px corners, focused and error borders.
   sheet += QStringLiteral(
-               "QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit {"
+               "QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox, QComboBox {"
                " background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 16px; }\n")
                .arg(surface, onSurface, border);
   sheet += QStringLiteral(
-               "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
-               " QComboBox:focus, QDateEdit:focus { border: 1.5px solid %1; }\n")
+               "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus,"
+               " QComboBox:focus { border: 1.5px solid %1; }\n")
                .arg(primary);
   sheet += QStringLiteral("QLineEdit[error=\"true\"], QTextEdit[error=\"true\"], QComboBox[error=\"true\"] {"
                           " border: 1px solid %1; }\n")
@@ -102,7 +102,19 @@ QString ThemeStyle::styleSheet(const ThemeData& theme) {
                "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 40px;"
                " border: none; background: transparent; }\n"
                "QComboBox::down-arrow { image: url(%1); width: 16px; height: 16px; }\n")
-               .arg(dropDownArrowImage(s.onSurface));
+               .arg(chevronImage(QStringLiteral("chevron-down"), s.onSurface));
+  // The step buttons of a number or time field: two chevrons inside the field's right padding.
+  sheet += QStringLiteral(
+               "QAbstractSpinBox { padding-right: 36px; }\n"
+               "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { subcontrol-origin: padding; width: 28px;"
+               " border: none; background: transparent; }\n"
+               "QAbstractSpinBox::up-button { subcontrol-position: top right; margin-top: 6px; }\n"
+               "QAbstractSpinBox::down-button { subcontrol-position: bottom right; margin-bottom: 6px; }\n"
+               "QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background: %3; border-radius: 6px; }\n"
+               "QAbstractSpinBox::up-arrow { image: url(%1); width: 14px; height: 14px; }\n"
+               "QAbstractSpinBox::down-arrow { image: url(%2); width: 14px; height: 14px; }\n")
+               .arg(chevronImage(QStringLiteral("chevron-up"), s.onSurface),
+                    chevronImage(QStringLiteral("chevron-down"), s.onSurface), selected);
   // Scroll bars of the theme: a thin rounded thumb on no track, no arrows, in both looks.
   sheet += QStringLiteral(
                "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; border: none; }\n"
