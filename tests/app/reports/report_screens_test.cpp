@@ -210,6 +210,37 @@ class ReportScreensTest : public QObject {
     QCOMPARE(table->height(), 36 * table->model()->rowCount() + 2);
   }
 
+  // The analytics and insights pages build each tab's cards inside the page: none of them, on any
+  // tab, appears for a moment as a window of its own.
+  void noAnalyticsCardOpensAsAWindow() {
+    struct WindowWatch : QObject {
+      QStringList windows;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() &&
+            widget->windowType() == Qt::Window && widget->objectName() != QStringLiteral("screenTestWindow")) {
+          windows << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+        }
+        return false;
+      }
+    };
+    ScreenTestEnvironment env;
+    for (const char* route : {"/analytics", "/insights"}) {
+      WindowWatch watch;
+      qApp->installEventFilter(&watch);
+      QWidget* page = env.open(route);
+      env.settle();
+      AnalyticsTabs* analytics = page->findChild<AnalyticsTabs*>();
+      QVERIFY(analytics);
+      for (int tab = 0; tab < 4; ++tab) {
+        analytics->tabs()->animateTo(tab);
+        env.settle();
+      }
+      qApp->removeEventFilter(&watch);
+      QVERIFY2(watch.windows.isEmpty(), qPrintable(QString::fromLatin1(route) + QStringLiteral(": ") + watch.windows.join(QStringLiteral(", "))));
+    }
+  }
+
   void analyticsCardsShowTheEnginesFigures() {
     ScreenTestEnvironment env;
     auto* screen = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
