@@ -1,7 +1,7 @@
 #include "app/reports/statement_table.h"
 
-#include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <algorithm>
 #include <limits>
@@ -16,10 +16,37 @@ constexpr int kStatementRowHeight = 36;
 // Room a cell's text needs beside it: the items' 8-pixel padding on both sides, the style's text
 // margins and a few pixels to spare, so that a text measured as fitting never wraps.
 constexpr int kCellRoom = 2 * 8 + 24;
+// The width given to a text that never stands on one line (it holds a line break, or its font is
+// taller than the row).
+constexpr float kNeverOneLine = static_cast<float>(std::numeric_limits<int>::max() / 2);
+
+// Characters whose width in a line is their own advance, whatever stands beside them, apart from
+// kerning: Latin letters without combining marks, digits (also Devanagari and Bengali ones) and the
+// punctuation of names and amounts. Any other character leaves its text to be laid out whole.
+bool standsAlone(char16_t c) {
+  if (c >= 0x20 && c <= 0x7E) return true;
+  if (c >= 0xA0 && c <= 0xFF) return c != 0xAD;  // the soft hyphen may break a line
+  if ((c >= 0x0966 && c <= 0x096F) || (c >= 0x09E6 && c <= 0x09EF)) return true;
+  switch (c) {
+    case 0x2013: case 0x2014: case 0x2018: case 0x2019: case 0x201C: case 0x201D:
+    case 0x2026: case 0x20A8: case 0x20B9:
+      return true;
+    default:
+      return false;
+  }
 }
+}  // namespace
 
 StatementTableModel::StatementTableModel(const ThemeData& theme, int columns, QObject* parent)
-    : QAbstractTableModel(parent), theme_(theme), columns_(columns) {}
+    : QAbstractTableModel(parent), theme_(theme), columns_(columns) {
+  const QFont body = ThemeStyle::font(theme_.textTheme.bodyMedium);
+  for (int i = 0; i < 4; ++i) {
+    QFont font = body;
+    font.setBold((i & 1) != 0);
+    font.setItalic((i & 2) != 0);
+    fonts_[static_cast<size_t>(i)] = font;
+  }
+}
 
 void StatementTableModel::setRows(std::vector<StatementRow> rows) {
   beginResetModel();
@@ -42,12 +69,8 @@ QVariant StatementTableModel::data(const QModelIndex& index, int role) const {
       return column < row.cells.size() ? row.cells[column] : QString();
     case Qt::TextAlignmentRole:
       return static_cast<int>(Qt::AlignVCenter | (column == 0 ? Qt::AlignLeft : Qt::AlignRight));
-    case Qt::FontRole: {
-      QFont font = ThemeStyle::font(theme_.textTheme.bodyMedium);
-      font.setBold(row.bold);
-      font.setItalic(row.italic);
-      return font;
-    }
+    case Qt::FontRole:
+      return font(row);
     case Qt::ForegroundRole: {
       Argb colour = row.colour.value_or(theme_.colors.onSurface);
       if (column > 0 && row.amountColour) colour = *row.amountColour;
@@ -114,25 +137,82 @@ void StatementTable::fitHeight() {
   setFixedHeight(std::max(kStatementRowHeight, height) + 2);
 }
 
-bool StatementTable::fitsOneLine(int row) const {
+void StatementTable::measureRows() const {
+  const std::vector<StatementRow>& rows = model_->rows();
   const int columns = model_->columnCount();
-  if (oneLineWidths_.empty()) {
-    const int rows = model_->rowCount();
-    oneLineWidths_.resize(static_cast<size_t>(rows * columns));
-    for (int r = 0; r < rows; ++r) {
-      const QFontMetrics metrics(model_->index(r, 0).data(Qt::FontRole).value<QFont>());
-      // A line taller than the row's own height is left to the view to measure.
-      const bool lowEnough = metrics.height() + 12 <= kStatementRowHeight;
-      for (int c = 0; c < columns; ++c) {
-        const QString text = model_->index(r, c).data(Qt::DisplayRole).toString();
-        const bool oneLine = lowEnough && !text.contains(QLatin1Char('\n')) && !text.contains(QChar::LineSeparator);
-        oneLineWidths_[static_cast<size_t>(r * columns + c)] =
-            oneLine ? metrics.horizontalAdvance(text) : std::numeric_limits<int>::max() / 2;
-      }
+  oneLineWidths_.assign(rows.size() * static_cast<size_t>(columns), LineWidth{});
+  // A line taller than the row's own height is left to the view to measure.
+  std::array<std::optional<bool>, 4> lowEnough;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const StatementRow& row = rows[r];
+    const int font = StatementTableModel::fontIndex(row);
+    std::optional<bool>& low = lowEnough[static_cast<size_t>(font)];
+    if (!low) low = QFontMetrics(model_->font(row)).height() + 12 <= kStatementRowHeight;
+    for (int c = 0; c < columns; ++c) {
+      const QString text = c < row.cells.size() ? row.cells[c] : QString();
+      const bool oneLine = *low && !text.contains(QLatin1Char('\n')) && !text.contains(QChar::LineSeparator);
+      oneLineWidths_[r * static_cast<size_t>(columns) + static_cast<size_t>(c)] =
+          oneLine ? oneLineWidth(text, font) : LineWidth{kNeverOneLine, 0};
     }
   }
+}
+
+// Laying out a text (shaping every character through the font) is what measuring thousands of
+// names and amounts costs. A text is therefore added up from its parts: each character that
+// stands alone by its advance, and each stretch of other characters (a currency symbol in
+// Devanagari, a name in another script) laid out whole; both measured once per font. Kerning and
+// ligatures make the laid-out line a little narrower, seldom wider: a sum carries a doubt, and a
+// text it does not show fitting with that much to spare is laid out whole after all (fitsOneLine).
+StatementTable::LineWidth StatementTable::oneLineWidth(const QString& text, int font) const {
+  MeasuredParts& parts = parts_[static_cast<size_t>(font)];
+  if (!parts.metrics) parts.metrics.emplace(model_->fontAt(font));
+  float width = 0;
+  bool summed = false;
+  const qsizetype length = text.size();
+  for (qsizetype i = 0; i < length;) {
+    const char16_t c = text[i].unicode();
+    if (standsAlone(c)) {
+      auto found = parts.characters.constFind(c);
+      if (found == parts.characters.constEnd()) {
+        found = parts.characters.insert(c, static_cast<float>(parts.metrics->horizontalAdvance(QString(QChar(c)))));
+      }
+      width += *found;
+      summed = true;
+      ++i;
+      continue;
+    }
+    qsizetype end = i + 1;
+    while (end < length && !standsAlone(text[end].unicode())) ++end;
+    if (i == 0 && end == length) {
+      // Nothing to add up: the text is laid out as it is.
+      return LineWidth{static_cast<float>(QFontMetrics(model_->fontAt(font)).horizontalAdvance(text)), 0};
+    }
+    const QString stretch = text.mid(i, end - i);
+    auto found = parts.stretches.constFind(stretch);
+    if (found == parts.stretches.constEnd()) {
+      found = parts.stretches.insert(stretch, static_cast<float>(parts.metrics->horizontalAdvance(stretch)));
+    }
+    width += *found;
+    i = end;
+  }
+  return LineWidth{width, summed ? 1 + width / 32 : 0};
+}
+
+bool StatementTable::fitsOneLine(int row) const {
+  const int columns = model_->columnCount();
+  if (oneLineWidths_.empty()) measureRows();
   for (int c = 0; c < columns; ++c) {
-    if (oneLineWidths_[static_cast<size_t>(row * columns + c)] + kCellRoom > columnWidth(c)) return false;
+    LineWidth& cell = oneLineWidths_[static_cast<size_t>(row * columns + c)];
+    const int room = columnWidth(c) - kCellRoom;
+    if (cell.width + cell.doubt <= static_cast<float>(room)) continue;
+    if (cell.doubt > 0) {
+      // Too close to call from the characters' advances: the text's own line decides.
+      const StatementRow& shown = model_->rows()[static_cast<size_t>(row)];
+      const QString text = c < shown.cells.size() ? shown.cells[c] : QString();
+      cell = LineWidth{static_cast<float>(QFontMetrics(model_->font(shown)).horizontalAdvance(text)), 0};
+      if (cell.width <= static_cast<float>(room)) continue;
+    }
+    return false;
   }
   return true;
 }

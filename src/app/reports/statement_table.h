@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -29,6 +33,10 @@ class StatementTableModel : public QAbstractTableModel {
 
   void setRows(std::vector<StatementRow> rows);
   const std::vector<StatementRow>& rows() const { return rows_; }
+  // Which of the four fonts (plain, bold, italic, both) a row's cells take, and that font.
+  static int fontIndex(const StatementRow& row) { return (row.bold ? 1 : 0) + (row.italic ? 2 : 0); }
+  const QFont& fontAt(int index) const { return fonts_[static_cast<size_t>(index)]; }
+  const QFont& font(const StatementRow& row) const { return fontAt(fontIndex(row)); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +45,7 @@ class StatementTableModel : public QAbstractTableModel {
  private:
   const ThemeData& theme_;
   int columns_;
+  std::array<QFont, 4> fonts_;
   std::vector<StatementRow> rows_;
 };
 
@@ -55,16 +64,32 @@ class StatementTable : public QTableView {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A cell's text on one line: its width, or how far it may be from that width when the width
+  // was added up from its characters instead of laid out.
+  struct LineWidth {
+    float width = 0;
+    float doubt = 0;
+  };
+
   void fitHeight();
   void fitColumns();
+  void measureRows() const;
+  LineWidth oneLineWidth(const QString& text, int font) const;
   // Whether every cell of the row fits on one line of its column, by a margin.
   bool fitsOneLine(int row) const;
 
   StatementTableModel* model_;
   std::vector<int> weights_;
-  // Each cell's width on one line (rows × columns), measured once per set of rows; a row of
+  // Each cell's width on one line (rows × columns), found once per set of rows; a table of
   // thousands of ledgers is then fitted to new column widths without laying out its texts.
-  mutable std::vector<int> oneLineWidths_;
+  mutable std::vector<LineWidth> oneLineWidths_;
+  // Per font, the widths of the parts of texts met so far (see oneLineWidth).
+  struct MeasuredParts {
+    std::optional<QFontMetricsF> metrics;
+    QHash<char16_t, float> characters;
+    QHash<QString, float> stretches;
+  };
+  mutable std::array<MeasuredParts, 4> parts_;
   // The column widths the rows' heights were last fitted to.
   std::vector<int> fittedWidths_;
 };
