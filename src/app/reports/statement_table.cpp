@@ -37,6 +37,87 @@ bool standsAlone(char16_t c) {
 }
 }  // namespace
 
+// Laying out a text (shaping every character through the font) is what measuring thousands of
+// names and amounts costs. A text is therefore added up from its parts, each measured once: a
+// character that stands alone by its advance, and each stretch of other characters (a currency
+// sign in Devanagari, a name in another script) laid out whole. A character beside a stretch may
+// be drawn in that stretch's script and face (the digits after "रु"), so it counts with the larger
+// of its advances alone and after that script. Kerning and ligatures make the laid-out line a
+// little narrower, seldom wider: a sum carries a doubt of a pixel and a thirty-second of itself.
+OneLineWidths::OneLineWidths(const QFont& font) : font_(font), metrics_(font) {}
+
+OneLineWidths::Width OneLineWidths::of(const QString& text) {
+  const qsizetype length = text.size();
+  // The stretches (start, end) and the scripts they are in.
+  std::vector<std::pair<qsizetype, qsizetype>> stretches;
+  std::vector<int> scripts;
+  for (qsizetype i = 0; i < length;) {
+    if (standsAlone(text[i].unicode())) {
+      ++i;
+      continue;
+    }
+    qsizetype end = i + 1;
+    while (end < length && !standsAlone(text[end].unicode())) ++end;
+    int script = QChar::Script_Common;
+    for (qsizetype j = i; j < end && (script == QChar::Script_Common || script == QChar::Script_Inherited); ++j) {
+      char32_t ucs4 = text[j].unicode();
+      if (text[j].isHighSurrogate() && j + 1 < end && text[j + 1].isLowSurrogate()) {
+        ucs4 = QChar::surrogateToUcs4(text[j], text[j + 1]);
+      }
+      script = QChar::script(ucs4);
+    }
+    // Nothing to add up, or a stretch of no script of its own: the text is laid out as it is.
+    if ((i == 0 && end == length) || script == QChar::Script_Common || script == QChar::Script_Inherited) {
+      return Width{static_cast<float>(exact(text)), 0};
+    }
+    stretches.emplace_back(i, end);
+    if (std::find(scripts.begin(), scripts.end(), script) == scripts.end()) {
+      scripts.push_back(script);
+      if (!scriptProbes_.contains(script)) scriptProbes_.insert(script, text.mid(i, end - i));
+    }
+    i = end;
+  }
+  float width = 0;
+  size_t next = 0;
+  for (qsizetype i = 0; i < length;) {
+    if (next < stretches.size() && stretches[next].first == i) {
+      width += stretch(text.mid(i, stretches[next].second - i));
+      i = stretches[next++].second;
+      continue;
+    }
+    const char16_t c = text[i++].unicode();
+    float advance = alone(c);
+    for (const int script : scripts) advance = std::max(advance, after(script, c));
+    width += advance;
+  }
+  return Width{width, 1 + width / 32};
+}
+
+float OneLineWidths::stretch(const QString& text) {
+  auto found = stretches_.constFind(text);
+  if (found == stretches_.constEnd()) found = stretches_.insert(text, static_cast<float>(metrics_.horizontalAdvance(text)));
+  return *found;
+}
+
+float OneLineWidths::alone(char16_t c) {
+  auto found = characters_.constFind(c);
+  if (found == characters_.constEnd()) {
+    found = characters_.insert(c, static_cast<float>(metrics_.horizontalAdvance(QString(QChar(c)))));
+  }
+  return *found;
+}
+
+float OneLineWidths::after(int script, char16_t c) {
+  const quint32 key = (static_cast<quint32>(script) << 16) | c;
+  auto found = afterScript_.constFind(key);
+  if (found == afterScript_.constEnd()) {
+    const QString probe = scriptProbes_.value(script);
+    const float advance = static_cast<float>(metrics_.horizontalAdvance(probe + QChar(c))) - stretch(probe);
+    found = afterScript_.insert(key, advance);
+  }
+  return *found;
+}
+
 StatementTableModel::StatementTableModel(const ThemeData& theme, int columns, QObject* parent)
     : QAbstractTableModel(parent), theme_(theme), columns_(columns) {
   const QFont body = ThemeStyle::font(theme_.textTheme.bodyMedium);
@@ -137,10 +218,12 @@ void StatementTable::fitHeight() {
   setFixedHeight(std::max(kStatementRowHeight, height) + 2);
 }
 
+// A text's width is found once per set of rows; only a text near its column's limit is laid out
+// whole (fitsOneLine).
 void StatementTable::measureRows() const {
   const std::vector<StatementRow>& rows = model_->rows();
   const int columns = model_->columnCount();
-  oneLineWidths_.assign(rows.size() * static_cast<size_t>(columns), LineWidth{});
+  oneLineWidths_.assign(rows.size() * static_cast<size_t>(columns), OneLineWidths::Width{});
   // A line taller than the row's own height is left to the view to measure.
   std::array<std::optional<bool>, 4> lowEnough;
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -151,65 +234,26 @@ void StatementTable::measureRows() const {
     for (int c = 0; c < columns; ++c) {
       const QString text = c < row.cells.size() ? row.cells[c] : QString();
       const bool oneLine = *low && !text.contains(QLatin1Char('\n')) && !text.contains(QChar::LineSeparator);
+      std::optional<OneLineWidths>& widths = widths_[static_cast<size_t>(font)];
+      if (oneLine && !widths) widths.emplace(model_->fontAt(font));
       oneLineWidths_[r * static_cast<size_t>(columns) + static_cast<size_t>(c)] =
-          oneLine ? oneLineWidth(text, font) : LineWidth{kNeverOneLine, 0};
+          oneLine ? widths->of(text) : OneLineWidths::Width{kNeverOneLine, 0};
     }
   }
-}
-
-// Laying out a text (shaping every character through the font) is what measuring thousands of
-// names and amounts costs. A text is therefore added up from its parts: each character that
-// stands alone by its advance, and each stretch of other characters (a currency symbol in
-// Devanagari, a name in another script) laid out whole; both measured once per font. Kerning and
-// ligatures make the laid-out line a little narrower, seldom wider: a sum carries a doubt, and a
-// text it does not show fitting with that much to spare is laid out whole after all (fitsOneLine).
-StatementTable::LineWidth StatementTable::oneLineWidth(const QString& text, int font) const {
-  MeasuredParts& parts = parts_[static_cast<size_t>(font)];
-  if (!parts.metrics) parts.metrics.emplace(model_->fontAt(font));
-  float width = 0;
-  bool summed = false;
-  const qsizetype length = text.size();
-  for (qsizetype i = 0; i < length;) {
-    const char16_t c = text[i].unicode();
-    if (standsAlone(c)) {
-      auto found = parts.characters.constFind(c);
-      if (found == parts.characters.constEnd()) {
-        found = parts.characters.insert(c, static_cast<float>(parts.metrics->horizontalAdvance(QString(QChar(c)))));
-      }
-      width += *found;
-      summed = true;
-      ++i;
-      continue;
-    }
-    qsizetype end = i + 1;
-    while (end < length && !standsAlone(text[end].unicode())) ++end;
-    if (i == 0 && end == length) {
-      // Nothing to add up: the text is laid out as it is.
-      return LineWidth{static_cast<float>(QFontMetrics(model_->fontAt(font)).horizontalAdvance(text)), 0};
-    }
-    const QString stretch = text.mid(i, end - i);
-    auto found = parts.stretches.constFind(stretch);
-    if (found == parts.stretches.constEnd()) {
-      found = parts.stretches.insert(stretch, static_cast<float>(parts.metrics->horizontalAdvance(stretch)));
-    }
-    width += *found;
-    i = end;
-  }
-  return LineWidth{width, summed ? 1 + width / 32 : 0};
 }
 
 bool StatementTable::fitsOneLine(int row) const {
   const int columns = model_->columnCount();
   if (oneLineWidths_.empty()) measureRows();
   for (int c = 0; c < columns; ++c) {
-    LineWidth& cell = oneLineWidths_[static_cast<size_t>(row * columns + c)];
+    OneLineWidths::Width& cell = oneLineWidths_[static_cast<size_t>(row * columns + c)];
     const int room = columnWidth(c) - kCellRoom;
     if (cell.width + cell.doubt <= static_cast<float>(room)) continue;
     if (cell.doubt > 0) {
-      // Too close to call from the characters' advances: the text's own line decides.
+      // Too close to call from the parts' widths: the text's own line decides.
       const StatementRow& shown = model_->rows()[static_cast<size_t>(row)];
       const QString text = c < shown.cells.size() ? shown.cells[c] : QString();
-      cell = LineWidth{static_cast<float>(QFontMetrics(model_->font(shown)).horizontalAdvance(text)), 0};
+      cell = OneLineWidths::Width{static_cast<float>(QFontMetrics(model_->font(shown)).horizontalAdvance(text)), 0};
       if (cell.width <= static_cast<float>(room)) continue;
     }
     return false;

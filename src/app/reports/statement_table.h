@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
@@ -22,6 +23,36 @@ struct StatementRow {
   bool shaded = false;               // header and total bands
   std::optional<Argb> colour;        // every cell's colour; the theme's text colour otherwise
   std::optional<Argb> amountColour;  // the amount cells' colour, when it differs
+};
+
+// Widths of texts on one line in one font, found without laying out most of them: a text is
+// added up from its parts, each measured once (see the .cpp). The sum is the laid-out width give
+// or take kerning; `doubt` is how much wider the laid-out line may be.
+class OneLineWidths {
+ public:
+  struct Width {
+    float width = 0;
+    float doubt = 0;  // zero when the text was laid out whole
+  };
+  explicit OneLineWidths(const QFont& font);
+
+  Width of(const QString& text);
+  // The text laid out whole, as the view lays it out.
+  int exact(const QString& text) const { return QFontMetrics(font_).horizontalAdvance(text); }
+
+ private:
+  float stretch(const QString& text);
+  float alone(char16_t c);
+  float after(int script, char16_t c);
+
+  QFont font_;
+  QFontMetricsF metrics_;
+  QHash<char16_t, float> characters_;
+  QHash<QString, float> stretches_;
+  // A character's advance after a stretch of a script (a Devanagari currency sign before the
+  // digits): the toolkit draws such characters in that script's face.
+  QHash<quint32, float> afterScript_;
+  QHash<int, QString> scriptProbes_;
 };
 
 // The rows of one statement block, shown by StatementTable.
@@ -64,17 +95,9 @@ class StatementTable : public QTableView {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // A cell's text on one line: its width, or how far it may be from that width when the width
-  // was added up from its characters instead of laid out.
-  struct LineWidth {
-    float width = 0;
-    float doubt = 0;
-  };
-
   void fitHeight();
   void fitColumns();
   void measureRows() const;
-  LineWidth oneLineWidth(const QString& text, int font) const;
   // Whether every cell of the row fits on one line of its column, by a margin.
   bool fitsOneLine(int row) const;
 
@@ -82,14 +105,9 @@ class StatementTable : public QTableView {
   std::vector<int> weights_;
   // Each cell's width on one line (rows × columns), found once per set of rows; a table of
   // thousands of ledgers is then fitted to new column widths without laying out its texts.
-  mutable std::vector<LineWidth> oneLineWidths_;
-  // Per font, the widths of the parts of texts met so far (see oneLineWidth).
-  struct MeasuredParts {
-    std::optional<QFontMetricsF> metrics;
-    QHash<char16_t, float> characters;
-    QHash<QString, float> stretches;
-  };
-  mutable std::array<MeasuredParts, 4> parts_;
+  mutable std::vector<OneLineWidths::Width> oneLineWidths_;
+  // Per font, the widths of the parts of texts met so far.
+  mutable std::array<std::optional<OneLineWidths>, 4> widths_;
   // The column widths the rows' heights were last fitted to.
   std::vector<int> fittedWidths_;
 };

@@ -266,6 +266,35 @@ class ReportScreensTest : public QObject {
     }
   }
 
+  // A text's width added up from its parts is never short of its laid-out line by more than the
+  // doubt it carries, and close enough (a quarter over at most) to spare most texts their layout:
+  // Latin names with kerning pairs, amounts with the Devanagari rupee sign (its digits drawn in
+  // the Devanagari face), Devanagari digits, names in Devanagari and Bengali, mixed scripts, in
+  // all four fonts.
+  void aTextsAddedUpWidthCoversItsLine() {
+    const ThemeData theme = AppTheme::lightTheme();
+    const StatementTableModel model(theme, 2);
+    const QStringList texts = {
+        QStringLiteral("AVAWAY Tea & Coffee"), QStringLiteral("Café – “Quoted” …"), QStringLiteral("Total"),
+        QStringLiteral("\u0930\u0941 12,34,567.89"), QStringLiteral("-\u0930\u0941 4,673,082.56"),
+        QStringLiteral("(\u0930\u0941 7,777.77)"), QStringLiteral("1,11,111.11"),
+        QStringLiteral("\u0930\u0941 \u0967\u0968,\u0969\u096a\u096b.\u096c\u096d"),
+        QStringLiteral("\u092c\u093f\u0915\u094d\u0930\u0940 \u0916\u093e\u0924\u093e"),
+        QStringLiteral("\u0930\u093e\u092e \u0936\u094d\u0930\u0947\u0937\u094d\u0920 (Customer) 42"),
+        QStringLiteral("\u09ac\u09bf\u0995\u09cd\u09b0\u09af\u09bc 1,234.50 \u09e7\u09e8"),
+        QStringLiteral("Himalayan Bank [Current] \u0930\u0941 99"), QStringLiteral("Fuel: Vehicles"), QString()};
+    for (int font = 0; font < 4; ++font) {
+      OneLineWidths widths(model.fontAt(font));
+      for (const QString& text : texts) {
+        const OneLineWidths::Width sum = widths.of(text);
+        const int exact = widths.exact(text);
+        QVERIFY2(sum.width + sum.doubt >= exact && sum.width <= exact * 1.25 + 4,
+                 qPrintable(QStringLiteral("font %1, \"%2\": %3 + %4 px added up, %5 px laid out")
+                                .arg(font).arg(text).arg(sum.width).arg(sum.doubt).arg(exact)));
+      }
+    }
+  }
+
   // The analytics and insights pages build each tab's cards inside the page: none of them, on any
   // tab, appears for a moment as a window of its own.
   void noAnalyticsCardOpensAsAWindow() {
