@@ -121,27 +121,29 @@ void AnalyticsTabs::showTab(int index) {
   list->setContentsMargins(16, 16, 16, 16);
   list->setSpacing(16);
   const bool insights = variant_ == Variant::insights;
+  // Each card stands in the page from its creation: a card that shows itself while it has no
+  // parent would open as a window of its own.
   switch (index) {
     case 0:
-      list->addWidget(new FinancialHealthCards(container_, theme_));
-      list->addWidget(new ProfitabilityChartCard(container_, theme_));
+      list->addWidget(new FinancialHealthCards(container_, theme_, cards));
+      list->addWidget(new ProfitabilityChartCard(container_, theme_, cards));
       break;
     case 1:
-      list->addWidget(new SalesTrendCard(container_, theme_, customRange_));
+      list->addWidget(new SalesTrendCard(container_, theme_, customRange_, cards));
       list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::product,
-                                            insights ? std::nullopt : customRange_));
+                                            insights ? std::nullopt : customRange_, cards));
       list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::customer,
-                                            insights ? std::nullopt : customRange_));
+                                            insights ? std::nullopt : customRange_, cards));
       break;
     case 2:
-      if (!insights) list->addWidget(new ConsolidatedBalancesCard(container_, theme_));
-      list->addWidget(new AgingReportCard(container_, theme_, InvoiceType::sale));
-      list->addWidget(new AgingReportCard(container_, theme_, InvoiceType::purchase));
+      if (!insights) list->addWidget(new ConsolidatedBalancesCard(container_, theme_, cards));
+      list->addWidget(new AgingReportCard(container_, theme_, InvoiceType::sale, cards));
+      list->addWidget(new AgingReportCard(container_, theme_, InvoiceType::purchase, cards));
       list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::vendor,
-                                            insights ? std::nullopt : customRange_));
+                                            insights ? std::nullopt : customRange_, cards));
       break;
     default:
-      list->addWidget(new InventoryAnalyticsCard(container_, theme_));
+      list->addWidget(new InventoryAnalyticsCard(container_, theme_, cards));
       break;
   }
   list->addStretch(1);

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QStringList>
 #include <QTableView>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -20,6 +25,36 @@ struct StatementRow {
   std::optional<Argb> amountColour;  // the amount cells' colour, when it differs
 };
 
+// Widths of texts on one line in one font, found without laying out most of them: a text is
+// added up from its parts, each measured once (see the .cpp). The sum is the laid-out width give
+// or take kerning; `doubt` is how much wider the laid-out line may be.
+class OneLineWidths {
+ public:
+  struct Width {
+    float width = 0;
+    float doubt = 0;  // zero when the text was laid out whole
+  };
+  explicit OneLineWidths(const QFont& font);
+
+  Width of(const QString& text);
+  // The text laid out whole, as the view lays it out.
+  int exact(const QString& text) const { return QFontMetrics(font_).horizontalAdvance(text); }
+
+ private:
+  float stretch(const QString& text);
+  float alone(char16_t c);
+  float after(int script, char16_t c);
+
+  QFont font_;
+  QFontMetricsF metrics_;
+  QHash<char16_t, float> characters_;
+  QHash<QString, float> stretches_;
+  // A character's advance after a stretch of a script (a Devanagari currency sign before the
+  // digits): the toolkit draws such characters in that script's face.
+  QHash<quint32, float> afterScript_;
+  QHash<int, QString> scriptProbes_;
+};
+
 // The rows of one statement block, shown by StatementTable.
 class StatementTableModel : public QAbstractTableModel {
   Q_OBJECT
@@ -29,6 +64,10 @@ class StatementTableModel : public QAbstractTableModel {
 
   void setRows(std::vector<StatementRow> rows);
   const std::vector<StatementRow>& rows() const { return rows_; }
+  // Which of the four fonts (plain, bold, italic, both) a row's cells take, and that font.
+  static int fontIndex(const StatementRow& row) { return (row.bold ? 1 : 0) + (row.italic ? 2 : 0); }
+  const QFont& fontAt(int index) const { return fonts_[static_cast<size_t>(index)]; }
+  const QFont& font(const StatementRow& row) const { return fontAt(fontIndex(row)); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +76,7 @@ class StatementTableModel : public QAbstractTableModel {
  private:
   const ThemeData& theme_;
   int columns_;
+  std::array<QFont, 4> fonts_;
   std::vector<StatementRow> rows_;
 };
 
@@ -57,14 +97,17 @@ class StatementTable : public QTableView {
  private:
   void fitHeight();
   void fitColumns();
+  void measureRows() const;
   // Whether every cell of the row fits on one line of its column, by a margin.
   bool fitsOneLine(int row) const;
 
   StatementTableModel* model_;
   std::vector<int> weights_;
-  // Each cell's width on one line (rows × columns), measured once per set of rows; a row of
+  // Each cell's width on one line (rows × columns), found once per set of rows; a table of
   // thousands of ledgers is then fitted to new column widths without laying out its texts.
-  mutable std::vector<int> oneLineWidths_;
+  mutable std::vector<OneLineWidths::Width> oneLineWidths_;
+  // Per font, the widths of the parts of texts met so far.
+  mutable std::array<std::optional<OneLineWidths>, 4> widths_;
   // The column widths the rows' heights were last fitted to.
   std::vector<int> fittedWidths_;
 };

@@ -85,6 +85,9 @@ class StatementViewFrame : public QWidget {
  private:
   void refresh() {
     const AsyncValue<Data>& data = container_.read(statement_);
+    // Read again (the books or the period changed): what is shown stays until the new figures
+    // come, instead of being laid out again from the same figures.
+    if (data.isLoading() && data.hasValue() && model_) return;
     clearShown();
     cardPending_ = false;
     if (data.hasError()) {

@@ -40,16 +40,22 @@ inline void recomputeOnJournalChanges(Ref& ref, const std::shared_ptr<JournalEnt
 }
 }  // namespace detail
 
+// The three statements are read on a worker thread (its own read-only connection to the books);
+// the screen shows them loading meanwhile, and keeps the last figures while they are read again.
+
 // The income statement of the report period; loading while there is no organisation.
 inline const auto incomeStatementProvider = AsyncProvider<IncomeStatementData>(
     "incomeStatementProvider", [](AsyncRef<IncomeStatementData>& ref) -> AsyncValue<IncomeStatementData> {
       const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
       const DateRange range = ref.watch(reportDateRangeProvider);
+      const auto storage = ref.watch(localStorageServiceProvider);
       const auto journal = ref.watch(journalEntryRepositoryProvider);
       const auto reports = ref.watch(reportsServiceProvider);
       if (!orgId) return AsyncValue<IncomeStatementData>::loading();
       detail::recomputeOnJournalChanges(ref, journal, *orgId);
-      return reports->getIncomeStatement(*orgId, range.start, range.end);
+      return ref.runInBackground(storage->scheduler(), [reports, orgId = *orgId, range] {
+        return reports->getIncomeStatement(orgId, range.start, range.end);
+      });
     });
 
 // The balance sheet as of the report period's last day; loading while there is no organisation.
@@ -57,11 +63,13 @@ inline const auto balanceSheetProvider = AsyncProvider<BalanceSheetData>(
     "balanceSheetProvider", [](AsyncRef<BalanceSheetData>& ref) -> AsyncValue<BalanceSheetData> {
       const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
       const DateRange range = ref.watch(reportDateRangeProvider);
+      const auto storage = ref.watch(localStorageServiceProvider);
       const auto journal = ref.watch(journalEntryRepositoryProvider);
       const auto reports = ref.watch(reportsServiceProvider);
       if (!orgId) return AsyncValue<BalanceSheetData>::loading();
       detail::recomputeOnJournalChanges(ref, journal, *orgId);
-      return reports->getBalanceSheet(*orgId, range.end);
+      return ref.runInBackground(storage->scheduler(),
+                                 [reports, orgId = *orgId, end = range.end] { return reports->getBalanceSheet(orgId, end); });
     });
 
 // The ledgers with a current balance; an empty list without an organisation. Also after a
@@ -69,12 +77,13 @@ inline const auto balanceSheetProvider = AsyncProvider<BalanceSheetData>(
 inline const auto trialBalanceProvider = AsyncProvider<std::vector<Ledger>>(
     "trialBalanceProvider", [](AsyncRef<std::vector<Ledger>>& ref) -> AsyncValue<std::vector<Ledger>> {
       const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
+      const auto storage = ref.watch(localStorageServiceProvider);
       const auto journal = ref.watch(journalEntryRepositoryProvider);
       const auto reports = ref.watch(reportsServiceProvider);
       if (!orgId) return std::vector<Ledger>{};
       detail::recomputeOnJournalChanges(ref, journal, *orgId);
-      ref.invalidateOn(orgRowChanges<Ledger>(ref.watch(localStorageServiceProvider), *orgId));
-      return reports->getTrialBalance(*orgId);
+      ref.invalidateOn(orgRowChanges<Ledger>(storage, *orgId));
+      return ref.runInBackground(storage->scheduler(), [reports, orgId = *orgId] { return reports->getTrialBalance(orgId); });
     });
 
 }  // namespace quellix

@@ -210,6 +210,122 @@ class ReportScreensTest : public QObject {
     QCOMPARE(table->height(), 36 * table->model()->rowCount() + 2);
   }
 
+  // A row stays one line (36 px) high exactly when each of its texts, laid out on one line,
+  // leaves its cell's room beside it; otherwise the view measures the row. Texts of Latin letters
+  // with kerning pairs, amounts with the Devanagari rupee sign, a name wholly in Devanagari, a line
+  // break and a long label, in columns a pixel either side of each text's own limit.
+  void aStatementRowIsOneLineHighExactlyWhenItsTextsFit() {
+    const ThemeData theme = AppTheme::lightTheme();
+    const QStringList names = {QStringLiteral("AVAWAY Tea & Coffee"), QStringLiteral("Café – “Quoted” …"),
+                               QStringLiteral("बिक्री खाता"), QStringLiteral("Two\nlines"),
+                               QStringLiteral("Net Profit carried to the capital account of the proprietor"),
+                               QStringLiteral("Total"), QString()};
+    const QStringList amounts = {QStringLiteral("\u0930\u0941 12,34,567.89"), QStringLiteral("1,11,111.11"),
+                                 QStringLiteral("\u0930\u0941 \u0967\u0968,\u0969\u096a\u096b.\u096c\u096d"),
+                                 QStringLiteral("(7,777.77)"), QStringLiteral("0.00"), QStringLiteral("WAVE Yo 99"),
+                                 QString()};
+    StatementTable table(theme, {1, 1});
+    std::vector<StatementRow> rows;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      StatementRow row{{names[i], amounts[i]}};
+      row.bold = i % 3 == 1;
+      row.italic = i % 3 == 2;
+      rows.push_back(std::move(row));
+    }
+    table.setRows(std::move(rows));
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QAbstractItemModel* model = table.model();
+    const auto exact = [model](int row, int column) {
+      const QModelIndex cell = model->index(row, column);
+      return QFontMetrics(cell.data(Qt::FontRole).value<QFont>()).horizontalAdvance(cell.data().toString());
+    };
+    // Each text's limit: its width and the 40 px of room a cell keeps beside it.
+    std::vector<int> limits;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      for (int column = 0; column < 2; ++column) {
+        for (int step : {-1, 0, 1}) limits.push_back(exact(row, column) + 40 + step);
+      }
+    }
+    for (const int limit : limits) {
+      if (limit < 60) continue;
+      table.resize(2 * limit, table.height());
+      QCOMPARE(table.columnWidth(0), limit);
+      int height = 0;
+      for (int row = 0; row < model->rowCount(); ++row) {
+        const QString text = model->index(row, 0).data().toString();
+        const bool fits = !text.contains(QLatin1Char('\n')) && exact(row, 0) + 40 <= table.columnWidth(0) &&
+                          exact(row, 1) + 40 <= table.columnWidth(1);
+        const int expected = fits ? 36 : std::max(36, static_cast<QAbstractItemView&>(table).sizeHintForRow(row));
+        QVERIFY2(table.rowHeight(row) == expected,
+                 qPrintable(QStringLiteral("row %1 at %2 px: %3 px high, %4 expected")
+                                .arg(row).arg(limit).arg(table.rowHeight(row)).arg(expected)));
+        height += expected;
+      }
+      QCOMPARE(table.height(), height + 2);
+    }
+  }
+
+  // A text's width added up from its parts is never short of its laid-out line by more than the
+  // doubt it carries, and close enough (a quarter over at most) to spare most texts their layout:
+  // Latin names with kerning pairs, amounts with the Devanagari rupee sign (its digits drawn in
+  // the Devanagari face), Devanagari digits, names in Devanagari and Bengali, mixed scripts, in
+  // all four fonts.
+  void aTextsAddedUpWidthCoversItsLine() {
+    const ThemeData theme = AppTheme::lightTheme();
+    const StatementTableModel model(theme, 2);
+    const QStringList texts = {
+        QStringLiteral("AVAWAY Tea & Coffee"), QStringLiteral("Café – “Quoted” …"), QStringLiteral("Total"),
+        QStringLiteral("\u0930\u0941 12,34,567.89"), QStringLiteral("-\u0930\u0941 4,673,082.56"),
+        QStringLiteral("(\u0930\u0941 7,777.77)"), QStringLiteral("1,11,111.11"),
+        QStringLiteral("\u0930\u0941 \u0967\u0968,\u0969\u096a\u096b.\u096c\u096d"),
+        QStringLiteral("\u092c\u093f\u0915\u094d\u0930\u0940 \u0916\u093e\u0924\u093e"),
+        QStringLiteral("\u0930\u093e\u092e \u0936\u094d\u0930\u0947\u0937\u094d\u0920 (Customer) 42"),
+        QStringLiteral("\u09ac\u09bf\u0995\u09cd\u09b0\u09af\u09bc 1,234.50 \u09e7\u09e8"),
+        QStringLiteral("Himalayan Bank [Current] \u0930\u0941 99"), QStringLiteral("Fuel: Vehicles"), QString()};
+    for (int font = 0; font < 4; ++font) {
+      OneLineWidths widths(model.fontAt(font));
+      for (const QString& text : texts) {
+        const OneLineWidths::Width sum = widths.of(text);
+        const int exact = widths.exact(text);
+        QVERIFY2(sum.width + sum.doubt >= exact && sum.width <= exact * 1.25 + 4,
+                 qPrintable(QStringLiteral("font %1, \"%2\": %3 + %4 px added up, %5 px laid out")
+                                .arg(font).arg(text).arg(sum.width).arg(sum.doubt).arg(exact)));
+      }
+    }
+  }
+
+  // The analytics and insights pages build each tab's cards inside the page: none of them, on any
+  // tab, appears for a moment as a window of its own.
+  void noAnalyticsCardOpensAsAWindow() {
+    struct WindowWatch : QObject {
+      QStringList windows;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() &&
+            widget->windowType() == Qt::Window && widget->objectName() != QStringLiteral("screenTestWindow")) {
+          windows << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+        }
+        return false;
+      }
+    };
+    ScreenTestEnvironment env;
+    for (const char* route : {"/analytics", "/insights"}) {
+      WindowWatch watch;
+      qApp->installEventFilter(&watch);
+      QWidget* page = env.open(route);
+      env.settle();
+      AnalyticsTabs* analytics = page->findChild<AnalyticsTabs*>();
+      QVERIFY(analytics);
+      for (int tab = 0; tab < 4; ++tab) {
+        analytics->tabs()->animateTo(tab);
+        env.settle();
+      }
+      qApp->removeEventFilter(&watch);
+      QVERIFY2(watch.windows.isEmpty(), qPrintable(QString::fromLatin1(route) + QStringLiteral(": ") + watch.windows.join(QStringLiteral(", "))));
+    }
+  }
+
   void analyticsCardsShowTheEnginesFigures() {
     ScreenTestEnvironment env;
     auto* screen = qobject_cast<AnalyticsScreen*>(env.open("/analytics"));
