@@ -14,6 +14,7 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/show_app_toast.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/navigation/app_router.h"
@@ -87,8 +88,7 @@ AddLedgerScreen::AddLedgerScreen(const ScreenContext& context, QWidget* parent) 
 
   column->addWidget(ledgerCaption(theme, QStringLiteral("Opening Balance")));
   auto* explanation =
-      new QLabel(QStringLiteral("Positive = Normal Balance (Debit for Assets/Expenses, Credit for Liabilities/Income)."));
-  explanation->setWordWrap(true);
+      new WrappingLabel(QStringLiteral("Positive = Normal Balance (Debit for Assets/Expenses, Credit for Liabilities/Income)."));
   TextStyle explanationStyle = theme.textTheme.bodySmall;
   explanationStyle.size = 12;
   applyKitText(explanation, explanationStyle, std::nullopt, theme.colors.secondary);

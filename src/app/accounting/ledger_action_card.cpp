@@ -6,6 +6,7 @@
 #include "app/accounting/ledger_ui_parts.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -45,8 +46,7 @@ QWidget* actionCardContent(const ThemeData& theme, const LedgerActionCard::Item&
   TextStyle titleStyle = theme.textTheme.titleMedium;
   titleStyle.size = 15;
   applyKitText(title, titleStyle, QFont::Bold, theme.colors.onSurface);
-  auto* subtitle = new QLabel(item.subtitle);
-  subtitle->setWordWrap(true);
+  auto* subtitle = new WrappingLabel(item.subtitle);
   subtitle->setMaximumHeight(32);
   TextStyle subtitleStyle = theme.textTheme.bodySmall;
   subtitleStyle.size = 11;

@@ -20,6 +20,7 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/show_app_toast.h"
 #include "app/kit/text_buffer.h"
+#include "app/kit/wrapping_label.h"
 #include "app/shell/window_controls.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
@@ -226,9 +227,8 @@ QWidget* AuthScreenBase::textLine(const QString& text, Line line, std::optional<
   const int styleIndex = static_cast<int>(line);
   const TextTheme& styles = context_.theme->textTheme;
   const TextStyle* chosen[] = {&styles.headlineSmall, &styles.titleMedium, &styles.bodyMedium, &styles.bodySmall};
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
   label->setAlignment(Qt::AlignCenter);
   applyKitText(label, *chosen[styleIndex], weight,
                styleIndex < 2 ? context_.theme->colors.onSurface : context_.theme->colors.onSurfaceVariant);

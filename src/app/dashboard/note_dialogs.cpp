@@ -14,6 +14,7 @@
 #include "app/kit/custom_button.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_dialog.h"
+#include "app/kit/wrapping_label.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
 #include "core/screens/dashboard/note_rules.h"
@@ -207,9 +208,8 @@ NoteViewDialog::NoteViewDialog(const Note& note, const OrgDateFormatters& dates,
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  content_ = new QLabel(QString::fromStdString(note.content));
+  content_ = new WrappingLabel(QString::fromStdString(note.content));
   content_->setTextFormat(Qt::PlainText);
-  content_->setWordWrap(true);
   content_->setAlignment(Qt::AlignCenter);
   QFont contentFont;
   contentFont.setPixelSize(20);

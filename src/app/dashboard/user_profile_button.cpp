@@ -14,6 +14,7 @@
 #include "app/kit/avatar_display_widget.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_dialog.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "core/identity/permission_providers.h"
 #include "core/platform/platform_providers.h"
@@ -72,17 +73,15 @@ ProfilePopupDialog::ProfilePopupDialog(const ThemeData& theme, const ProfileIden
   avatar_ = new AvatarDisplayWidget(theme, 80, avatarOptionsFor(theme, identity, true, QStringLiteral("user")));
   column->addWidget(avatar_, 0, Qt::AlignHCenter);
   column->addSpacing(16);
-  name_ = new QLabel(QString::fromStdString(identity.displayName));
+  name_ = new WrappingLabel(QString::fromStdString(identity.displayName));
   name_->setTextFormat(Qt::PlainText);
   name_->setAlignment(Qt::AlignCenter);
-  name_->setWordWrap(true);
   applyKitText(name_, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
   column->addWidget(name_);
   column->addSpacing(4);
-  subtitle_ = new QLabel(QString::fromStdString(identity.subtitle));
+  subtitle_ = new WrappingLabel(QString::fromStdString(identity.subtitle));
   subtitle_->setTextFormat(Qt::PlainText);
   subtitle_->setAlignment(Qt::AlignCenter);
-  subtitle_->setWordWrap(true);
   applyKitText(subtitle_, theme.textTheme.bodyMedium, std::nullopt,
                withOpacity(theme.textTheme.bodyMedium.color.value_or(theme.colors.onSurface), 0.6));
   column->addWidget(subtitle_);

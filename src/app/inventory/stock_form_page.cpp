@@ -19,6 +19,7 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/show_app_toast.h"
 #include "app/kit/text_buffer.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -197,9 +198,8 @@ QString StockFormPage::text(std::string_view value) const {
 
 QLabel* StockFormPage::label(const QString& value, const TextStyle& style, std::optional<int> weight,
                              Argb colour) const {
-  auto* shown = new QLabel(value);
+  auto* shown = new WrappingLabel(value);
   shown->setTextFormat(Qt::PlainText);
-  shown->setWordWrap(true);
   applyKitText(shown, style, weight, colour);
   return shown;
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -49,9 +50,8 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
                            .arg(ThemeStyle::cssColor(colors_.accent), ThemeStyle::cssColor(colors_.badgeIcon)));
   row->addWidget(badge, 0, Qt::AlignVCenter);
 
-  message_ = new QLabel(QString::fromStdString(request.message));
+  message_ = new WrappingLabel(QString::fromStdString(request.message));
   message_->setTextFormat(Qt::PlainText);
-  message_->setWordWrap(true);
   // Toasts carry outside text (backend errors, names people typed): never read it as markup.
   message_->setTextFormat(Qt::PlainText);
   message_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 500; }")

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/kit/kit_text.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -57,19 +58,17 @@ CustomTextField::CustomTextField(const ThemeData& theme, Options options, QWidge
   }
   column->addWidget(box);
 
-  error_ = new QLabel;
+  error_ = new WrappingLabel;
   error_->setTextFormat(Qt::PlainText);
   error_->setObjectName(QStringLiteral("errorText"));
   applyKitText(error_, theme.textTheme.bodySmall, std::nullopt, theme.colors.error);
-  error_->setWordWrap(true);
   error_->hide();
   column->addWidget(error_);
 
   if (!options_.helperText.isEmpty()) {
     column->addSpacing(6);
-    auto* helper = new QLabel(options_.helperText);
+    auto* helper = new WrappingLabel(options_.helperText);
     helper->setTextFormat(Qt::PlainText);
-    helper->setWordWrap(true);
     applyKitText(helper, theme.textTheme.bodySmall, std::nullopt, withOpacity(theme.colors.onSurface, 0.6));
     column->addWidget(helper);
   }

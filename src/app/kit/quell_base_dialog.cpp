@@ -7,6 +7,7 @@
 
 #include "app/kit/content_scroll_area.h"
 #include "app/kit/quell_dialog_metrics.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -26,9 +27,8 @@ QuellBaseDialog::QuellBaseDialog(const QString& title, QWidget* content, const s
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(16);
 
-  title_ = new QLabel(title);
+  title_ = new WrappingLabel(title);
   title_->setTextFormat(Qt::PlainText);
-  title_->setWordWrap(true);
   styleText(title_, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
   column->addWidget(title_);
 

@@ -15,6 +15,7 @@
 #include "app/kit/quell_base_dialog.h"
 #include "app/kit/quell_dialog_metrics.h"
 #include "app/kit/quell_dialog_overlay.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -60,16 +61,14 @@ QFrame* alertBox(const ThemeData& theme, const QString& title, const QString& me
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(16);
-  auto* titleLabel = new QLabel(title);
+  auto* titleLabel = new WrappingLabel(title);
   titleLabel->setTextFormat(Qt::PlainText);
   titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-  titleLabel->setWordWrap(true);
   QuellBaseDialog::styleText(titleLabel, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
   column->addWidget(titleLabel);
-  auto* messageLabel = new QLabel(message);
+  auto* messageLabel = new WrappingLabel(message);
   messageLabel->setTextFormat(Qt::PlainText);
   messageLabel->setObjectName(QStringLiteral("dialogMessage"));
-  messageLabel->setWordWrap(true);
   QuellBaseDialog::styleText(messageLabel, theme.textTheme.bodyMedium, 400, theme.colors.onSurface);
   column->addWidget(messageLabel);
   auto* row = new QHBoxLayout;
@@ -139,10 +138,9 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(24);
-  auto* titleLabel = new QLabel(title);
+  auto* titleLabel = new WrappingLabel(title);
   titleLabel->setTextFormat(Qt::PlainText);
   titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-  titleLabel->setWordWrap(true);
   TextStyle titleStyle = theme.textTheme.titleLarge;
   titleStyle.size = 22;
   QuellBaseDialog::styleText(titleLabel, titleStyle, 700, onSurface);

@@ -11,6 +11,7 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/show_app_toast.h"
+#include "app/kit/wrapping_label.h"
 #include "app/platform/desktop_browser.h"
 #include "app/theme/theme_style.h"
 
@@ -21,9 +22,8 @@ constexpr Argb kBrandBlue = 0xFF5170FF;
 
 QLabel* plainLabel(const QString& text) {
   // The version and the notes come from the update server: shown as text, never as markup.
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
   return label;
 }
 

@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/lock/email_recovery_screen.h"
 
 #include <QLabel>
@@ -69,18 +70,16 @@ void EmailRecoveryScreen::redraw() {
   column->addSpacing(8);
   column->addWidget(textLine(QStringLiteral("Enter Email"), Line::heading, 600));
   column->addSpacing(12);
-  auto* explanation = new QLabel(QStringLiteral("We will send a recovery link to your registered email address."));
-  explanation->setWordWrap(true);
+  auto* explanation = new WrappingLabel(QStringLiteral("We will send a recovery link to your registered email address."));
   explanation->setAlignment(Qt::AlignCenter);
   applyKitText(explanation, theme.textTheme.bodyMedium, std::nullopt, withOpacity(theme.colors.onSurface, 0.72));
   column->addWidget(explanation);
 
   if (const auto& message = form_.successMessage()) {
     column->addSpacing(24);
-    auto* banner = new QLabel(qtText(*message));
+    auto* banner = new WrappingLabel(qtText(*message));
     banner->setObjectName(QStringLiteral("recoverySentBanner"));
     banner->setTextFormat(Qt::PlainText);
-    banner->setWordWrap(true);
     banner->setAlignment(Qt::AlignCenter);
     banner->setContentsMargins(16, 12, 16, 12);
     const bool dark = theme.isDark();

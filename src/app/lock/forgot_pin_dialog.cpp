@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/lock/forgot_pin_dialog.h"
 
 #include <QFrame>
@@ -23,9 +24,8 @@ namespace quellix::app {
 namespace {
 
 QLabel* forgotPinLine(const QString& text, const TextStyle& style, std::optional<int> weight, Argb colour) {
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
   label->setAlignment(Qt::AlignCenter);
   applyKitText(label, style, weight, colour);
   return label;

@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/lock/lock_screen.h"
 
 #include <QLabel>
@@ -38,11 +39,10 @@ LockScreen::LockScreen(const ScreenContext& context, QWidget* parent)
   layout->addWidget(iconLabel("lock", kLockIconBlueGrey));
   layout->addWidget(textLine(QStringLiteral("Locked"), Line::heading, 700));
   layout->addWidget(textLine(QStringLiteral("Enter PIN to access"), Line::body));
-  hint_ = new QLabel;
+  hint_ = new WrappingLabel;
   hint_->setObjectName(QStringLiteral("attemptsHint"));
   hint_->setTextFormat(Qt::PlainText);
   hint_->setAlignment(Qt::AlignCenter);
-  hint_->setWordWrap(true);
   applyKitText(hint_, theme.textTheme.bodySmall, std::nullopt,
                theme.colors.outline.value_or(theme.colors.onSurfaceVariant));
   layout->addWidget(hint_);

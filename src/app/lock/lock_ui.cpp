@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/lock/lock_ui.h"
 
 #include <QHBoxLayout>
@@ -37,9 +38,8 @@ CustomTextField* pinField(const ThemeData& theme, const QString& label, const QS
 }
 
 QLabel* errorLine(const ThemeData& theme) {
-  auto* line = new QLabel;
+  auto* line = new WrappingLabel;
   line->setTextFormat(Qt::PlainText);
-  line->setWordWrap(true);
   line->setAlignment(Qt::AlignCenter);
   applyKitText(line, theme.textTheme.bodyMedium, std::nullopt, theme.colors.error);
   line->hide();

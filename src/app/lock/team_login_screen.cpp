@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/lock/team_login_screen.h"
 
 #include <QLabel>
@@ -78,10 +79,9 @@ void TeamLoginScreen::reload() {
 }
 
 QWidget* TeamLoginScreen::failurePanel(const std::string& error) {
-  auto* label = new QLabel(QStringLiteral("Error loading team members: ") + qtText(error));
+  auto* label = new WrappingLabel(QStringLiteral("Error loading team members: ") + qtText(error));
   label->setObjectName(QStringLiteral("teamLoadError"));
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
   label->setAlignment(Qt::AlignCenter);
   applyKitText(label, context_.theme->textTheme.bodyMedium, std::nullopt, context_.theme->colors.error);
   return label;

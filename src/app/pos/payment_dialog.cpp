@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/pos/payment_dialog.h"
 
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ QString buttonText(std::string_view text) { return qsPay(text).replace(QLatin1Ch
 // A scroll area as tall as its content wants (QScrollArea caps its hint at a few hundred pixels);
 // the dialog's overlay shrinks it only when the window is shorter than the dialog.
 QLabel* payLabel(const QString& text, const TextStyle& style, double size, int weight, Argb colour) {
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
   label->setTextFormat(Qt::PlainText);
   TextStyle sized = style;
   sized.size = size;
@@ -95,7 +96,6 @@ QWidget* refusalBox(const QString& text, const ThemeData& theme, QLabel** messag
   icon->setPixmap(appIconPixmap(QStringLiteral("circle-alert"), ThemeStyle::color(kCreditRed), 20));
   row->addWidget(icon);
   QLabel* label = payLabel(text, theme.textTheme.bodyMedium, theme.textTheme.bodyMedium.size, 600, kCreditRed);
-  label->setWordWrap(true);
   row->addWidget(label, 1);
   if (message) *message = label;
   return box;

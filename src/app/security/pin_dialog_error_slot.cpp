@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/security/pin_dialog_error_slot.h"
 
 #include <QLabel>
@@ -18,10 +19,9 @@ PinDialogErrorSlot::PinDialogErrorSlot(const ThemeData& theme, Qt::Alignment ali
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(0);
-  label_ = new QLabel;
+  label_ = new WrappingLabel;
   label_->setObjectName(QStringLiteral("pinDialogError"));
   label_->setTextFormat(Qt::PlainText);
-  label_->setWordWrap(true);
   label_->setAlignment(alignment | Qt::AlignTop);
   label_->setFixedHeight(kErrorSlotHeight);
   label_->setStyleSheet(

@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/security/pin_dialog_identity_header.h"
 
 #include <QLabel>
@@ -25,11 +26,10 @@ PinDialogIdentityHeader::PinDialogIdentityHeader(const ThemeData& theme, Options
                                           .foregroundColor = theme.colors.primary});
   column->addWidget(avatar, 0, Qt::AlignHCenter);
   column->addSpacing(16);
-  name_ = new QLabel(options.name);
+  name_ = new WrappingLabel(options.name);
   name_->setObjectName(QStringLiteral("pinDialogName"));
   name_->setTextFormat(Qt::PlainText);
   name_->setAlignment(Qt::AlignHCenter);
-  name_->setWordWrap(true);
   applyKitText(name_, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
   column->addWidget(name_);
   if (options.badge) {

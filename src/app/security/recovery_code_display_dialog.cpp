@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/security/recovery_code_display_dialog.h"
 
 #include <QApplication>
@@ -43,9 +44,8 @@ RecoveryCodeDisplayDialog::RecoveryCodeDisplayDialog(const ScreenContext& contex
   auto* key = new QLabel;
   key->setPixmap(appIconPixmap(QStringLiteral("key-round"), ThemeStyle::color(theme.colors.primary), 32));
   titleRow->addWidget(key);
-  auto* title = new QLabel(QStringLiteral("Save Your Recovery Code"));
+  auto* title = new WrappingLabel(QStringLiteral("Save Your Recovery Code"));
   title->setTextFormat(Qt::PlainText);
-  title->setWordWrap(true);
   applyKitText(title, theme.textTheme.headlineSmall, 700, theme.colors.onSurface);
   titleRow->addWidget(title, 1);
   column->addLayout(titleRow);
@@ -63,9 +63,8 @@ RecoveryCodeDisplayDialog::RecoveryCodeDisplayDialog(const ScreenContext& contex
   triangle->setPixmap(appIconPixmap(QStringLiteral("triangle-alert"), ThemeStyle::color(theme.colors.error), 20));
   warningRow->addWidget(triangle, 0, Qt::AlignTop);
   auto* warningText =
-      new QLabel(QStringLiteral("This is the ONLY way to recover your account if you forget your PIN. Keep it safe!"));
+      new WrappingLabel(QStringLiteral("This is the ONLY way to recover your account if you forget your PIN. Keep it safe!"));
   warningText->setTextFormat(Qt::PlainText);
-  warningText->setWordWrap(true);
   warningText->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
   applyKitText(warningText, theme.textTheme.bodyMedium, 500, theme.colors.onSurface);
   warningRow->addWidget(warningText, 1);

@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/security/recovery_code_input_dialog.h"
 
 #include <QHBoxLayout>
@@ -51,9 +52,8 @@ RecoveryCodeInputDialog::RecoveryCodeInputDialog(const ScreenContext& context, s
   titleRow->addWidget(title, 1);
   column->addLayout(titleRow);
   column->addSpacing(24);
-  auto* intro = new QLabel(QStringLiteral("Please enter the 12-character recovery code you saved during setup."));
+  auto* intro = new WrappingLabel(QStringLiteral("Please enter the 12-character recovery code you saved during setup."));
   intro->setTextFormat(Qt::PlainText);
-  intro->setWordWrap(true);
   applyKitText(intro, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurfaceVariant);
   column->addWidget(intro);
   column->addSpacing(16);
@@ -85,10 +85,9 @@ RecoveryCodeInputDialog::RecoveryCodeInputDialog(const ScreenContext& context, s
   auto* errorIcon = new QLabel;
   errorIcon->setPixmap(appIconPixmap(QStringLiteral("circle-alert"), ThemeStyle::color(theme.colors.error), 20));
   errorRow->addWidget(errorIcon, 0, Qt::AlignTop);
-  errorText_ = new QLabel;
+  errorText_ = new WrappingLabel;
   errorText_->setObjectName(QStringLiteral("recoveryError"));
   errorText_->setTextFormat(Qt::PlainText);
-  errorText_->setWordWrap(true);
   applyKitText(errorText_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.error);
   errorRow->addWidget(errorText_, 1);
   column->addSpacing(12);

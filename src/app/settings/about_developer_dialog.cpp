@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/settings/about_developer_dialog.h"
 
 #include <QFile>
@@ -107,11 +108,10 @@ AboutDeveloperDialog::AboutDeveloperDialog(const ThemeData& theme, const AppLoca
   column->addWidget(maker);
   column->addSpacing(8);
 
-  auto* credit = new QLabel(catalogueText(l10n.developedBy(std::string(about.developerName))));
+  auto* credit = new WrappingLabel(catalogueText(l10n.developedBy(std::string(about.developerName))));
   credit->setObjectName(QStringLiteral("aboutCredit"));
   credit->setTextFormat(Qt::PlainText);
   credit->setAlignment(Qt::AlignCenter);
-  credit->setWordWrap(true);
   TextStyle creditStyle = theme.textTheme.bodyLarge;
   creditStyle.size = 16;
   applyKitText(credit, creditStyle, 500, theme.colors.onSurface);

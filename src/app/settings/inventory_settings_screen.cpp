@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/settings/inventory_settings_screen.h"
 
 #include <QHBoxLayout>
@@ -99,8 +100,7 @@ QWidget* InventorySettingsScreen::dialogContent(const QString& lead, const QStri
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* leadLabel = new QLabel(lead);
-  leadLabel->setWordWrap(true);
+  auto* leadLabel = new WrappingLabel(lead);
   applyKitText(leadLabel, theme_.textTheme.bodyMedium, std::nullopt, theme_.colors.onSurfaceVariant);
   column->addWidget(leadLabel);
   column->addSpacing(16);

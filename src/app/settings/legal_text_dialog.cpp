@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/settings/legal_text_dialog.h"
 
 #include <QLabel>
@@ -13,10 +14,9 @@ namespace quellix::app {
 namespace {
 
 QLabel* legalTextBlock(const ThemeData& theme, const QString& text) {
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
   label->setObjectName(QStringLiteral("legalText"));
   label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   applyKitText(label, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);

@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/settings/reminders_settings_screen.h"
 
 #include <QHBoxLayout>
@@ -53,8 +54,7 @@ QWidget* reminderInfoBox(const ThemeData& theme) {
   auto* icon = new QLabel;
   icon->setPixmap(appIconPixmap(QStringLiteral("info"), ThemeStyle::color(info), 20));
   row->addWidget(icon, 0, Qt::AlignTop);
-  auto* text = new QLabel(QStringLiteral("You can set alert thresholds for each product individually when adding stock."));
-  text->setWordWrap(true);
+  auto* text = new WrappingLabel(QStringLiteral("You can set alert thresholds for each product individually when adding stock."));
   TextStyle style = theme.textTheme.bodyMedium;
   style.size = 13;
   applyKitText(text, style, std::nullopt, theme.colors.onSurface);

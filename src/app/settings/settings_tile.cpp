@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/settings/settings_tile.h"
 
 #include <QHBoxLayout>
@@ -32,9 +33,8 @@ SettingsTile::SettingsTile(const ThemeData& theme, const QString& title, Options
   title_->setTextFormat(Qt::PlainText);
   applyKitText(title_, theme.textTheme.bodyLarge, 500, options.titleColor.value_or(theme.colors.onSurface));
   texts->addWidget(title_);
-  subtitle_ = new QLabel(options.subtitle);
+  subtitle_ = new WrappingLabel(options.subtitle);
   subtitle_->setTextFormat(Qt::PlainText);
-  subtitle_->setWordWrap(true);
   applyKitText(subtitle_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurfaceVariant);
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);

@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/shell/saving_dialog.h"
 
 #include <QEvent>
@@ -36,10 +37,9 @@ SavingDialog::SavingDialog(QWidget* window, const ThemeData& theme, const AppLoc
   column->addWidget(title);
   auto* spinner = new KitSpinner(theme.colors.primary, 32, 3, card_);
   column->addWidget(spinner, 0, Qt::AlignHCenter);
-  phase_ = new QLabel(card_);
+  phase_ = new WrappingLabel(card_);
   phase_->setObjectName(QStringLiteral("savingPhase"));
   phase_->setAlignment(Qt::AlignCenter);
-  phase_->setWordWrap(true);
   phase_->setFixedWidth(280);
   column->addWidget(phase_, 0, Qt::AlignHCenter);
   closeNow_ = new QPushButton(catalogueText(l10n.closeNow()), card_);

@@ -1,3 +1,4 @@
+#include "app/kit/wrapping_label.h"
 #include "app/team/add_team_member_dialog.h"
 
 #include <QButtonGroup>
@@ -172,10 +173,9 @@ void AddTeamMemberDialog::buildForm(const ThemeData& theme) {
   member_->setObjectName(QStringLiteral("memberSegment"));
   admin_->setObjectName(QStringLiteral("adminSegment"));
   column->addWidget(segments);
-  roleDescription_ = new QLabel;
+  roleDescription_ = new WrappingLabel;
   roleDescription_->setObjectName(QStringLiteral("roleDescription"));
   roleDescription_->setTextFormat(Qt::PlainText);
-  roleDescription_->setWordWrap(true);
   applyKitText(roleDescription_, theme.textTheme.bodySmall, std::nullopt, theme.colors.onSurfaceVariant);
   column->addWidget(roleDescription_);
 
