@@ -10,20 +10,20 @@
 namespace quellix::app {
 
 void registerAccountingScreens(ScreenRegistry& registry) {
-  registry.add("ChartOfAccountsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ChartOfAccountsScreen(context);
+  registry.add("ChartOfAccountsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ChartOfAccountsScreen(context, parent);
   });
-  registry.add("AccountsListScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new AccountsListScreen(context);
+  registry.add("AccountsListScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new AccountsListScreen(context, parent);
   });
-  registry.add("AddLedgerScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new AddLedgerScreen(context);
+  registry.add("AddLedgerScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new AddLedgerScreen(context, parent);
   });
-  registry.add("JournalEntriesScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new JournalEntriesScreen(context);
+  registry.add("JournalEntriesScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new JournalEntriesScreen(context, parent);
   });
-  registry.add("CreateJournalEntryScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new CreateJournalEntryScreen(context);
+  registry.add("CreateJournalEntryScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new CreateJournalEntryScreen(context, parent);
   });
 }
 

@@ -10,20 +10,20 @@
 namespace quellix::app {
 
 void registerAdminSettingsScreens(ScreenRegistry& registry) {
-  registry.add("ProfileSettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ProfileSettingsScreen(context);
+  registry.add("ProfileSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ProfileSettingsScreen(context, parent);
   });
-  registry.add("FinancialSettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new FinancialSettingsScreen(context);
+  registry.add("FinancialSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new FinancialSettingsScreen(context, parent);
   });
-  registry.add("DataManagementSettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new DataManagementSettingsScreen(context);
+  registry.add("DataManagementSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new DataManagementSettingsScreen(context, parent);
   });
-  registry.add("BackupRestoreScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new BackupRestoreScreen(context);
+  registry.add("BackupRestoreScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new BackupRestoreScreen(context, parent);
   });
-  registry.add("ResetOrganizationScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ResetOrganizationScreen(context);
+  registry.add("ResetOrganizationScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ResetOrganizationScreen(context, parent);
   });
 }
 

@@ -12,23 +12,23 @@
 namespace quellix::app {
 
 void registerAuthScreens(ScreenRegistry& registry) {
-  registry.add("SignInScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
-    return new SignInScreen(context, page);
+  registry.add("SignInScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
+    return new SignInScreen(context, page, parent);
   });
-  registry.add("SignUpScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new SignUpScreen(context);
+  registry.add("SignUpScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new SignUpScreen(context, parent);
   });
-  registry.add("EmailConfirmationPendingScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
-    return new EmailConfirmationPendingScreen(context, page.arguments.email);
+  registry.add("EmailConfirmationPendingScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
+    return new EmailConfirmationPendingScreen(context, page.arguments.email, parent);
   });
-  registry.add("ForgotPasswordScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ForgotPasswordScreen(context);
+  registry.add("ForgotPasswordScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ForgotPasswordScreen(context, parent);
   });
-  registry.add("UpdatePasswordScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new UpdatePasswordScreen(context);
+  registry.add("UpdatePasswordScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new UpdatePasswordScreen(context, parent);
   });
-  registry.add("ProfileSwitcherScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ProfileSwitcherScreen(context);
+  registry.add("ProfileSwitcherScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ProfileSwitcherScreen(context, parent);
   });
 }
 

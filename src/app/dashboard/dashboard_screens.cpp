@@ -14,14 +14,14 @@ void registerDashboardScreens(ScreenRegistry& registry) {
   registry.setTopBarItems(
       [](ProviderContainer& container, const ThemeData& theme) -> QWidget* { return new UserProfileButton(container, theme); },
       [](ProviderContainer& container, const ThemeData& theme) -> QWidget* { return new NotificationMenu(container, theme); });
-  registry.add("DashboardScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new DashboardScreen(*context.container, *context.router, *context.theme, *context.l10n);
+  registry.add("DashboardScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new DashboardScreen(*context.container, *context.router, *context.theme, *context.l10n, parent);
   });
-  registry.add("RecentActivitiesScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new RecentActivitiesScreen(*context.container, *context.theme);
+  registry.add("RecentActivitiesScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new RecentActivitiesScreen(*context.container, *context.theme, parent);
   });
-  registry.add("AlertsScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
-    return new AlertsScreen(context, page.arguments.openExpiringTab ? 1 : 0);
+  registry.add("AlertsScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
+    return new AlertsScreen(context, page.arguments.openExpiringTab ? 1 : 0, parent);
   });
 }
 

@@ -10,14 +10,14 @@ namespace quellix::app {
 
 void registerInventoryScreens(ScreenRegistry& registry) {
   registry.add("InventoryScreen",
-               [](const ScreenContext& context, const RoutePage&) -> QWidget* { return new InventoryScreen(context); });
-  registry.add("ProductCatalogScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ProductCatalogScreen(context);
+               [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* { return new InventoryScreen(context, parent); });
+  registry.add("ProductCatalogScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ProductCatalogScreen(context, parent);
   });
   registry.add("LowStockScreen",
-               [](const ScreenContext& context, const RoutePage&) -> QWidget* { return new LowStockScreen(context); });
-  registry.add("ExpiringStockScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ExpiringStockScreen(context);
+               [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* { return new LowStockScreen(context, parent); });
+  registry.add("ExpiringStockScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ExpiringStockScreen(context, parent);
   });
 }
 

@@ -9,15 +9,15 @@
 namespace quellix::app {
 
 void registerProductScreens(ScreenRegistry& registry) {
-  registry.add("AddEditProductScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
+  registry.add("AddEditProductScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
     // "/inventory/edit" carries the product to edit; without one the form creates a product.
-    return new AddEditProductScreen(context, page.arguments.product);
+    return new AddEditProductScreen(context, page.arguments.product, parent);
   });
-  registry.add("ExcelImportWizard", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ExcelImportWizard(context);
+  registry.add("ExcelImportWizard", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ExcelImportWizard(context, nullptr, parent);
   });
-  registry.add("InventoryHistoryScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new InventoryHistoryScreen(context);
+  registry.add("InventoryHistoryScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new InventoryHistoryScreen(context, parent);
   });
 }
 

@@ -10,17 +10,17 @@
 namespace quellix::app {
 
 void registerStockFormScreens(ScreenRegistry& registry) {
-  registry.add("StockEntryScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
-    return new StockEntryScreen(context, page.arguments.stockEntryType);
+  registry.add("StockEntryScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
+    return new StockEntryScreen(context, page.arguments.stockEntryType, parent);
   });
-  registry.add("StockAdjustmentScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new StockAdjustmentScreen(context);
+  registry.add("StockAdjustmentScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new StockAdjustmentScreen(context, parent);
   });
-  registry.add("PurchaseReturnScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new PurchaseReturnScreen(context);
+  registry.add("PurchaseReturnScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new PurchaseReturnScreen(context, parent);
   });
-  registry.add("SalesReturnScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new SalesReturnScreen(context);
+  registry.add("SalesReturnScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new SalesReturnScreen(context, parent);
   });
 }
 

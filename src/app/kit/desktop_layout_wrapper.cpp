@@ -7,9 +7,18 @@
 namespace quellix::app {
 
 DesktopLayoutWrapper::DesktopLayoutWrapper(QWidget* content, LayoutMode mode, QWidget* parent)
+    : DesktopLayoutWrapper(mode, parent) {
+  setContent(content);
+}
+
+DesktopLayoutWrapper::DesktopLayoutWrapper(LayoutMode mode, QWidget* parent)
     : QWidget(parent), mode_(mode), column_(new QWidget(this)) {
   auto* layout = new QVBoxLayout(column_);
   layout->setContentsMargins(24, 0, 24, 0);
+}
+
+void DesktopLayoutWrapper::setContent(QWidget* content) {
+  auto* layout = static_cast<QVBoxLayout*>(column_->layout());
   // Content that asks to grow in height (a point of sale), or that scrolls inside itself (a scroll
   // area or list anywhere in it, often behind its loading and error states), fills the page; the
   // rest sits at the top.

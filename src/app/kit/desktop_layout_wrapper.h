@@ -12,6 +12,11 @@ class DesktopLayoutWrapper : public QWidget {
 
  public:
   DesktopLayoutWrapper(QWidget* content, LayoutMode mode, QWidget* parent = nullptr);
+  // An empty wrapper whose content is built inside `column()` and then given to `setContent`.
+  DesktopLayoutWrapper(LayoutMode mode, QWidget* parent);
+
+  // Places the content, once; it may already be a child of `column()`.
+  void setContent(QWidget* content);
 
   // The padded column holding the content; its geometry is the page's.
   QWidget* column() const { return column_; }

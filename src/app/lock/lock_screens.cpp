@@ -13,20 +13,20 @@
 namespace quellix::app {
 
 void registerLockScreens(ScreenRegistry& registry) {
-  registry.add("LockScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new LockScreen(context);
+  registry.add("LockScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new LockScreen(context, parent);
   });
-  registry.add("TeamLoginScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new TeamLoginScreen(context);
+  registry.add("TeamLoginScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new TeamLoginScreen(context, parent);
   });
-  registry.add("EmailRecoveryScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new EmailRecoveryScreen(context);
+  registry.add("EmailRecoveryScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new EmailRecoveryScreen(context, parent);
   });
-  registry.add("ResetPinScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
-    return new ResetPinScreen(context, {page.arguments.token, page.arguments.code, page.arguments.userId});
+  registry.add("ResetPinScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
+    return new ResetPinScreen(context, {page.arguments.token, page.arguments.code, page.arguments.userId}, parent);
   });
-  registry.add("SecuritySettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new SecuritySettingsScreen(context);
+  registry.add("SecuritySettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new SecuritySettingsScreen(context, parent);
   });
   // The owner's PIN dialog of the profile switcher and the team settings offers the same roads
   // back to a PIN as the lock screen.

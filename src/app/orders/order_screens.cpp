@@ -6,8 +6,8 @@
 namespace quellix::app {
 
 void registerOrderScreens(ScreenRegistry& registry) {
-  registry.add("OrderTrackingScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new OrderTrackingScreen(context);
+  registry.add("OrderTrackingScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new OrderTrackingScreen(context, parent);
   });
 }
 

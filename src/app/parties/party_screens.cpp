@@ -9,17 +9,17 @@
 namespace quellix::app {
 
 void registerPartyScreens(ScreenRegistry& registry) {
-  registry.add("CustomerScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new CustomerScreen(context);
+  registry.add("CustomerScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new CustomerScreen(context, parent);
   });
-  registry.add("VendorScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new VendorScreen(context);
+  registry.add("VendorScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new VendorScreen(context, parent);
   });
   // The router admits this page only with a vendor as its extra object.
-  registry.add("VendorHistoryScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
+  registry.add("VendorHistoryScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
     const auto* vendor = std::any_cast<Vendor>(&page.extra);
     if (!vendor) return nullptr;
-    return new VendorHistoryScreen(context, *vendor);
+    return new VendorHistoryScreen(context, *vendor, parent);
   });
 }
 

@@ -7,11 +7,11 @@
 namespace quellix::app {
 
 void registerPayrollScreens(ScreenRegistry& registry) {
-  registry.add("PayrollDashboardScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new PayrollDashboardScreen(context);
+  registry.add("PayrollDashboardScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new PayrollDashboardScreen(context, parent);
   });
-  registry.add("RunPayrollScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new RunPayrollScreen(context);
+  registry.add("RunPayrollScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new RunPayrollScreen(context, parent);
   });
 }
 

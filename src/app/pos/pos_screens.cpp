@@ -10,8 +10,8 @@
 namespace quellix::app {
 
 void registerPosScreens(ScreenRegistry& registry) {
-  registry.add("POSScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    auto* screen = new POSScreen(*context.container, *context.theme, *context.l10n);
+  registry.add("POSScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    auto* screen = new POSScreen(*context.container, *context.theme, *context.l10n, parent);
     // The context's pointers live as long as the screen (it is built again on a change of look).
     screen->setPaymentHandler([screen, context](double amountDue) {
       PaymentDialog::open(screen, *context.container, *context.theme, *context.l10n, amountDue);

@@ -6,8 +6,8 @@
 namespace quellix::app {
 
 void registerPurchaseScreens(ScreenRegistry& registry) {
-  registry.add("PurchaseInvoiceScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new PurchaseInvoiceScreen(context);
+  registry.add("PurchaseInvoiceScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new PurchaseInvoiceScreen(context, parent);
   });
 }
 

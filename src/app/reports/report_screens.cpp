@@ -12,16 +12,16 @@
 namespace quellix::app {
 
 void registerReportScreens(ScreenRegistry& registry) {
-  registry.add("FinancialReportScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new FinancialReportScreen(*context.container, *context.theme);
+  registry.add("FinancialReportScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new FinancialReportScreen(*context.container, *context.theme, parent);
   });
-  registry.add("AnalyticsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
+  registry.add("AnalyticsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
     AppRouter* router = context.router;
     return new AnalyticsScreen(*context.container, *context.theme, [router] { router->go("/insights"); },
-                               catalogueText(context.l10n->insights()));
+                               catalogueText(context.l10n->insights()), parent);
   });
-  registry.add("InsightsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new InsightsScreen(*context.container, *context.theme);
+  registry.add("InsightsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new InsightsScreen(*context.container, *context.theme, parent);
   });
 }
 

@@ -9,17 +9,17 @@
 namespace quellix::app {
 
 void registerSettingsScreens(ScreenRegistry& registry) {
-  registry.add("SettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new SettingsScreen(context);
+  registry.add("SettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new SettingsScreen(context, parent);
   });
-  registry.add("GeneralSettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new GeneralSettingsScreen(context);
+  registry.add("GeneralSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new GeneralSettingsScreen(context, parent);
   });
-  registry.add("RemindersSettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new RemindersSettingsScreen(context);
+  registry.add("RemindersSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new RemindersSettingsScreen(context, parent);
   });
-  registry.add("InventorySettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new InventorySettingsScreen(context);
+  registry.add("InventorySettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new InventorySettingsScreen(context, parent);
   });
 }
 

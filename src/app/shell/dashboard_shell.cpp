@@ -105,11 +105,22 @@ void DashboardShell::showPage(QWidget* page, const std::string& location) {
     pageArea_->layout()->removeWidget(pageWrapper_);
     pageWrapper_->deleteLater();
   }
-  pageWrapper_ = new DesktopLayoutWrapper(page, LayoutMode::fullWidth, pageArea_);
+  DesktopLayoutWrapper* wrapper = nextWrapper_ != nullptr && (page == nullptr || page->parentWidget() == nextWrapper_->column())
+                                      ? nextWrapper_
+                                      : new DesktopLayoutWrapper(LayoutMode::fullWidth, pageArea_);
+  if (nextWrapper_ != nullptr && nextWrapper_ != wrapper) delete nextWrapper_;
+  nextWrapper_ = nullptr;
+  wrapper->setContent(page);
+  pageWrapper_ = wrapper;
   pageArea_->layout()->addWidget(pageWrapper_);
   page_ = page;
   location_ = location;
   updateForLocation();
+}
+
+QWidget* DashboardShell::nextPageParent() {
+  if (nextWrapper_ == nullptr) nextWrapper_ = new DesktopLayoutWrapper(LayoutMode::fullWidth, pageArea_);
+  return nextWrapper_->column();
 }
 
 void DashboardShell::leave() {

@@ -18,6 +18,7 @@ class ProviderContainer;
 
 namespace quellix::app {
 
+class DesktopLayoutWrapper;
 class AnimatedSidebar;
 class ScreenRegistry;
 class TopBar;
@@ -33,7 +34,9 @@ class DashboardShell : public QWidget {
                  const ThemeData& theme, const AppLocalizations& l10n, QWidget* parent = nullptr);
   ~DashboardShell() override;
 
-  // Shows `page` (the frame takes it) for `location`.
+  // Shows `page` (the frame takes it; best built inside `nextPageParent()`) for `location`.
+  // Where the next page is built: its place in the page area, kept hidden until `showPage`.
+  QWidget* nextPageParent();
   void showPage(QWidget* page, const std::string& location);
   void applyLook(const ThemeData& theme, const AppLocalizations& l10n);
   // Hidden behind a full-window page (the switcher, the lock), the frame starts over as a new one
@@ -78,6 +81,7 @@ class DashboardShell : public QWidget {
   QWidget* pageArea_ = nullptr;
   QPointer<QWidget> page_;
   QWidget* pageWrapper_ = nullptr;
+  DesktopLayoutWrapper* nextWrapper_ = nullptr;
   std::vector<Subscription> subscriptions_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -193,7 +193,12 @@ void MainWindow::showTopPage() {
   context.router = &router_;
   context.theme = &look_->theme();
   context.l10n = &look_->l10n();
-  QWidget* widget = buildRoutePageWidget(registry_, context, page);
+  // A page of the frame is built in its place there, so that it is styled once.
+  if (!page.fullWindow() && !shell_) {
+    shell_ = new DashboardShell(container_, router_, registry_, look_->theme(), look_->l10n(), this);
+    layout()->addWidget(shell_);
+  }
+  QWidget* widget = buildRoutePageWidget(registry_, context, page, page.fullWindow() ? nullptr : shell_->nextPageParent());
   keepCatalogueWith(widget, look_->sharedL10n());
   if (page.fullWindow()) {
     if (shell_ != nullptr && keepsFrameBehind(page)) {
@@ -213,10 +218,6 @@ void MainWindow::showTopPage() {
   }
   retire(fullPage_);
   fullPage_ = nullptr;
-  if (!shell_) {
-    shell_ = new DashboardShell(container_, router_, registry_, look_->theme(), look_->l10n(), this);
-    layout()->addWidget(shell_);
-  }
   shell_->showPage(widget, page.location);
   pageMember_ = memberKey();
   shell_->show();

@@ -9,9 +9,10 @@
 
 namespace quellix::app {
 
-QWidget* buildRoutePageWidget(const ScreenRegistry& registry, const ScreenContext& context, const RoutePage& page) {
+QWidget* buildRoutePageWidget(const ScreenRegistry& registry, const ScreenContext& context, const RoutePage& page,
+                               QWidget* parent) {
   if (page.route != nullptr) {
-    if (const ScreenFactory* factory = registry.find(page.route->screen)) return (*factory)(context, page);
+    if (const ScreenFactory* factory = registry.find(page.route->screen)) return (*factory)(context, page, parent);
   }
   QString title;
   if (page.isNotFound()) {
@@ -20,7 +21,7 @@ QWidget* buildRoutePageWidget(const ScreenRegistry& registry, const ScreenContex
     title = QString::fromStdString(pageTitle(*location, *context.l10n));
   }
   auto* empty = new QuellEmptyState(*context.theme, title, QString::fromStdString(page.errorText),
-                                    QuellEmptyState::Options{{}, {}, QuellEmptyState::Variant::simple});
+                                    QuellEmptyState::Options{{}, {}, QuellEmptyState::Variant::simple}, parent);
   empty->setObjectName(QStringLiteral("routePlaceholder"));
   return empty;
 }

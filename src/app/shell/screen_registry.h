@@ -16,8 +16,10 @@ struct RoutePage;
 
 namespace quellix::app {
 
-// Builds the widget of one route page. The widget is parented by the frame afterwards.
-using ScreenFactory = std::function<QWidget*(const ScreenContext& context, const RoutePage& page)>;
+// Builds the widget of one route page inside `parent`, the place the frame keeps for it (null when
+// built on its own). A page built in its place is styled once: one built apart and moved in has
+// every widget in it styled again.
+using ScreenFactory = std::function<QWidget*(const ScreenContext& context, const RoutePage& page, QWidget* parent)>;
 // Builds a widget the frame's top bar holds (the profile button, the bell). The frame parents it.
 using TopBarItemFactory = std::function<QWidget*(ProviderContainer& container, const ThemeData& theme)>;
 

@@ -6,8 +6,8 @@
 namespace quellix::app {
 
 void registerTeamScreens(ScreenRegistry& registry) {
-  registry.add("TeamSettingsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new TeamSettingsScreen(context);
+  registry.add("TeamSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new TeamSettingsScreen(context, parent);
   });
 }
 

@@ -10,17 +10,17 @@
 namespace quellix::app {
 
 void registerTransactionScreens(ScreenRegistry& registry) {
-  registry.add("GlobalTransactionsScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new GlobalTransactionsScreen(context);
+  registry.add("GlobalTransactionsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new GlobalTransactionsScreen(context, parent);
   });
-  registry.add("ExpenseListScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new ExpenseListScreen(context);
+  registry.add("ExpenseListScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new ExpenseListScreen(context, parent);
   });
-  registry.add("AddExpenseScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new AddExpenseScreen(context);
+  registry.add("AddExpenseScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new AddExpenseScreen(context, parent);
   });
-  registry.add("TaxActivitiesScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new TaxActivitiesScreen(context);
+  registry.add("TaxActivitiesScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new TaxActivitiesScreen(context, parent);
   });
 }
 

@@ -9,14 +9,14 @@
 namespace quellix::app {
 
 void registerVoucherScreens(ScreenRegistry& registry) {
-  registry.add("VoucherListScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new VoucherListScreen(context);
+  registry.add("VoucherListScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new VoucherListScreen(context, parent);
   });
-  registry.add("AddVoucherScreen", [](const ScreenContext& context, const RoutePage& page) -> QWidget* {
-    return new AddVoucherScreen(context, page.arguments.voucherType);
+  registry.add("AddVoucherScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
+    return new AddVoucherScreen(context, page.arguments.voucherType, parent);
   });
-  registry.add("CashAndBankDashboardScreen", [](const ScreenContext& context, const RoutePage&) -> QWidget* {
-    return new CashAndBankDashboardScreen(context);
+  registry.add("CashAndBankDashboardScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+    return new CashAndBankDashboardScreen(context, parent);
   });
 }
 
