@@ -410,6 +410,7 @@ constexpr GuardDialogOpener kGuardDialogs[] = {
     {"/dashboard", "userProfileButton"},
     {"/customers", "customerList"},  // the customer's history
     {"/customers", "customerList", nullptr, 0, "edit"},
+    {"/customers", "customerList", nullptr, 2},  // the long-named customer, with no sales: the empty history
     {"/vendors", "vendorList", nullptr, 0, "edit"},
     {"/vendors", "vendorList", nullptr, 0, "pay"},
     {"/vendors", "vendorList", "paymentDateField", 0, "pay"},  // the date picker over the payment
@@ -419,6 +420,7 @@ constexpr GuardDialogOpener kGuardDialogs[] = {
     {"/cash-bank", "floatingAction"},
     {"/cash-bank", "accountGrid"},  // the account's history
     {"/cash-bank", "accountGrid", nullptr, 0, "edit"},
+    {"/cash-bank", "accountGrid", "deleteAccount", 0, "edit"},  // the confirmation over the account dialog
     {"/order-tracking", "floatingAdd"},
     {"/payroll", "payrollFab"},
     {"/inventory", "productList"},
@@ -544,6 +546,7 @@ class WindowGuardTest : public QObject {
   void openDialog(WindowGuard& guard, const GuardDialogOpener& opener, const QString& where, const QString& look,
                   bool translated) {
     QString name = QString::fromLatin1(opener.button);
+    if (opener.row != 0) name += QStringLiteral(" row %1").arg(opener.row);
     if (opener.spot != nullptr) name += QStringLiteral(" ") + QString::fromLatin1(opener.spot);
     if (opener.then != nullptr) name += QStringLiteral(" then ") + QString::fromLatin1(opener.then);
     const QString dialogWhere = where + QStringLiteral(" dialog of ") + name;
