@@ -300,6 +300,14 @@ class WindowGuard {
   void checkPlace(QWidget* widget) {
     QWidget* parent = widget->parentWidget();
     if (parent == nullptr || parent->isWindow()) return;
+    // The content of a scroll area that never scrolls sideways is cut at its right edge.
+    if (auto* scroll = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+        scroll != nullptr && parent == scroll->viewport() &&
+        scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && widget->width() > parent->width() + 1) {
+      fault(describe(widget) + QStringLiteral(" is %1 px wide in a scroll area %2 px wide that does not scroll sideways")
+                                   .arg(widget->width())
+                                   .arg(parent->width()));
+    }
     // The content of a scroll area is larger than its viewport by design.
     if (qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) != nullptr) return;
     if (qobject_cast<QAbstractScrollArea*>(parent) != nullptr) return;
