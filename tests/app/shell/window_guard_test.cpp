@@ -419,6 +419,7 @@ constexpr GuardDialogOpener kGuardDialogs[] = {
     {"/customers", "customerList"},  // the customer's history
     {"/customers", "customerList", nullptr, 0, "edit"},
     {"/customers", "customerList", nullptr, 2},  // the long-named customer, with no sales: the empty history
+    {"/vendors", "vendorList"},  // the long-named vendor's history page, with no purchases
     {"/vendors", "vendorList", nullptr, 0, "edit"},
     {"/vendors", "vendorList", nullptr, 0, "pay"},
     {"/vendors", "vendorList", "paymentDateField", 0, "pay"},  // the date picker over the payment
@@ -577,9 +578,13 @@ class WindowGuardTest : public QObject {
       // A dialog that answers in place (a date picker) waits in an event loop of its own: the look
       // is taken from inside it, and closing the dialog ends the wait.
       bool looked = false;
+      const std::string before = env_->router().currentLocation();
       QTimer::singleShot(0, window_.get(), [&] {
         env_->settle();
-        if (QuellDialogOverlay::openOn(window_.get()).empty()) {
+        // A row may open a page of its own instead (a vendor's history), which the tour of the
+        // routes cannot reach without the row: that page is looked at.
+        const bool newPage = env_->router().currentLocation() != before;
+        if (QuellDialogOverlay::openOn(window_.get()).empty() && !newPage) {
           guard.note(dialogWhere + QStringLiteral(": opened no dialog"));
         } else {
           guard.check(window_.get(), dialogWhere, translated);
