@@ -84,6 +84,7 @@ void FinancialSettingsScreen::buildPage() {
                                    {.subtitle = currencyLabelOf(organization.currency),
                                     .iconName = QStringLiteral("coins"),
                                     .onTap = [this] { showCurrencySelectionDialog(); }});
+  currencyTile_->setObjectName(QStringLiteral("currencyTile"));
   column->addWidget(new SettingsContainer(theme_, {currencyTile_}));
 
   tax_ = new TaxSettingsSection(context_, organization);
@@ -135,6 +136,7 @@ void FinancialSettingsScreen::buildPage() {
                                .type = ButtonType::secondary,
                                .foregroundColor = theme_.colors.error,
                                .icon = appIcon(QStringLiteral("triangle-alert"), ThemeStyle::color(theme_.colors.error))});
+  yearEnd_->setObjectName(QStringLiteral("yearEndCloseButton"));
   auto* yearEndRow = new QHBoxLayout;
   yearEndRow->addWidget(yearEnd_);
   yearEndRow->addStretch(1);

@@ -177,6 +177,7 @@ QWidget* ResetOrganizationScreen::buildPage(const Organization& organization) {
                                    },
                                    .backgroundColor = error,
                                    .foregroundColor = theme_.colors.onError});
+  resetButton_->setObjectName(QStringLiteral("resetOrganizationButton"));
   exportButton_->setEnabled(!isLoading_);
   resetButton_->setEnabled(canReset_ && !isLoading_);
   auto* actions = new QHBoxLayout;

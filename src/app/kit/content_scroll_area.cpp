@@ -20,7 +20,8 @@ void ContentScrollArea::setContent(QWidget* content) {
 QSize ContentScrollArea::sizeHint() const {
   const QWidget* content = widget();
   if (!content) return QScrollArea::sizeHint();
-  QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint());
+  // A content given a least size (a fixed height) wants at least that.
+  QSize wanted = content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
   const QMargins frame = contentsMargins();
   wanted += QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
   // Room for the bar, should the placer give less height than this, so that it never covers the

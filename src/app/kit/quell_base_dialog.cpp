@@ -1,6 +1,7 @@
 #include "app/kit/quell_base_dialog.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -40,11 +41,36 @@ QuellBaseDialog::QuellBaseDialog(const QString& title, QWidget* content, const s
   scroll_ = scroll;
   column->addWidget(scroll_, 1);
 
-  auto* row = new QHBoxLayout;
-  row->setSpacing(8);
-  row->addStretch(1);
-  for (QWidget* action : actions) row->addWidget(action);
-  column->addLayout(row);
+  actions_ = new QHBoxLayout;
+  actions_->setSpacing(8);
+  actions_->addStretch(1);
+  for (QWidget* action : actions) actions_->addWidget(action);
+  column->addLayout(actions_);
+}
+
+void QuellBaseDialog::arrangeActions() {
+  int needed = 0;
+  int shown = 0;
+  for (int i = 0; i < actions_->count(); ++i) {
+    const QWidget* action = actions_->itemAt(i)->widget();
+    if (action == nullptr || action->isHidden()) continue;
+    needed += action->sizeHint().width();
+    ++shown;
+  }
+  needed += std::max(0, shown - 1) * actions_->spacing();
+  const QMargins margins = layout()->contentsMargins();
+  const bool side = needed <= width() - margins.left() - margins.right();
+  const QBoxLayout::Direction direction = side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (actions_->direction() == direction) return;
+  actions_->setDirection(direction);
+  for (int i = 0; i < actions_->count(); ++i) {
+    if (QWidget* action = actions_->itemAt(i)->widget()) actions_->setAlignment(action, side ? Qt::Alignment() : Qt::AlignRight);
+  }
+}
+
+void QuellBaseDialog::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  arrangeActions();
 }
 
 void QuellBaseDialog::styleText(QLabel* label, const TextStyle& style, int weight, Argb colour) {

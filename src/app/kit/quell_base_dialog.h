@@ -6,13 +6,15 @@
 
 #include "app/theme/theme_data.h"
 
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 
 namespace quellix::app {
 
 // The frame larger dialogs draw themselves with: a bold title, the content in a vertical scroll
-// area and the action row at the bottom right; 12-px corners and the width rule of
+// area and the action row at the bottom right (its buttons stacked, right-aligned, when a
+// translation makes them wider than the dialog); 12-px corners and the width rule of
 // QuellDialogMetrics::baseWidth. Showing it as a modal dialog is its caller's business.
 class QuellBaseDialog : public QFrame {
   Q_OBJECT
@@ -30,13 +32,19 @@ class QuellBaseDialog : public QFrame {
 
   QLabel* titleLabel() const { return title_; }
   QScrollArea* scrollArea() const { return scroll_; }
+  // The row of actions: side by side while they fit the width, one under the other otherwise.
+  QBoxLayout* actionRow() const { return actions_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void arrangeActions();
+
   QLabel* title_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  QBoxLayout* actions_ = nullptr;
 };
 
 }  // namespace quellix::app

@@ -183,6 +183,8 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
     TextStyle labelStyle = theme.textTheme.bodyLarge;
     labelStyle.size = 16;
     QuellBaseDialog::styleText(label, labelStyle, row.selected ? 600 : 400, colour);
+    // A row may name something in its own script: a language's name.
+    label->setFont(ThemeStyle::withScriptFace(label->font(), row.label));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(label, 1);
     if (row.selected) {

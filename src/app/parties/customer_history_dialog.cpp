@@ -80,6 +80,8 @@ CustomerHistoryDialog::CustomerHistoryDialog(const ScreenContext& context, Custo
   QLabel* name = Parts::label(Parts::text(customer_.name), theme.textTheme.headlineSmall, QFont::Bold,
                               theme.colors.onSurface);
   name->setObjectName(QStringLiteral("customerHistoryName"));
+  // A long name goes on over more lines rather than off the dialog's edge.
+  name->setWordWrap(true);
   titles->addWidget(name);
   titles->addWidget(Parts::label(QStringLiteral("Purchase History"), theme.textTheme.titleMedium, QFont::Normal,
                                  theme.colors.outline.value_or(theme.colors.onSurfaceVariant)));

@@ -67,8 +67,11 @@ VendorPaymentDialog::VendorPaymentDialog(const ScreenContext& context, Vendor ve
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  column->addWidget(Parts::label(Parts::text(l10n.payingTo(vendor_.name)), theme.textTheme.bodyLarge, QFont::Bold,
-                                 theme.colors.onSurface));
+  QLabel* payingTo = Parts::label(Parts::text(l10n.payingTo(vendor_.name)), theme.textTheme.bodyLarge, QFont::Bold,
+                                  theme.colors.onSurface);
+  // A long name goes on over more lines; unwrapped it widened the form past the dialog's edge.
+  payingTo->setWordWrap(true);
+  column->addWidget(payingTo);
   column->addSpacing(8);
   const std::string owed = container.read(orgMoneyFormattersProvider)->format(vendor_.currentBalance);
   balance_ = Parts::label(Parts::text(l10n.currentBalanceYouOwe(owed)), theme.textTheme.bodyMedium, QFont::Bold,

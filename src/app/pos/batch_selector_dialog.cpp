@@ -259,6 +259,7 @@ QWidget* BatchSelectorDialog::buildCard(const StockEntry& batch, bool first, con
     };
   }
   auto* card = new QuellCard(theme_, content, options);
+  card->setObjectName(QStringLiteral("batchCard"));
   if (available <= 0) content->setEnabled(false);  // the card reads as dimmed
   cards_[batch.id] = card;
   return card;

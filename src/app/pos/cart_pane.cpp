@@ -407,7 +407,10 @@ void CartPane::openQuantityDialog(const std::string& lineId, double quantity) {
 QuellDialogOverlay* CartPane::showHeldOrders() {
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("heldOrders"));
-  body->setFixedSize(400, 400);
+  // 400 px tall, and at most 400 wide: the frame's own width leaves the body less, and a fixed
+  // width pushed the restore and discard buttons past the dialog's edge.
+  body->setFixedHeight(400);
+  body->setMaximumWidth(400);
   auto* list = new QVBoxLayout(body);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(0);

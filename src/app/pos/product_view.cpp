@@ -9,6 +9,7 @@
 namespace quellix::app {
 
 ProductView::ProductView(ProductDelegate* delegate, QWidget* parent) : QListView(parent), delegate_(delegate) {
+  setObjectName(QStringLiteral("posProductView"));
   setItemDelegate(delegate_);
   setUniformItemSizes(true);
   setMovement(QListView::Static);

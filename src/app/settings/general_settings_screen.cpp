@@ -105,6 +105,7 @@ void GeneralSettingsScreen::rebuild() {
                                   {.subtitle = generalReceiptLabel(container.read(receiptSettingsProvider)),
                                    .iconName = QStringLiteral("printer"),
                                    .onTap = [this] { chooseReceiptSize(); }});
+  receiptSize_->setObjectName(QStringLiteral("receiptSizeTile"));
   column->addWidget(new SettingsContainer(
       theme_, {.title = QStringLiteral("Printing Preferences"), .iconName = QStringLiteral("printer")}, {receiptSize_}));
 
@@ -112,6 +113,7 @@ void GeneralSettingsScreen::rebuild() {
                                {.subtitle = generalLanguageName(container.read(localeProvider).languageCode),
                                 .iconName = QStringLiteral("languages"),
                                 .onTap = [this] { chooseLanguage(); }});
+  language_->setObjectName(QStringLiteral("languageTile"));
   column->addWidget(new SettingsContainer(
       theme_, {.title = catalogueText(l10n.localization()), .iconName = QStringLiteral("languages")}, {language_}));
 }

@@ -74,6 +74,7 @@ InventorySettingsScreen::InventorySettingsScreen(const ScreenContext& context, Q
                                  {.subtitle = QStringLiteral("Manage custom categories for inventory items"),
                                   .iconName = QStringLiteral("tag"),
                                   .onTap = [this] { openCategoriesDialog(); }});
+  units_->setObjectName(QStringLiteral("customUnitsTile"));
   column->addWidget(new SettingsContainer(theme_, SettingsContainer::withDividers(theme_, {units_, categories_})));
   column->addStretch(1);
   stack_->addWidget(settingsScrollArea(page));

@@ -34,6 +34,20 @@ namespace quellix::app {
 
 namespace {
 
+// The rows that open a dialog over the hub, by name.
+const char* dialogRowName(SettingsHubRow row) {
+  switch (row) {
+    case SettingsHubRow::termsOfService:
+      return "termsOfServiceTile";
+    case SettingsHubRow::privacyPolicy:
+      return "privacyPolicyTile";
+    case SettingsHubRow::aboutDeveloper:
+      return "aboutDeveloperTile";
+    default:
+      return nullptr;
+  }
+}
+
 struct HubRowLook {
   std::string_view (AppLocalizations::*title)() const;
   std::string_view (AppLocalizations::*subtitle)() const;  // null: none
@@ -147,6 +161,7 @@ void SettingsScreen::rebuildGroups() {
         options.onTap = [this, row] { openRow(row); };
       }
       auto* tile = new SettingsTile(theme_, catalogueText((l10n.*look.title)()), std::move(options));
+      if (const char* name = dialogRowName(row)) tile->setObjectName(QString::fromLatin1(name));
       tiles_[row] = tile;
       rows.push_back(tile);
     }

@@ -197,6 +197,25 @@ QFont ThemeStyle::font(const TextStyle& style) {
   return font;
 }
 
+QFont ThemeStyle::withScriptFace(QFont font, const QString& text) {
+  const char* family = nullptr;
+  for (const QChar character : text) {
+    if (character.script() == QChar::Script_Devanagari) family = kDevanagariFamily;
+    if (character.script() == QChar::Script_Bengali) family = kBengaliFamily;
+    if (family != nullptr) break;
+  }
+  if (family == nullptr) return font;
+  QStringList faces = QFont::substitutes(QString::fromLatin1(family));
+  faces << QString::fromLatin1(family);
+  QStringList families = font.families();
+  for (auto face = faces.crbegin(); face != faces.crend(); ++face) {
+    families.removeAll(*face);
+    families.prepend(*face);
+  }
+  font.setFamilies(families);
+  return font;
+}
+
 void ThemeStyle::registerFontFamilies() {
   loadBundledFonts();
   QFont::insertSubstitution(QString::fromLatin1(kDevanagariFamily), QStringLiteral("Noto Sans Devanagari"));

@@ -22,6 +22,10 @@ class ThemeStyle {
   static QString styleSheet(const ThemeData& theme);
   // The application font for a text style: its family with the fallbacks behind it.
   static QFont font(const TextStyle& style);
+  // `font` with the face of the script `text` is written in first, where the program has one
+  // (Devanagari, Bengali): a text in another language's script than the window's (a language's
+  // own name) is shaped with that face instead of the window's.
+  static QFont withScriptFace(QFont font, const QString& text);
 
   // Lets the theme's family names reach the installed faces ("NotoSansDevanagari" is installed
   // as "Noto Sans Devanagari"). Safe to call more than once.

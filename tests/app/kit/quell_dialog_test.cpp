@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +188,44 @@ class QuellDialogTest : public QObject {
     QCOMPARE(answer, std::optional<QVariant>(QVariant(7)));
     QVERIFY(!QuellDialog::close(&window_));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Buttons that fit stand side by side at the bottom right; buttons a translation made wider
+  // than the 400-px frame stand one under the other, right-aligned, each at its full width.
+  void actionRowStacksWhatDoesNotFit() {
+    struct Row {
+      QStringList labels;
+      bool stacked;
+    };
+    const Row rows[] = {
+        {{QStringLiteral("Delete"), QStringLiteral("Cancel"), QStringLiteral("Save")}, false},
+        {{QStringLiteral("Delete this account now"), QStringLiteral("Cancel without changes"),
+          QStringLiteral("Save the account as written")},
+         true},
+    };
+    for (const Row& row : rows) {
+      std::vector<QWidget*> actions;
+      for (const QString& label : row.labels) actions.push_back(new QPushButton(label));
+      auto* view = new QuellBaseDialog(QStringLiteral("Edit Account"), new QLabel(QStringLiteral("body")), actions,
+                                       AppTheme::lightTheme());
+      QuellDialogOverlay* overlay = QuellDialog::custom(&window_, view, {});
+      QApplication::processEvents();
+      QCOMPARE(view->width(), 400);
+      QCOMPARE(view->actionRow()->direction() == QBoxLayout::TopToBottom, row.stacked);
+      for (QWidget* action : actions) {
+        QVERIFY2(action->width() >= action->sizeHint().width(), qPrintable(static_cast<QPushButton*>(action)->text()));
+        QVERIFY(view->rect().contains(QRect(action->mapTo(view, QPoint()), action->size())));
+        if (row.stacked) {
+          QCOMPARE(action->mapTo(view, QPoint(action->width(), 0)).x(),
+                   actions.back()->mapTo(view, QPoint(actions.back()->width(), 0)).x());
+        } else {
+          QCOMPARE(action->y(), actions.back()->y());
+        }
+      }
+      if (row.stacked) QVERIFY(actions.front()->y() < actions.back()->y());
+      overlay->finish(std::nullopt);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 
  private:

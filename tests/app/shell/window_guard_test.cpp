@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QDialog>
@@ -23,6 +24,9 @@
 #include "app/kit/eliding_label.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
+#include "app/parties/party_list_view.h"
+#include "app/team/team_member_delegate.h"
+#include "app/vouchers/account_card_delegate.h"
 #include "app/security/admin_pin_unlock_dialog.h"
 #include "app/shell/dashboard_shell.h"
 #include "app/shell/main_window.h"
@@ -128,6 +132,7 @@ class WindowGuard {
   struct Allowance {
     const char* what;  // a part of the fault's description, its place included
     const char* reason;
+    const char* only = nullptr;  // a part of the fault's kind, when the place is allowed that kind alone
   };
 
   WindowGuard(std::vector<Allowance> allowances) : allowances_(std::move(allowances)) {}
@@ -209,10 +214,24 @@ class WindowGuard {
     }
   }
 
+  // A button's icon larger than the button: the style draws it cut.
+  void checkIcon(QAbstractButton* button) {
+    if (button->icon().isNull() || button->width() <= 0) return;
+    const QSize drawn = button->icon().actualSize(button->iconSize());
+    if (drawn.width() > button->width() + 1 || drawn.height() > button->height() + 1) {
+      fault(describe(button) + QStringLiteral(" cuts its %1x%2 icon to %3x%4")
+                                   .arg(drawn.width())
+                                   .arg(drawn.height())
+                                   .arg(button->width())
+                                   .arg(button->height()));
+    }
+  }
+
   void checkText(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && guardShownText(widget).trimmed().isEmpty()) {
       checkPicture(label);
     }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) checkIcon(button);
     const QString text = guardShownText(widget);
     if (text.trimmed().isEmpty() || widget->width() <= 0) return;
     if (translated_ && englishOnly_.contains(text.trimmed())) {
@@ -252,6 +271,14 @@ class WindowGuard {
       if (needed > contents.width() + 1) {
         fault(describe(widget) + QStringLiteral(" is cut (%1 px of content in %2 px)").arg(needed).arg(contents.width()));
       }
+      if (!button->icon().isNull() && button->icon().actualSize(button->iconSize()).height() > contents.height() + 1) {
+        fault(describe(widget) + QStringLiteral(" cuts its icon at the top or bottom (%1 px of icon in %2 px)")
+                                     .arg(button->icon().actualSize(button->iconSize()).height())
+                                     .arg(contents.height()));
+      }
+      if (text.contains(QChar(0x2026)) && !catalogueEllipses_.contains(text)) {
+        fault(describe(widget) + QStringLiteral(" was cut with an ellipsis"));
+      }
       // Padding that leaves less height than a line loses the descenders ("Sian In").
       const int lineHeight = button->fontMetrics().ascent() + button->fontMetrics().descent();
       if (lineHeight > contents.height() + 2) {
@@ -274,6 +301,14 @@ class WindowGuard {
   void checkPlace(QWidget* widget) {
     QWidget* parent = widget->parentWidget();
     if (parent == nullptr || parent->isWindow()) return;
+    // The content of a scroll area that never scrolls sideways is cut at its right edge.
+    if (auto* scroll = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+        scroll != nullptr && parent == scroll->viewport() &&
+        scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && widget->width() > parent->width() + 1) {
+      fault(describe(widget) + QStringLiteral(" is %1 px wide in a scroll area %2 px wide that does not scroll sideways")
+                                   .arg(widget->width())
+                                   .arg(parent->width()));
+    }
     // The content of a scroll area is larger than its viewport by design.
     if (qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) != nullptr) return;
     if (qobject_cast<QAbstractScrollArea*>(parent) != nullptr) return;
@@ -304,7 +339,11 @@ class WindowGuard {
 
   void fault(const QString& what) {
     for (const Allowance& allowance : allowances_) {
-      if ((where_ + QStringLiteral(": ") + what).contains(QString::fromUtf8(allowance.what))) return;
+      const QString described = where_ + QStringLiteral(": ") + what;
+      if (described.contains(QString::fromUtf8(allowance.what)) &&
+          (allowance.only == nullptr || described.contains(QString::fromUtf8(allowance.only)))) {
+        return;
+      }
     }
     faults_ << where_ + QStringLiteral(": ") + what;
   }
@@ -350,13 +389,14 @@ QString guardRouteName(const std::string& path) {
 // Qt's word that it shaped a script with a face that has none of it: Nepali drawn with Inter. Only
 // the translated window is held to it: the English one draws the rupee's "रु" with Inter first.
 QStringList* guardFontWarnings = nullptr;
+QString guardVisiting;  // the page or dialog the tour is at, to say where a warning came from
 bool guardFontWatchActive = false;
 QtMessageHandler guardPreviousHandler = nullptr;
 
 void guardMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (guardFontWarnings != nullptr && guardFontWatchActive &&
       message.contains(QStringLiteral("OpenType support missing"))) {
-    guardFontWarnings->append(message.trimmed());
+    guardFontWarnings->append(message.trimmed() + QStringLiteral(" (at ") + guardVisiting + QStringLiteral(")"));
   }
   if (guardPreviousHandler != nullptr) guardPreviousHandler(type, context, message);
 }
@@ -377,25 +417,73 @@ struct GuardFontWatch {
   GuardFontWatch& operator=(const GuardFontWatch&) = delete;
 };
 
-// The dialogs the tour opens, by the route and the button a person presses.
+// The dialogs the tour opens, by the route and what a person presses there: a button, a tile or
+// a list by its objectName (of a list, a row is tapped), then, where the dialog opens from
+// another step, a button of that step.
 struct GuardDialogOpener {
   const char* route;
   const char* button;
+  const char* then = nullptr;
+  int row = 0;                  // the row of a list, the first unless a heading comes first
+  const char* spot = nullptr;   // where in that row: "edit" or "pay" of a party's row, else its start
 };
 constexpr GuardDialogOpener kGuardDialogs[] = {
     {"/dashboard", "addNote"},
     {"/customers", "newCustomerButton"},
     {"/vendors", "newVendorButton"},
     {"/settings/team", "addMemberButton"},
+    {"/dashboard", "summaryCard"},  // today's revenue: its day book
+    {"/dashboard", "userProfileButton"},
+    {"/customers", "customerList"},  // the customer's history
+    {"/customers", "customerList", nullptr, 0, "edit"},
+    {"/customers", "customerList", nullptr, 2},  // the long-named customer, with no sales: the empty history
+    {"/vendors", "vendorList"},  // the long-named vendor's history page, with no purchases
+    {"/vendors", "vendorList", nullptr, 0, "edit"},
+    {"/vendors", "vendorList", nullptr, 0, "pay"},
+    {"/vendors", "vendorList", "paymentDateField", 0, "pay"},  // the date picker over the payment
+    {"/global-transactions", "transactionList", nullptr, 1},     // the first row is its day's heading
+    {"/ledger/tax-activities", "taxEntryList"},
+    {"/ledger/tax-activities", "taxDateChip"},  // the date range picker
+    {"/cash-bank", "floatingAction"},
+    {"/cash-bank", "accountGrid"},  // the account's history
+    {"/cash-bank", "accountGrid", nullptr, 0, "edit"},
+    {"/cash-bank", "accountGrid", "deleteAccount", 0, "edit"},  // the confirmation over the account dialog
+    {"/order-tracking", "floatingAdd"},
+    {"/payroll", "payrollFab"},
+    {"/inventory", "productList"},
+    {"/inventory/purchase-invoice", "invoiceDate"},
+    {"/pos", "posProductView"},  // the batches of a product kept in batches
+    {"/pos", "posProductView", "batchCard>processPayment"},
+    {"/pos", "posProductView", "batchCard>holdOrder>recallHeld"},  // the held orders
+    {"/settings", "termsOfServiceTile"},
+    {"/settings", "aboutDeveloperTile"},
+    {"/settings/general", "receiptSizeTile"},
+    {"/settings/general", "languageTile"},
+    {"/settings/financial", "currencyTile"},
+    {"/settings/financial", "yearEndCloseButton"},
+    {"/settings/security", "pinSwitch"},  // the PIN set-up
+    {"/settings/profile", "profileAvatar"},
+    {"/settings/team", "teamMemberList", nullptr, 0, "edit"},
+    {"/settings/inventory", "customUnitsTile"},
 };
 
 // The faults the tour knows of and leaves, each with its reason.
 std::vector<WindowGuard::Allowance> guardAllowances() {
   return {
-      {"QLabel \"Admin\" is English", "the profile button shows the default profile's stored name, a record's data"},
+      {"\"Admin\" is English", "the profile button and the PIN dialog show the default profile's stored name, a record's data"},
+      {"\"Cash\" is English", "the cash account's stored name, a record's data (payment ledger, account history)"},
       {"\"Quellix Ledger\" is English", "the program's name"},
-      {"dialog of newCustomerButton", "the customer dialog's title, labels and buttons are fixed English texts"},
-      {"dialog of newVendorButton", "the vendor dialog's title, labels and buttons are fixed English texts"},
+      {"dialog of newCustomerButton", "the customer dialog's title, labels and buttons are fixed English texts", "is English"},
+      {"dialog of newVendorButton", "the vendor dialog's title, labels and buttons are fixed English texts", "is English"},
+      {"dialog of customerList edit", "the customer dialog (editing) keeps its fixed English texts", "is English"},
+      {"dialog of vendorList edit", "the vendor dialog (editing) keeps its fixed English texts", "is English"},
+      {"dialog of floatingAdd", "the booking and wishlist dialog's labels and buttons are fixed English", "is English"},
+      {"dialog of profileAvatar", "the avatar selector's \"Cancel\" and \"Select\" are fixed English", "is English"},
+      {"dialog of taxEntryList", "the tax entry dialog's labels are fixed English", "is English"},
+      {"dialog of transactionList", "the transaction details' labels are fixed English", "is English"},
+      {"dialog of customUnitsTile", "the custom units form's texts and the form dialog's buttons are fixed English",
+       "is English"},
+      {"dialog of accountGrid: QLabel \"Opening Balance\"", "a posting's type, named in fixed English by its number"},
       {"/ledger (at /ledger): ", "the ledger hub's cards and its View All are fixed English texts"},
       {"#segment", "segmented tab bars with fixed English labels (all transactions, accounts, analytics)"},
       {"/insights (at /insights): QPushButton", "the insights screen's fixed English tab labels"},
@@ -432,25 +520,106 @@ class WindowGuardTest : public QObject {
     env_->settle();
   }
 
+  // The shown widget named `name`: inside the topmost open dialog first, then on the page, then
+  // anywhere in the window (the frame's own bar).
+  QWidget* shownNamed(const QString& name) const {
+    std::vector<QWidget*> roots;
+    const std::vector<QuellDialogOverlay*> open = QuellDialogOverlay::openOn(window_.get());
+    if (!open.empty()) roots.push_back(open.back());
+    roots.push_back(window_->currentPage());
+    roots.push_back(window_.get());
+    for (QWidget* root : roots) {
+      for (QWidget* widget : root->findChildren<QWidget*>(name)) {
+        if (widget->isVisible()) return widget;
+      }
+    }
+    return nullptr;
+  }
+
+  // Where the row's "edit" or "pay" button is drawn.
+  static QPoint spotIn(const QAbstractItemView* list, const QRect& row, const std::string& spot) {
+    const bool edit = spot == "edit";
+    if (const auto* party = dynamic_cast<const PartyRowDelegate*>(list->itemDelegate())) {
+      return row.topLeft() + (edit ? party->editRect(row.size()) : party->payRect(row.size())).center();
+    }
+    if (dynamic_cast<const AccountCardDelegate*>(list->itemDelegate()) != nullptr) {
+      return row.topLeft() + AccountCardDelegate::editButtonRect(row.size()).center();
+    }
+    if (dynamic_cast<const TeamMemberDelegate*>(list->itemDelegate()) != nullptr) {
+      return TeamMemberDelegate::editRect(row).center();
+    }
+    return row.center();
+  }
+
+  // Presses `widget` as a person would: a button is clicked, a list's row tapped, anything else
+  // clicked in its middle.
+  static void press(QWidget* widget, const GuardDialogOpener& opener) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      button->click();
+      return;
+    }
+    if (auto* list = qobject_cast<QAbstractItemView*>(widget)) {
+      const QModelIndex index = list->model()->index(opener.row, 0);
+      list->scrollTo(index);
+      const QRect rect = list->visualRect(index);
+      QPoint at = rect.topLeft() + QPoint(24, rect.height() / 2);
+      if (opener.spot != nullptr) at = spotIn(list, rect, std::string(opener.spot));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+      return;
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  }
+
   void openDialog(WindowGuard& guard, const GuardDialogOpener& opener, const QString& where, const QString& look,
                   bool translated) {
-    auto* button = window_->currentPage()->findChild<QAbstractButton*>(QString::fromLatin1(opener.button));
-    if (button == nullptr || !button->isVisible()) {
-      guard.note(where + QStringLiteral(": no button ") + QString::fromLatin1(opener.button));
-      return;
+    QString name = QString::fromLatin1(opener.button);
+    if (opener.row != 0) name += QStringLiteral(" row %1").arg(opener.row);
+    if (opener.spot != nullptr) name += QStringLiteral(" ") + QString::fromLatin1(opener.spot);
+    if (opener.then != nullptr) name += QStringLiteral(" then ") + QString::fromLatin1(opener.then);
+    const QString dialogWhere = where + QStringLiteral(" dialog of ") + name;
+    guardVisiting = dialogWhere;
+    QStringList steps{QString::fromLatin1(opener.button)};
+    if (opener.then != nullptr) steps << QString::fromLatin1(opener.then).split(QLatin1Char('>'));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+      QWidget* widget = shownNamed(steps[i]);
+      if (widget == nullptr) {
+        guard.note(dialogWhere + QStringLiteral(": nothing shown named ") + steps[i]);
+        QuellDialogOverlay::closeOpenedFrom(window_.get(), nullptr);
+        env_->settle();
+        return;
+      }
+      if (i + 1 < steps.size()) {
+        press(widget, opener);
+        env_->settle();
+        continue;
+      }
+      // A dialog that answers in place (a date picker) waits in an event loop of its own: the look
+      // is taken from inside it, and closing the dialog ends the wait.
+      bool looked = false;
+      const std::string before = env_->router().currentLocation();
+      QTimer::singleShot(0, window_.get(), [&] {
+        env_->settle();
+        // A row may open a page of its own instead (a vendor's history), which the tour of the
+        // routes cannot reach without the row: that page is looked at.
+        const bool newPage = env_->router().currentLocation() != before;
+        if (QuellDialogOverlay::openOn(window_.get()).empty() && !newPage) {
+          guard.note(dialogWhere + QStringLiteral(": opened no dialog"));
+        } else {
+          guard.check(window_.get(), dialogWhere, translated);
+          QString shot = name;
+          shot.replace(QStringLiteral(" then "), QStringLiteral("_")).replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('>'), QLatin1Char('_'));
+          guardShot(*window_, look + guardRouteName(opener.route) + QStringLiteral("_") + shot);
+        }
+        QuellDialogOverlay::closeOpenedFrom(window_.get(), nullptr);
+        looked = true;
+      });
+      press(widget, opener);
+      QTRY_VERIFY_WITH_TIMEOUT(looked, 10000);
     }
-    button->click();
-    env_->settle();
-    const std::vector<QuellDialogOverlay*> open = QuellDialogOverlay::openOn(window_.get());
-    if (open.empty()) {
-      guard.note(where + QStringLiteral(": ") + QString::fromLatin1(opener.button) + QStringLiteral(" opened no dialog"));
-      return;
-    }
-    guard.check(window_.get(), where + QStringLiteral(" dialog of ") + QString::fromLatin1(opener.button), translated);
-    guardShot(*window_, look + guardRouteName(opener.route) + QStringLiteral("_dialog"));
-    QuellDialogOverlay::closeOpenedFrom(window_.get(), nullptr);
     env_->settle();
     if (!QuellDialogOverlay::openOn(window_.get()).empty()) guard.note(where + QStringLiteral(": a dialog stayed open"));
+    // A dialog may leave its page elsewhere (a row that opens a page): back to the route.
+    if (env_->router().currentLocation() != opener.route) go(opener.route);
   }
 
   static void seedLongNamesAndLargeAmounts(ScreenTestEnvironment& env) {
@@ -572,6 +741,7 @@ class WindowGuardTest : public QObject {
         const QString look = QString::fromLatin1(language) + (dark ? QStringLiteral("_dark_") : QStringLiteral("_light_"));
         for (const RouteDefinition& route : appRoutes()) {
           if (route.fullWindow) continue;
+          guardVisiting = look + QString::fromStdString(route.path);
           StrayWindowWatch watch;
           watch.mainWindow = window_.get();
           qApp->installEventFilter(&watch);
