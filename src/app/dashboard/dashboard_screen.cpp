@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kCardGap = 20;
 
-QWidget* emptyCardSlot(const char* name) {
-  auto* slot = new QWidget;
+QWidget* emptyCardSlot(const char* name, QWidget* parent) {
+  auto* slot = new QWidget(parent);
   slot->setObjectName(QString::fromLatin1(name));
   auto* layout = new QVBoxLayout(slot);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -67,13 +67,14 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   scroll_->setWidget(content);
   outer->addWidget(scroll_);
   column_->addSpacing(16);
-  greet_ = new UserGreet(container, theme, l10n);
+  // Each block is made inside the page's content, where it stays, so its widgets are styled once.
+  greet_ = new UserGreet(container, theme, l10n, content);
   column_->addWidget(greet_);
   column_->addSpacing(20);
-  summary_ = new DailySummary(container, theme, l10n);
+  summary_ = new DailySummary(container, theme, l10n, content);
   column_->addWidget(summary_);
   column_->addSpacing(20);
-  quickActions_ = new QuickActionsCard(container, router, theme, l10n);
+  quickActions_ = new QuickActionsCard(container, router, theme, l10n, content);
   column_->addWidget(quickActions_);
   column_->addSpacing(20);
   cards_ = new QGridLayout;
@@ -81,12 +82,12 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   cards_->setVerticalSpacing(0);
   column_->addLayout(cards_);
   column_->addStretch(1);
-  expenseSlot_ = emptyCardSlot("expenseBreakdownSlot");
-  cashFlowSlot_ = emptyCardSlot("cashFlowSlot");
-  expenseSlot_->layout()->addWidget(new ExpenseBreakdownCard(container, theme_, l10n));
-  cashFlowSlot_->layout()->addWidget(new CashFlowAnalysisCard(container, theme_, l10n));
-  notes_ = new NotesCard(container, theme, l10n);
-  activity_ = new ActivityLogCard(container, router, theme, l10n);
+  expenseSlot_ = emptyCardSlot("expenseBreakdownSlot", content);
+  cashFlowSlot_ = emptyCardSlot("cashFlowSlot", content);
+  expenseSlot_->layout()->addWidget(new ExpenseBreakdownCard(container, theme_, l10n, expenseSlot_));
+  cashFlowSlot_->layout()->addWidget(new CashFlowAnalysisCard(container, theme_, l10n, cashFlowSlot_));
+  notes_ = new NotesCard(container, theme, l10n, content);
+  activity_ = new ActivityLogCard(container, router, theme, l10n, content);
   arrangeCards(window() != nullptr && window() != this ? window()->width() : 1280);
 
   // After the first frame, once per page.
@@ -108,8 +109,10 @@ void DashboardScreen::arrangeCards(int windowWidth) {
   // of the old ones, which then go.
   const QList<QWidget*> oldHolders = findChildren<QWidget*>(QStringLiteral("dashboardCardColumn"));
   for (int c = 0; c < cards_->columnCount(); ++c) cards_->setColumnStretch(c, 0);
-  auto columnOf = [](std::initializer_list<QWidget*> cards) {
-    auto* holder = new QWidget;
+  // A holder is made in the page, where it stays: the cards are styled once more as they move
+  // into it, not a second time with it.
+  auto columnOf = [host = cards_->parentWidget()](std::initializer_list<QWidget*> cards) {
+    auto* holder = new QWidget(host);
     holder->setObjectName(QStringLiteral("dashboardCardColumn"));
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
