@@ -10,21 +10,11 @@
 namespace quellix::app {
 
 void registerAccountingScreens(ScreenRegistry& registry) {
-  registry.add("ChartOfAccountsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new ChartOfAccountsScreen(context, parent);
-  });
-  registry.add("AccountsListScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new AccountsListScreen(context, parent);
-  });
-  registry.add("AddLedgerScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new AddLedgerScreen(context, parent);
-  });
-  registry.add("JournalEntriesScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new JournalEntriesScreen(context, parent);
-  });
-  registry.add("CreateJournalEntryScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new CreateJournalEntryScreen(context, parent);
-  });
+  registry.add<ChartOfAccountsScreen>("ChartOfAccountsScreen");
+  registry.add<AccountsListScreen>("AccountsListScreen");
+  registry.add<AddLedgerScreen>("AddLedgerScreen");
+  registry.add<JournalEntriesScreen>("JournalEntriesScreen");
+  registry.add<CreateJournalEntryScreen>("CreateJournalEntryScreen");
 }
 
 }  // namespace quellix::app

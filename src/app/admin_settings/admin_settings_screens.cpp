@@ -10,21 +10,11 @@
 namespace quellix::app {
 
 void registerAdminSettingsScreens(ScreenRegistry& registry) {
-  registry.add("ProfileSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new ProfileSettingsScreen(context, parent);
-  });
-  registry.add("FinancialSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new FinancialSettingsScreen(context, parent);
-  });
-  registry.add("DataManagementSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new DataManagementSettingsScreen(context, parent);
-  });
-  registry.add("BackupRestoreScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new BackupRestoreScreen(context, parent);
-  });
-  registry.add("ResetOrganizationScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new ResetOrganizationScreen(context, parent);
-  });
+  registry.add<ProfileSettingsScreen>("ProfileSettingsScreen");
+  registry.add<FinancialSettingsScreen>("FinancialSettingsScreen");
+  registry.add<DataManagementSettingsScreen>("DataManagementSettingsScreen");
+  registry.add<BackupRestoreScreen>("BackupRestoreScreen");
+  registry.add<ResetOrganizationScreen>("ResetOrganizationScreen");
 }
 
 }  // namespace quellix::app

@@ -15,21 +15,13 @@ void registerAuthScreens(ScreenRegistry& registry) {
   registry.add("SignInScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
     return new SignInScreen(context, page, parent);
   });
-  registry.add("SignUpScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new SignUpScreen(context, parent);
-  });
+  registry.add<SignUpScreen>("SignUpScreen");
   registry.add("EmailConfirmationPendingScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
     return new EmailConfirmationPendingScreen(context, page.arguments.email, parent);
   });
-  registry.add("ForgotPasswordScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new ForgotPasswordScreen(context, parent);
-  });
-  registry.add("UpdatePasswordScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new UpdatePasswordScreen(context, parent);
-  });
-  registry.add("ProfileSwitcherScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new ProfileSwitcherScreen(context, parent);
-  });
+  registry.add<ForgotPasswordScreen>("ForgotPasswordScreen");
+  registry.add<UpdatePasswordScreen>("UpdatePasswordScreen");
+  registry.add<ProfileSwitcherScreen>("ProfileSwitcherScreen");
 }
 
 }  // namespace quellix::app

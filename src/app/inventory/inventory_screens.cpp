@@ -9,16 +9,10 @@
 namespace quellix::app {
 
 void registerInventoryScreens(ScreenRegistry& registry) {
-  registry.add("InventoryScreen",
-               [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* { return new InventoryScreen(context, parent); });
-  registry.add("ProductCatalogScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new ProductCatalogScreen(context, parent);
-  });
-  registry.add("LowStockScreen",
-               [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* { return new LowStockScreen(context, parent); });
-  registry.add("ExpiringStockScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new ExpiringStockScreen(context, parent);
-  });
+  registry.add<InventoryScreen>("InventoryScreen");
+  registry.add<ProductCatalogScreen>("ProductCatalogScreen");
+  registry.add<LowStockScreen>("LowStockScreen");
+  registry.add<ExpiringStockScreen>("ExpiringStockScreen");
 }
 
 }  // namespace quellix::app

@@ -16,9 +16,7 @@ void registerProductScreens(ScreenRegistry& registry) {
   registry.add("ExcelImportWizard", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
     return new ExcelImportWizard(context, nullptr, parent);
   });
-  registry.add("InventoryHistoryScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new InventoryHistoryScreen(context, parent);
-  });
+  registry.add<InventoryHistoryScreen>("InventoryHistoryScreen");
 }
 
 }  // namespace quellix::app

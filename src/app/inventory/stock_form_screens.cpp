@@ -13,15 +13,9 @@ void registerStockFormScreens(ScreenRegistry& registry) {
   registry.add("StockEntryScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
     return new StockEntryScreen(context, page.arguments.stockEntryType, parent);
   });
-  registry.add("StockAdjustmentScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new StockAdjustmentScreen(context, parent);
-  });
-  registry.add("PurchaseReturnScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new PurchaseReturnScreen(context, parent);
-  });
-  registry.add("SalesReturnScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new SalesReturnScreen(context, parent);
-  });
+  registry.add<StockAdjustmentScreen>("StockAdjustmentScreen");
+  registry.add<PurchaseReturnScreen>("PurchaseReturnScreen");
+  registry.add<SalesReturnScreen>("SalesReturnScreen");
 }
 
 }  // namespace quellix::app

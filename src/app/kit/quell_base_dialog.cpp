@@ -1,10 +1,10 @@
 #include "app/kit/quell_base_dialog.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/kit/content_scroll_area.h"
 #include "app/kit/quell_dialog_metrics.h"

@@ -13,21 +13,13 @@
 namespace quellix::app {
 
 void registerLockScreens(ScreenRegistry& registry) {
-  registry.add("LockScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new LockScreen(context, parent);
-  });
-  registry.add("TeamLoginScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new TeamLoginScreen(context, parent);
-  });
-  registry.add("EmailRecoveryScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new EmailRecoveryScreen(context, parent);
-  });
+  registry.add<LockScreen>("LockScreen");
+  registry.add<TeamLoginScreen>("TeamLoginScreen");
+  registry.add<EmailRecoveryScreen>("EmailRecoveryScreen");
   registry.add("ResetPinScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
     return new ResetPinScreen(context, {page.arguments.token, page.arguments.code, page.arguments.userId}, parent);
   });
-  registry.add("SecuritySettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new SecuritySettingsScreen(context, parent);
-  });
+  registry.add<SecuritySettingsScreen>("SecuritySettingsScreen");
   // The owner's PIN dialog of the profile switcher and the team settings offers the same roads
   // back to a PIN as the lock screen.
   AdminPinUnlockDialog::setRecoverPinOpener([](QWidget* host, const ScreenContext& context, const std::string& userId) {

@@ -6,9 +6,7 @@
 namespace quellix::app {
 
 void registerOrderScreens(ScreenRegistry& registry) {
-  registry.add("OrderTrackingScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new OrderTrackingScreen(context, parent);
-  });
+  registry.add<OrderTrackingScreen>("OrderTrackingScreen");
 }
 
 }  // namespace quellix::app

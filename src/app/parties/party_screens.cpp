@@ -9,12 +9,8 @@
 namespace quellix::app {
 
 void registerPartyScreens(ScreenRegistry& registry) {
-  registry.add("CustomerScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new CustomerScreen(context, parent);
-  });
-  registry.add("VendorScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new VendorScreen(context, parent);
-  });
+  registry.add<CustomerScreen>("CustomerScreen");
+  registry.add<VendorScreen>("VendorScreen");
   // The router admits this page only with a vendor as its extra object.
   registry.add("VendorHistoryScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
     const auto* vendor = std::any_cast<Vendor>(&page.extra);

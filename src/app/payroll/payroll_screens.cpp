@@ -7,12 +7,8 @@
 namespace quellix::app {
 
 void registerPayrollScreens(ScreenRegistry& registry) {
-  registry.add("PayrollDashboardScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new PayrollDashboardScreen(context, parent);
-  });
-  registry.add("RunPayrollScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new RunPayrollScreen(context, parent);
-  });
+  registry.add<PayrollDashboardScreen>("PayrollDashboardScreen");
+  registry.add<RunPayrollScreen>("RunPayrollScreen");
 }
 
 }  // namespace quellix::app

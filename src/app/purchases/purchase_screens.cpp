@@ -6,9 +6,7 @@
 namespace quellix::app {
 
 void registerPurchaseScreens(ScreenRegistry& registry) {
-  registry.add("PurchaseInvoiceScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new PurchaseInvoiceScreen(context, parent);
-  });
+  registry.add<PurchaseInvoiceScreen>("PurchaseInvoiceScreen");
 }
 
 }  // namespace quellix::app

@@ -9,18 +9,10 @@
 namespace quellix::app {
 
 void registerSettingsScreens(ScreenRegistry& registry) {
-  registry.add("SettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new SettingsScreen(context, parent);
-  });
-  registry.add("GeneralSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new GeneralSettingsScreen(context, parent);
-  });
-  registry.add("RemindersSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new RemindersSettingsScreen(context, parent);
-  });
-  registry.add("InventorySettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new InventorySettingsScreen(context, parent);
-  });
+  registry.add<SettingsScreen>("SettingsScreen");
+  registry.add<GeneralSettingsScreen>("GeneralSettingsScreen");
+  registry.add<RemindersSettingsScreen>("RemindersSettingsScreen");
+  registry.add<InventorySettingsScreen>("InventorySettingsScreen");
 }
 
 }  // namespace quellix::app

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/kit/desktop_layout_wrapper.h"
 #include "app/kit/quell_dialog_overlay.h"
@@ -105,11 +106,9 @@ void DashboardShell::showPage(QWidget* page, const std::string& location) {
     pageArea_->layout()->removeWidget(pageWrapper_);
     pageWrapper_->deleteLater();
   }
-  DesktopLayoutWrapper* wrapper = nextWrapper_ != nullptr && (page == nullptr || page->parentWidget() == nextWrapper_->column())
-                                      ? nextWrapper_
-                                      : new DesktopLayoutWrapper(LayoutMode::fullWidth, pageArea_);
-  if (nextWrapper_ != nullptr && nextWrapper_ != wrapper) delete nextWrapper_;
-  nextWrapper_ = nullptr;
+  // The place the page was built in; a page built elsewhere is moved into it.
+  DesktopLayoutWrapper* wrapper = std::exchange(nextWrapper_, nullptr);
+  if (wrapper == nullptr) wrapper = new DesktopLayoutWrapper(LayoutMode::fullWidth, pageArea_);
   wrapper->setContent(page);
   pageWrapper_ = wrapper;
   pageArea_->layout()->addWidget(pageWrapper_);

@@ -28,6 +28,13 @@ using TopBarItemFactory = std::function<QWidget*(ProviderContainer& container, c
 class ScreenRegistry {
  public:
   void add(const std::string& screenName, ScreenFactory factory);
+  // A screen built from the context alone, in the place it is given.
+  template <typename Screen>
+  void add(const std::string& screenName) {
+    add(screenName, [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+      return new Screen(context, parent);
+    });
+  }
   // Null when the screen is not registered.
   const ScreenFactory* find(const std::string& screenName) const;
   bool contains(const std::string& screenName) const { return find(screenName) != nullptr; }

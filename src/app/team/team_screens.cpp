@@ -6,9 +6,7 @@
 namespace quellix::app {
 
 void registerTeamScreens(ScreenRegistry& registry) {
-  registry.add("TeamSettingsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new TeamSettingsScreen(context, parent);
-  });
+  registry.add<TeamSettingsScreen>("TeamSettingsScreen");
 }
 
 }  // namespace quellix::app

@@ -10,18 +10,10 @@
 namespace quellix::app {
 
 void registerTransactionScreens(ScreenRegistry& registry) {
-  registry.add("GlobalTransactionsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new GlobalTransactionsScreen(context, parent);
-  });
-  registry.add("ExpenseListScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new ExpenseListScreen(context, parent);
-  });
-  registry.add("AddExpenseScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new AddExpenseScreen(context, parent);
-  });
-  registry.add("TaxActivitiesScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new TaxActivitiesScreen(context, parent);
-  });
+  registry.add<GlobalTransactionsScreen>("GlobalTransactionsScreen");
+  registry.add<ExpenseListScreen>("ExpenseListScreen");
+  registry.add<AddExpenseScreen>("AddExpenseScreen");
+  registry.add<TaxActivitiesScreen>("TaxActivitiesScreen");
 }
 
 }  // namespace quellix::app

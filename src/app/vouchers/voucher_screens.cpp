@@ -9,15 +9,11 @@
 namespace quellix::app {
 
 void registerVoucherScreens(ScreenRegistry& registry) {
-  registry.add("VoucherListScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new VoucherListScreen(context, parent);
-  });
+  registry.add<VoucherListScreen>("VoucherListScreen");
   registry.add("AddVoucherScreen", [](const ScreenContext& context, const RoutePage& page, QWidget* parent) -> QWidget* {
     return new AddVoucherScreen(context, page.arguments.voucherType, parent);
   });
-  registry.add("CashAndBankDashboardScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new CashAndBankDashboardScreen(context, parent);
-  });
+  registry.add<CashAndBankDashboardScreen>("CashAndBankDashboardScreen");
 }
 
 }  // namespace quellix::app
