@@ -767,6 +767,7 @@ BackupStaging::BackupStaging(const std::filesystem::path& besides) {
       fail(db_ ? sqlite3_errmsg(db_) : "the file could not be opened");
     }
     // Written once, read once, thrown away: no journal, no waiting for the disk.
+    exec("PRAGMA page_size = 65536");
     exec("PRAGMA journal_mode = OFF");
     exec("PRAGMA synchronous = OFF");
     exec("PRAGMA locking_mode = EXCLUSIVE");
