@@ -503,5 +503,44 @@ TEST_F(BackupImportTest, AnImportNeverLandsInAnotherUsersDatabase) {
   EXPECT_EQ(f.db().collection<Ledger>().count(), 0);
 }
 
+// The import reads the text with a reader of its own: every value the JSON library reads must
+// come out the same (types included: 1, 1.0 and 18446744073709551615 differ), and every text it
+// refuses must be refused.
+TEST(BackupTextReader, ReadsWhatTheJsonLibraryReadsAndRefusesTheRest) {
+  const FakeClock clock;
+  // clang-format off
+  const std::vector<std::string> values = {
+      "0", "-0", "7", "-7", "9223372036854775807", "-9223372036854775808", "18446744073709551615",
+      "18446744073709551616", "-9223372036854775809", "1.5", "-0.25", "1e3", "1E-3", "2.5e+2", "1e-400", "0.1",
+      "123456789012345678901234567890", "true", "false", "null", "\"\"", "\"plain\"",
+      "\"\\\" \\\\ \\/ \\b \\f \\n \\r \\t\"", "\"\\u0041\\u00e9\\u20ac\"", "\"\\ud83d\\ude00\"", "\"\\u0000x\"",
+      "\"नेपाल ৳ ✓ 😀\"", "[]", "{}", "[1,[2,[3,{}]],{\"a\":[]}]", "{\"b\":1,\"a\":{\"c\":[true,null]}}",
+      " [ 1 , 2 ]\t\r\n", "{\"a\":1,\"a\":2}"};
+  const std::vector<std::string> refused = {
+      "", " ", "{", "}", "{\"x\":}", "{\"x\":1,}", "[1,]", "[1 2]", "{\"x\" 1}", "{x:1}", "{\"x\":01}", "{\"x\":-}",
+      "{\"x\":1.}", "{\"x\":.5}", "{\"x\":1e}", "{\"x\":+1}", "{\"x\":tru}", "{\"x\":nul}", "{\"x\":\"a}",
+      "{\"x\":\"\t\"}", "{\"x\":\"\\x\"}", "{\"x\":\"\\u12\"}", "{\"x\":\"\\ud83d\"}", "{\"x\":\"\\ude00\"}",
+      "{\"x\":\"\\ud83d\\u0041\"}", "{\"x\":\"\xC3\x28\"}", "{\"x\":\"\xED\xA0\x80\"}", "{\"x\":1} {}", "{\"x\":1}x",
+      "[[]", "[]]", "{\"x\":NaN}", "{\"x\":Infinity}", "{'x':1}", "{\"x\":1e400}", "{\"x\":-1e400}"};
+  // clang-format on
+  for (const std::string& value : values) {
+    const std::string text = "{\"x\":" + value + ",\"y\":[" + value + "]}";
+    const Json expected = Json::parse(text);
+    const Json read = parseBackupDocument(text, clock).root;
+    EXPECT_EQ(read.dump(), expected.dump()) << value;
+    EXPECT_EQ(read["x"].type(), expected["x"].type()) << value;
+  }
+  EXPECT_EQ(parseBackupDocument("\xEF\xBB\xBF{\"x\":1}", clock).root, Json::parse("{\"x\":1}"));
+  for (const std::string& text : refused) {
+    EXPECT_FALSE(Json::accept(text)) << "the library itself takes " << text;
+    try {
+      parseBackupDocument(text, clock);
+      ADD_FAILURE() << "taken: " << text;
+    } catch (const Error& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("The data is not valid JSON: ")) << text << ": " << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quellix
