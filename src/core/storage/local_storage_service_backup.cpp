@@ -432,7 +432,7 @@ void LocalStorageService::replaceBooks(ImportJob& job) {
       if (!job.copyDone) job.copy->waitForWorker();
     });
   } catch (const std::exception& e) {
-    Logger::error(std::string("ImportData: the database write failed: ") + e.what());
+    // Logged once the copy has ended, after the line that says where the copy is.
     job.replaceError = e.what();
   }
   job.dropStaging();
@@ -446,6 +446,7 @@ void LocalStorageService::reportImport(ImportJob& job) {
     Logger::info("ImportData: emergency backup created at " + job.emergencyCopy->string());
   }
   if (job.replaceError) {
+    Logger::error("ImportData: the database write failed: " + *job.replaceError);
     std::string message = "Import failed during database write.";
     if (job.emergencyCopy) {
       message += "\n\nYour data before the import attempt was backed up to:\n" + job.emergencyCopy->string();
