@@ -3,8 +3,8 @@
 // notes and tracking orders. Prints the seconds of each run and the process's peak resident
 // memory after it (getrusage ru_maxrss, which only grows: read the figures in order). Background
 // work runs on threads, as in the program, so an import's emergency copy is written beside its
-// reading of the file. After the imports every collection's rows are compared with those the
-// file was exported from.
+// reading of the file and its replacement of the books. After the imports every collection's
+// rows are compared with those the file was exported from.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -31,7 +31,6 @@
 #include "core/storage/local_storage_service.h"
 #include "core/util/clock.h"
 #include "core/util/error.h"
-#include "core/util/logger.h"
 #include "core/util/scheduler.h"
 
 namespace {
@@ -319,24 +318,11 @@ void BM_Import(benchmark::State& state) {
   Organisation& org = organisation();
   if (lastPlainBackup.empty()) lastPlainBackup = org.exportOnce(false);
   const uint64_t before = org.contentsDigest();
-  // The log line of the emergency copy marks the end of the checks and the copy: the rest is
-  // the replacing transaction.
-  std::chrono::steady_clock::time_point checked;
-  Logger::setEnabled(true);
-  Logger::setSink([&](Logger::Level, std::string_view line) {
-    if (line.find("emergency backup") != std::string_view::npos) checked = std::chrono::steady_clock::now();
-  });
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
     org.importOnce(lastPlainBackup);
-    const auto end = std::chrono::steady_clock::now();
-    std::printf("  read, checked and copied: %.2f s; replaced: %.2f s\n",
-                std::chrono::duration<double>(checked - begin).count(),
-                std::chrono::duration<double>(end - checked).count());
     report(state, "import", std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
   }
-  Logger::setSink({});
-  Logger::setEnabled(false);
   if (org.journalEntries() != kJournalEntries) state.SkipWithError("the import lost journal entries");
   if (org.contentsDigest() != before) state.SkipWithError("the imported rows differ from the exported ones");
 }

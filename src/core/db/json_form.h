@@ -33,7 +33,7 @@ class JsonForm {
   JsonForm& withDefault(const std::string& key, Json fallback) { return add(key, Rule::defaulted, std::move(fallback)); }
   // A key with its own conversion both ways.
   JsonForm& custom(const std::string& key, Writer write, Reader read) {
-    Key k{key, Rule::custom, Json(), std::move(write), std::move(read)};
+    Key k{key, Rule::custom, Json(), std::move(write), std::move(read), nullptr, {}};
     keys_.push_back(std::move(k));
     return *this;
   }
@@ -43,7 +43,7 @@ class JsonForm {
     if constexpr (requires { record.id; }) {
       if (withId_) out["id"] = record.id;
     }
-    for (const Key& k : keys_) out[k.key] = k.rule == Rule::custom ? k.write(record) : schema_->field(k.key).toJson(&record);
+    for (const Key& k : keys_) out[k.key] = k.rule == Rule::custom ? k.write(record) : k.field->toJson(&record);
     return out;
   }
 
@@ -56,22 +56,36 @@ class JsonForm {
         if (auto id = reader.optionalInt("id")) record.id = *id;
       }
     }
+    // Objects usually hold their keys in the order they are written, so each key is looked for
+    // from the one after the key found last: one comparison per key instead of a scan.
+    const Json::object_t& object = json.get_ref<const Json::object_t&>();
+    const auto members = object.begin();
+    const size_t n = object.size();
+    size_t next = 0;
+    const auto find = [&](const std::string& key) -> const Json* {
+      for (size_t step = 0; step < n; ++step) {
+        const size_t at = next + step < n ? next + step : next + step - n;
+        if (members[at].first == key) {
+          next = at + 1;
+          return members[at].second.is_null() ? nullptr : &members[at].second;
+        }
+      }
+      return nullptr;
+    };
     for (const Key& k : keys_) {
-      const Json* value = reader.find(k.key);
+      const Json* value = find(k.key);
       if (k.rule == Rule::custom) {
         k.read(record, value);
         continue;
       }
-      const FieldDef& field = schema_->field(k.key);
-      const std::string label = what_ + " field \"" + k.key + "\"";
       if (value != nullptr) {
-        field.fromJson(&record, *value, label);
+        k.field->fromJson(&record, *value, k.label);
       } else if (k.rule == Rule::required) {
-        throw Error(label + " is missing.");
+        throw Error(k.label + " is missing.");
       } else if (k.rule == Rule::optional) {
-        field.clear(&record);
+        k.field->clear(&record);
       } else {
-        field.fromJson(&record, k.fallback, label);
+        k.field->fromJson(&record, k.fallback, k.label);
       }
     }
     return record;
@@ -85,11 +99,14 @@ class JsonForm {
     Json fallback;
     Writer write;
     Reader read;
+    // The schema's field of a key that is not custom, and its name in error messages.
+    const FieldDef* field;
+    std::string label;
   };
 
   JsonForm& add(const std::string& key, Rule rule, Json fallback) {
-    schema_->field(key);  // a key must name a field
-    keys_.push_back(Key{key, rule, std::move(fallback), nullptr, nullptr});
+    const FieldDef* field = &schema_->field(key);  // a key must name a field
+    keys_.push_back(Key{key, rule, std::move(fallback), nullptr, nullptr, field, what_ + " field \"" + key + "\""});
     return *this;
   }
 

@@ -5,7 +5,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <locale.h>
+
 #include <cerrno>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -288,6 +292,8 @@ class BackupDocumentReader {
       placed = &root;
     } else if (atRecord()) {
       element_ = std::move(container);
+      // Room for a record's fields from the start, instead of growing the list key by key.
+      if (element_.is_object()) element_.get_ref<Json::object_t&>().reserve(32);
       placed = &element_;
       building_ = placed;
     } else if (stack_.back()->is_array()) {
@@ -322,17 +328,346 @@ class BackupDocumentReader {
   Json* building_ = nullptr;  // the record's own container while it is read
 };
 
+// A JSON reader for the backup's text that hands the same events to `handler` as the library's
+// SAX parser (and takes the same text: RFC 8259, a leading byte order mark skipped, integers
+// that fit 64 bits as integers and other numbers as doubles), at a fraction of its cost: the
+// library copies every character it reads into a string kept for its error messages. It nests
+// by a list of its own, never by recursion, so the depth of a hostile text costs no stack.
+class JsonEventReader {
+ public:
+  explicit JsonEventReader(std::string_view text)
+      : p_(text.data()), begin_(text.data()), end_(text.data() + text.size()) {
+    if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[0]) == 0xEF && static_cast<unsigned char>(p_[1]) == 0xBB &&
+        static_cast<unsigned char>(p_[2]) == 0xBF) {
+      p_ += 3;
+    }
+  }
+
+  template <typename Handler>
+  void run(Handler& handler) {
+    // What each open container expects next.
+    enum class Expect : uint8_t { firstKey, key, firstElement, element };
+    std::vector<Expect> open;
+    bool haveValue = false;  // a value was just completed inside the innermost container
+    for (;;) {
+      skipSpace();
+      if (open.empty() && haveValue) {
+        if (p_ != end_) fail("text after the end of the document");
+        return;
+      }
+      if (!open.empty()) {
+        Expect& expect = open.back();
+        const bool object = expect == Expect::firstKey || expect == Expect::key;
+        if (haveValue) {
+          if (p_ == end_) fail("the text ends inside a list or object");
+          if (*p_ == ',') {
+            ++p_;
+            skipSpace();
+            expect = object ? Expect::key : Expect::element;
+            haveValue = false;
+          } else if (*p_ == (object ? '}' : ']')) {
+            ++p_;
+            open.pop_back();
+            if (object) {
+              handler.end_object();
+            } else {
+              handler.end_array();
+            }
+            continue;  // the container itself is the value just completed
+          } else {
+            fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
+          }
+        } else if (expect == Expect::firstKey || expect == Expect::firstElement) {
+          if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+            ++p_;
+            open.pop_back();
+            if (object) {
+              handler.end_object();
+            } else {
+              handler.end_array();
+            }
+            haveValue = true;
+            continue;
+          }
+        }
+        if (object) {
+          if (p_ == end_ || *p_ != '"') fail("expected a key");
+          ++p_;
+          readString();
+          handler.key(text_);
+          skipSpace();
+          if (p_ == end_ || *p_ != ':') fail("expected ':'");
+          ++p_;
+          skipSpace();
+          expect = Expect::key;
+        } else {
+          expect = Expect::element;
+        }
+      }
+      // A value.
+      if (p_ == end_) fail("the text ends where a value was expected");
+      haveValue = true;
+      switch (*p_) {
+        case '{':
+          ++p_;
+          handler.start_object(static_cast<std::size_t>(-1));
+          open.push_back(Expect::firstKey);
+          haveValue = false;
+          break;
+        case '[':
+          ++p_;
+          handler.start_array(static_cast<std::size_t>(-1));
+          open.push_back(Expect::firstElement);
+          haveValue = false;
+          break;
+        case '"':
+          ++p_;
+          readString();
+          handler.string(text_);
+          break;
+        case 't':
+          literal("true");
+          handler.boolean(true);
+          break;
+        case 'f':
+          literal("false");
+          handler.boolean(false);
+          break;
+        case 'n':
+          literal("null");
+          handler.null();
+          break;
+        default:
+          readNumber(handler);
+      }
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw Error("The data is not valid JSON: " + std::string(what) + " (at byte " + std::to_string(p_ - begin_) + ").");
+  }
+
+  void skipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  void literal(std::string_view word) {
+    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) {
+      fail("unexpected characters");
+    }
+    p_ += word.size();
+  }
+
+  static int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  uint32_t readHex4() {
+    if (end_ - p_ < 4) fail("a \\u escape is cut short");
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = hexDigit(p_[i]);
+      if (digit < 0) fail("a \\u escape needs four hexadecimal digits");
+      value = value * 16 + static_cast<uint32_t>(digit);
+    }
+    p_ += 4;
+    return value;
+  }
+
+  void appendUtf8(uint32_t code) {
+    if (code < 0x80) {
+      text_ += static_cast<char>(code);
+    } else if (code < 0x800) {
+      text_ += static_cast<char>(0xC0 | (code >> 6));
+      text_ += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      text_ += static_cast<char>(0xE0 | (code >> 12));
+      text_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      text_ += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      text_ += static_cast<char>(0xF0 | (code >> 18));
+      text_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      text_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      text_ += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+
+  // The string after its opening quote, into text_; stops after the closing quote.
+  void readString() {
+    text_.clear();
+    for (;;) {
+      const char* run = p_;
+      while (p_ != end_) {
+        const auto c = static_cast<unsigned char>(*p_);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++p_;
+      }
+      text_.append(run, static_cast<size_t>(p_ - run));
+      if (text_.size() > kMaxBackupTextBytes) requireTextLength(text_);
+      if (p_ == end_) fail("a text is not closed");
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return;
+      }
+      if (c < 0x20) fail("a control character inside a text");
+      if (c >= 0x80) {
+        const size_t length = utf8Length();
+        text_.append(p_, length);
+        p_ += length;
+        continue;
+      }
+      // An escape.
+      ++p_;
+      if (p_ == end_) fail("a text is not closed");
+      const char e = *p_++;
+      switch (e) {
+        case '"':
+          text_ += '"';
+          break;
+        case '\\':
+          text_ += '\\';
+          break;
+        case '/':
+          text_ += '/';
+          break;
+        case 'b':
+          text_ += '\b';
+          break;
+        case 'f':
+          text_ += '\f';
+          break;
+        case 'n':
+          text_ += '\n';
+          break;
+        case 'r':
+          text_ += '\r';
+          break;
+        case 't':
+          text_ += '\t';
+          break;
+        case 'u': {
+          uint32_t code = readHex4();
+          if (code >= 0xDC00 && code <= 0xDFFF) fail("a \\u escape holds a lone low surrogate");
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') fail("a \\u escape holds a lone high surrogate");
+            p_ += 2;
+            const uint32_t low = readHex4();
+            if (low < 0xDC00 || low > 0xDFFF) fail("a \\u escape holds a lone high surrogate");
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          }
+          appendUtf8(code);
+          break;
+        }
+        default:
+          fail("an unknown escape in a text");
+      }
+    }
+  }
+
+  // The length of the well-formed UTF-8 sequence at p_, which starts with a byte of 0x80 or more.
+  size_t utf8Length() {
+    const auto* b = reinterpret_cast<const unsigned char*>(p_);
+    const size_t left = static_cast<size_t>(end_ - p_);
+    size_t length = 0;
+    uint32_t code = 0;
+    if ((b[0] & 0xE0) == 0xC0) {
+      length = 2;
+      code = b[0] & 0x1F;
+    } else if ((b[0] & 0xF0) == 0xE0) {
+      length = 3;
+      code = b[0] & 0x0F;
+    } else if ((b[0] & 0xF8) == 0xF0) {
+      length = 4;
+      code = b[0] & 0x07;
+    }
+    bool valid = length != 0 && length <= left;
+    for (size_t k = 1; valid && k < length; ++k) {
+      if ((b[k] & 0xC0) != 0x80) valid = false;
+      code = (code << 6) | (b[k] & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      fail("a text that is not valid UTF-8");
+    }
+    return length;
+  }
+
+  template <typename Handler>
+  void readNumber(Handler& handler) {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    const auto digit = [&] { return p_ != end_ && *p_ >= '0' && *p_ <= '9'; };
+    if (!digit()) fail("unexpected characters");
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (digit()) ++p_;
+    }
+    bool integer = true;
+    if (p_ != end_ && *p_ == '.') {
+      integer = false;
+      ++p_;
+      if (!digit()) fail("a number needs a digit after its decimal point");
+      while (digit()) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      integer = false;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!digit()) fail("a number needs a digit in its exponent");
+      while (digit()) ++p_;
+    }
+    if (integer) {
+      if (negative) {
+        int64_t value = 0;
+        if (const auto r = std::from_chars(start, p_, value); r.ec == std::errc() && r.ptr == p_) {
+          handler.number_integer(value);
+          return;
+        }
+      } else {
+        uint64_t value = 0;
+        if (const auto r = std::from_chars(start, p_, value); r.ec == std::errc() && r.ptr == p_) {
+          handler.number_unsigned(value);
+          return;
+        }
+      }
+    }
+    // Decimals, and integers too large for 64 bits, as the nearest double.
+    double value = 0;
+    const auto r = std::from_chars(start, p_, value);
+    if (r.ec == std::errc::result_out_of_range) {
+      // Too small reads as zero (or the nearest tiny double), as the C library reads it; too
+      // large is refused, as the library refuses it.
+      const std::string token(start, p_);
+      static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+      value = strtod_l(token.c_str(), nullptr, c);
+      if (!std::isfinite(value)) fail("a number too large for a double");
+    } else if (r.ec != std::errc() || r.ptr != p_) {
+      fail("a number that cannot be read");
+    }
+    static const std::string unused;
+    handler.number_float(value, unused);
+  }
+
+  const char* p_;
+  const char* begin_;
+  const char* end_;
+  std::string text_;  // the last string or key read
+};
+
 // Parses a document, handing every element of the eighteen arrays to `onElement` with its
 // section, after `onArray` was told that section's array starts; the elements are never kept.
 // Returns the rest of the document (its arrays empty).
 Json walkBackupDocument(std::string_view text, const std::function<void(int)>& onArray,
                         const std::function<void(int, Json&)>& onElement) {
   BackupDocumentReader reader(onArray, onElement);
-  try {
-    Json::sax_parse(text.begin(), text.end(), &reader);
-  } catch (const Json::exception& e) {
-    throw Error(std::string("The data is not valid JSON: ") + e.what());
-  }
+  JsonEventReader(text).run(reader);
   return std::move(reader.root);
 }
 
@@ -432,6 +767,7 @@ BackupStaging::BackupStaging(const std::filesystem::path& besides) {
       fail(db_ ? sqlite3_errmsg(db_) : "the file could not be opened");
     }
     // Written once, read once, thrown away: no journal, no waiting for the disk.
+    exec("PRAGMA page_size = 65536");
     exec("PRAGMA journal_mode = OFF");
     exec("PRAGMA synchronous = OFF");
     exec("PRAGMA locking_mode = EXCLUSIVE");
@@ -684,7 +1020,7 @@ void copyStagedRecords(db::Database& db, const db::SchemaBase& schema, bool numb
 
 }  // namespace
 
-void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed) {
+void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed, const std::function<void()>& beforeCommit) {
   if (!parsed.staging) throw std::logic_error("replaceDatabaseContents: the records were not set aside");
   const auto& codecs = sectionCodecs();
   {
@@ -737,6 +1073,7 @@ void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed) {
     StockMovementCounts::ensure(db);
     TransactionSearchText::ensure(db);
     ProductSearchLog::ensure(db);
+    if (beforeCommit) beforeCommit();
   });
 }
 
@@ -745,6 +1082,14 @@ void requireUtf8(std::string_view text) {
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
+    // Eight bytes at a time while they are all ASCII, as nearly all of a backup is.
+    while (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char c = bytes[i];
     size_t length = 0;
     uint32_t codePoint = 0;

@@ -125,8 +125,10 @@ void requireConvertedRecords(const ParsedBackup& parsed);
 
 // In one write transaction, clears the eighteen collections in the document's order and stores
 // the records `parsed` set aside (it passed the checks), collection by collection in the text's
-// order, copying them from its staging database. A failure leaves the database as it was.
-void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed);
+// order, copying them from its staging database. `beforeCommit` runs last inside the
+// transaction. A failure leaves the database as it was.
+void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed,
+                             const std::function<void()>& beforeCommit = {});
 
 // Throws a quellix::Error giving the byte offset when `text` is not well-formed UTF-8.
 void requireUtf8(std::string_view text);

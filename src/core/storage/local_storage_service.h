@@ -27,6 +27,8 @@ namespace quellix {
 
 class FileSystem;
 class SecureStore;
+// What an import shares with the worker writing its emergency copy.
+struct EmergencyCopy;
 
 // The one door to the database: holds the open database of the signed-in user (or the shared
 // "unauthenticated" one) and tells its listeners after every open.
@@ -110,12 +112,14 @@ class LocalStorageService : public ChangeNotifier {
   SecureStore& backupSecureStore() const;
   // `work` off the UI thread, then `then` on it; both inline when there is no scheduler.
   void runInBackground(std::function<void()> work, std::function<void(std::exception_ptr)> then) const;
-  // An export that stops early once `abandoned` is set.
-  void exportData(ExportDataOptions options, std::shared_ptr<const std::atomic<bool>> abandoned, ExportDone then);
+  // An import's emergency copy: an export that tells `copy` when it holds its snapshot of the
+  // books and when its worker ends, and stops early once the copy is abandoned.
+  void exportData(ExportDataOptions options, std::shared_ptr<EmergencyCopy> copy, ExportDone then);
   void continueImport(std::shared_ptr<ImportJob> job);
   void checkFailed(std::shared_ptr<ImportJob> job, std::exception_ptr error);
   void endImportWhenReady(std::shared_ptr<ImportJob> job);
-  void finishImport(std::shared_ptr<ImportJob> job);
+  void replaceBooks(ImportJob& job);
+  void reportImport(ImportJob& job);
 
   AppDirectoryService directories_;
   Scheduler* scheduler_;

@@ -3,7 +3,9 @@
 #include <openssl/crypto.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "core/crypto/bytes.h"
@@ -57,6 +59,34 @@ void makeFolderPrivate(const std::filesystem::path& folder) {
   if (ec) Logger::warning("The backups folder could not be made private: " + ec.message());
 }
 
+}  // namespace
+
+struct EmergencyCopy {
+  // Set when the file was refused while the copy was being written: the copy stops, and its
+  // unfinished file goes.
+  std::atomic<bool> abandoned = false;
+  // Called on the worker once the copy reads one fixed snapshot of the books: from then on,
+  // replacing them no longer changes what the copy holds.
+  std::function<void()> onReading;
+
+  void markWorkerEnded() {
+    const std::lock_guard lock(mutex_);
+    workerEnded_ = true;
+    changed_.notify_all();
+  }
+  void waitForWorker() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return workerEnded_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool workerEnded_ = false;
+};
+
+namespace {
+
 struct ExportJob {
   std::string databasePath;
   DateTime timestamp;
@@ -65,8 +95,8 @@ struct ExportJob {
   FileSystem* files = nullptr;
   bool encrypt = false;
   crypto::Bytes key;
-  // Set by an import whose file was refused while its emergency copy was being written.
-  std::shared_ptr<const std::atomic<bool>> abandoned;
+  // An import's emergency copy, or none.
+  std::shared_ptr<EmergencyCopy> copy;
 
   ExportJob() = default;
   ExportJob(const ExportJob&) = delete;
@@ -78,7 +108,7 @@ struct ExportJob {
 // books are unchanged, so the backup is still due at the next start.
 void stopWhenLeaving(const ExportJob& job) {
   if (shutdownRequested()) throw Error("The backup was stopped because the program is closing.");
-  if (job.abandoned && job.abandoned->load()) throw Error("The emergency copy is not needed: the import was refused.");
+  if (job.copy && job.copy->abandoned.load()) throw Error("The emergency copy is not needed: the import was refused.");
 }
 
 // The worker's part of an export. Reads one consistent snapshot through its own read-only
@@ -91,6 +121,11 @@ void writeBackupFile(ExportJob& job) {
   const std::unique_ptr<db::Database> source =
       db::Database::open(job.databasePath, allCollectionSchemas(), nullptr, options);
   source->exec("BEGIN");
+  if (job.copy) {
+    // The first read fixes the snapshot the whole copy is written from.
+    source->exec("SELECT count(*) FROM sqlite_master");
+    if (job.copy->onReading) job.copy->onReading();
+  }
   if (!job.encrypt) {
     job.file = job.files->writeNewFile(job.file, kBackupFileMode, [&](WritableFile& out) {
       writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) {
@@ -134,14 +169,18 @@ struct LocalStorageService::ImportJob {
   Json outerOwner;
   bool encrypted = false;
   crypto::Bytes key;
-  // The emergency copy is written while the file is read and checked; the books are replaced
-  // once both are done.
-  std::shared_ptr<std::atomic<bool>> copyAbandoned = std::make_shared<std::atomic<bool>>(false);
+  // The emergency copy is written while the file is read and checked. The books are replaced
+  // once the file passed and the copy reads its own snapshot of them (or ended); the
+  // replacement commits only after the copy's worker ended, and the import reports then.
+  std::shared_ptr<EmergencyCopy> copy = std::make_shared<EmergencyCopy>();
+  bool copyReading = false;
   bool copyDone = false;
   std::exception_ptr copyError;
   std::optional<std::filesystem::path> emergencyCopy;
   bool checkDone = false;
   std::exception_ptr checkError;
+  bool replaced = false;
+  std::optional<std::string> replaceError;
   bool ended = false;
 
   ~ImportJob() { wipe(key); }
@@ -225,10 +264,9 @@ void LocalStorageService::exportData(ExportDataOptions options, ExportDone then)
   exportData(std::move(options), nullptr, std::move(then));
 }
 
-void LocalStorageService::exportData(ExportDataOptions options, std::shared_ptr<const std::atomic<bool>> abandoned,
-                                     ExportDone then) {
+void LocalStorageService::exportData(ExportDataOptions options, std::shared_ptr<EmergencyCopy> copy, ExportDone then) {
   auto job = std::make_shared<ExportJob>();
-  job->abandoned = std::move(abandoned);
+  job->copy = std::move(copy);
   std::exception_ptr failure;
   try {
     job->databasePath = database().path();
@@ -247,6 +285,12 @@ void LocalStorageService::exportData(ExportDataOptions options, std::shared_ptr<
   // A failure before the worker starts is reported the same way as one inside it.
   runInBackground(
       [job, failure] {
+        struct Ended {
+          EmergencyCopy* copy;
+          ~Ended() {
+            if (copy) copy->markWorkerEnded();
+          }
+        } ended{job->copy.get()};
         if (failure) std::rethrow_exception(failure);
         writeBackupFile(*job);
       },
@@ -285,12 +329,22 @@ void LocalStorageService::importData(std::filesystem::path file, std::string use
       });
   if (failure) return;
   // The copy of the books about to be replaced is written on a worker of its own while the file
-  // is read and checked; the replacement waits for it. A refused file stops it and removes what
-  // it wrote.
+  // is read and checked, and goes on while the books are replaced once it holds its snapshot.
+  // A refused file stops it and removes what it wrote.
+  if (scheduler_ != nullptr) {
+    job->copy->onReading = [this, weak = std::weak_ptr<ImportJob>(job)] {
+      scheduler_->post([this, weak] {
+        const std::shared_ptr<ImportJob> job = weak.lock();
+        if (!job) return;
+        job->copyReading = true;
+        endImportWhenReady(job);
+      });
+    };
+  }
   ExportDataOptions emergency;
   emergency.userId = job->userId;
   emergency.encryptOnDisk = true;
-  exportData(emergency, job->copyAbandoned, [this, job](std::exception_ptr error, std::filesystem::path copy) {
+  exportData(emergency, job->copy, [this, job](std::exception_ptr error, std::filesystem::path copy) {
     job->copyDone = true;
     if (error) {
       job->copyError = error;
@@ -325,15 +379,14 @@ void LocalStorageService::continueImport(std::shared_ptr<ImportJob> job) {
 }
 
 void LocalStorageService::checkFailed(std::shared_ptr<ImportJob> job, std::exception_ptr error) {
-  job->copyAbandoned->store(true);
+  job->copy->abandoned.store(true);
   job->checkError = error;
   job->checkDone = true;
   endImportWhenReady(job);
 }
 
 void LocalStorageService::endImportWhenReady(std::shared_ptr<ImportJob> job) {
-  if (!job->checkDone || !job->copyDone || job->ended) return;
-  job->ended = true;
+  if (!job->checkDone || job->ended) return;
   // Nothing is replaced, so there is nothing for an emergency copy to keep.
   const auto dropCopy = [&] {
     if (!job->emergencyCopy) return;
@@ -345,42 +398,64 @@ void LocalStorageService::endImportWhenReady(std::shared_ptr<ImportJob> job) {
     job->emergencyCopy.reset();
   };
   if (job->checkError) {
+    if (!job->copyDone) return;
+    job->ended = true;
     job->dropStaging();
     dropCopy();
     return job->then(job->checkError);
   }
-  if (database_.get() != job->target) {
-    // Neither a copy of another user's data under this owner nor a write into their database.
-    job->dropStaging();
-    dropCopy();
-    return job->then(std::make_exception_ptr(
-        Error("Import failed during database write.\n\nDetails: " + std::string(kDatabaseSwitched))));
+  if (!job->replaced) {
+    if (database_.get() != job->target) {
+      // Neither a copy of another user's data under this owner nor a write into their database.
+      if (!job->copyDone) return;
+      job->ended = true;
+      job->dropStaging();
+      dropCopy();
+      return job->then(std::make_exception_ptr(
+          Error("Import failed during database write.\n\nDetails: " + std::string(kDatabaseSwitched))));
+    }
+    if (!job->copyDone && !job->copyReading) return;
+    job->replaced = true;
+    replaceBooks(*job);
   }
-  finishImport(job);
+  if (!job->copyDone) return;
+  job->ended = true;
+  reportImport(*job);
 }
 
-void LocalStorageService::finishImport(std::shared_ptr<ImportJob> job) {
-  if (job->copyError) {
-    Logger::warning("ImportData: could not create emergency backup before import. Proceeding anyway. Error: " +
-                    sync_tasks::messageOf(job->copyError));
-  } else {
-    Logger::info("ImportData: emergency backup created at " + job->emergencyCopy->string());
-  }
+void LocalStorageService::replaceBooks(ImportJob& job) {
   try {
-    replaceDatabaseContents(*job->target, job->parsed);
-    job->dropStaging();
+    // A copy still being written reads its own snapshot of the books; the replacement commits
+    // once the copy's worker has ended, so the books are never replaced while their copy is
+    // still being written.
+    replaceDatabaseContents(*job.target, job.parsed, [&] {
+      if (!job.copyDone) job.copy->waitForWorker();
+    });
   } catch (const std::exception& e) {
-    job->dropStaging();
-    Logger::error(std::string("ImportData: the database write failed: ") + e.what());
+    // Logged once the copy has ended, after the line that says where the copy is.
+    job.replaceError = e.what();
+  }
+  job.dropStaging();
+}
+
+void LocalStorageService::reportImport(ImportJob& job) {
+  if (job.copyError) {
+    Logger::warning("ImportData: could not create emergency backup before import. Proceeding anyway. Error: " +
+                    sync_tasks::messageOf(job.copyError));
+  } else {
+    Logger::info("ImportData: emergency backup created at " + job.emergencyCopy->string());
+  }
+  if (job.replaceError) {
+    Logger::error("ImportData: the database write failed: " + *job.replaceError);
     std::string message = "Import failed during database write.";
-    if (job->emergencyCopy) {
-      message += "\n\nYour data before the import attempt was backed up to:\n" + job->emergencyCopy->string();
+    if (job.emergencyCopy) {
+      message += "\n\nYour data before the import attempt was backed up to:\n" + job.emergencyCopy->string();
     }
     message += "\n\nDetails: ";
-    message += e.what();
-    return job->then(std::make_exception_ptr(Error(message)));
+    message += *job.replaceError;
+    return job.then(std::make_exception_ptr(Error(message)));
   }
-  job->then(nullptr);
+  job.then(nullptr);
 }
 
 }  // namespace quellix

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "backup_test_support.h"
 #include "core/crypto/base64.h"
@@ -10,6 +17,10 @@
 #include "core/model/ledger_day_totals.h"
 #include "core/model/read_model_query.h"
 #include "core/model/stock_movement_counts.h"
+#include "core/platform/memory_secure_store.h"
+#include "core/platform/posix_file_system.h"
+#include "core/platform/user_folders.h"
+#include "core/storage/app_directory_service.h"
 #include "core/storage/backup_crypto.h"
 #include "core/storage/backup_document.h"
 #include "core/util/logger.h"
@@ -501,6 +512,212 @@ TEST_F(BackupImportTest, AnImportNeverLandsInAnotherUsersDatabase) {
   f.storage().scheduler().runPending();
   EXPECT_TRUE(message.starts_with("Import failed during database write.")) << message;
   EXPECT_EQ(f.db().collection<Ledger>().count(), 0);
+}
+
+// The import reads the text with a reader of its own: every value the JSON library reads must
+// come out the same (types included: 1, 1.0 and 18446744073709551615 differ), and every text it
+// refuses must be refused.
+TEST(BackupTextReader, ReadsWhatTheJsonLibraryReadsAndRefusesTheRest) {
+  const FakeClock clock;
+  // clang-format off
+  const std::vector<std::string> values = {
+      "0", "-0", "7", "-7", "9223372036854775807", "-9223372036854775808", "18446744073709551615",
+      "18446744073709551616", "-9223372036854775809", "1.5", "-0.25", "1e3", "1E-3", "2.5e+2", "1e-400", "0.1",
+      "123456789012345678901234567890", "true", "false", "null", "\"\"", "\"plain\"",
+      "\"\\\" \\\\ \\/ \\b \\f \\n \\r \\t\"", "\"\\u0041\\u00e9\\u20ac\"", "\"\\ud83d\\ude00\"", "\"\\u0000x\"",
+      "\"नेपाल ৳ ✓ 😀\"", "[]", "{}", "[1,[2,[3,{}]],{\"a\":[]}]", "{\"b\":1,\"a\":{\"c\":[true,null]}}",
+      " [ 1 , 2 ]\t\r\n", "{\"a\":1,\"a\":2}"};
+  const std::vector<std::string> refused = {
+      "", " ", "{", "}", "{\"x\":}", "{\"x\":1,}", "[1,]", "[1 2]", "{\"x\" 1}", "{x:1}", "{\"x\":01}", "{\"x\":-}",
+      "{\"x\":1.}", "{\"x\":.5}", "{\"x\":1e}", "{\"x\":+1}", "{\"x\":tru}", "{\"x\":nul}", "{\"x\":\"a}",
+      "{\"x\":\"\t\"}", "{\"x\":\"\\x\"}", "{\"x\":\"\\u12\"}", "{\"x\":\"\\ud83d\"}", "{\"x\":\"\\ude00\"}",
+      "{\"x\":\"\\ud83d\\u0041\"}", "{\"x\":\"\xC3\x28\"}", "{\"x\":\"\xED\xA0\x80\"}", "{\"x\":1} {}", "{\"x\":1}x",
+      "[[]", "[]]", "{\"x\":NaN}", "{\"x\":Infinity}", "{'x':1}", "{\"x\":1e400}", "{\"x\":-1e400}"};
+  // clang-format on
+  for (const std::string& value : values) {
+    const std::string text = "{\"x\":" + value + ",\"y\":[" + value + "]}";
+    const Json expected = Json::parse(text);
+    const Json read = parseBackupDocument(text, clock).root;
+    EXPECT_EQ(read.dump(), expected.dump()) << value;
+    EXPECT_EQ(read["x"].type(), expected["x"].type()) << value;
+  }
+  EXPECT_EQ(parseBackupDocument("\xEF\xBB\xBF{\"x\":1}", clock).root, Json::parse("{\"x\":1}"));
+  for (const std::string& text : refused) {
+    EXPECT_FALSE(Json::accept(text)) << "the library itself takes " << text;
+    try {
+      parseBackupDocument(text, clock);
+      ADD_FAILURE() << "taken: " << text;
+    } catch (const Error& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("The data is not valid JSON: ")) << text << ": " << e.what();
+    }
+  }
+}
+
+// Work off the test's thread on threads of their own, as in the program; what they hand back runs
+// on the test's thread while it waits in `runUntilIdle`.
+class ThreadedScheduler final : public Scheduler {
+ public:
+  ~ThreadedScheduler() override {
+    for (std::thread& thread : threads_) thread.join();
+  }
+  void post(Task task) override {
+    const std::lock_guard lock(mutex_);
+    handedBack_.push_back(std::move(task));
+    changed_.notify_all();
+  }
+  TaskId postDelayed(std::chrono::milliseconds, Task) override { return 0; }
+  void cancel(TaskId) override {}
+  void runInBackground(Task work, Completion then) override {
+    {
+      const std::lock_guard lock(mutex_);
+      ++working_;
+    }
+    threads_.emplace_back([this, work = std::move(work), then = std::move(then)] {
+      std::exception_ptr error;
+      try {
+        work();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const std::lock_guard lock(mutex_);
+      handedBack_.push_back([then, error] { then(error); });
+      --working_;
+      changed_.notify_all();
+    });
+  }
+  void runUntilIdle() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return !handedBack_.empty() || working_ == 0; });
+      if (handedBack_.empty()) return;
+      Task task = std::move(handedBack_.front());
+      handedBack_.pop_front();
+      lock.unlock();
+      task();
+      lock.lock();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Task> handedBack_;
+  std::vector<std::thread> threads_;
+  int working_ = 0;
+};
+
+// The file system of the program, with a hook on the writer's thread before each file is made.
+class HookedFileSystem final : public FileSystem {
+ public:
+  std::function<void()> beforeEachFile;
+
+  TempFile createTempFile(const std::filesystem::path& folder, const std::string& prefix, uint32_t mode) override {
+    if (beforeEachFile) beforeEachFile();
+    return base_.createTempFile(folder, prefix, mode);
+  }
+  void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    base_.renameFile(from, to);
+  }
+  bool renameToNewName(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return base_.renameToNewName(from, to);
+  }
+  void syncFolder(const std::filesystem::path& folder) override { base_.syncFolder(folder); }
+  std::optional<std::string> readFileIfExists(const std::filesystem::path& file) override {
+    return base_.readFileIfExists(file);
+  }
+  std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) override {
+    return base_.listFolder(folder);
+  }
+  bool removeFile(const std::filesystem::path& file) override { return base_.removeFile(file); }
+  void createFolders(const std::filesystem::path& folder) override { base_.createFolders(folder); }
+
+ private:
+  PosixFileSystem base_;
+};
+
+// Whether another connection holds the books' write lock: BEGIN IMMEDIATE would have to wait.
+bool writeLockHeld(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  return rc == SQLITE_BUSY;
+}
+
+void putNote(db::Database& db, const std::string& org, const std::string& content) {
+  Note n;
+  n.orgId = org;
+  n.content = content;
+  n.date = n.createdAt = n.updatedAt = DateTime::local(2024, 3, 10);
+  db.write([&] { db.collection<Note>().put(n); });
+}
+
+// On threads as in the program, the books are replaced while the emergency copy is still being
+// written: the copy holds the books as they were, the books hold the file, and the import ends
+// only once both are done.
+TEST(BackupImportThreadsTest, TheBooksAreReplacedWhileTheirEmergencyCopyIsWritten) {
+  testing::TempDir dir;
+  HookedFileSystem files;
+  MemorySecureStore secureStore;
+  ThreadedScheduler scheduler;
+  FakeClock clock(DateTime::local(2024, 6, 15, 10, 30));
+  const UserFolders folders = UserFolders::underRoot(dir.path());
+  auto service = std::make_shared<LocalStorageService>(AppDirectoryService(folders, files), &scheduler, clock);
+  service->setFileSystem(files);
+  service->setSecureStore(secureStore);
+  service->ensureInitializedWithDefaults(std::string("u1@example.com"), std::string("u1"));
+  const std::string org = service->getOrganization()->orgId;
+  db::Database& db = service->database();
+
+  putNote(db, org, "In the backup");
+  std::filesystem::path backup;
+  service->exportData({}, [&](std::exception_ptr error, std::filesystem::path file) {
+    ASSERT_FALSE(error);
+    backup = std::move(file);
+  });
+  scheduler.runUntilIdle();
+  ASSERT_FALSE(backup.empty());
+  clock.advanceMilliseconds(10);
+  putNote(db, org, "Only in the books");
+
+  // The copy waits, once it holds its snapshot of the books, until the replacement has begun;
+  // the replacement must not commit before the copy is written.
+  bool overlapped = false;
+  bool stillOpen = false;
+  files.beforeEachFile = [&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(overlapped = writeLockHeld(db.path())) && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stillOpen = writeLockHeld(db.path());
+  };
+  std::string result = "(not finished)";
+  service->importData(backup, "u1", [&](std::exception_ptr error) {
+    result = error ? testing::BackupFixture::messageOf(error) : "";
+  });
+  scheduler.runUntilIdle();
+  files.beforeEachFile = nullptr;
+
+  EXPECT_EQ(result, "");
+  EXPECT_TRUE(overlapped);
+  EXPECT_TRUE(stillOpen);
+  std::vector<std::string> kept;
+  for (const Note& n : db.collection<Note>().filter().findAll()) kept.push_back(n.content);
+  EXPECT_EQ(kept, std::vector<std::string>{"In the backup"});
+
+  // The emergency copy is the only sealed backup, and holds the books from before.
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(backup.parent_path())) {
+    const Json document = parseJson(files.readFile(entry.path()));
+    if (!isEncryptedBackupWrapper(document)) continue;
+    const std::string text = openBackupPayloadText(loadOrCreateAes256Key(secureStore), document);
+    copies.push_back(text);
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NE(copies[0].find("Only in the books"), std::string::npos);
+  EXPECT_NE(copies[0].find("In the backup"), std::string::npos);
 }
 
 }  // namespace
