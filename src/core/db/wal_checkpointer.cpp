@@ -9,9 +9,10 @@ namespace quellix::db {
 WalCheckpointer::~WalCheckpointer() { stop(); }
 
 bool WalCheckpointer::logGrew(int pages) {
-  if (pages < kPagesBeforeCheckpoint) return false;
-  if (pages >= kPagesBeforeCommitCheckpoints) return true;
   std::lock_guard<std::mutex> lock(mutex_);
+  const int before = std::exchange(pagesAtLastCommit_, pages);
+  if (pages < kPagesBeforeCheckpoint) return false;
+  if (pages >= kPagesBeforeCommitCheckpoints && before >= kPagesBeforeCommitCheckpoints) return true;
   if (stopping_) return false;
   requested_ = true;
   if (!thread_.joinable()) {

@@ -17,10 +17,12 @@ class WalCheckpointer {
  public:
   // Pages the log may hold before a checkpoint is asked for (SQLite's own default).
   static constexpr int kPagesBeforeCheckpoint = 1000;
-  // A log this long means the thread cannot keep up: a writer that never pauses commits again
-  // before each checkpoint ends, so the log is never started over and keeps growing (and a
-  // crash leaves all of it to be read back on the next open). The commit then checkpoints
-  // itself, which copies little since the thread has copied most of the log already.
+  // A log this long at two commits in a row means the thread cannot keep up: a writer that
+  // never pauses commits again before each checkpoint ends, so the log is never started over and
+  // keeps growing (and a crash leaves all of it to be read back on the next open). The commit
+  // then checkpoints itself, which copies little since the thread has copied most of the log
+  // already. One large transaction that makes the log this long at once (a restore) is copied
+  // back by the thread like any other.
   static constexpr int kPagesBeforeCommitCheckpoints = 4 * kPagesBeforeCheckpoint;
 
   explicit WalCheckpointer(std::string path) : path_(std::move(path)) {}
@@ -44,6 +46,7 @@ class WalCheckpointer {
   std::thread thread_;
   bool requested_ = false;
   bool stopping_ = false;
+  int pagesAtLastCommit_ = 0;
 };
 
 }  // namespace quellix::db
