@@ -83,7 +83,7 @@ T recordFromJson(const Json& json, const Clock& clock) {
 }  // namespace
 
 void writeBackupDocument(db::Database& source, const DateTime& timestamp, const std::optional<std::string>& owner,
-                         const std::function<void(std::string_view)>& sink) {
+                         const std::function<void(std::string_view)>& sink, const std::function<void()>& onRecord) {
   Json header = Json::object();
   header["version"] = kBackupFormatVersion;
   header["timestamp"] = timestamp.toLocal().toIso8601();
@@ -116,6 +116,7 @@ void writeBackupDocument(db::Database& source, const DateTime& timestamp, const 
         sink(text);
         text.clear();
       }
+      if (onRecord) onRecord();
     };
     // Each row is written once the next one is asked for, so only one record is held at a time.
     std::optional<T> row;
@@ -128,6 +129,12 @@ void writeBackupDocument(db::Database& source, const DateTime& timestamp, const 
   });
   text += '}';
   sink(text);
+}
+
+int64_t countBackupRecords(db::Database& source) {
+  int64_t records = 0;
+  forEachBackupSection([&]<typename T>(BackupSection<T>) { records += source.collection<T>().count(); });
+  return records;
 }
 
 void checkBackupDocument(const Json& document, const std::string& importingUserId) {
@@ -928,7 +935,10 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock,
                           "\" records has the id " + std::to_string(id) +
                           ". Your data was not changed; restore another backup.");
             }
-            if (staging) staging->add(section, id, record);
+            if (staging) {
+              staging->add(section, id, record);
+              ++parsed.stagedRecords;
+            }
           });
         } catch (const BackupStagingError&) {
           throw;

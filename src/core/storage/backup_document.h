@@ -57,11 +57,16 @@ void forEachBackupSection(F&& f) {
   f(BackupSection<PayrollEntry>{"payrollEntries"});
 }
 
-// Writes the compact JSON text of the document for every row of `source`, in pieces, to `sink`.
-// A value JSON cannot hold (a non-finite amount, text that is not UTF-8) fails with a
-// quellix::Error naming the collection and the record, before that record is written.
+// Writes the compact JSON text of the document for every row of `source`, in pieces, to `sink`,
+// and tells `onRecord` after each record written. A value JSON cannot hold (a non-finite amount,
+// text that is not UTF-8) fails with a quellix::Error naming the collection and the record,
+// before that record is written.
 void writeBackupDocument(db::Database& source, const DateTime& timestamp, const std::optional<std::string>& owner,
-                         const std::function<void(std::string_view)>& sink);
+                         const std::function<void(std::string_view)>& sink,
+                         const std::function<void()>& onRecord = {});
+
+// How many records of the eighteen collections `source` holds.
+int64_t countBackupRecords(db::Database& source);
 
 // The checks of a document about to be imported, in order: the version, the owner (which must be
 // `importingUserId` exactly), then the two required arrays. Each refusal is a quellix::Error
@@ -93,6 +98,8 @@ struct ParsedBackup {
   std::vector<std::exception_ptr> sectionErrors;
   // The records of the last array of each section's key, in the text's order.
   std::shared_ptr<BackupStaging> staging;
+  // How many records were set aside.
+  int64_t stagedRecords = 0;
 };
 
 // Throws a quellix::Error when the text is not JSON. A root that is not an object is returned

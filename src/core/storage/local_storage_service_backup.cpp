@@ -65,9 +65,22 @@ struct EmergencyCopy {
   // Set when the file was refused while the copy was being written: the copy stops, and its
   // unfinished file goes.
   std::atomic<bool> abandoned = false;
-  // Called on the worker once the copy reads one fixed snapshot of the books: from then on,
-  // replacing them no longer changes what the copy holds.
-  std::function<void()> onReading;
+  // The replacement may begin before the copy ends, once the copy has no more records left to
+  // write than the replacement has to store: the window, which the replacement holds until the
+  // copy ends, then waits for the copy no longer than for the replacement's own work (a small
+  // backup restored over large books does not hold it for the whole copy). The copy counts its
+  // records as it takes its snapshot of the books (-1 until then); from then on, replacing the
+  // books no longer changes what it holds. The import sets how many records it stores once the
+  // file passed its checks (-1 until then).
+  std::atomic<int64_t> recordsLeft = -1;
+  std::atomic<int64_t> replacementRecords = -1;
+  // Called once on the worker when the copy becomes nearly done.
+  std::function<void()> onNearlyDone;
+
+  bool nearlyDone() const {
+    const int64_t left = recordsLeft.load();
+    return left >= 0 && left <= replacementRecords.load();
+  }
 
   void markWorkerEnded() {
     const std::lock_guard lock(mutex_);
@@ -121,17 +134,32 @@ void writeBackupFile(ExportJob& job) {
   const std::unique_ptr<db::Database> source =
       db::Database::open(job.databasePath, allCollectionSchemas(), nullptr, options);
   source->exec("BEGIN");
+  // An import's copy says when it is nearly done, once.
+  bool toldNearlyDone = false;
+  const auto tellWhenNearlyDone = [&] {
+    if (toldNearlyDone || !job.copy->nearlyDone()) return;
+    toldNearlyDone = true;
+    if (job.copy->onNearlyDone) job.copy->onNearlyDone();
+  };
+  std::function<void()> onRecord;
   if (job.copy) {
     // The first read fixes the snapshot the whole copy is written from.
-    source->exec("SELECT count(*) FROM sqlite_master");
-    if (job.copy->onReading) job.copy->onReading();
+    job.copy->recordsLeft.store(countBackupRecords(*source));
+    tellWhenNearlyDone();
+    onRecord = [&] {
+      job.copy->recordsLeft.fetch_sub(1);
+      tellWhenNearlyDone();
+    };
   }
   if (!job.encrypt) {
     job.file = job.files->writeNewFile(job.file, kBackupFileMode, [&](WritableFile& out) {
-      writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) {
-        stopWhenLeaving(job);
-        out.append(piece);
-      });
+      writeBackupDocument(
+          *source, job.timestamp, job.owner,
+          [&](std::string_view piece) {
+            stopWhenLeaving(job);
+            out.append(piece);
+          },
+          onRecord);
     });
   } else {
     // The envelope's text, written around the payload rather than copied into a JSON value; the
@@ -141,10 +169,13 @@ void writeBackupFile(ExportJob& job) {
     job.file = job.files->writeNewFile(job.file, kBackupFileMode, [&](WritableFile& out) {
       out.append(head);
       BackupPayloadWriter payload(job.key, [&](std::string_view piece) { out.append(piece); });
-      writeBackupDocument(*source, job.timestamp, job.owner, [&](std::string_view piece) {
-        stopWhenLeaving(job);
-        payload.append(piece);
-      });
+      writeBackupDocument(
+          *source, job.timestamp, job.owner,
+          [&](std::string_view piece) {
+            stopWhenLeaving(job);
+            payload.append(piece);
+          },
+          onRecord);
       payload.finish();
       out.append("\"}");
     });
@@ -170,10 +201,10 @@ struct LocalStorageService::ImportJob {
   bool encrypted = false;
   crypto::Bytes key;
   // The emergency copy is written while the file is read and checked. The books are replaced
-  // once the file passed and the copy reads its own snapshot of them (or ended); the
-  // replacement commits only after the copy's worker ended, and the import reports then.
+  // once the file passed and the copy is nearly done (or ended); the replacement commits only
+  // after the copy's worker ended, and the import reports then.
   std::shared_ptr<EmergencyCopy> copy = std::make_shared<EmergencyCopy>();
-  bool copyReading = false;
+  bool copyNearlyDone = false;
   bool copyDone = false;
   std::exception_ptr copyError;
   std::optional<std::filesystem::path> emergencyCopy;
@@ -329,14 +360,14 @@ void LocalStorageService::importData(std::filesystem::path file, std::string use
       });
   if (failure) return;
   // The copy of the books about to be replaced is written on a worker of its own while the file
-  // is read and checked, and goes on while the books are replaced once it holds its snapshot.
-  // A refused file stops it and removes what it wrote.
+  // is read and checked, and goes on while the books are replaced once it is nearly done. A
+  // refused file stops it and removes what it wrote.
   if (scheduler_ != nullptr) {
-    job->copy->onReading = [this, weak = std::weak_ptr<ImportJob>(job)] {
+    job->copy->onNearlyDone = [this, weak = std::weak_ptr<ImportJob>(job)] {
       scheduler_->post([this, weak] {
         const std::shared_ptr<ImportJob> job = weak.lock();
         if (!job) return;
-        job->copyReading = true;
+        job->copyNearlyDone = true;
         endImportWhenReady(job);
       });
     };
@@ -414,7 +445,10 @@ void LocalStorageService::endImportWhenReady(std::shared_ptr<ImportJob> job) {
       return job->then(std::make_exception_ptr(
           Error("Import failed during database write.\n\nDetails: " + std::string(kDatabaseSwitched))));
     }
-    if (!job->copyDone && !job->copyReading) return;
+    // Said before the copy is asked how far it is: the copy's worker then either finds the
+    // number and says it is nearly done, or has already written enough for the answer here.
+    job->copy->replacementRecords.store(job->parsed.stagedRecords);
+    if (!job->copyDone && !job->copyNearlyDone && !job->copy->nearlyDone()) return;
     job->replaced = true;
     replaceBooks(*job);
   }

@@ -645,79 +645,112 @@ bool writeLockHeld(const std::string& path) {
   return rc == SQLITE_BUSY;
 }
 
-void putNote(db::Database& db, const std::string& org, const std::string& content) {
-  Note n;
-  n.orgId = org;
-  n.content = content;
-  n.date = n.createdAt = n.updatedAt = DateTime::local(2024, 3, 10);
-  db.write([&] { db.collection<Note>().put(n); });
+void putNotes(db::Database& db, const std::string& org, const std::string& content, int count = 1) {
+  db.write([&] {
+    for (int i = 0; i < count; ++i) {
+      Note n;
+      n.orgId = org;
+      n.content = content;
+      n.date = n.createdAt = n.updatedAt = DateTime::local(2024, 3, 10);
+      db.collection<Note>().put(n);
+    }
+  });
 }
 
-// On threads as in the program, the books are replaced while the emergency copy is still being
-// written: the copy holds the books as they were, the books hold the file, and the import ends
-// only once both are done.
-TEST(BackupImportThreadsTest, TheBooksAreReplacedWhileTheirEmergencyCopyIsWritten) {
-  testing::TempDir dir;
-  HookedFileSystem files;
-  MemorySecureStore secureStore;
-  ThreadedScheduler scheduler;
-  FakeClock clock(DateTime::local(2024, 6, 15, 10, 30));
-  const UserFolders folders = UserFolders::underRoot(dir.path());
-  auto service = std::make_shared<LocalStorageService>(AppDirectoryService(folders, files), &scheduler, clock);
-  service->setFileSystem(files);
-  service->setSecureStore(secureStore);
-  service->ensureInitializedWithDefaults(std::string("u1@example.com"), std::string("u1"));
-  const std::string org = service->getOrganization()->orgId;
-  db::Database& db = service->database();
-
-  putNote(db, org, "In the backup");
-  std::filesystem::path backup;
-  service->exportData({}, [&](std::exception_ptr error, std::filesystem::path file) {
-    ASSERT_FALSE(error);
-    backup = std::move(file);
-  });
-  scheduler.runUntilIdle();
-  ASSERT_FALSE(backup.empty());
-  clock.advanceMilliseconds(10);
-  putNote(db, org, "Only in the books");
-
-  // The copy waits, once it holds its snapshot of the books, until the replacement has begun;
-  // the replacement must not commit before the copy is written.
-  bool overlapped = false;
-  bool stillOpen = false;
-  files.beforeEachFile = [&] {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(overlapped = writeLockHeld(db.path())) && std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    stillOpen = writeLockHeld(db.path());
-  };
+// An import on threads as in the program, over books whose notes differ from the backup's.
+struct ThreadedImport {
+  bool replacedBeforeCopyWritten = false;  // the books' write lock was held when the copy began
+  bool heldUntilCopyWritten = false;       // and still a moment later
   std::string result = "(not finished)";
-  service->importData(backup, "u1", [&](std::exception_ptr error) {
-    result = error ? testing::BackupFixture::messageOf(error) : "";
-  });
-  scheduler.runUntilIdle();
-  files.beforeEachFile = nullptr;
+  std::vector<std::string> notesAfter;
+  std::string copyText;  // the emergency copy, decrypted
 
-  EXPECT_EQ(result, "");
-  EXPECT_TRUE(overlapped);
-  EXPECT_TRUE(stillOpen);
-  std::vector<std::string> kept;
-  for (const Note& n : db.collection<Note>().filter().findAll()) kept.push_back(n.content);
-  EXPECT_EQ(kept, std::vector<std::string>{"In the backup"});
+  // The backup holds `inBackup` notes "In the backup"; after it is made, the books get
+  // `addedAfter` notes "Only in the books" and lose every "In the backup" note but `kept`.
+  ThreadedImport(int inBackup, int kept, int addedAfter, std::chrono::milliseconds lookForReplacement) {
+    testing::TempDir dir;
+    HookedFileSystem files;
+    MemorySecureStore secureStore;
+    ThreadedScheduler scheduler;
+    FakeClock clock(DateTime::local(2024, 6, 15, 10, 30));
+    const UserFolders folders = UserFolders::underRoot(dir.path());
+    auto service = std::make_shared<LocalStorageService>(AppDirectoryService(folders, files), &scheduler, clock);
+    service->setFileSystem(files);
+    service->setSecureStore(secureStore);
+    service->ensureInitializedWithDefaults(std::string("u1@example.com"), std::string("u1"));
+    const std::string org = service->getOrganization()->orgId;
+    db::Database& db = service->database();
 
-  // The emergency copy is the only sealed backup, and holds the books from before.
-  std::vector<std::string> copies;
-  for (const auto& entry : std::filesystem::directory_iterator(backup.parent_path())) {
-    const Json document = parseJson(files.readFile(entry.path()));
-    if (!isEncryptedBackupWrapper(document)) continue;
-    const std::string text = openBackupPayloadText(loadOrCreateAes256Key(secureStore), document);
-    copies.push_back(text);
+    putNotes(db, org, "In the backup", inBackup);
+    std::filesystem::path backup;
+    service->exportData({}, [&](std::exception_ptr error, std::filesystem::path file) {
+      EXPECT_FALSE(error);
+      backup = std::move(file);
+    });
+    scheduler.runUntilIdle();
+    if (backup.empty()) return;
+    clock.advanceMilliseconds(10);
+    db.write([&] {
+      for (const Note& n : db.collection<Note>().filter().findAll()) {
+        if (n.id > kept) db.collection<Note>().remove(n.id);
+      }
+    });
+    putNotes(db, org, "Only in the books", addedAfter);
+
+    // The copy, once it holds its snapshot of the books and before it writes a record, looks
+    // for the replacement's write lock for a while, and again a moment later.
+    files.beforeEachFile = [&] {
+      const auto giveUp = std::chrono::steady_clock::now() + lookForReplacement;
+      while (!(replacedBeforeCopyWritten = writeLockHeld(db.path())) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      heldUntilCopyWritten = writeLockHeld(db.path());
+    };
+    service->importData(backup, "u1", [&](std::exception_ptr error) {
+      result = error ? testing::BackupFixture::messageOf(error) : "";
+    });
+    scheduler.runUntilIdle();
+    files.beforeEachFile = nullptr;
+
+    for (const Note& n : db.collection<Note>().filter().findAll()) notesAfter.push_back(n.content);
+    // The emergency copy is the only sealed backup.
+    for (const auto& entry : std::filesystem::directory_iterator(backup.parent_path())) {
+      const Json document = parseJson(files.readFile(entry.path()));
+      if (!isEncryptedBackupWrapper(document)) continue;
+      EXPECT_TRUE(copyText.empty());
+      copyText = openBackupPayloadText(loadOrCreateAes256Key(secureStore), document);
+    }
   }
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_NE(copies[0].find("Only in the books"), std::string::npos);
-  EXPECT_NE(copies[0].find("In the backup"), std::string::npos);
+};
+
+size_t occurrences(const std::string& text, const std::string& word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
+// On threads as in the program, a backup larger than the books replaces them while their
+// emergency copy is still being written; the replacement commits only once the copy is written,
+// the copy holds the books as they were, and the books hold the file.
+TEST(BackupImportThreadsTest, TheBooksAreReplacedWhileTheirEmergencyCopyIsWritten) {
+  const ThreadedImport import(200, 2, 1, std::chrono::seconds(10));
+  EXPECT_EQ(import.result, "");
+  EXPECT_TRUE(import.replacedBeforeCopyWritten);
+  EXPECT_TRUE(import.heldUntilCopyWritten);
+  EXPECT_EQ(import.notesAfter, std::vector<std::string>(200, "In the backup"));
+  EXPECT_EQ(occurrences(import.copyText, "In the backup"), 2u);
+  EXPECT_EQ(occurrences(import.copyText, "Only in the books"), 1u);
+}
+
+// A small backup restored over large books waits for most of the copy: the window, held by the
+// replacement until the copy ends, is not held for the whole copy.
+TEST(BackupImportThreadsTest, ASmallBackupWaitsForMostOfTheCopyOfLargerBooks) {
+  const ThreadedImport import(1, 1, 300, std::chrono::milliseconds(300));
+  EXPECT_EQ(import.result, "");
+  EXPECT_FALSE(import.replacedBeforeCopyWritten);
+  EXPECT_EQ(import.notesAfter, std::vector<std::string>{"In the backup"});
+  EXPECT_EQ(occurrences(import.copyText, "Only in the books"), 300u);
 }
 
 }  // namespace
