@@ -238,7 +238,9 @@ class BackupDocumentReader {
   bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
   bool number_float(Json::number_float_t value, const Json::string_t&) { return add(Json(value)); }
   bool string(Json::string_t& value) {
-    requireTextLength(value);
+    // A text of the root object (an encrypted backup's payload holds the whole document) is
+    // bounded by the file's size alone; the records' texts are limited.
+    if (!(stack_.size() == 1 && stack_.back()->is_object())) requireTextLength(value);
     return add(Json(std::move(value)));
   }
   bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
@@ -400,7 +402,7 @@ class JsonEventReader {
         if (object) {
           if (p_ == end_ || *p_ != '"') fail("expected a key");
           ++p_;
-          readString();
+          readString(true);
           handler.key(text_);
           skipSpace();
           if (p_ == end_ || *p_ != ':') fail("expected ':'");
@@ -429,7 +431,8 @@ class JsonEventReader {
           break;
         case '"':
           ++p_;
-          readString();
+          // A member of the root object may be as long as the file (an encrypted payload).
+          readString(!(open.size() == 1 && open.back() == Expect::key));
           handler.string(text_);
           break;
         case 't':
@@ -503,8 +506,9 @@ class JsonEventReader {
     }
   }
 
-  // The string after its opening quote, into text_; stops after the closing quote.
-  void readString() {
+  // The string after its opening quote, into text_; stops after the closing quote. A `limited`
+  // text longer than kMaxBackupTextBytes is refused as soon as it is.
+  void readString(bool limited) {
     text_.clear();
     for (;;) {
       const char* run = p_;
@@ -514,7 +518,7 @@ class JsonEventReader {
         ++p_;
       }
       text_.append(run, static_cast<size_t>(p_ - run));
-      if (text_.size() > kMaxBackupTextBytes) requireTextLength(text_);
+      if (limited && text_.size() > kMaxBackupTextBytes) requireTextLength(text_);
       if (p_ == end_) fail("a text is not closed");
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {

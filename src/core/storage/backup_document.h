@@ -26,7 +26,9 @@ inline constexpr int64_t kBackupFormatVersion = 1;
 // The largest backup file an import reads: it is held in memory while it is checked and stored
 // (an encrypted one about two and a half times over). Larger files are refused before reading.
 inline constexpr uint64_t kMaxBackupFileBytes = uint64_t{1} << 30;
-// The longest text (a key or a value) a backup document may hold.
+// The longest text (a key or a value) a backup document's records may hold. The root object's
+// own texts are bounded by the file's size alone: an encrypted backup's payload holds the whole
+// document.
 inline constexpr size_t kMaxBackupTextBytes = size_t{64} << 20;
 
 template <typename T>

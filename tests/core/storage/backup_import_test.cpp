@@ -219,6 +219,23 @@ TEST_F(BackupImportTest, EncryptedBackupsComeBackOnTheSameInstallation) {
   EXPECT_EQ(f.importNow(write("anonymous.json", anonymous)), "");
 }
 
+// An encrypted backup's payload holds the whole document in one text: books larger than the
+// limit on a record's text still come back. The limit stays on the records' own texts.
+TEST_F(BackupImportTest, AnEncryptedBackupLargerThanARecordsTextComesBack) {
+  Json document = parseJson(openBackupPayloadText(loadOrCreateAes256Key(f.storage().secureStore()),
+                                                  exportedDocument(true)));
+  const Json before = f.contents();
+  // Room the records would take in large books, in a text of the document's own.
+  document["padding"] = std::string(kMaxBackupTextBytes / 3 * 4, 'x');
+  const Json envelope = encryptedBackupWrapper(
+      document["exportedForUserId"],
+      sealBackupPayload(loadOrCreateAes256Key(f.storage().secureStore()), document.dump()));
+  ASSERT_GT(envelope["payload"].get_ref<const std::string&>().size(), kMaxBackupTextBytes);
+  f.service().clearAllData();
+  EXPECT_EQ(f.importNow(write("large.json", envelope)), "");
+  EXPECT_EQ(f.contents(), before);
+}
+
 TEST_F(BackupImportTest, RefusalsLeaveTheDatabaseAndTheBackupsFolderAlone) {
   const Json doc = exportedDocument();
   const Json envelope = [&] {
