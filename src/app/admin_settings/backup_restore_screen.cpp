@@ -1,6 +1,5 @@
 #include "app/admin_settings/backup_restore_screen.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -139,18 +138,21 @@ void BackupRestoreScreen::handleImport() {
                        std::make_exception_ptr(Error("Cannot restore: no signed-in user.")));
     return;
   }
-  QFile file(*chosen);
-  std::optional<QByteArray> text;
-  if (file.open(QIODevice::ReadOnly)) text = file.readAll();
-  const BackupOwnership ownership =
-      text ? checkBackupOwnership(std::string_view(text->constData(), static_cast<size_t>(text->size())), *userId)
-           : BackupOwnership::unreadable;
-  if (ownership != BackupOwnership::ok) {
-    showAppToast(this, AdminSettingsParts::text(backupOwnershipMessage(ownership)), {.type = ToastType::error});
-    return;
-  }
+  // The file is read and checked off the window's thread: a backup can be as large as the books.
   QPointer<BackupRestoreScreen> self(this);
   const std::filesystem::path path = chosen->toStdString();
+  actions_->checkOwnership(path, *userId, [self, path, userId](BackupOwnership ownership) {
+    if (!self) return;
+    if (ownership != BackupOwnership::ok) {
+      showAppToast(self, AdminSettingsParts::text(backupOwnershipMessage(ownership)), {.type = ToastType::error});
+      return;
+    }
+    self->confirmRestore(path, *userId);
+  });
+}
+
+void BackupRestoreScreen::confirmRestore(const std::filesystem::path& path, const std::string& userId) {
+  QPointer<BackupRestoreScreen> self(this);
   QuellDialog::confirmation(
       this, QStringLiteral("Confirm Restore"),
       QStringLiteral("WARNING: This will overwrite ALL current local data with the backup file.\n\n"
@@ -159,7 +161,7 @@ void BackupRestoreScreen::handleImport() {
         if (!self || answer != true) return;
         self->setLoading(true);
         ProviderContainer* container = self->context_.container;
-        self->actions_->importFile(path, *userId, [self, container](std::exception_ptr error) {
+        self->actions_->importFile(path, userId, [self, container](std::exception_ptr error) {
           if (!error) {
             try {
               invalidateDataProviders(*container);

@@ -2,7 +2,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/shell/screen_context.h"
@@ -30,6 +32,8 @@ class BackupRestoreScreen : public QWidget {
 
   void handleExport();
   void handleImport();
+  // Asks before the chosen backup, already found to be the account's own, replaces the books.
+  void confirmRestore(const std::filesystem::path& path, const std::string& userId);
   void handleUploadToCloud();
   void handleDownloadFromCloud();
 

@@ -429,12 +429,15 @@ class JsonEventReader {
           open.push_back(Expect::firstElement);
           haveValue = false;
           break;
-        case '"':
+        case '"': {
           ++p_;
           // A member of the root object may be as long as the file (an encrypted payload).
-          readString(!(open.size() == 1 && open.back() == Expect::key));
+          bool kept = true;
+          if constexpr (requires { handler.keepsText(); }) kept = handler.keepsText();
+          readString(!(open.size() == 1 && open.back() == Expect::key), kept);
           handler.string(text_);
           break;
+        }
         case 't':
           literal("true");
           handler.boolean(true);
@@ -507,8 +510,9 @@ class JsonEventReader {
   }
 
   // The string after its opening quote, into text_; stops after the closing quote. A `limited`
-  // text longer than kMaxBackupTextBytes is refused as soon as it is.
-  void readString(bool limited) {
+  // text longer than kMaxBackupTextBytes is refused as soon as it is. A text not `kept` is only
+  // checked, and text_ holds nothing of it.
+  void readString(bool limited, bool kept = true) {
     text_.clear();
     for (;;) {
       const char* run = p_;
@@ -517,7 +521,11 @@ class JsonEventReader {
         if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
         ++p_;
       }
-      text_.append(run, static_cast<size_t>(p_ - run));
+      if (kept) {
+        text_.append(run, static_cast<size_t>(p_ - run));
+      } else {
+        text_.clear();  // what escapes and other scripts added
+      }
       if (limited && text_.size() > kMaxBackupTextBytes) requireTextLength(text_);
       if (p_ == end_) fail("a text is not closed");
       const auto c = static_cast<unsigned char>(*p_);
@@ -670,6 +678,56 @@ class JsonEventReader {
   const char* begin_;
   const char* end_;
   std::string text_;  // the last string or key read
+};
+
+// Reads a text as JSON for one member of its root object, keeping no other value: the texts of
+// the rest are checked and let go as they are read.
+class RootMemberReader {
+ public:
+  explicit RootMemberReader(std::string_view key) : key_(key) {}
+
+  bool rootIsObject = false;
+  std::optional<Json> member;
+
+  bool keepsText() const { return atMember(); }
+  bool null() { return scalar(Json(nullptr)); }
+  bool boolean(bool value) { return scalar(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return scalar(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return scalar(Json(value)); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return scalar(Json(value)); }
+  bool string(Json::string_t& value) { return scalar(atMember() ? Json(value) : Json()); }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool key(Json::string_t& name) {
+    if (depth_ == 1) onKey_ = name == key_;
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+ private:
+  bool atMember() const { return depth_ == 1 && onKey_; }
+  bool scalar(Json value) {
+    if (atMember()) member = std::move(value);
+    return true;
+  }
+  bool open(Json container) {
+    if (depth_ >= kMaxNesting) {
+      throw Error("The data nests lists and objects more than " + std::to_string(kMaxNesting) + " levels deep.");
+    }
+    if (depth_ == 0) rootIsObject = container.is_object();
+    if (atMember()) member = std::move(container);  // only its kind
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  std::string_view key_;
+  int depth_ = 0;
+  bool onKey_ = false;
 };
 
 // Parses a document, handing every element of the eighteen arrays to `onElement` with its
@@ -1134,6 +1192,13 @@ void requireUtf8(std::string_view text) {
     if (!valid) throw Error("The text is not valid UTF-8 (at byte " + std::to_string(i) + ").");
     i += length;
   }
+}
+
+std::optional<Json> backupRootMember(std::string_view text, std::string_view key) {
+  RootMemberReader reader(key);
+  JsonEventReader(text).run(reader);
+  if (!reader.rootIsObject) throw Error("Root JSON value must be an object.");
+  return std::move(reader.member);
 }
 
 ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock,

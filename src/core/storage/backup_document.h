@@ -113,6 +113,12 @@ struct ParsedBackup {
 ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock,
                                  const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
 
+// One member of the root object of a backup file's text, read without building the rest (an
+// object or list comes back empty, for its kind); none when the root has no such member, the
+// last one when it has several. Throws a quellix::Error when the text is not JSON or its root is
+// not an object.
+std::optional<Json> backupRootMember(std::string_view text, std::string_view key);
+
 // A backup file's text parsed as a document; a root that is not an object is refused with
 // "Root JSON value must be an object.".
 ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock,

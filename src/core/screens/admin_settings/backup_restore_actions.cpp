@@ -50,6 +50,15 @@ void BackupRestoreActions::exportToFile(FileDone done) {
   storage_->exportData(options, std::move(done));
 }
 
+void BackupRestoreActions::checkOwnership(const std::filesystem::path& file, const std::string& userId,
+                                          std::function<void(BackupOwnership)> done) {
+  auto ownership = std::make_shared<BackupOwnership>(BackupOwnership::unreadable);
+  inBackground([file, userId, ownership] { *ownership = checkBackupFileOwnership(file, userId); },
+               [ownership, done = std::move(done)](std::exception_ptr error) {
+                 done(error ? BackupOwnership::unreadable : *ownership);
+               });
+}
+
 void BackupRestoreActions::importFile(const std::filesystem::path& file, const std::string& userId, Done done) {
   storage_->importData(file, userId, std::move(done));
 }

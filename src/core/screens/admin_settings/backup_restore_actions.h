@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/backend/storage_object.h"
+#include "core/screens/admin_settings/backup_ownership_check.h"
 
 namespace quellix {
 
@@ -27,6 +28,9 @@ class BackupRestoreActions {
 
   // The encrypted export into the open database's backups folder.
   void exportToFile(FileDone done);
+  // Reads the chosen backup off the UI thread and tells whether it is `userId`'s own.
+  void checkOwnership(const std::filesystem::path& file, const std::string& userId,
+                      std::function<void(BackupOwnership)> done);
   // Replaces the database with the backup `file`, which must belong to `userId`.
   void importFile(const std::filesystem::path& file, const std::string& userId, Done done);
   // Exports a plain backup for the signed-in user, keeps a "local_backup_" copy of it in the

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/screens/admin_settings/backup_choice.h"
 #include "core/screens/admin_settings/backup_ownership_check.h"
 #include "core/util/error.h"
+#include "support/temp_dir.h"
 
 namespace quellix {
 namespace {
@@ -98,8 +101,21 @@ TEST(BackupOwnershipTest, OnlyTheAccountsOwnBackupGetsToTheConfirmation) {
       {R"([{"exportedForUserId":"user-1"}])", BackupOwnership::unreadable},
       {"not json at all", BackupOwnership::unreadable},
       {"", BackupOwnership::unreadable},
+      {R"({"exportedForUserId":"user-1"} x)", BackupOwnership::unreadable},
+      {R"({"exportedForUserId":"user-1","notes":[{"text":"\ud800"}]})", BackupOwnership::unreadable},
+      {R"({"exportedForUserId":{"id":"user-1"}})", BackupOwnership::unreadable},
+      {R"({"data":{"exportedForUserId":"user-1"}})", BackupOwnership::noOwner},
+      {R"({"exportedForUserId":"user-2","exportedForUserId":"user-1"})", BackupOwnership::ok},
+      {std::string(200, '[') + std::string(200, ']'), BackupOwnership::unreadable},
   };
   for (const Case& c : cases) EXPECT_EQ(checkBackupOwnership(c.text, "user-1"), c.expected) << c.text;
+  // A file is read where it lies; one that cannot be read is unreadable.
+  const testing::TempDir dir;
+  std::ofstream(dir / "sealed.json") << R"({"quellix_encrypted_backup":true,"exportedForUserId":"user-1","payload":")"
+                                     << std::string(1 << 20, 'A') << R"("})";
+  EXPECT_EQ(checkBackupFileOwnership(dir / "sealed.json", "user-1"), BackupOwnership::ok);
+  EXPECT_EQ(checkBackupFileOwnership(dir / "missing.json", "user-1"), BackupOwnership::unreadable);
+  EXPECT_EQ(checkBackupFileOwnership(dir.path(), "user-1"), BackupOwnership::unreadable);
   EXPECT_EQ(backupOwnershipMessage(BackupOwnership::unreadable), "Could not read or parse this backup file.");
   EXPECT_EQ(backupOwnershipMessage(BackupOwnership::otherAccount),
             "This backup belongs to a different account and cannot be imported.");
