@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedLayout>
 #include <QStyleOptionButton>
@@ -32,6 +34,8 @@
 #include "app/shell/main_window.h"
 #include "core/accounting/expense_providers.h"
 #include "core/accounting/expense_service.h"
+#include "core/accounting/payroll_providers.h"
+#include "core/accounting/payroll_service.h"
 #include "core/identity/new_team_member.h"
 #include "core/model/customer.h"
 #include "core/model/expense.h"
@@ -146,6 +150,7 @@ class WindowGuard {
       if (coveredByOverlay(window, child)) continue;
       checkText(child);
       checkPlace(child);
+      if (auto* list = qobject_cast<QListView*>(child)) checkList(list);
     }
     for (QuellDialogOverlay* overlay : window->findChildren<QuellDialogOverlay*>(Qt::FindDirectChildrenOnly)) {
       if (!overlay->isVisible()) continue;
@@ -295,6 +300,25 @@ class WindowGuard {
     }
     if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
       if (widget->sizeHint().width() > widget->width() + 1) fault(describe(widget) + QStringLiteral(" is cut"));
+    }
+  }
+
+  // A list of rows one under the other fits its rows to its width: a row wider than the list has
+  // its end cut (or the list scrolls sideways to show it). A list told to draw no frame that still
+  // has one got it from the theme's frame of pop-up lists.
+  void checkList(QListView* list) {
+    const bool rowsUnderEachOther = list->viewMode() == QListView::ListMode &&
+                                    list->flow() == QListView::TopToBottom && !list->isWrapping();
+    if (rowsUnderEachOther && list->model() != nullptr && list->model()->rowCount(list->rootIndex()) > 0) {
+      const QRect row = list->visualRect(list->model()->index(0, 0, list->rootIndex()));
+      if (row.width() > list->viewport()->width() + 1 || list->horizontalScrollBar()->isVisible()) {
+        fault(describe(list) + QStringLiteral(" has rows %1 px wide in a list %2 px wide")
+                                   .arg(row.width())
+                                   .arg(list->viewport()->width()));
+      }
+    }
+    if (list->frameShape() == QFrame::NoFrame && list->frameWidth() > 0) {
+      fault(describe(list) + QStringLiteral(" is drawn with a %1 px frame").arg(list->frameWidth()));
     }
   }
 
@@ -653,6 +677,16 @@ class WindowGuardTest : public QObject {
       member.role = TeamMemberRole::member;
       member.organizationId = orgId;
       env.container().read(teamMemberServiceProvider)->createTeamMember(member);
+      // More employees than the payroll page shows at once: its list scrolls.
+      for (int number = 1; number <= 14; ++number) {
+        Employee employee;
+        employee.orgId = orgId;
+        employee.name = "Ram Bahadur Shrestha " + std::to_string(number);
+        employee.jobTitle = "Senior Sales Supervisor";
+        employee.joinDate = env.clock().now();
+        employee.baseSalary = 1'234'567.89;
+        env.container().read(payrollServiceProvider)->saveEmployee(employee);
+      }
     });
   }
 
