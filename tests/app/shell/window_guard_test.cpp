@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedLayout>
@@ -37,6 +38,7 @@
 #include "core/accounting/payroll_providers.h"
 #include "core/accounting/payroll_service.h"
 #include "core/identity/new_team_member.h"
+#include "core/inventory/product_category_providers.h"
 #include "core/model/customer.h"
 #include "core/model/expense.h"
 #include "core/model/organization.h"
@@ -236,7 +238,15 @@ class WindowGuard {
     if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && guardShownText(widget).trimmed().isEmpty()) {
       checkPicture(label);
     }
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) checkIcon(button);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      checkIcon(button);
+      // A lone "&" marks the next character as the shortcut key: before a blank it shows an
+      // underlined gap where the text had its "&".
+      static const QRegularExpression markedBlank(QStringLiteral("(^|[^&])(&&)*&(\\s|$)"));
+      if (markedBlank.match(button->text()).hasMatch()) {
+        fault(describe(widget) + QStringLiteral(" shows an underlined gap for its \"&\""));
+      }
+    }
     const QString text = guardShownText(widget);
     if (text.trimmed().isEmpty() || widget->width() <= 0) return;
     if (translated_ && englishOnly_.contains(text.trimmed())) {
@@ -677,6 +687,12 @@ class WindowGuardTest : public QObject {
       member.role = TeamMemberRole::member;
       member.organizationId = orgId;
       env.container().read(teamMemberServiceProvider)->createTeamMember(member);
+      // A category named with an "&", as some of those a new shop starts with are.
+      ProductCategory clothing;
+      clothing.orgId = orgId;
+      clothing.name = "Clothing & Apparel";
+      clothing.isActive = true;
+      env.container().read(productCategoryServiceProvider)->createCategory(clothing);
       // More employees than the payroll page shows at once: its list scrolls.
       for (int number = 1; number <= 14; ++number) {
         Employee employee;
