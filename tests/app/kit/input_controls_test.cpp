@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "app/kit/quell_search_field.h"
 #include "app/kit/searchable_dropdown.h"
 #include "app/kit/searchable_dropdown_state.h"
+#include "app/kit/switch_indicator.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_style.h"
 #include "kit_screenshot.h"
@@ -33,6 +35,22 @@ class InputControlsTest : public QObject {
 
  private slots:
   void initTestCase() { ThemeStyle::apply(theme_); }
+
+  // A switch row built on a check box draws the theme's switch, not the platform's small box,
+  // and a click still turns it.
+  void aCheckBoxDrawnAsTheSwitch() {
+    for (const ThemeData& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+      ThemeStyle::apply(theme);
+      QCheckBox box;
+      box.setStyleSheet(switchIndicatorSheet(theme));
+      box.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&box));
+      QCOMPARE(box.sizeHint(), QSize(44, 24));
+      QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
+      QVERIFY(box.isChecked());
+    }
+    ThemeStyle::apply(theme_);
+  }
 
   void buttonColours() {
     ThemeData bare = theme_;
