@@ -664,12 +664,12 @@ class WindowGuardTest : public QObject {
       storage.database().write([&] {
         Customer customer;
         customer.orgId = orgId;
-        customer.name = "Shree Pashupatinath Kirana and General Merchandise Pasal";
+        customer.name = "Shree Pashupatinath Kirana & General Merchandise Pasal";
         customer.openingBalance = 48'765'432.10;
         storage.database().collection<Customer>().put(customer);
         Vendor vendor;
         vendor.orgId = orgId;
-        vendor.name = "Annapurna Distributors and Commission Agents of Pokhara";
+        vendor.name = "Annapurna Distributors & Commission Agents of Pokhara";
         storage.database().collection<Vendor>().put(vendor);
       });
       Expense expense;
