@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/kit/app_icons.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
@@ -66,9 +67,9 @@ QuellDropdown::QuellDropdown(const ThemeData& theme, const QString& heading, QSt
   applyKitText(valueLabel_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
   row->addWidget(valueLabel_, 1);
   arrow_ = new QLabel;
+  arrow_->setObjectName(QStringLiteral("dropdownArrow"));
   arrow_->setFixedSize(20, 20);
   arrow_->setAlignment(Qt::AlignCenter);
-  applyKitText(arrow_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
   row->addWidget(arrow_);
   column->addWidget(box_);
   restyleBox();
@@ -87,7 +88,9 @@ void QuellDropdown::restyleBox() {
                           .arg(ThemeStyle::cssColor(theme_.colors.surface), open ? QStringLiteral("1.5")
                                                                                  : QStringLiteral("1"),
                                ThemeStyle::cssColor(open ? theme_.colors.primary : theme_.divider)));
-  arrow_->setText(open ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
+  // The theme's chevron, pointing up while the list is open.
+  arrow_->setPixmap(appIconPixmap(open ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"),
+                                  ThemeStyle::color(theme_.colors.onSurface), 20));
 }
 
 bool QuellDropdown::eventFilter(QObject* watched, QEvent* event) {

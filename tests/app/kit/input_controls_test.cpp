@@ -174,9 +174,14 @@ class InputControlsTest : public QObject {
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCOMPARE(dropdown->shownLabel(), QStringLiteral("Card"));
+    // The theme's chevron, turned up while open; not a text triangle.
+    auto* arrow = dropdown->findChild<QLabel*>(QStringLiteral("dropdownArrow"));
+    QVERIFY(arrow && arrow->text().isEmpty() && !arrow->pixmap().isNull());
+    const qint64 closedArrow = arrow->pixmap().cacheKey();
 
     QTest::mouseClick(dropdown->box(), Qt::LeftButton);
     QVERIFY(dropdown->isOpen());
+    QVERIFY(arrow->pixmap().cacheKey() != closedArrow);
     QCOMPARE(dropdown->list()->count(), 3);
     QCOMPARE(dropdown->list()->width(), dropdown->box()->width());
     QVERIFY(dropdown->list()->item(1)->font().weight() == QFont::DemiBold);
@@ -336,11 +341,8 @@ class InputControlsTest : public QObject {
 
     auto* box = searchable->findChild<QFrame*>(QStringLiteral("searchableBox"));
     QVERIFY2(box, "the searchable drop-down draws one outline around its parts");
-    QLabel* arrow = nullptr;
-    for (QLabel* label : searchable->findChildren<QLabel*>()) {
-      if (label->text() == QStringLiteral("\u25BE")) arrow = label;
-    }
-    QVERIFY(arrow && arrow->isVisible());
+    auto* arrow = searchable->findChild<QLabel*>(QStringLiteral("searchableArrow"));
+    QVERIFY(arrow && arrow->isVisible() && !arrow->pixmap().isNull());
     for (QWidget* part : std::initializer_list<QWidget*>{prefix, searchable->input(), arrow}) {
       QVERIFY2(box->isAncestorOf(part) && box->rect().contains(QRect(part->mapTo(box, QPoint()), part->size())),
                part->metaObject()->className());
