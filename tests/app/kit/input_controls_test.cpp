@@ -186,6 +186,8 @@ class InputControlsTest : public QObject {
     QCOMPARE(dropdown->list()->width(), dropdown->box()->width());
     QVERIFY(dropdown->list()->item(1)->font().weight() == QFont::DemiBold);
     QVERIFY(dropdown->list()->item(0)->font().weight() != QFont::DemiBold);
+    // The current value's row is the tinted one.
+    QVERIFY(dropdown->list()->item(1)->isSelected() && !dropdown->list()->item(0)->isSelected());
     saveKitScreenshot(page, QStringLiteral("kit_dropdown_open"));
     QTest::mouseClick(dropdown->box(), Qt::LeftButton);  // a second tap closes
     QVERIFY(!dropdown->isOpen());
