@@ -12,6 +12,7 @@
 #include "app/kit/custom_text_field.h"
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/show_app_toast.h"
+#include "app/kit/switch_indicator.h"
 #include "app/settings/settings_container.h"
 #include "app/settings/settings_tile.h"
 #include "app/theme/theme_style.h"
@@ -36,6 +37,8 @@ TaxSettingsSection::TaxSettingsSection(const ScreenContext& context, const Organ
   const AppLocalizations& l10n = *context_.l10n;
   switch_ = new QCheckBox;
   switch_->setObjectName(QStringLiteral("taxSwitch"));
+  switch_->setStyleSheet(switchIndicatorSheet(theme_));
+  switch_->setCursor(Qt::PointingHandCursor);
   switch_->setChecked(form_.enableTax);
   connect(switch_, &QCheckBox::toggled, this, [this](bool on) { setTaxEnabled(on); });
   auto* switchRow = new SettingsTile(theme_, taxText(l10n.enableTaxVat()),

@@ -134,7 +134,7 @@ QListView* ActivityRowDelegate::makeView(const ThemeData& theme, Look look, Acti
   view->setMouseTracking(false);
   view->viewport()->setAutoFillBackground(false);
   view->setAttribute(Qt::WA_TranslucentBackground);
-  view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   return view;
 }
 

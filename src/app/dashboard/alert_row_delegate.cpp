@@ -24,16 +24,17 @@ AlertRowDelegate::AlertRowDelegate(const ThemeData& theme, Look look, const Aler
       sectionHeight_(QFontMetrics(dashboardFont(theme_, 11, 700)).height()),
       lineHeight_(QFontMetrics(dashboardFont(theme_, kLineSize, 400)).height()) {}
 
-QSize AlertRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+// No width of its own: the list lays each row across its whole width.
+QSize AlertRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
   const AlertListRow& row = model_.row(index.row());
-  if (row.section) return {option.rect.width(), sectionHeight_ + 8 + 4};
+  if (row.section) return {0, sectionHeight_ + 8 + 4};
   const int lines = row.subtitle.isEmpty() ? 0 : static_cast<int>(row.subtitle.count(QLatin1Char('\n'))) + 1;
   auto title = titleHeights_.find(row.titleWeight);
   if (title == titleHeights_.end()) {
     title = titleHeights_.emplace(row.titleWeight, QFontMetrics(dashboardFont(theme_, kTitleSize, row.titleWeight)).height()).first;
   }
   const int text = title->second + lines * (lineHeight_ + 2);
-  return {option.rect.width(), std::max(text, std::max(look_.circle, look_.mark)) + 2 * look_.verticalPadding};
+  return {0, std::max(text, std::max(look_.circle, look_.mark)) + 2 * look_.verticalPadding};
 }
 
 void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -132,7 +133,7 @@ QListView* AlertRowDelegate::makeView(const ThemeData& theme, Look look, AlertLi
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view->setResizeMode(QListView::Adjust);
   view->setMouseTracking(true);
-  view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   view->viewport()->setAutoFillBackground(false);
   return view;
 }

@@ -50,8 +50,9 @@ class ExpiringRowDelegate : public QStyledItemDelegate {
   ExpiringRowDelegate(const ThemeData& theme, const ExpiringRowModel& model, QObject* parent)
       : QStyledItemDelegate(parent), theme_(theme), model_(model) {}
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), kTileHeight + 8};
+  // No width of its own: the list lays each row across its whole width.
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {0, kTileHeight + 8};
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -23,13 +23,26 @@ FloatingAddButton::FloatingAddButton(const ThemeData& theme, const QString& labe
     if (onPressed) onPressed();
   });
   host->installEventFilter(this);
+  // A page that shows one of its parts at a time brings the part it shows to the front (a list
+  // once it has loaded, or once a search finds rows again): the button watches its neighbours and
+  // stays above whichever comes forward.
+  for (QObject* child : host->children()) {
+    if (child != this && child->isWidgetType()) child->installEventFilter(this);
+  }
   place();
   raise();
 }
 
 bool FloatingAddButton::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-    place();
+  if (watched == parent()) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+      place();
+      raise();
+    } else if (event->type() == QEvent::ChildAdded) {
+      QObject* child = static_cast<QChildEvent*>(event)->child();
+      if (child != this && child->isWidgetType()) child->installEventFilter(this);
+    }
+  } else if (watched->parent() == parent() && event->type() == QEvent::ZOrderChange) {
     raise();
   }
   return QPushButton::eventFilter(watched, event);

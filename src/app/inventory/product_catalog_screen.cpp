@@ -134,7 +134,9 @@ void ProductCatalogScreen::buildChips() {
   if (categories.empty()) return;
 
   auto addChip = [this](const QString& label, std::optional<int64_t> id) {
-    auto* chip = new QPushButton(label);
+    // A button reads "&" as the mark of its shortcut key: "Clothing & Apparel" showed an
+    // underlined blank in place of its "&".
+    auto* chip = new QPushButton(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     chip->setObjectName(id ? QStringLiteral("categoryChip") : QStringLiteral("allCategoriesChip"));
     chip->setCheckable(true);
     chip->setChecked(selected_ == id);

@@ -85,8 +85,9 @@ class DetailBatchDelegate : public QStyledItemDelegate {
   DetailBatchDelegate(const ThemeData& theme, const DetailBatchModel& model, QObject* parent)
       : QStyledItemDelegate(parent), theme_(theme), model_(model) {}
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {option.rect.width(), kStep};
+  // No width of its own: the list lays each row across its whole width.
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {0, kStep};
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

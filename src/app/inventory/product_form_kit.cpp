@@ -7,6 +7,7 @@
 #include "app/kit/custom_button.h"
 #include "app/kit/emptied_layout.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/switch_indicator.h"
 
 namespace quellix::app {
 
@@ -32,6 +33,8 @@ QWidget* ProductFormKit::switchRow(const ThemeData& theme, const QString& title,
   }
   layout->addLayout(texts, 1);
   auto* check = new QCheckBox;
+  check->setStyleSheet(switchIndicatorSheet(theme));
+  check->setCursor(Qt::PointingHandCursor);
   check->setChecked(on);
   QObject::connect(check, &QCheckBox::toggled, row, [onToggled = std::move(onToggled)](bool value) {
     if (onToggled) onToggled(value);

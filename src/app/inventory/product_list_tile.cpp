@@ -24,8 +24,9 @@ QString tileText(const std::string& text) { return QString::fromStdString(text);
 ProductListTile::ProductListTile(const ThemeData& theme, const ProductListModel& model, QObject* parent)
     : QStyledItemDelegate(parent), theme_(theme), model_(model) {}
 
-QSize ProductListTile::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), rowStep()};
+// No width of its own: the list lays each row across its whole width.
+QSize ProductListTile::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {0, rowStep()};
 }
 
 QString ProductListTile::priceText(int row) const {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/quell_card.h"
+#include "app/kit/switch_indicator.h"
 #include "app/kit/text_buffer.h"
 #include "core/l10n/app_localizations.h"
 
@@ -54,6 +55,8 @@ void SalesReturnScreen::addAfterRefund(QVBoxLayout* column) {
   line->addWidget(words, 1);
   auto* toggle = new QCheckBox;
   toggle->setObjectName(QStringLiteral("customCostSwitch"));
+  toggle->setStyleSheet(switchIndicatorSheet(theme_));
+  toggle->setCursor(Qt::PointingHandCursor);
   toggle->setChecked(form_.customCost());
   connect(toggle, &QCheckBox::toggled, this, [this](bool on) {
     form_.setCustomCost(on);

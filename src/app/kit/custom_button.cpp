@@ -45,7 +45,9 @@ CustomButton::CustomButton(const ThemeData& theme, const QString& label, Options
     spinner_ = new KitSpinner(colors_.content, 20, 2, this);
     setMinimumWidth(20 + 48);
   } else {
-    setText(label_);
+    // The label is shown as written: a button would read its "&" as the mark of a shortcut key
+    // ("Process Payroll & Record Entry" showed an underlined gap).
+    setText(QString(label_).replace(QLatin1Char('&'), QStringLiteral("&&")));
     if (!options.icon.isNull()) setIcon(options.icon);
   }
   // A busy button withholds its action, so it is drawn disabled and ignores presses.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/kit/app_icons.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
@@ -66,9 +67,9 @@ QuellDropdown::QuellDropdown(const ThemeData& theme, const QString& heading, QSt
   applyKitText(valueLabel_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
   row->addWidget(valueLabel_, 1);
   arrow_ = new QLabel;
+  arrow_->setObjectName(QStringLiteral("dropdownArrow"));
   arrow_->setFixedSize(20, 20);
   arrow_->setAlignment(Qt::AlignCenter);
-  applyKitText(arrow_, theme.textTheme.bodyMedium, std::nullopt, theme.colors.onSurface);
   row->addWidget(arrow_);
   column->addWidget(box_);
   restyleBox();
@@ -87,7 +88,9 @@ void QuellDropdown::restyleBox() {
                           .arg(ThemeStyle::cssColor(theme_.colors.surface), open ? QStringLiteral("1.5")
                                                                                  : QStringLiteral("1"),
                                ThemeStyle::cssColor(open ? theme_.colors.primary : theme_.divider)));
-  arrow_->setText(open ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
+  // The theme's chevron, pointing up while the list is open.
+  arrow_->setPixmap(appIconPixmap(open ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"),
+                                  ThemeStyle::color(theme_.colors.onSurface), 20));
 }
 
 bool QuellDropdown::eventFilter(QObject* watched, QEvent* event) {
@@ -107,29 +110,30 @@ void QuellDropdown::open() {
   list_ = new QListWidget(layer);
   list_->setObjectName(QStringLiteral("dropdownList"));
   list_->setFrameShape(QFrame::NoFrame);
+  const Argb tint = withOpacity(theme_.colors.primaryContainer != 0 ? theme_.colors.primaryContainer
+                                                                      : theme_.colors.primary,
+                                0.2);
+  // A row's padding reaches its sides only when the row's border is named too; the style sheet
+  // then paints the rows itself, so the current value's row is tinted as the selected one.
   list_->setStyleSheet(
       QStringLiteral("QListWidget#dropdownList { background: %1; border: 1px solid %2; border-radius: 12px;"
-                     " padding: 4px 0; } QListWidget#dropdownList::item { padding: 12px 16px; color: %3; }")
+                     " padding: 4px 0; } QListWidget#dropdownList::item { padding: 12px 16px; border: none; color: %3; }"
+                     " QListWidget#dropdownList::item:selected { background: %4; color: %5; }")
           .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(withOpacity(theme_.divider, 0.1)),
-               ThemeStyle::cssColor(theme_.colors.onSurface)));
+               ThemeStyle::cssColor(theme_.colors.onSurface), ThemeStyle::cssColor(tint),
+               ThemeStyle::cssColor(theme_.colors.primary)));
   auto* shadow = new QGraphicsDropShadowEffect(list_);
   shadow->setBlurRadius(8);
   shadow->setOffset(0, 2);
   shadow->setColor(ThemeStyle::color(withOpacity(kBlack, 0.2)));
   list_->setGraphicsEffect(shadow);
-  const Argb tint = withOpacity(theme_.colors.primaryContainer != 0 ? theme_.colors.primaryContainer
-                                                                      : theme_.colors.primary,
-                                0.2);
   for (int i = 0; i < labels_.size(); ++i) {
     auto* item = new QListWidgetItem(labels_[i], list_);
     QFont font = ThemeStyle::font(theme_.textTheme.bodyMedium);
-    if (i == current_) {
-      font.setWeight(QFont::DemiBold);
-      item->setBackground(ThemeStyle::color(tint));
-      item->setForeground(ThemeStyle::color(theme_.colors.primary));
-    }
+    if (i == current_) font.setWeight(QFont::DemiBold);
     item->setFont(font);
   }
+  if (current_ >= 0 && current_ < list_->count()) list_->item(current_)->setSelected(true);
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const int index = list_->row(item);
     close();

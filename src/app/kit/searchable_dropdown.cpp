@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
 
@@ -36,7 +37,10 @@ SearchableDropdown::SearchableDropdown(const ThemeData& theme, Options options, 
   input_->installEventFilter(this);
   row->addWidget(input_, 1);
 
-  searchIcon_ = new QLabel(QStringLiteral("\u25BE"));
+  // The same chevron as the theme's other drop-downs, not a text triangle of whatever face is in use.
+  searchIcon_ = new QLabel;
+  searchIcon_->setObjectName(QStringLiteral("searchableArrow"));
+  searchIcon_->setPixmap(appIconPixmap(QStringLiteral("chevron-down"), ThemeStyle::color(theme.colors.onSurface), 20));
   searchIcon_->setFixedSize(24, 24);
   searchIcon_->setAlignment(Qt::AlignCenter);
   row->addWidget(searchIcon_);

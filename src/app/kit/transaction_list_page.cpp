@@ -46,7 +46,7 @@ TransactionListPage::TransactionListPage(const ThemeData& theme, QAbstractItemMo
     listView_ = new QuellCard(theme, list_, cardOptions);
   } else {
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     listView_ = list_;
   }
   for (QWidget* view : {loading_, error_, empty_, listView_}) stack_->addWidget(view);

@@ -281,7 +281,7 @@ TrackingOrderCardListView::TrackingOrderCardListView(const ThemeData& theme, OnP
   // Cards wrap their notes to the width, so their heights follow it.
   setResizeMode(QListView::Adjust);
   setMouseTracking(true);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   viewport()->setAutoFillBackground(false);
 }
 

@@ -44,8 +44,11 @@ QVariant PayrollRowModel::data(const QModelIndex& index, int role) const {
 PayrollRowDelegate::PayrollRowDelegate(const ThemeData& theme, QObject* parent)
     : QStyledItemDelegate(parent), theme_(theme) {}
 
-QSize PayrollRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kPayrollRowHeight + kPayrollRowGap};
+// No width of its own: the list lays each row across its whole width, whatever that is now. The
+// option's width is the list's from when it was last measured (its frame and scroll bar included),
+// which made the rows wider than the list and gave it a sideways scroll bar.
+QSize PayrollRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {0, kPayrollRowHeight + kPayrollRowGap};
 }
 
 bool PayrollRowDelegate::hitsMenu(const QRect& rect, const QPoint& point) {
@@ -137,7 +140,7 @@ PayrollRowListView::PayrollRowListView(const ThemeData& theme, std::function<voi
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setUniformItemSizes(true);
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 }
 
 void PayrollRowListView::mouseReleaseEvent(QMouseEvent* event) {

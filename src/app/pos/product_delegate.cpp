@@ -30,8 +30,9 @@ ProductDelegate::ProductDelegate(const ThemeData& theme, const AppLocalizations&
                                  QObject* parent)
     : QStyledItemDelegate(parent), theme_(theme), l10n_(l10n), model_(model) {}
 
-QSize ProductDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  if (mode_ == PosViewMode::list) return {option.rect.width(), kRowHeight};
+QSize ProductDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // A list row has no width of its own: the list lays it across its whole width.
+  if (mode_ == PosViewMode::list) return {0, kRowHeight};
   return {step_, static_cast<int>(card_.height()) + 16};
 }
 

@@ -26,7 +26,7 @@ ProductView::ProductView(ProductDelegate* delegate, QWidget* parent) : QListView
   setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   setAttribute(Qt::WA_TranslucentBackground);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   setMode(PosViewMode::grid);
 }
 

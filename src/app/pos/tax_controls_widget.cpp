@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/kit/switch_indicator.h"
 #include "app/pos/pos_dialog_parts.h"
 #include "core/inventory/cart/cart_notifier.h"
 #include "core/screens/pos/cart_controls.h"
@@ -24,6 +25,8 @@ TaxControlsWidget::TaxControlsWidget(const ThemeData& theme, CartNotifier& cart,
   row->addStretch(1);
   switch_ = new QCheckBox;
   switch_->setObjectName(QStringLiteral("taxSwitch"));
+  switch_->setStyleSheet(switchIndicatorSheet(theme));
+  switch_->setCursor(Qt::PointingHandCursor);
   row->addWidget(switch_);
   field_ = new QLineEdit;
   field_->setObjectName(QStringLiteral("taxRateField"));

@@ -73,7 +73,7 @@ SettingsChipList::SettingsChipList(const ThemeData& theme, std::function<void(in
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setMouseTracking(true);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
 }
 
 void SettingsChipList::setNames(const QStringList& names) {

@@ -55,8 +55,9 @@ QRect TeamMemberDelegate::deleteRect(const QRect& row) {
 
 QRect TeamMemberDelegate::editRect(const QRect& row) { return deleteRect(row).translated(-44, 0); }
 
-QSize TeamMemberDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kMemberRowHeight};
+// No width of its own: the list lays each row across its whole width.
+QSize TeamMemberDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return {0, kMemberRowHeight};
 }
 
 void TeamMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -65,7 +65,7 @@ TeamSettingsScreen::TeamSettingsScreen(const ScreenContext& context, QWidget* pa
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView::item { border-bottom: 1px solid %1; }")
+  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; } QListView::item { border-bottom: 1px solid %1; }")
                            .arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
   list_->setItemDelegate(new TeamMemberDelegate(
       theme, l10n, context.container->read(localStorageServiceProvider)->clock(),

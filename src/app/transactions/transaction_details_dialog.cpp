@@ -202,7 +202,7 @@ void TransactionDetailsDialog::buildBody(QVBoxLayout* column) {
   list->setItemDelegate(new InvoiceItemDelegate(theme, *model, list));
   list->setFrameShape(QFrame::NoFrame);
   list->setSelectionMode(QAbstractItemView::NoSelection);
-  list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+  list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   column->addWidget(list, 1);
   column->addWidget(TransactionDialogParts::divider(theme));
 

@@ -115,6 +115,22 @@ class ProductCatalogTest : public QObject {
     QCOMPARE(env.router().currentLocation(), std::string("/inventory/create"));
     QVERIFY(env.router().canPop());
   }
+
+  // The list the catalogue shows once a search finds nothing and then finds rows again (or once
+  // large books finish loading) comes to the front of the page: the add button stays above it.
+  void theAddButtonStaysAboveTheListItFloatsOver() {
+    ScreenTestEnvironment env;
+    ProductCatalogScreen* screen = openCatalog(env);
+    screen->resize(1100, 800);
+    QPushButton* add = screen->newProductButton();
+    QCOMPARE(screen->childAt(add->geometry().center()), add);
+    const int all = rows(*screen);
+    search(env, *screen, QStringLiteral("zzqxy"));
+    QCOMPARE(rows(*screen), 0);
+    search(env, *screen, QString());
+    QCOMPARE(rows(*screen), all);
+    QCOMPARE(screen->childAt(add->geometry().center()), add);
+  }
 };
 
 }  // namespace quellix::app

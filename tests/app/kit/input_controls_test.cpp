@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "app/kit/quell_search_field.h"
 #include "app/kit/searchable_dropdown.h"
 #include "app/kit/searchable_dropdown_state.h"
+#include "app/kit/switch_indicator.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_style.h"
 #include "kit_screenshot.h"
@@ -33,6 +35,22 @@ class InputControlsTest : public QObject {
 
  private slots:
   void initTestCase() { ThemeStyle::apply(theme_); }
+
+  // A switch row built on a check box draws the theme's switch, not the platform's small box,
+  // and a click still turns it.
+  void aCheckBoxDrawnAsTheSwitch() {
+    for (const ThemeData& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+      ThemeStyle::apply(theme);
+      QCheckBox box;
+      box.setStyleSheet(switchIndicatorSheet(theme));
+      box.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&box));
+      QCOMPARE(box.sizeHint(), QSize(44, 24));
+      QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
+      QVERIFY(box.isChecked());
+    }
+    ThemeStyle::apply(theme_);
+  }
 
   void buttonColours() {
     ThemeData bare = theme_;
@@ -156,13 +174,20 @@ class InputControlsTest : public QObject {
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCOMPARE(dropdown->shownLabel(), QStringLiteral("Card"));
+    // The theme's chevron, turned up while open; not a text triangle.
+    auto* arrow = dropdown->findChild<QLabel*>(QStringLiteral("dropdownArrow"));
+    QVERIFY(arrow && arrow->text().isEmpty() && !arrow->pixmap().isNull());
+    const qint64 closedArrow = arrow->pixmap().cacheKey();
 
     QTest::mouseClick(dropdown->box(), Qt::LeftButton);
     QVERIFY(dropdown->isOpen());
+    QVERIFY(arrow->pixmap().cacheKey() != closedArrow);
     QCOMPARE(dropdown->list()->count(), 3);
     QCOMPARE(dropdown->list()->width(), dropdown->box()->width());
     QVERIFY(dropdown->list()->item(1)->font().weight() == QFont::DemiBold);
     QVERIFY(dropdown->list()->item(0)->font().weight() != QFont::DemiBold);
+    // The current value's row is the tinted one.
+    QVERIFY(dropdown->list()->item(1)->isSelected() && !dropdown->list()->item(0)->isSelected());
     saveKitScreenshot(page, QStringLiteral("kit_dropdown_open"));
     QTest::mouseClick(dropdown->box(), Qt::LeftButton);  // a second tap closes
     QVERIFY(!dropdown->isOpen());
@@ -318,11 +343,8 @@ class InputControlsTest : public QObject {
 
     auto* box = searchable->findChild<QFrame*>(QStringLiteral("searchableBox"));
     QVERIFY2(box, "the searchable drop-down draws one outline around its parts");
-    QLabel* arrow = nullptr;
-    for (QLabel* label : searchable->findChildren<QLabel*>()) {
-      if (label->text() == QStringLiteral("\u25BE")) arrow = label;
-    }
-    QVERIFY(arrow && arrow->isVisible());
+    auto* arrow = searchable->findChild<QLabel*>(QStringLiteral("searchableArrow"));
+    QVERIFY(arrow && arrow->isVisible() && !arrow->pixmap().isNull());
     for (QWidget* part : std::initializer_list<QWidget*>{prefix, searchable->input(), arrow}) {
       QVERIFY2(box->isAncestorOf(part) && box->rect().contains(QRect(part->mapTo(box, QPoint()), part->size())),
                part->metaObject()->className());

@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedLayout>
 #include <QStyleOptionButton>
@@ -32,7 +35,10 @@
 #include "app/shell/main_window.h"
 #include "core/accounting/expense_providers.h"
 #include "core/accounting/expense_service.h"
+#include "core/accounting/payroll_providers.h"
+#include "core/accounting/payroll_service.h"
 #include "core/identity/new_team_member.h"
+#include "core/inventory/product_category_providers.h"
 #include "core/model/customer.h"
 #include "core/model/expense.h"
 #include "core/model/organization.h"
@@ -146,6 +152,7 @@ class WindowGuard {
       if (coveredByOverlay(window, child)) continue;
       checkText(child);
       checkPlace(child);
+      if (auto* list = qobject_cast<QListView*>(child)) checkList(list);
     }
     for (QuellDialogOverlay* overlay : window->findChildren<QuellDialogOverlay*>(Qt::FindDirectChildrenOnly)) {
       if (!overlay->isVisible()) continue;
@@ -231,7 +238,15 @@ class WindowGuard {
     if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && guardShownText(widget).trimmed().isEmpty()) {
       checkPicture(label);
     }
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) checkIcon(button);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      checkIcon(button);
+      // A lone "&" marks the next character as the shortcut key: before a blank it shows an
+      // underlined gap where the text had its "&".
+      static const QRegularExpression markedBlank(QStringLiteral("(^|[^&])(&&)*&(\\s|$)"));
+      if (markedBlank.match(button->text()).hasMatch()) {
+        fault(describe(widget) + QStringLiteral(" shows an underlined gap for its \"&\""));
+      }
+    }
     const QString text = guardShownText(widget);
     if (text.trimmed().isEmpty() || widget->width() <= 0) return;
     if (translated_ && englishOnly_.contains(text.trimmed())) {
@@ -295,6 +310,25 @@ class WindowGuard {
     }
     if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
       if (widget->sizeHint().width() > widget->width() + 1) fault(describe(widget) + QStringLiteral(" is cut"));
+    }
+  }
+
+  // A list of rows one under the other fits its rows to its width: a row wider than the list has
+  // its end cut (or the list scrolls sideways to show it). A list told to draw no frame that still
+  // has one got it from the theme's frame of pop-up lists.
+  void checkList(QListView* list) {
+    const bool rowsUnderEachOther = list->viewMode() == QListView::ListMode &&
+                                    list->flow() == QListView::TopToBottom && !list->isWrapping();
+    if (rowsUnderEachOther && list->model() != nullptr && list->model()->rowCount(list->rootIndex()) > 0) {
+      const QRect row = list->visualRect(list->model()->index(0, 0, list->rootIndex()));
+      if (row.width() > list->viewport()->width() + 1 || list->horizontalScrollBar()->isVisible()) {
+        fault(describe(list) + QStringLiteral(" has rows %1 px wide in a list %2 px wide")
+                                   .arg(row.width())
+                                   .arg(list->viewport()->width()));
+      }
+    }
+    if (list->frameShape() == QFrame::NoFrame && list->frameWidth() > 0) {
+      fault(describe(list) + QStringLiteral(" is drawn with a %1 px frame").arg(list->frameWidth()));
     }
   }
 
@@ -630,12 +664,12 @@ class WindowGuardTest : public QObject {
       storage.database().write([&] {
         Customer customer;
         customer.orgId = orgId;
-        customer.name = "Shree Pashupatinath Kirana and General Merchandise Pasal";
+        customer.name = "Shree Pashupatinath Kirana & General Merchandise Pasal";
         customer.openingBalance = 48'765'432.10;
         storage.database().collection<Customer>().put(customer);
         Vendor vendor;
         vendor.orgId = orgId;
-        vendor.name = "Annapurna Distributors and Commission Agents of Pokhara";
+        vendor.name = "Annapurna Distributors & Commission Agents of Pokhara";
         storage.database().collection<Vendor>().put(vendor);
       });
       Expense expense;
@@ -653,6 +687,22 @@ class WindowGuardTest : public QObject {
       member.role = TeamMemberRole::member;
       member.organizationId = orgId;
       env.container().read(teamMemberServiceProvider)->createTeamMember(member);
+      // A category named with an "&", as some of those a new shop starts with are.
+      ProductCategory clothing;
+      clothing.orgId = orgId;
+      clothing.name = "Clothing & Apparel";
+      clothing.isActive = true;
+      env.container().read(productCategoryServiceProvider)->createCategory(clothing);
+      // More employees than the payroll page shows at once: its list scrolls.
+      for (int number = 1; number <= 14; ++number) {
+        Employee employee;
+        employee.orgId = orgId;
+        employee.name = "Ram Bahadur Shrestha " + std::to_string(number);
+        employee.jobTitle = "Senior Sales Supervisor";
+        employee.joinDate = env.clock().now();
+        employee.baseSalary = 1'234'567.89;
+        env.container().read(payrollServiceProvider)->saveEmployee(employee);
+      }
     });
   }
 
