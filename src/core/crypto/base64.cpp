@@ -12,28 +12,30 @@ constexpr char kStandard[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr char kUrl[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 std::string encode(ByteView data, const char* alphabet, bool pad) {
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= data.size(); i += 3) {
-    const uint32_t n = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
-    out += alphabet[(n >> 18) & 63];
-    out += alphabet[(n >> 12) & 63];
-    out += alphabet[(n >> 6) & 63];
-    out += alphabet[n & 63];
+  // Written through a pointer into a string sized once: backups put hundreds of megabytes
+  // through here, where appending a character at a time cost more than the cipher.
+  const size_t whole = data.size() / 3;
+  const size_t rest = data.size() % 3;
+  const size_t tail = rest == 0 ? 0 : (pad ? 4 : rest + 1);
+  std::string out(whole * 4 + tail, '\0');
+  char* to = out.data();
+  const uint8_t* from = data.data();
+  for (size_t i = 0; i < whole; ++i, from += 3, to += 4) {
+    const uint32_t n = (uint32_t{from[0]} << 16) | (uint32_t{from[1]} << 8) | from[2];
+    to[0] = alphabet[(n >> 18) & 63];
+    to[1] = alphabet[(n >> 12) & 63];
+    to[2] = alphabet[(n >> 6) & 63];
+    to[3] = alphabet[n & 63];
   }
-  const size_t rest = data.size() - i;
-  if (rest == 1) {
-    const uint32_t n = uint32_t{data[i]} << 16;
-    out += alphabet[(n >> 18) & 63];
-    out += alphabet[(n >> 12) & 63];
-    if (pad) out += "==";
-  } else if (rest == 2) {
-    const uint32_t n = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8);
-    out += alphabet[(n >> 18) & 63];
-    out += alphabet[(n >> 12) & 63];
-    out += alphabet[(n >> 6) & 63];
-    if (pad) out += '=';
+  if (rest > 0) {
+    const uint32_t n = (uint32_t{from[0]} << 16) | (rest == 2 ? uint32_t{from[1]} << 8 : 0);
+    to[0] = alphabet[(n >> 18) & 63];
+    to[1] = alphabet[(n >> 12) & 63];
+    if (rest == 2) to[2] = alphabet[(n >> 6) & 63];
+    if (pad) {
+      if (rest == 1) to[2] = '=';
+      to[3] = '=';
+    }
   }
   return out;
 }
@@ -48,19 +50,30 @@ std::array<int8_t, 256> reverse(const char* alphabet) {
 // Decodes `text` whose padding has already been checked and stripped.
 Bytes decodeUnpadded(std::string_view text, const std::array<int8_t, 256>& table, const char* what) {
   if (text.size() % 4 == 1) throw Error(std::string("The text is not valid ") + what + ".");
-  Bytes out;
-  out.reserve(text.size() * 3 / 4);
-  uint32_t buffer = 0;
-  int bits = 0;
-  for (const char c : text) {
-    const int8_t v = table[static_cast<unsigned char>(c)];
-    if (v < 0) throw Error(std::string("The text is not valid ") + what + ".");
-    buffer = (buffer << 6) | static_cast<uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<uint8_t>((buffer >> bits) & 0xFF));
+  const auto value = [&](char c) { return table[static_cast<unsigned char>(c)]; };
+  const size_t groups = text.size() / 4;
+  const size_t rest = text.size() % 4;
+  Bytes out(groups * 3 + (rest == 0 ? 0 : rest - 1));
+  uint8_t* to = out.data();
+  const char* from = text.data();
+  for (size_t i = 0; i < groups; ++i, from += 4, to += 3) {
+    const int8_t a = value(from[0]), b = value(from[1]), c = value(from[2]), d = value(from[3]);
+    // A character outside the alphabet maps to -1, which sets the sign bit of the union.
+    if ((a | b | c | d) < 0) throw Error(std::string("The text is not valid ") + what + ".");
+    const uint32_t n = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+    to[0] = static_cast<uint8_t>(n >> 16);
+    to[1] = static_cast<uint8_t>(n >> 8);
+    to[2] = static_cast<uint8_t>(n);
+  }
+  if (rest > 0) {
+    uint32_t n = 0;
+    for (size_t k = 0; k < rest; ++k) {
+      const int8_t v = value(from[k]);
+      if (v < 0) throw Error(std::string("The text is not valid ") + what + ".");
+      n |= uint32_t(v) << (18 - 6 * k);
     }
+    to[0] = static_cast<uint8_t>(n >> 16);
+    if (rest == 3) to[1] = static_cast<uint8_t>(n >> 8);
   }
   return out;
 }

@@ -199,6 +199,26 @@ TEST(Base64Test, AlphabetsDiffer) {
   EXPECT_EQ(base64UrlDecode(base64UrlEncode(all, true)), all);
 }
 
+// Every length up to a few groups, so each way a text can end (a whole group, one or two bytes
+// over, padded or not) goes both ways, and a character outside the alphabet is caught wherever
+// it stands.
+TEST(Base64Test, EveryEndingRoundTripsAndEveryPlaceIsChecked) {
+  for (size_t length = 0; length <= 13; ++length) {
+    const Bytes bytes = randomBytes(length);
+    const std::string padded = base64Encode(bytes);
+    const std::string url = base64UrlEncode(bytes);
+    EXPECT_EQ(padded.size(), (length + 2) / 3 * 4) << length;
+    EXPECT_EQ(url.size(), (length * 4 + 2) / 3) << length;
+    EXPECT_EQ(base64Decode(padded), bytes) << length;
+    EXPECT_EQ(base64UrlDecode(url), bytes) << length;
+    for (size_t place = 0; place < url.size(); ++place) {
+      std::string bad = url;
+      bad[place] = '*';
+      EXPECT_THROW(base64UrlDecode(bad), Error) << length << " at " << place;
+    }
+  }
+}
+
 TEST(Base64Test, RefusesMalformedText) {
   for (const std::string bad : {"Zg", "Zg=", "Z===", "Zg=a", "Zm9v====", "Zm 9v", "Zm9v\n", "Zm9v!"}) {
     EXPECT_THROW(base64Decode(bad), Error) << bad;
