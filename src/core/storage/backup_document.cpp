@@ -43,6 +43,23 @@ constexpr size_t kSinkChunkBytes = size_t{1} << 20;
 // than kMaxJsonNesting is refused while it is parsed, before the library builds it.
 constexpr int kMaxNesting = kMaxJsonNesting;
 
+// Whether every number in `value` is one JSON can express. Nearly every record passes, so
+// this walk builds no paths; nonFinitePath names the field of one that does not.
+bool allFinite(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_float:
+      return std::isfinite(value.get<double>());
+    case Json::value_t::object:
+    case Json::value_t::array:
+      for (const Json& child : value) {
+        if (!allFinite(child)) return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
 // The path of the first number in `value` that JSON cannot express, or none.
 std::optional<std::string> nonFinitePath(const Json& value, const std::string& path) {
   switch (value.type()) {
@@ -100,7 +117,7 @@ void writeBackupDocument(db::Database& source, const DateTime& timestamp, const 
       const Json json = row.toJson();
       // JSON has no form for NaN or infinity; written as null it would come back as a
       // conversion failure, or worse as a missing amount, so the whole export stops here.
-      if (auto path = nonFinitePath(json, "")) {
+      if (auto path = allFinite(json) ? std::nullopt : nonFinitePath(json, "")) {
         throw Error("The backup could not be written: " + recordLabel(section.key, row.id) +
                     " holds a number that is not finite (field \"" + *path + "\").");
       }

@@ -118,18 +118,37 @@ DateTime DateTime::startOfDay() const {
 
 std::string DateTime::toIso8601() const {
   const Fields f = fields();
-  char buffer[64];
   const int ms = f.microsOfSecond / 1000;
   const int us = f.microsOfSecond % 1000;
-  const char* yearFormat = "%04d";
-  if (f.year < 0 || f.year > 9999) yearFormat = f.year < 0 ? "-%06d" : "+%06d";
-  int n = std::snprintf(buffer, sizeof buffer, yearFormat, f.year < 0 ? -f.year : f.year);
-  n += std::snprintf(buffer + n, sizeof buffer - n, "-%02d-%02dT%02d:%02d:%02d.%03d", f.month, f.day, f.hour,
-                     f.minute, f.second, ms);
-  if (us != 0) n += std::snprintf(buffer + n, sizeof buffer - n, "%03d", us);
-  std::string text(buffer, static_cast<size_t>(n));
-  if (utc_) text += 'Z';
-  return text;
+  // Every record of a backup carries a few of these: digits are written by hand, not through
+  // printf, for the four-digit years; the rest take the extended form ("+012345", "-000001").
+  char buffer[64];
+  char* to = buffer;
+  const auto digits = [&to](int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10) to[i] = static_cast<char>('0' + value % 10);
+    to += count;
+  };
+  if (f.year >= 0 && f.year <= 9999) {
+    digits(f.year, 4);
+  } else {
+    *to++ = f.year < 0 ? '-' : '+';
+    digits(f.year < 0 ? -f.year : f.year, 6);
+  }
+  *to++ = '-';
+  digits(f.month, 2);
+  *to++ = '-';
+  digits(f.day, 2);
+  *to++ = 'T';
+  digits(f.hour, 2);
+  *to++ = ':';
+  digits(f.minute, 2);
+  *to++ = ':';
+  digits(f.second, 2);
+  *to++ = '.';
+  digits(ms, 3);
+  if (us != 0) digits(us, 3);
+  if (utc_) *to++ = 'Z';
+  return std::string(buffer, to);
 }
 
 namespace {

@@ -37,6 +37,19 @@ TEST(DateTimeTest, IsoTextOfLocalValues) {
   EXPECT_EQ(DateTime::utc(2024, 3, 5, 10, 20, 30).toIso8601(), "2024-03-05T10:20:30.000Z");
 }
 
+TEST(DateTimeTest, IsoTextOfYearsOutsideFourDigits) {
+  const std::pair<DateTime, std::string> cases[] = {
+      {DateTime::utc(0, 1, 1), "0000-01-01T00:00:00.000Z"},
+      {DateTime::utc(9999, 12, 31, 23, 59, 59, 999, 1), "9999-12-31T23:59:59.999001Z"},
+      {DateTime::utc(10000, 1, 1), "+010000-01-01T00:00:00.000Z"},
+      {DateTime::utc(-1, 6, 15, 7, 8, 9, 10), "-000001-06-15T07:08:09.010Z"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(value.toIso8601(), text);
+    EXPECT_EQ(DateTime::parse(text), value) << text;
+  }
+}
+
 TEST(DateTimeTest, RoundTripsThroughText) {
   const DateTime values[] = {
       DateTime::local(1965, 4, 1), DateTime::local(2024, 2, 29, 23, 59, 59, 999, 999),
