@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "core/crypto/cipher_failure.h"
@@ -105,6 +106,36 @@ Bytes aesGcmOpen(ByteView key, ByteView sealed, ByteView associatedData) {
   const ByteView tag = sealed.last(kGcmTagSize);
   const ByteView ciphertext = sealed.subspan(kGcmNonceSize, sealed.size() - kGcmNonceSize - kGcmTagSize);
   return aesGcmDecrypt(key, nonce, ciphertext, tag, associatedData);
+}
+
+size_t aesGcmOpenInPlace(ByteView key, std::span<uint8_t> sealed, ByteView associatedData) {
+  if (sealed.size() < kGcmNonceSize + kGcmTagSize) {
+    throw Error("The encrypted data is too short to hold its nonce and tag.");
+  }
+  const size_t length = sealed.size() - kGcmNonceSize - kGcmTagSize;
+  CipherContext ctx = start(key, sealed.first(kGcmNonceSize), false);
+  feedAssociatedData(ctx.get(), associatedData, false);
+  uint8_t* text = sealed.data() + kGcmNonceSize;
+  for (size_t at = 0; at < length; at += kCipherSlice) {
+    const int n = static_cast<int>(std::min(kCipherSlice, length - at));
+    int outLength = 0;
+    if (EVP_DecryptUpdate(ctx.get(), text + at, &outLength, text + at, n) != 1 || outLength != n) {
+      OPENSSL_cleanse(sealed.data(), sealed.size());
+      throwCipherFailure();
+    }
+  }
+  uint8_t tag[kGcmTagSize];
+  std::copy_n(sealed.data() + kGcmNonceSize + length, kGcmTagSize, tag);
+  uint8_t tail[16];
+  int tailLength = 0;
+  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kGcmTagSize), tag) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), tail, &tailLength) != 1) {
+    // Unauthenticated plaintext must not linger.
+    OPENSSL_cleanse(sealed.data(), sealed.size());
+    throw Error("The encrypted data could not be decrypted: the key is wrong or the data was altered.");
+  }
+  std::memmove(sealed.data(), text, length);
+  return length;
 }
 
 }  // namespace quellix::crypto

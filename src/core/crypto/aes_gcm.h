@@ -20,13 +20,15 @@ struct GcmSealed {
 GcmSealed aesGcmEncrypt(ByteView key, ByteView nonce, ByteView plaintext, ByteView associatedData = {});
 // Throws quellix::Error when the tag does not match (wrong key, nonce, data or associated data);
 // no plaintext is returned in that case.
-Bytes aesGcmDecrypt(ByteView key, ByteView nonce, ByteView ciphertext, ByteView tag,
-                    ByteView associatedData = {});
+Bytes aesGcmDecrypt(ByteView key, ByteView nonce, ByteView ciphertext, ByteView tag, ByteView associatedData = {});
 
 // Encrypts under a fresh random nonce and returns nonce || ciphertext || tag.
 Bytes aesGcmSeal(ByteView key, ByteView plaintext, ByteView associatedData = {});
 // Reverses aesGcmSeal. Throws quellix::Error when the data is shorter than a nonce and a tag,
 // or when the tag does not match.
 Bytes aesGcmOpen(ByteView key, ByteView sealed, ByteView associatedData = {});
+// The same in place, for sealed data too large to hold twice: on success the plaintext is the
+// first bytes of `sealed` and its length is returned; on failure `sealed` is wiped.
+size_t aesGcmOpenInPlace(ByteView key, std::span<uint8_t> sealed, ByteView associatedData = {});
 
 }  // namespace quellix::crypto

@@ -47,14 +47,18 @@ std::array<int8_t, 256> reverse(const char* alphabet) {
   return table;
 }
 
-// Decodes `text` whose padding has already been checked and stripped.
-Bytes decodeUnpadded(std::string_view text, const std::array<int8_t, 256>& table, const char* what) {
+// Decodes `text`, whose padding has already been checked and stripped, into `to`, which has
+// room for decodedLength(text) bytes and may be the text itself: each group of four characters
+// is read before its three bytes are written, at or behind it.
+size_t decodedLength(std::string_view text) {
+  return text.size() / 4 * 3 + (text.size() % 4 == 0 ? 0 : text.size() % 4 - 1);
+}
+
+void decodeUnpadded(std::string_view text, uint8_t* to, const std::array<int8_t, 256>& table, const char* what) {
   if (text.size() % 4 == 1) throw Error(std::string("The text is not valid ") + what + ".");
   const auto value = [&](char c) { return table[static_cast<unsigned char>(c)]; };
   const size_t groups = text.size() / 4;
   const size_t rest = text.size() % 4;
-  Bytes out(groups * 3 + (rest == 0 ? 0 : rest - 1));
-  uint8_t* to = out.data();
   const char* from = text.data();
   for (size_t i = 0; i < groups; ++i, from += 4, to += 3) {
     const int8_t a = value(from[0]), b = value(from[1]), c = value(from[2]), d = value(from[3]);
@@ -75,6 +79,13 @@ Bytes decodeUnpadded(std::string_view text, const std::array<int8_t, 256>& table
     to[0] = static_cast<uint8_t>(n >> 16);
     if (rest == 3) to[1] = static_cast<uint8_t>(n >> 8);
   }
+}
+
+template <typename Out>
+Out decodeUnpadded(std::string_view text, const std::array<int8_t, 256>& table, const char* what) {
+  if (text.size() % 4 == 1) throw Error(std::string("The text is not valid ") + what + ".");
+  Out out(decodedLength(text), 0);
+  decodeUnpadded(text, reinterpret_cast<uint8_t*>(out.data()), table, what);
   return out;
 }
 
@@ -88,11 +99,30 @@ size_t paddingLength(std::string_view text) {
 
 std::string base64Encode(ByteView data) { return encode(data, kStandard, true); }
 
-Bytes base64Decode(std::string_view text) {
+namespace {
+
+const std::array<int8_t, 256>& standardTable() {
   static const auto table = reverse(kStandard);
+  return table;
+}
+
+// The characters of a standard base64 text without its padding, once the length is checked.
+std::string_view standardBody(std::string_view text) {
   if (text.size() % 4 != 0) throw Error("The text is not valid base64.");
-  const size_t pad = paddingLength(text);
-  return decodeUnpadded(text.substr(0, text.size() - pad), table, "base64");
+  return text.substr(0, text.size() - paddingLength(text));
+}
+
+}  // namespace
+
+Bytes base64Decode(std::string_view text) {
+  return decodeUnpadded<Bytes>(standardBody(text), standardTable(), "base64");
+}
+
+void base64DecodeInPlace(std::string& text) {
+  const std::string_view body = standardBody(text);
+  const size_t length = decodedLength(body);
+  decodeUnpadded(body, reinterpret_cast<uint8_t*>(text.data()), standardTable(), "base64");
+  text.resize(length);
 }
 
 std::string base64UrlEncode(ByteView data, bool pad) { return encode(data, kUrl, pad); }
@@ -104,7 +134,7 @@ Bytes base64UrlDecode(std::string_view text) {
   const std::string_view body = text.substr(0, text.size() - pad);
   // Padding, when present, must be exactly what the length calls for.
   if (pad > 0 && (4 - body.size() % 4) % 4 != pad) throw Error("The text is not valid URL-safe base64.");
-  return decodeUnpadded(body, table, "URL-safe base64");
+  return decodeUnpadded<Bytes>(body, table, "URL-safe base64");
 }
 
 }  // namespace quellix::crypto

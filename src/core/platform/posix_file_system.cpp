@@ -115,6 +115,12 @@ std::optional<std::string> PosixFileSystem::readFileIfExists(const std::filesyst
     fail("read", file, errno);
   }
   std::string contents;
+  // Room for the whole file at once: a string that doubles as it fills holds the old and the
+  // new copy at each step, up to one and a half times a large backup at the last.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    contents.reserve(static_cast<size_t>(info.st_size));
+  }
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

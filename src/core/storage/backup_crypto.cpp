@@ -103,15 +103,33 @@ void requireBackupPayload(const Json& envelope) {
   }
 }
 
-std::string openBackupPayloadText(crypto::ByteView key, const Json& envelope) {
-  requireBackupPayload(envelope);
-  crypto::Bytes sealed = crypto::base64Decode(envelope["payload"].get_ref<const std::string&>());
-  if (sealed.size() < crypto::kGcmNonceSize + crypto::kGcmTagSize) {
+namespace {
+
+// Decodes and opens `payload` where it lies; it ends up holding the plaintext.
+void openPayloadInPlace(crypto::ByteView key, std::string& payload) {
+  crypto::base64DecodeInPlace(payload);
+  if (payload.size() < crypto::kGcmNonceSize + crypto::kGcmTagSize) {
     throw Error("The encrypted backup is too short to hold its nonce and tag.");
   }
-  const crypto::Bytes plaintext = crypto::aesGcmOpen(key, sealed);
-  crypto::Bytes().swap(sealed);
-  return crypto::toText(plaintext);
+  payload.resize(
+      crypto::aesGcmOpenInPlace(key, std::span<uint8_t>(reinterpret_cast<uint8_t*>(payload.data()), payload.size())));
+}
+
+}  // namespace
+
+std::string openBackupPayloadText(crypto::ByteView key, const Json& envelope) {
+  requireBackupPayload(envelope);
+  std::string text = envelope["payload"].get_ref<const std::string&>();
+  openPayloadInPlace(key, text);
+  return text;
+}
+
+std::string takeBackupPayloadText(crypto::ByteView key, Json& envelope) {
+  requireBackupPayload(envelope);
+  std::string text = std::move(envelope["payload"].get_ref<std::string&>());
+  envelope["payload"] = std::string();
+  openPayloadInPlace(key, text);
+  return text;
 }
 
 Json openBackupPayload(crypto::ByteView key, const Json& envelope) {

@@ -66,5 +66,9 @@ void requireBackupPayload(const Json& envelope);
 Json openBackupPayload(crypto::ByteView key, const Json& envelope);
 // The sealed text itself, for a reader that parses it its own way.
 std::string openBackupPayloadText(crypto::ByteView key, const Json& envelope);
+// The same for an envelope that is done with: its payload's text is taken out of it and
+// decoded and opened where it lies, so a large backup is held once, not as text, sealed bytes
+// and plaintext at the same time.
+std::string takeBackupPayloadText(crypto::ByteView key, Json& envelope);
 
 }  // namespace quellix

@@ -238,14 +238,26 @@ void requireTextLength(const std::string& text) {
   }
 }
 
+// A long text of the root object (an encrypted backup's payload) left where it lies in the file's
+// text, to be taken over whole instead of copied: its member's key, its first byte and length.
+struct RootTextSpan {
+  std::string key;
+  size_t offset = 0;
+  size_t length = 0;
+};
+
+// Below this a root text is simply copied.
+constexpr size_t kRootTextToTakeOver = size_t{1} << 20;
+
 // Builds a document from the parser's events as the library's own reader does, except that each
 // element of the eighteen arrays is handed on once complete instead of being kept, and that
 // nothing nests deeper than kMaxNesting. Building only what is kept, it does without the
 // library's filtering reader, which makes a value for every key and event to ask about it.
 class BackupDocumentReader {
  public:
-  BackupDocumentReader(const std::function<void(int)>& onArray, const std::function<void(int, Json&)>& onElement)
-      : onArray_(onArray), onElement_(onElement) {}
+  BackupDocumentReader(const std::function<void(int)>& onArray, const std::function<void(int, Json&)>& onElement,
+                       std::optional<RootTextSpan>* rootText = nullptr)
+      : onArray_(onArray), onElement_(onElement), rootText_(rootText) {}
 
   Json root;
 
@@ -259,6 +271,13 @@ class BackupDocumentReader {
     // bounded by the file's size alone; the records' texts are limited.
     if (!(stack_.size() == 1 && stack_.back()->is_object())) requireTextLength(value);
     return add(Json(std::move(value)));
+  }
+  // A long text of the root object with nothing to unescape, given by where it lies: noted, with
+  // an empty text in its place, when the caller takes such a text over (one at most).
+  bool rootText(size_t offset, size_t length) {
+    if (rootText_ == nullptr || rootText_->has_value()) return false;
+    *rootText_ = RootTextSpan{topKey_, offset, length};
+    return add(Json(std::string()));
   }
   bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
   bool start_object(std::size_t) { return open(Json::object()); }
@@ -277,7 +296,11 @@ class BackupDocumentReader {
   }
   bool key(Json::string_t& name) {
     requireTextLength(name);
-    if (stack_.size() == 1) topKey_ = name;
+    if (stack_.size() == 1) {
+      topKey_ = name;
+      // A key given again replaces its value, the noted text included.
+      if (rootText_ != nullptr && rootText_->has_value() && (*rootText_)->key == name) rootText_->reset();
+    }
     member_ = &(*stack_.back())[name];
     return true;
   }
@@ -346,6 +369,7 @@ class BackupDocumentReader {
 
   const std::function<void(int)>& onArray_;
   const std::function<void(int, Json&)>& onElement_;
+  std::optional<RootTextSpan>* rootText_;
   std::vector<Json*> stack_;  // the containers open, outermost first
   Json* member_ = nullptr;    // where the value after the last key goes
   std::string topKey_;
@@ -449,9 +473,13 @@ class JsonEventReader {
         case '"': {
           ++p_;
           // A member of the root object may be as long as the file (an encrypted payload).
+          const bool rootMember = open.size() == 1 && open.back() == Expect::key;
+          if constexpr (requires { handler.rootText(size_t{}, size_t{}); }) {
+            if (rootMember && offerRootText(handler)) break;
+          }
           bool kept = true;
           if constexpr (requires { handler.keepsText(); }) kept = handler.keepsText();
-          readString(!(open.size() == 1 && open.back() == Expect::key), kept);
+          readString(!rootMember, kept);
           handler.string(text_);
           break;
         }
@@ -474,6 +502,22 @@ class JsonEventReader {
   }
 
  private:
+  // A long text of plain characters (nothing escaped, nothing outside ASCII) after the opening
+  // quote, handed over by where it lies when the handler takes it; otherwise nothing is read.
+  template <typename Handler>
+  bool offerRootText(Handler& handler) {
+    const char* q = p_;
+    while (q != end_) {
+      const auto c = static_cast<unsigned char>(*q);
+      if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+      ++q;
+    }
+    if (q == end_ || *q != '"' || static_cast<size_t>(q - p_) < kRootTextToTakeOver) return false;
+    if (!handler.rootText(static_cast<size_t>(p_ - begin_), static_cast<size_t>(q - p_))) return false;
+    p_ = q + 1;
+    return true;
+  }
+
   [[noreturn]] void fail(const char* what) const {
     throw Error("The data is not valid JSON: " + std::string(what) + " (at byte " + std::to_string(p_ - begin_) + ").");
   }
@@ -751,8 +795,9 @@ class RootMemberReader {
 // section, after `onArray` was told that section's array starts; the elements are never kept.
 // Returns the rest of the document (its arrays empty).
 Json walkBackupDocument(std::string_view text, const std::function<void(int)>& onArray,
-                        const std::function<void(int, Json&)>& onElement) {
-  BackupDocumentReader reader(onArray, onElement);
+                        const std::function<void(int, Json&)>& onElement,
+                        std::optional<RootTextSpan>* rootText = nullptr) {
+  BackupDocumentReader reader(onArray, onElement, rootText);
   JsonEventReader(text).run(reader);
   return std::move(reader.root);
 }
@@ -984,8 +1029,11 @@ void BackupStaging::finish() {
   close();
 }
 
-ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock,
-                                 const std::optional<std::filesystem::path>& stagingFolder) {
+namespace {
+
+ParsedBackup parseDocument(std::string_view text, const Clock& clock,
+                           const std::optional<std::filesystem::path>& stagingFolder,
+                           std::optional<RootTextSpan>* rootText) {
   const auto& codecs = sectionCodecs();
   ParsedBackup parsed;
   parsed.sectionErrors.resize(codecs.size());
@@ -1025,9 +1073,17 @@ ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock,
           parsed.sectionErrors[section] = std::current_exception();
           std::unordered_set<int64_t>().swap(ids[section]);
         }
-      });
+      },
+      rootText);
   if (staging) staging->finish();
   return parsed;
+}
+
+}  // namespace
+
+ParsedBackup parseBackupDocument(std::string_view text, const Clock& clock,
+                                 const std::optional<std::filesystem::path>& stagingFolder) {
+  return parseDocument(text, clock, stagingFolder, nullptr);
 }
 
 void requireConvertedRecords(const ParsedBackup& parsed) {
@@ -1225,9 +1281,23 @@ ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock,
   return parsed;
 }
 
-ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock, std::string& text,
+ParsedBackup parseBackupRootTakingText(std::string& text, const Clock& clock,
+                                      const std::optional<std::filesystem::path>& stagingFolder) {
+  std::optional<RootTextSpan> rootText;
+  ParsedBackup parsed = parseDocument(text, clock, stagingFolder, &rootText);
+  if (!parsed.root.is_object()) throw Error("Root JSON value must be an object.");
+  if (rootText) {
+    text.erase(0, rootText->offset);
+    text.resize(rootText->length);
+    parsed.root[rootText->key] = std::move(text);
+  }
+  text.clear();
+  return parsed;
+}
+
+ParsedBackup openBackupEnvelope(crypto::ByteView key, Json& envelope, const Clock& clock, std::string& text,
                                 const std::optional<std::filesystem::path>& stagingFolder) {
-  text = openBackupPayloadText(key, envelope);
+  text = takeBackupPayloadText(key, envelope);
   ParsedBackup parsed = parseBackupDocument(text, clock, stagingFolder);
   if (!parsed.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
   return parsed;

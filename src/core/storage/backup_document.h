@@ -124,9 +124,16 @@ std::optional<Json> backupRootMember(std::string_view text, std::string_view key
 ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock,
                              const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
 
+// The same for a text the caller is done with once it is parsed: a long text of the root object
+// (an encrypted backup's payload) takes the text's place instead of being copied, so the file
+// is held once, not twice. `text` is left empty.
+ParsedBackup parseBackupRootTakingText(std::string& text, const Clock& clock,
+                                      const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
+
 // The document sealed inside an encrypted backup's envelope, decrypted with `key` into `text`
 // and parsed; one that is not an object is refused with "Decrypted backup is not a JSON object.".
-ParsedBackup openBackupEnvelope(crypto::ByteView key, const Json& envelope, const Clock& clock, std::string& text,
+// The envelope's payload is taken out of it and opened where it lies.
+ParsedBackup openBackupEnvelope(crypto::ByteView key, Json& envelope, const Clock& clock, std::string& text,
                                 const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
 
 // Refuses a sealed document whose owner differs from the one its envelope declares, when both

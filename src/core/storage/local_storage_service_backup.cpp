@@ -233,15 +233,13 @@ struct LocalStorageService::ImportJob {
       requireUtf8(*contents);
       return std::move(*contents);
     });
-    parsed = withMessage(kNotJson, [&] { return parseBackupRoot(text, FakeClock(now), stagingFolder); });
+    parsed = withMessage(kNotJson, [&] { return parseBackupRootTakingText(text, FakeClock(now), stagingFolder); });
     const auto owner = parsed.root.find("exportedForUserId");
     outerOwner = owner == parsed.root.end() ? Json(nullptr) : *owner;
     encrypted = isEncryptedBackupWrapper(parsed.root);
-    // An envelope's own text is done with: its payload, kept in the root, holds the document.
-    if (encrypted) {
-      std::string().swap(text);
-      parsed.staging.reset();
-    }
+    // The text is done with (an envelope's payload, kept in the root, holds the document).
+    std::string().swap(text);
+    if (encrypted) parsed.staging.reset();
   }
 
   void openEnvelope() {

@@ -153,8 +153,24 @@ TEST(AesGcmTest, EveryFlippedBitFailsToOpen) {
       Bytes tampered = sealed;
       tampered[byte] ^= static_cast<uint8_t>(1 << bit);
       EXPECT_THROW(aesGcmOpen(key, tampered, asBytes("header")), Error) << "byte " << byte << " bit " << bit;
+      // Opened in place, a refused text leaves nothing of what was decrypted behind.
+      EXPECT_THROW(aesGcmOpenInPlace(key, tampered, asBytes("header")), Error) << "byte " << byte << " bit " << bit;
+      EXPECT_EQ(tampered, Bytes(sealed.size(), 0));
     }
   }
+}
+
+TEST(AesGcmTest, OpensInPlaceWhatSealMade) {
+  const Bytes key = randomBytes(kAesKeySize);
+  for (const size_t length : {size_t{0}, size_t{1}, size_t{5000}, (size_t{1} << 20) + 7}) {
+    const Bytes plain = randomBytes(length);
+    Bytes sealed = aesGcmSeal(key, plain, asBytes("header"));
+    const size_t opened = aesGcmOpenInPlace(key, sealed, asBytes("header"));
+    ASSERT_EQ(opened, length);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), sealed.begin())) << length;
+  }
+  Bytes tooShort(kGcmNonceSize + kGcmTagSize - 1, 1);
+  EXPECT_THROW(aesGcmOpenInPlace(key, tooShort), Error);
 }
 
 TEST(AesGcmTest, RefusesWrongKeyAssociatedDataAndShortInput) {
@@ -211,6 +227,9 @@ TEST(Base64Test, EveryEndingRoundTripsAndEveryPlaceIsChecked) {
     EXPECT_EQ(url.size(), (length * 4 + 2) / 3) << length;
     EXPECT_EQ(base64Decode(padded), bytes) << length;
     EXPECT_EQ(base64UrlDecode(url), bytes) << length;
+    std::string inPlace = padded;
+    base64DecodeInPlace(inPlace);
+    EXPECT_EQ(toBytes(inPlace), bytes) << length;
     for (size_t place = 0; place < url.size(); ++place) {
       std::string bad = url;
       bad[place] = '*';

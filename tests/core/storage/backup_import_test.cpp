@@ -570,6 +570,35 @@ TEST(BackupTextReader, ReadsWhatTheJsonLibraryReadsAndRefusesTheRest) {
   }
 }
 
+// A long text of the root object takes the file text's place instead of being copied; what the
+// document holds must be the same as a plain parse gives, whichever key comes last, and a long
+// text with escapes or other scripts is copied as before.
+TEST(BackupTextReader, ALongRootTextTakenOverReadsAsTheDocumentSays) {
+  const FakeClock clock;
+  const std::string longText(3 << 20, 'A');
+  const std::string escaped = std::string(2 << 20, 'B') + "\\n\\u00e9";
+  const std::string otherScript = std::string(2 << 20, 'C') + "नेपाल";
+  const std::vector<std::string> texts = {
+      "{\"payload\":\"" + longText + "\",\"x\":1}",
+      "{\"x\":[1],\"payload\":\"" + longText + "\"}",
+      "{\"payload\":\"" + longText + "\",\"payload\":\"short\"}",
+      "{\"payload\":\"short\",\"payload\":\"" + longText + "\"}",
+      "{\"payload\":\"" + longText + "\",\"payload\":7}",
+      "{\"a\":\"" + longText + "\",\"b\":\"" + longText + "x\"}",
+      "{\"a\":\"" + escaped + "\",\"b\":\"" + otherScript + "\"}",
+      "{\"a\":{\"b\":\"" + longText + "\"}}",
+  };
+  for (const std::string& text : texts) {
+    const Json expected = Json::parse(text);
+    std::string taken = text;
+    const Json read = parseBackupRootTakingText(taken, clock).root;
+    EXPECT_TRUE(read == expected) << text.substr(0, 40);
+    EXPECT_TRUE(taken.empty());
+  }
+  std::string notAnObject = "[\"" + longText + "\"]";
+  EXPECT_THROW(parseBackupRootTakingText(notAnObject, clock), Error);
+}
+
 // Work off the test's thread on threads of their own, as in the program; what they hand back runs
 // on the test's thread while it waits in `runUntilIdle`.
 class ThreadedScheduler final : public Scheduler {
