@@ -5,6 +5,10 @@
 // work runs on threads, as in the program, so an import's emergency copy is written beside its
 // reading of the file and its replacement of the books. After the imports every collection's
 // rows are compared with those the file was exported from.
+//
+// With "--books DIR" the same runs go over a copy of books quellix_gen made (its user "gen")
+// instead: the exports and restores of a real shop's books, whose encrypted backups are far
+// longer than any one record's text may be.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +36,7 @@
 #include "core/util/clock.h"
 #include "core/util/error.h"
 #include "core/util/scheduler.h"
+#include "support/books_argument.h"
 
 namespace {
 
@@ -108,16 +113,24 @@ double peakRssMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// Books quellix_gen made, from "--books"; empty for the synthetic organisation.
+std::filesystem::path booksFolder;
+
 class Organisation {
  public:
   Organisation()
       : root_(std::filesystem::temp_directory_path() / ("quellix-backup-bench-" + std::to_string(getpid()))),
         folders_(UserFolders::underRoot(root_)),
+        userId_(booksFolder.empty() ? "bench" : "gen"),
         storage_(std::make_shared<LocalStorageService>(AppDirectoryService(folders_, fs_), &scheduler_, clock_)) {
+    if (!booksFolder.empty()) {
+      std::filesystem::copy(booksFolder, root_, std::filesystem::copy_options::recursive);
+    }
     storage_->setFileSystem(fs_);
     storage_->setSecureStore(secureStore_);
-    storage_->ensureInitializedWithDefaults(std::string("bench@example.com"), std::string("bench"));
-    fill();
+    storage_->ensureInitializedWithDefaults(userId_ + "@example.com", userId_);
+    if (booksFolder.empty()) fill();
+    records_ = countRecords();
   }
   ~Organisation() {
     storage_.reset();
@@ -141,12 +154,13 @@ class Organisation {
 
   void importOnce(const std::filesystem::path& file) {
     std::exception_ptr failure;
-    storage_->importData(file, "bench", [&](std::exception_ptr error) { failure = error; });
+    storage_->importData(file, userId_, [&](std::exception_ptr error) { failure = error; });
     scheduler_.runPending();
     if (failure) std::rethrow_exception(failure);
   }
 
   int64_t journalEntries() { return storage_->database().collection<JournalEntry>().count(); }
+  int64_t records() const { return records_; }
 
   // A digest of every row of every collection as its JSON form, in id order, read one row at a
   // time so that it adds nothing to the memory figures.
@@ -272,13 +286,21 @@ class Organisation {
     });
   }
 
+  int64_t countRecords() {
+    int64_t count = 0;
+    forEachBackupSection([&]<typename T>(BackupSection<T>) { count += storage_->database().collection<T>().count(); });
+    return count;
+  }
+
   std::filesystem::path root_;
   PosixFileSystem fs_;
   MemorySecureStore secureStore_;
   ThreadScheduler scheduler_;
   SystemClock clock_;
   UserFolders folders_;
+  std::string userId_;
   std::shared_ptr<LocalStorageService> storage_;
+  int64_t records_ = 0;
 };
 
 Organisation& organisation() {
@@ -287,9 +309,10 @@ Organisation& organisation() {
 }
 
 std::filesystem::path lastPlainBackup;
+std::filesystem::path lastEncryptedBackup;
 
 void report(benchmark::State& state, const char* what, double seconds) {
-  state.counters["records"] = kRecords;
+  state.counters["records"] = static_cast<double>(organisation().records());
   state.counters["peak_rss_MiB"] = peakRssMiB();
   std::printf("%s: %.2f s, peak resident memory so far %.0f MiB\n", what, seconds, peakRssMiB());
 }
@@ -308,27 +331,49 @@ void BM_ExportEncrypted(benchmark::State& state) {
   Organisation& org = organisation();
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
-    org.exportOnce(true);
+    lastEncryptedBackup = org.exportOnce(true);
     report(state, "encrypted export", std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
   }
 }
 
-// Includes the encrypted emergency copy of the 200,000 records it replaces.
-void BM_Import(benchmark::State& state) {
+// Restores `file` over the books it was exported from, twice, and checks that the rows come back.
+void importTwice(benchmark::State& state, const std::filesystem::path& file, const char* what) {
   Organisation& org = organisation();
-  if (lastPlainBackup.empty()) lastPlainBackup = org.exportOnce(false);
+  const int64_t entries = org.journalEntries();
   const uint64_t before = org.contentsDigest();
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
-    org.importOnce(lastPlainBackup);
-    report(state, "import", std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    org.importOnce(file);
+    report(state, what, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
   }
-  if (org.journalEntries() != kJournalEntries) state.SkipWithError("the import lost journal entries");
+  if (org.journalEntries() != entries) state.SkipWithError("the import lost journal entries");
   if (org.contentsDigest() != before) state.SkipWithError("the imported rows differ from the exported ones");
+}
+
+// Includes the encrypted emergency copy of the records it replaces.
+void BM_Import(benchmark::State& state) {
+  if (lastPlainBackup.empty()) lastPlainBackup = organisation().exportOnce(false);
+  importTwice(state, lastPlainBackup, "import");
+}
+
+// The restore of the program's own backups (automatic, cloud and emergency copies are encrypted).
+void BM_ImportEncrypted(benchmark::State& state) {
+  if (lastEncryptedBackup.empty()) lastEncryptedBackup = organisation().exportOnce(true);
+  importTwice(state, lastEncryptedBackup, "encrypted import");
 }
 
 BENCHMARK(BM_ExportPlain)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportEncrypted)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Import)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ImportEncrypted)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  booksFolder = quellix::bench::takeBooksFolder(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
