@@ -751,8 +751,15 @@ class MainRoadTest : public QObject {
     QFileDialog* save = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (save = receipt->findChild<QFileDialog*>(QStringLiteral("receiptSaveDialog"))) != nullptr && save->isVisible(); }, 5000));
     shoot(QStringLiteral("receipt_save_dialog"));
+    const QPointer<QFileDialog> dialog = save;
     QVERIFY(fillFileDialog(save, path));
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(path) && !receipt->isSaving(); }, 10000));
+    // The PDF is laid out and its faces embedded on a worker: under the sanitizers on two busy
+    // cores that has taken more than ten seconds in Nepali. What stands where, if it never comes.
+    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(path) && !receipt->isSaving(); }, 60000),
+             qPrintable(QStringLiteral("save dialog still open: %1, saving: %2, file written: %3")
+                            .arg(dialog && dialog->isVisible())
+                            .arg(receipt->isSaving())
+                            .arg(QFile::exists(path))));
     // What the paper says.
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
       qWarning("poppler-utils is not installed: the receipt's text is not read");
