@@ -14,16 +14,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <typeindex>
 
 #include "core/model/ledger_database.h"
@@ -35,7 +31,7 @@
 #include "core/storage/local_storage_service.h"
 #include "core/util/clock.h"
 #include "core/util/error.h"
-#include "core/util/scheduler.h"
+#include "core/util/thread_scheduler.h"
 #include "support/books_argument.h"
 
 namespace {
@@ -53,59 +49,6 @@ constexpr int kTrackingOrders = 5'000;
 constexpr int kRecords =
     kProducts + kCustomers + kLedgers + kJournalEntries + kInvoices + kStockEntries + kNotes + kTrackingOrders;
 static_assert(kRecords == 200'000);
-
-// Background work on threads of its own and completions back on the benchmark's thread, as the
-// program's scheduler does on its event loop. Delayed tasks (debounces) are not run.
-class ThreadScheduler final : public Scheduler {
- public:
-  void post(Task task) override {
-    std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(task));
-    changed_.notify_all();
-  }
-  TaskId postDelayed(std::chrono::milliseconds, Task) override { return ++nextId_; }
-  void cancel(TaskId) override {}
-  void runInBackground(Task work, Completion then) override {
-    {
-      std::lock_guard lock(mutex_);
-      ++running_;
-    }
-    std::thread([this, work = std::move(work), then = std::move(then)]() mutable {
-      std::exception_ptr error;
-      try {
-        work();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      std::lock_guard lock(mutex_);
-      ready_.push_back([then = std::move(then), error] {
-        if (then) then(error);
-      });
-      --running_;
-      changed_.notify_all();
-    }).detach();
-  }
-  // Runs the completions and posted tasks until no work is left.
-  void runPending() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return !ready_.empty() || running_ == 0; });
-      if (ready_.empty()) return;
-      Task task = std::move(ready_.front());
-      ready_.pop_front();
-      lock.unlock();
-      task();
-      lock.lock();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Task> ready_;
-  int running_ = 0;
-  TaskId nextId_ = 0;
-};
 
 double peakRssMiB() {
   rusage usage{};
@@ -147,7 +90,7 @@ class Organisation {
       failure = error;
       written = std::move(file);
     });
-    scheduler_.runPending();
+    scheduler_.runUntilIdle();
     if (failure) std::rethrow_exception(failure);
     return written;
   }
@@ -155,7 +98,7 @@ class Organisation {
   void importOnce(const std::filesystem::path& file) {
     std::exception_ptr failure;
     storage_->importData(file, userId_, [&](std::exception_ptr error) { failure = error; });
-    scheduler_.runPending();
+    scheduler_.runUntilIdle();
     if (failure) std::rethrow_exception(failure);
   }
 

@@ -35,6 +35,7 @@ class FaultyFileSystem::File final : public WritableFile {
 
 FileSystem::TempFile FaultyFileSystem::createTempFile(const std::filesystem::path& folder, const std::string& prefix,
                                                       uint32_t mode) {
+  if (beforeEachFile) beforeEachFile();
   TempFile temp = base_.createTempFile(folder, prefix, mode);
   temp.file = std::make_unique<File>(*this, std::move(temp.file));
   return temp;

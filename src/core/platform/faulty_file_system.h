@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "core/platform/file_system.h"
@@ -9,7 +10,7 @@ namespace quellix {
 
 // Passes every call to another file system, failing on command: writes after a byte budget is
 // spent (the bytes that fit are written first, like a full disk), renames, or syncs. Used to
-// prove that a writer leaves the previous file intact.
+// prove that a writer leaves the previous file intact, and to stop a writer between files.
 class FaultyFileSystem final : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& base) : base_(base) {}
@@ -23,6 +24,8 @@ class FaultyFileSystem final : public FileSystem {
     failRenames_ = failSyncs_ = false;
   }
   size_t bytesWritten() const { return bytesWritten_; }
+  // Called on the writer's thread before each file is made, to hold a writer at a known point.
+  std::function<void()> beforeEachFile;
 
   TempFile createTempFile(const std::filesystem::path& folder, const std::string& prefix, uint32_t mode) override;
   void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override;

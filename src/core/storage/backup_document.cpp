@@ -416,26 +416,14 @@ class JsonEventReader {
             expect = object ? Expect::key : Expect::element;
             haveValue = false;
           } else if (*p_ == (object ? '}' : ']')) {
-            ++p_;
-            open.pop_back();
-            if (object) {
-              handler.end_object();
-            } else {
-              handler.end_array();
-            }
+            close(handler, open, object);
             continue;  // the container itself is the value just completed
           } else {
             fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
           }
         } else if (expect == Expect::firstKey || expect == Expect::firstElement) {
           if (p_ != end_ && *p_ == (object ? '}' : ']')) {
-            ++p_;
-            open.pop_back();
-            if (object) {
-              handler.end_object();
-            } else {
-              handler.end_array();
-            }
+            close(handler, open, object);
             haveValue = true;
             continue;
           }
@@ -502,6 +490,18 @@ class JsonEventReader {
   }
 
  private:
+  // Steps over the closing bracket of the innermost container and tells the handler it ended.
+  template <typename Handler, typename Open>
+  void close(Handler& handler, Open& open, bool object) {
+    ++p_;
+    open.pop_back();
+    if (object) {
+      handler.end_object();
+    } else {
+      handler.end_array();
+    }
+  }
+
   // A long text of plain characters (nothing escaped, nothing outside ASCII) after the opening
   // quote, handed over by where it lies when the handler takes it; otherwise nothing is read.
   template <typename Handler>
@@ -1282,7 +1282,7 @@ ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock,
 }
 
 ParsedBackup parseBackupRootTakingText(std::string& text, const Clock& clock,
-                                      const std::optional<std::filesystem::path>& stagingFolder) {
+                                       const std::optional<std::filesystem::path>& stagingFolder) {
   std::optional<RootTextSpan> rootText;
   ParsedBackup parsed = parseDocument(text, clock, stagingFolder, &rootText);
   if (!parsed.root.is_object()) throw Error("Root JSON value must be an object.");

@@ -3,13 +3,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <set>
-#include <thread>
 
 #include "backup_test_support.h"
 #include "core/crypto/base64.h"
@@ -17,6 +13,7 @@
 #include "core/model/ledger_day_totals.h"
 #include "core/model/read_model_query.h"
 #include "core/model/stock_movement_counts.h"
+#include "core/platform/faulty_file_system.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/platform/posix_file_system.h"
 #include "core/platform/user_folders.h"
@@ -24,6 +21,7 @@
 #include "core/storage/backup_crypto.h"
 #include "core/storage/backup_document.h"
 #include "core/util/logger.h"
+#include "core/util/thread_scheduler.h"
 
 namespace quellix {
 namespace {
@@ -599,88 +597,6 @@ TEST(BackupTextReader, ALongRootTextTakenOverReadsAsTheDocumentSays) {
   EXPECT_THROW(parseBackupRootTakingText(notAnObject, clock), Error);
 }
 
-// Work off the test's thread on threads of their own, as in the program; what they hand back runs
-// on the test's thread while it waits in `runUntilIdle`.
-class ThreadedScheduler final : public Scheduler {
- public:
-  ~ThreadedScheduler() override {
-    for (std::thread& thread : threads_) thread.join();
-  }
-  void post(Task task) override {
-    const std::lock_guard lock(mutex_);
-    handedBack_.push_back(std::move(task));
-    changed_.notify_all();
-  }
-  TaskId postDelayed(std::chrono::milliseconds, Task) override { return 0; }
-  void cancel(TaskId) override {}
-  void runInBackground(Task work, Completion then) override {
-    {
-      const std::lock_guard lock(mutex_);
-      ++working_;
-    }
-    threads_.emplace_back([this, work = std::move(work), then = std::move(then)] {
-      std::exception_ptr error;
-      try {
-        work();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      const std::lock_guard lock(mutex_);
-      handedBack_.push_back([then, error] { then(error); });
-      --working_;
-      changed_.notify_all();
-    });
-  }
-  void runUntilIdle() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return !handedBack_.empty() || working_ == 0; });
-      if (handedBack_.empty()) return;
-      Task task = std::move(handedBack_.front());
-      handedBack_.pop_front();
-      lock.unlock();
-      task();
-      lock.lock();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Task> handedBack_;
-  std::vector<std::thread> threads_;
-  int working_ = 0;
-};
-
-// The file system of the program, with a hook on the writer's thread before each file is made.
-class HookedFileSystem final : public FileSystem {
- public:
-  std::function<void()> beforeEachFile;
-
-  TempFile createTempFile(const std::filesystem::path& folder, const std::string& prefix, uint32_t mode) override {
-    if (beforeEachFile) beforeEachFile();
-    return base_.createTempFile(folder, prefix, mode);
-  }
-  void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    base_.renameFile(from, to);
-  }
-  bool renameToNewName(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return base_.renameToNewName(from, to);
-  }
-  void syncFolder(const std::filesystem::path& folder) override { base_.syncFolder(folder); }
-  std::optional<std::string> readFileIfExists(const std::filesystem::path& file) override {
-    return base_.readFileIfExists(file);
-  }
-  std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) override {
-    return base_.listFolder(folder);
-  }
-  bool removeFile(const std::filesystem::path& file) override { return base_.removeFile(file); }
-  void createFolders(const std::filesystem::path& folder) override { base_.createFolders(folder); }
-
- private:
-  PosixFileSystem base_;
-};
-
 // Whether another connection holds the books' write lock: BEGIN IMMEDIATE would have to wait.
 bool writeLockHeld(const std::string& path) {
   sqlite3* db = nullptr;
@@ -715,9 +631,10 @@ struct ThreadedImport {
   // `addedAfter` notes "Only in the books" and lose every "In the backup" note but `kept`.
   ThreadedImport(int inBackup, int kept, int addedAfter, std::chrono::milliseconds lookForReplacement) {
     testing::TempDir dir;
-    HookedFileSystem files;
+    PosixFileSystem posix;
+    FaultyFileSystem files{posix};
     MemorySecureStore secureStore;
-    ThreadedScheduler scheduler;
+    ThreadScheduler scheduler;
     FakeClock clock(DateTime::local(2024, 6, 15, 10, 30));
     const UserFolders folders = UserFolders::underRoot(dir.path());
     auto service = std::make_shared<LocalStorageService>(AppDirectoryService(folders, files), &scheduler, clock);
