@@ -38,16 +38,21 @@ void feedAssociatedData(EVP_CIPHER_CTX* ctx, ByteView data, bool encrypt) {
   }
 }
 
-// Runs the cipher over `input` into `output` (same length; GCM is a stream mode).
-void transform(EVP_CIPHER_CTX* ctx, ByteView input, Bytes& output, bool encrypt) {
-  output.resize(input.size());
+// Runs the cipher over `input` into `output`, which is as long (GCM is a stream mode) and may be
+// `input` itself.
+void transform(EVP_CIPHER_CTX* ctx, ByteView input, uint8_t* output, bool encrypt) {
   for (size_t at = 0; at < input.size(); at += kCipherSlice) {
     const int n = static_cast<int>(std::min(kCipherSlice, input.size() - at));
     int outLength = 0;
-    const int ok = encrypt ? EVP_EncryptUpdate(ctx, output.data() + at, &outLength, input.data() + at, n)
-                           : EVP_DecryptUpdate(ctx, output.data() + at, &outLength, input.data() + at, n);
+    const int ok = encrypt ? EVP_EncryptUpdate(ctx, output + at, &outLength, input.data() + at, n)
+                           : EVP_DecryptUpdate(ctx, output + at, &outLength, input.data() + at, n);
     if (ok != 1 || outLength != n) throwCipherFailure();
   }
+}
+
+void transform(EVP_CIPHER_CTX* ctx, ByteView input, Bytes& output, bool encrypt) {
+  output.resize(input.size());
+  transform(ctx, input, output.data(), encrypt);
 }
 
 }  // namespace
@@ -116,13 +121,11 @@ size_t aesGcmOpenInPlace(ByteView key, std::span<uint8_t> sealed, ByteView assoc
   CipherContext ctx = start(key, sealed.first(kGcmNonceSize), false);
   feedAssociatedData(ctx.get(), associatedData, false);
   uint8_t* text = sealed.data() + kGcmNonceSize;
-  for (size_t at = 0; at < length; at += kCipherSlice) {
-    const int n = static_cast<int>(std::min(kCipherSlice, length - at));
-    int outLength = 0;
-    if (EVP_DecryptUpdate(ctx.get(), text + at, &outLength, text + at, n) != 1 || outLength != n) {
-      OPENSSL_cleanse(sealed.data(), sealed.size());
-      throwCipherFailure();
-    }
+  try {
+    transform(ctx.get(), ByteView(text, length), text, false);
+  } catch (...) {
+    OPENSSL_cleanse(sealed.data(), sealed.size());
+    throw;
   }
   uint8_t tag[kGcmTagSize];
   std::copy_n(sealed.data() + kGcmNonceSize + length, kGcmTagSize, tag);
