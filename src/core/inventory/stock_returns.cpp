@@ -15,8 +15,9 @@ namespace quellix {
 
 namespace {
 
-// A gain or loss smaller than this is rounding, not worth a line of its own.
-constexpr double kPostingTolerance = 0.01;
+// A purchase return's gain or loss gets a line of its own once it amounts to a cent: below half a
+// cent it is rounding. A whole cent left out would leave the entry, and the books, a cent apart.
+constexpr double kHalfCent = 0.005;
 
 void requireReturnQuantity(double quantity) {
   posting::requireFinite(quantity, "The return quantity");
@@ -172,7 +173,7 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
   debitNote.lines = {posting::debit(settlement.id, refund, "Refund/Credit from Vendor"),
                      posting::credit(inventory.id, drawnCost, "Inventory Return")};
   const double difference = refund - drawnCost;
-  if (std::fabs(difference) > kPostingTolerance) {
+  if (std::fabs(difference) >= kHalfCent) {
     if (difference > 0) {
       const Ledger gain = ledgerByName(request.orgId, accounts::kGainOnPurchaseReturn, "Other Income");
       debitNote.lines.push_back(posting::credit(gain.id, difference, "Gain on Return"));

@@ -151,6 +151,19 @@ TEST_F(StockReturnsTest, PurchaseReturnBooksTheDifferenceAsGainOrLoss) {
         {"Inventory", 0, 500, "Inventory Return"},
         {"Gain on Purchase Return", 0, 5, "Gain on Return"}},
        505},
+      // A cent either way is booked, or the entry would be a cent apart; less than half a cent is
+      // rounding.
+      {500.01,
+       {{"Cash", 500.01, 0, "Refund/Credit from Vendor"},
+        {"Inventory", 0, 500, "Inventory Return"},
+        {"Gain on Purchase Return", 0, 500.01 - 500, "Gain on Return"}},
+       500.01},
+      {499.99,
+       {{"Cash", 499.99, 0, "Refund/Credit from Vendor"},
+        {"Inventory", 0, 500, "Inventory Return"},
+        {"Loss on Purchase Return", 500 - 499.99, 0, "Loss on Return"}},
+       500},
+      {500.004, {{"Cash", 500.004, 0, "Refund/Credit from Vendor"}, {"Inventory", 0, 500, "Inventory Return"}}, 500.004},
       {500.005, {{"Cash", 500.005, 0, "Refund/Credit from Vendor"}, {"Inventory", 0, 500, "Inventory Return"}}, 500.005},
   };
   int n = 0;

@@ -44,7 +44,7 @@ inline void expectBooksAgree(db::Database& db, const BooksUnderTest& books, cons
       debits += l.debit;
       credits += l.credit;
     }
-    ASSERT_NEAR(debits, credits, 0.01) << e.voucherNumber << " after " << after;
+    ASSERT_NEAR(debits, credits, 0.005) << e.voucherNumber << " after " << after;
   }
   double sum = 0;
   for (const Ledger& l : db.collection<Ledger>().filter().orgIdEqualTo(books.orgId).findAll()) {
