@@ -83,7 +83,6 @@ void decodeUnpadded(std::string_view text, uint8_t* to, const std::array<int8_t,
 
 template <typename Out>
 Out decodeUnpadded(std::string_view text, const std::array<int8_t, 256>& table, const char* what) {
-  if (text.size() % 4 == 1) throw Error(std::string("The text is not valid ") + what + ".");
   Out out(decodedLength(text), 0);
   decodeUnpadded(text, reinterpret_cast<uint8_t*>(out.data()), table, what);
   return out;

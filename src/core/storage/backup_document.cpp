@@ -32,6 +32,7 @@
 #include "core/model/transaction_search_text.h"
 #include "core/storage/backup_crypto.h"
 #include "core/util/error.h"
+#include "core/util/utf8.h"
 
 namespace quellix {
 
@@ -552,24 +553,6 @@ class JsonEventReader {
     return value;
   }
 
-  void appendUtf8(uint32_t code) {
-    if (code < 0x80) {
-      text_ += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text_ += static_cast<char>(0xC0 | (code >> 6));
-      text_ += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      text_ += static_cast<char>(0xE0 | (code >> 12));
-      text_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text_ += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text_ += static_cast<char>(0xF0 | (code >> 18));
-      text_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      text_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text_ += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-
   // The string after its opening quote, into text_; stops after the closing quote. A `limited`
   // text longer than kMaxBackupTextBytes is refused as soon as it is. A text not `kept` is only
   // checked, and text_ holds nothing of it.
@@ -640,7 +623,7 @@ class JsonEventReader {
             if (low < 0xDC00 || low > 0xDFFF) fail("a \\u escape holds a lone high surrogate");
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
           }
-          appendUtf8(code);
+          appendUtf8(code, text_);
           break;
         }
         default:
@@ -651,29 +634,9 @@ class JsonEventReader {
 
   // The length of the well-formed UTF-8 sequence at p_, which starts with a byte of 0x80 or more.
   size_t utf8Length() {
-    const auto* b = reinterpret_cast<const unsigned char*>(p_);
     const size_t left = static_cast<size_t>(end_ - p_);
-    size_t length = 0;
-    uint32_t code = 0;
-    if ((b[0] & 0xE0) == 0xC0) {
-      length = 2;
-      code = b[0] & 0x1F;
-    } else if ((b[0] & 0xF0) == 0xE0) {
-      length = 3;
-      code = b[0] & 0x0F;
-    } else if ((b[0] & 0xF8) == 0xF0) {
-      length = 4;
-      code = b[0] & 0x07;
-    }
-    bool valid = length != 0 && length <= left;
-    for (size_t k = 1; valid && k < length; ++k) {
-      if ((b[k] & 0xC0) != 0x80) valid = false;
-      code = (code << 6) | (b[k] & 0x3F);
-    }
-    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!valid || code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      fail("a text that is not valid UTF-8");
-    }
+    const size_t length = utf8SequenceLength(reinterpret_cast<const unsigned char*>(p_), left);
+    if (length == 0) fail("a text that is not valid UTF-8");
     return length;
   }
 
@@ -1235,34 +1198,8 @@ void requireUtf8(std::string_view text) {
       i += 8;
     }
     if (i >= n) break;
-    const unsigned char c = bytes[i];
-    size_t length = 0;
-    uint32_t codePoint = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      codePoint = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      codePoint = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      codePoint = c & 0x07;
-    }
-    bool valid = length != 0 && i + length <= n;
-    for (size_t k = 1; valid && k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) valid = false;
-      codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
-    }
-    // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8 either.
-    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid &&
-        (codePoint < kSmallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) {
-      valid = false;
-    }
-    if (!valid) throw Error("The text is not valid UTF-8 (at byte " + std::to_string(i) + ").");
+    const size_t length = utf8SequenceLength(bytes + i, n - i);
+    if (length == 0) throw Error("The text is not valid UTF-8 (at byte " + std::to_string(i) + ").");
     i += length;
   }
 }
