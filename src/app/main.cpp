@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <optional>
@@ -51,6 +52,15 @@ int main(int argc, char* argv[]) {
   quellix::app::AppStartup startup(arguments, quellix::app::registerAllScreens);
   FirstPaintProbe probe(clock);
   if (benchStartup) application.installEventFilter(&probe);
-  if (const std::optional<int> exitCode = startup.run()) return *exitCode;
+  try {
+    if (const std::optional<int> exitCode = startup.run()) return *exitCode;
+  } catch (const std::exception& error) {
+    // Start-up shows its own window for what it knows (the books, the configuration); anything
+    // else still ends with a word, never silently.
+    std::fprintf(stderr, "Quellix Ledger could not start: %s\n", error.what());
+    QMessageBox::critical(nullptr, QStringLiteral("Quellix Ledger"),
+                          QStringLiteral("Quellix Ledger could not start: ") + QString::fromUtf8(error.what()));
+    return 1;
+  }
   return startup.leave(QApplication::exec());
 }

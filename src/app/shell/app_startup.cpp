@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QDesktopServices>
 #include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +16,8 @@
 #include "app/platform/qt_scheduler.h"
 #include "app/platform/secure_auth_storage.h"
 #include "app/platform/system_connectivity.h"
+#include "app/shell/app_look.h"
+#include "app/shell/books_problem_window.h"
 #include "app/shell/main_window.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/url_scheme_registration.h"
@@ -32,6 +37,9 @@
 #include "core/shell/notification_tap_route.h"
 #include "core/shell/session_preparation.h"
 #include "core/state/provider_container.h"
+#include "core/db/errors.h"
+#include "core/screens/shell/books_problem.h"
+#include "core/storage/books_lock.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/row_sync_providers.h"
 #include "core/storage/security_controller_providers.h"
@@ -44,15 +52,57 @@
 
 namespace quellix::app {
 
+namespace {
+
+// Tells `then` once, when the watched widget paints for the first time.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget* watched, std::function<void()> then) : QObject(watched), then_(std::move(then)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_) {
+      watched->removeEventFilter(this);
+      // After the paint itself, not inside it.
+      QTimer::singleShot(0, this, [this, then = std::move(then_)] {
+        then();
+        deleteLater();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> then_;
+};
+
+std::string messageOf(const std::exception_ptr& failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+}  // namespace
+
 AppStartup::AppStartup(QStringList arguments, std::function<void(ScreenRegistry&)> registerScreens)
-    : arguments_(std::move(arguments)) {
+    : arguments_(std::move(arguments)), context_(std::make_unique<QObject>()) {
   registerScreens(registry_);
 }
 
 AppStartup::~AppStartup() {
+  db::setDamageObserver({});
   authEvents_.cancel();
   window_.reset();
   container_.reset();
+  problem_.reset();
+  look_.reset();
+  lookContainer_.reset();
 }
 
 int AppStartup::leave(int exitCode) {
@@ -122,6 +172,95 @@ void AppStartup::showWindow(MainWindow& window) {
   window.activateWindow();
 }
 
+void AppStartup::showBooksProblem(BooksProblemWindow& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+void AppStartup::openFolder(const std::filesystem::path& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+}
+
+void AppStartup::showBooksProblem(std::exception_ptr failure) {
+  Logger::error("The books could not be opened: " + messageOf(failure));
+  const BooksProblemKind kind = classifyBooksProblem(failure);
+  const std::optional<std::string> userId = sessionUserId();
+  const std::filesystem::path file = services_.storage->booksFile(userId);
+  std::vector<BooksBackupChoice> backups;
+  if (kind == BooksProblemKind::damaged) {
+    backups = automaticBackupsIn(file.parent_path().parent_path().parent_path() / "backups" /
+                                 AppDirectoryService::userFolderName(userId));
+  }
+  if (!look_) {
+    // The window is drawn in the look and language the person chose, read from the preferences
+    // alone: nothing of the books is needed for it.
+    lookContainer_ = std::make_unique<ProviderContainer>(appContainerOverrides(services_));
+    look_ = std::make_unique<AppLook>(*lookContainer_);
+  }
+  BooksProblemWindow::Actions actions;
+  actions.quit = [this] { QCoreApplication::exit(1); };
+  actions.openFolder = [this](const std::filesystem::path& folder) { openFolder(folder); };
+  actions.tryAgain = [this] {
+    // After the press has been handled: the window that was pressed goes away in there.
+    QTimer::singleShot(0, context_.get(), [this] { closeBooksProblem(); });
+  };
+  actions.restore = [this](const std::filesystem::path& backup) {
+    problem_->setRestoring(true);
+    // The program's window, when the damage was met while it was open, goes with the books.
+    authEvents_.cancel();
+    window_.reset();
+    container_.reset();
+    services_.storage->restoreDamagedBooks(backup, sessionUserId(), [this](std::exception_ptr error) {
+      if (!error) {
+        QTimer::singleShot(0, context_.get(), [this] { closeBooksProblem(); });
+        return;
+      }
+      problem_->setRestoring(false);
+      problem_->showRestoreFailure(messageOf(error));
+    });
+  };
+  auto model = std::make_unique<BooksProblemViewModel>(kind, file, std::move(backups), look_->l10n());
+  problem_ = std::make_unique<BooksProblemWindow>(std::move(model), look_->theme(), std::move(actions));
+  showBooksProblem(*problem_);
+}
+
+void AppStartup::closeBooksProblem() {
+  // The next window shows before this one goes, so the program never stands without a window.
+  std::unique_ptr<BooksProblemWindow> closing = std::move(problem_);
+  if (std::optional<int> exitCode = openBooks()) {
+    QCoreApplication::exit(*exitCode);
+    return;
+  }
+  closing.reset();
+  if (!problem_) {
+    look_.reset();
+    lookContainer_.reset();
+  }
+}
+
+void AppStartup::booksDamagedWhileOpen() {
+  if (problem_) return;
+  const std::exception_ptr damage = std::make_exception_ptr(
+      db::StorageError("The database file is damaged.", db::StorageFault::damaged));
+  showBooksProblem(damage);
+  if (window_) window_->hide();
+}
+
+void AppStartup::checkLargeBooksAfterFirstPaint() {
+  if (!window_ || !services_.storage->intactUnchecked()) return;
+  new FirstPaint(window_.get(), [this] {
+    services_.storage->checkIntactInBackground([this](std::exception_ptr error) {
+      if (!error) return;
+      if (classifyBooksProblem(error) == BooksProblemKind::damaged) {
+        booksDamagedWhileOpen();
+      } else {
+        Logger::warning("The books could not be checked for damage: " + messageOf(error));
+      }
+    });
+  });
+}
+
 std::optional<int> AppStartup::run() {
   // The configuration first: without a backend nothing below can work.
   SupabaseConfig& config = SupabaseConfig::instance();
@@ -175,62 +314,102 @@ std::optional<int> AppStartup::run() {
   services_.notifications = std::make_shared<NotificationService>(std::make_shared<DBusNotifier>(), nullptr);
   services_.notifications->init();
 
-  AppDirectoryService(*services_.folders, *services_.fileSystem).cleanupLegacySharedStorage();
   services_.auth = std::make_shared<BackendAuthService>(services_.client, services_.urlScheme, services_.scheduler.get());
-  const std::optional<Session> session = services_.client->auth().currentSession();
   services_.storage = std::make_shared<LocalStorageService>(AppDirectoryService(*services_.folders, *services_.fileSystem),
                                                             services_.scheduler.get(), *services_.clock);
   services_.storage->setFileSystem(*services_.fileSystem);
   services_.storage->setSecureStore(*services_.secureStore);
-  openDatabase(*services_.storage, session ? std::optional<std::string>(session->user.id) : std::nullopt);
+  // A later copy that finds the books held, but not this copy's socket (another runtime folder),
+  // hands over through the address written beside the books.
+  instanceName_ = name;
+  services_.storage->setLockHolder(name.toStdString());
+  QObject* context = context_.get();
+  db::setDamageObserver([this, context](const std::string&) {
+    QMetaObject::invokeMethod(context, [this] { booksDamagedWhileOpen(); }, Qt::QueuedConnection);
+  });
+  return openBooks();
+}
 
-  container_ = std::make_unique<ProviderContainer>(appContainerOverrides(services_));
-  if (session) {
-    QEventLoop wait;
-    bool prepared = false;
-    std::exception_ptr failure;
-    prepareSignedInSession(*container_, session->user, [&](std::exception_ptr error) {
-      failure = error;
-      prepared = true;
-      wait.quit();
-    });
-    if (!prepared) wait.exec();
-    if (failure) std::rethrow_exception(failure);
-    // What leaving cut short last time goes on in the background: the backup, and the rows not
-    // sent yet (their batches were marked sent one by one, so only the rest goes up).
-    container_->read(syncServiceProvider)->resumeUnfinishedBackup();
-    container_->read(catalogRemoteSyncServiceProvider)->pushCatalogs([](std::exception_ptr error) {
-      if (error) Logger::error("Catalog push error: " + sync_tasks::messageOf(error));
-    });
+std::optional<std::string> AppStartup::sessionUserId() const {
+  const std::optional<Session> session = services_.client->auth().currentSession();
+  return session ? std::optional<std::string>(session->user.id) : std::nullopt;
+}
+
+std::optional<int> AppStartup::openBooks() {
+  const std::optional<Session> session = services_.client->auth().currentSession();
+  try {
+    AppDirectoryService(*services_.folders, *services_.fileSystem).cleanupLegacySharedStorage();
+    openDatabase(*services_.storage, session ? std::optional<std::string>(session->user.id) : std::nullopt);
+    container_ = std::make_unique<ProviderContainer>(appContainerOverrides(services_));
+    if (session) {
+      QEventLoop wait;
+      bool prepared = false;
+      std::exception_ptr failure;
+      prepareSignedInSession(*container_, session->user, [&](std::exception_ptr error) {
+        failure = error;
+        prepared = true;
+        wait.quit();
+      });
+      if (!prepared) wait.exec();
+      if (failure) std::rethrow_exception(failure);
+      // What leaving cut short last time goes on in the background: the backup, and the rows not
+      // sent yet (their batches were marked sent one by one, so only the rest goes up).
+      container_->read(syncServiceProvider)->resumeUnfinishedBackup();
+      container_->read(catalogRemoteSyncServiceProvider)->pushCatalogs([](std::exception_ptr error) {
+        if (error) Logger::error("Catalog push error: " + sync_tasks::messageOf(error));
+      });
+    }
+    container_->read(securityControllerProvider)->checkLockState();
+  } catch (const BooksOpenElsewhereError& held) {
+    container_.reset();
+    // The copy holding the books listens where this one could not see it: it takes the links.
+    const QString holder = QString::fromStdString(held.holder());
+    if (!holder.isEmpty() && holder != instanceName_ &&
+        SingleInstance::forwardToRunning(holder, arguments_.mid(1), 1000, [this](qintptr descriptor) {
+          return instancePeerIsThisUser(descriptor);
+        }) == SingleInstance::Forward::handedOver) {
+      std::fprintf(stderr, "Quellix Ledger already has these books open; its window was brought to the front.\n");
+      return 0;
+    }
+    showBooksProblem(std::current_exception());
+    return std::nullopt;
+  } catch (const std::exception&) {
+    container_.reset();
+    showBooksProblem(std::current_exception());
+    return std::nullopt;
   }
-  container_->read(securityControllerProvider)->checkLockState();
 
-  ProviderContainer& container = *container_;
-  services_.notifications->setOnNotificationTap([&container](const std::optional<std::string>& payload) {
+  services_.notifications->setOnNotificationTap([this](const std::optional<std::string>& payload) {
+    if (!container_) return;
     if (const std::optional<std::string> route = notificationTapRoute(payload)) {
-      container.read(rootNavigatorProvider)->go(*route);
+      container_->read(rootNavigatorProvider)->go(*route);
     }
   });
-  authEvents_ = listenToAuthState(container);
-  if (instance_) {
+  authEvents_.cancel();
+  authEvents_ = listenToAuthState(*container_);
+  if (instance_ && !linksConnected_) {
+    linksConnected_ = true;
     QObject::connect(instance_.get(), &SingleInstance::argumentsReceived, [this](const QStringList& arguments) {
       dispatchLinks(arguments);
-      if (window_) {
-        window_->showNormal();
-        window_->raise();
-        window_->activateWindow();
+      QWidget* front = problem_ ? static_cast<QWidget*>(problem_.get()) : window_.get();
+      if (front) {
+        if (front == window_.get()) window_->showNormal();
+        front->raise();
+        front->activateWindow();
       }
     });
   }
 
-  window_ = std::make_unique<MainWindow>(container, registry_);
+  window_ = std::make_unique<MainWindow>(*container_, registry_);
   window_->start();
   showWindow(*window_);
   dispatchLinks(arguments_.mid(1));
+  checkLargeBooksAfterFirstPaint();
   return std::nullopt;
 }
 
 void AppStartup::dispatchLinks(const QStringList& arguments) {
+  if (!container_) return;
   for (const QString& link : appLinksIn(arguments)) {
     dispatchAppDeepLink(link.toStdString(), container_->read(appUrlSchemeProvider),
                         *container_->read(rootNavigatorProvider), *container_->read(pendingEmailRecoveryCsrfProvider));

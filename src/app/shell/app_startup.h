@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,8 @@ class ProviderContainer;
 
 namespace quellix::app {
 
+class AppLook;
+class BooksProblemWindow;
 class MainWindow;
 class SingleInstance;
 
@@ -37,10 +41,12 @@ class AppStartup {
   AppStartup& operator=(const AppStartup&) = delete;
 
   // An exit code when the program ends at once (1: not configured; 0: handed to the running
-  // instance); none when the window is up and the event loop should run.
+  // instance); none when a window is up and the event loop should run: the program's, or, when
+  // the books could not be opened, the window that says why (BooksProblemWindow).
   std::optional<int> run();
 
   MainWindow* window() const { return window_.get(); }
+  BooksProblemWindow* booksProblemWindow() const { return problem_.get(); }
   ProviderContainer* container() const { return container_.get(); }
   const AppServices& services() const { return services_; }
 
@@ -69,8 +75,22 @@ class AppStartup {
   virtual std::shared_ptr<BackendClient> makeBackendClient(const SupabaseConfig& config, AppServices& services);
   virtual void openDatabase(LocalStorageService& storage, const std::optional<std::string>& userId);
   virtual void showWindow(MainWindow& window);
+  virtual void showBooksProblem(BooksProblemWindow& window);
+  // The folder holding the books, in the desktop's file manager.
+  virtual void openFolder(const std::filesystem::path& folder);
 
  private:
+  // From the books' opening to the window: an exit code when the program ends at once (its books
+  // handed to the copy holding them), none when a window is up.
+  std::optional<int> openBooks();
+  // The user whose books start-up opens: the saved session's, if any.
+  std::optional<std::string> sessionUserId() const;
+  void showBooksProblem(std::exception_ptr failure);
+  // Damage met while the books were open (or found by the check of large books after the first
+  // paint): the program's window gives way to the damaged-books window.
+  void booksDamagedWhileOpen();
+  void closeBooksProblem();
+  void checkLargeBooksAfterFirstPaint();
   void dispatchLinks(const QStringList& arguments);
 
   QStringList arguments_;
@@ -80,6 +100,14 @@ class AppStartup {
   std::unique_ptr<ProviderContainer> container_;
   std::unique_ptr<MainWindow> window_;
   Subscription authEvents_;
+  QString instanceName_;
+  bool linksConnected_ = false;
+  // Queued calls to this start-up (damage met on another thread) die with it.
+  std::unique_ptr<QObject> context_;
+  // While the books problem window is up: the look it is drawn with, and the window itself.
+  std::unique_ptr<ProviderContainer> lookContainer_;
+  std::unique_ptr<AppLook> look_;
+  std::unique_ptr<BooksProblemWindow> problem_;
 };
 
 }  // namespace quellix::app

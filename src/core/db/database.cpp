@@ -151,15 +151,29 @@ std::unique_ptr<Database> Database::open(const std::string& path,
   const int flags = options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   const int rc = sqlite3_open_v2(path.c_str(), &db->db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    const std::string message = db->db_ ? sqlite3_errmsg(db->db_) : sqlite3_errstr(rc);
+    const StorageError error = db->db_ ? storageErrorOf(db->db_, "The database could not be opened: ")
+                                       : StorageError(std::string("The database could not be opened: ") +
+                                                          sqlite3_errstr(rc),
+                                                      storageFaultOf(rc, 0));
     sqlite3_close_v2(db->db_);
     db->db_ = nullptr;
-    throw StorageError("The database could not be opened: " + message);
+    throw error;
   }
   sqlite3_extended_result_codes(db->db_, 1);
   sqlite3_create_function_v2(db->db_, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                              foldFunction, nullptr, nullptr, nullptr);
   db->exec("PRAGMA busy_timeout = 5000");
+  // The first read: a file that is no database, or books of a newer format, end the open here,
+  // before anything could write to them.
+  if (!options.readOnly && options.formatVersion > 0) {
+    const int64_t found = db->formatVersion();
+    if (found > options.formatVersion) {
+      throw StorageError("The books were made by a newer version of the program (format " + std::to_string(found) +
+                             "; this version reads up to format " + std::to_string(options.formatVersion) + ").",
+                         StorageFault::newerFormat);
+    }
+  }
+  if (options.checkIntact) db->checkIntact();
   db->exec("PRAGMA cache_size = -" + std::to_string(cacheKibibytesFor(path)));
   if (!options.readOnly) {
     db->exec("PRAGMA journal_mode = WAL");
@@ -233,10 +247,9 @@ void Database::exec(const std::string& sql) {
   char* error = nullptr;
   const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {
-    const std::string message = error ? error : sqlite3_errstr(rc);
     sqlite3_free(error);
     if (depth_ > 0) poisoned_ = true;
-    throw StorageError("The database could not run a command: " + message);
+    throw storageErrorOf(db_, "The database could not run a command: ");
   }
 }
 
@@ -276,13 +289,13 @@ Database::StatementLease Database::statement(const std::string& sql) {
 }
 
 void Database::fail(int code, const std::string& context) {
-  const std::string message = sqlite3_errmsg(db_);
   if (depth_ > 0) poisoned_ = true;
   if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
-    throw UniqueConstraintError("Another record already has the same unique key (" + message + ").");
+    throw UniqueConstraintError("Another record already has the same unique key (" + std::string(sqlite3_errmsg(db_)) +
+                                ").");
   }
-  if ((code & 0xFF) == SQLITE_FULL) throw StorageError("The database is full: " + message);
-  throw StorageError("The database failed (" + context + "): " + message);
+  if ((code & 0xFF) == SQLITE_FULL) throw storageErrorOf(db_, "The database is full: ");
+  throw storageErrorOf(db_, "The database failed (" + context + "): ");
 }
 
 void Database::requireWrite(const char* operation) const {
@@ -353,6 +366,11 @@ void Database::createSchema() {
 
   exec("BEGIN IMMEDIATE");
   try {
+    // Marked in the same transaction that brings the tables up to date, so books are never
+    // marked current without their tables, nor left current without their mark.
+    if (options_.formatVersion > 0 && formatVersion() < options_.formatVersion) {
+      exec("PRAGMA user_version = " + std::to_string(options_.formatVersion));
+    }
     for (auto& c : collections_) {
       const SchemaBase& s = *c->schema;
       exec("CREATE TABLE IF NOT EXISTS " + quoteIdentifier(s.name()) + " (id INTEGER PRIMARY KEY AUTOINCREMENT)");
@@ -401,15 +419,16 @@ void Database::commitOutermost() {
     auto lease = statement(kCountChangeSql);
     lease->bindText(1, kChangeCountMark);
     if (const int counted = lease.step(); counted != SQLITE_DONE) {
+      const StorageError error = storageErrorOf(db_, "The database failed (count the changes): ");
       rollbackOutermost();
-      fail(counted, "count the changes");
+      throw error;
     }
   }
   const int rc = statement("COMMIT").step();
   if (rc != SQLITE_DONE) {
-    const std::string message = sqlite3_errmsg(db_);
+    const StorageError error = storageErrorOf(db_, "The changes could not be saved: ");
     rollbackOutermost();
-    throw StorageError("The changes could not be saved: " + message);
+    throw error;
   }
   depth_ = 0;
   auto touched = std::move(touched_);
@@ -444,6 +463,27 @@ void WriteTxn::commit() {
     return;
   }
   db_.commitOutermost();
+}
+
+// ---- format and health ----
+
+int64_t Database::formatVersion() {
+  auto lease = statement("PRAGMA user_version");
+  const int rc = lease.step();
+  if (rc != SQLITE_ROW) fail(rc, "read the format");
+  return lease->getInt(0);
+}
+
+void Database::checkIntact() {
+  // quick_check reads every page and checks each b-tree's structure, without comparing the
+  // indexes' entries to their rows: linear in the file's size, not in rows times indexes.
+  auto lease = statement("PRAGMA quick_check(1)");
+  const int rc = lease.step();
+  if (rc != SQLITE_ROW) fail(rc, "check the books");
+  const std::string verdict(lease->getText(0));
+  if (verdict != "ok") {
+    throw StorageError("The database file is damaged: " + verdict, StorageFault::damaged);
+  }
 }
 
 // ---- change count and marks ----

@@ -30,6 +30,12 @@ struct DatabaseOptions {
   // Upper bound on the file's size; 0 leaves SQLite's own limit.
   int64_t maxSizeBytes = 0;
   bool readOnly = false;
+  // The books' format version this program writes (SQLite's user_version), 0 for none. Books of
+  // a higher version are refused unopened (a StorageError of StorageFault::newerFormat); lower
+  // ones are marked current in the transaction that brings their tables up to date.
+  int64_t formatVersion = 0;
+  // Whether the open reads the whole file for damage (checkIntact) before anything writes to it.
+  bool checkIntact = false;
 };
 
 // A collection as the database keeps it: its schema and the SQL derived from it.
@@ -103,6 +109,12 @@ class Database {
   // change of the data: no watcher hears it and `changeCount` stays.
   std::optional<int64_t> mark(const std::string& name);
   void setMark(const std::string& name, int64_t value);
+
+  // The format version the file is marked with (0 for books made before it was kept).
+  int64_t formatVersion();
+  // Throws a StorageError of StorageFault::damaged when a page of the file is malformed. Reads
+  // the whole file.
+  void checkIntact();
 
   sqlite3* handle() const { return db_; }
   // Whether every table of a FROM list (quoted names, comma-separated) is there. Preparing reads

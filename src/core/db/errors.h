@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/util/error.h"
+
+struct sqlite3;
 
 namespace quellix::db {
 
@@ -13,10 +16,43 @@ class UniqueConstraintError : public Error {
   explicit UniqueConstraintError(const std::string& message) : Error(message) {}
 };
 
+// Why the storage engine failed, as far as the person at the machine can act on it. Only `busy`
+// and `other` may pass by trying again; the rest need something done first (room made, the
+// folder made writable, a backup restored, the program updated).
+enum class StorageFault {
+  other,
+  full,         // the disk (or the books' size limit) has no room left
+  readOnly,     // the books or their folder cannot be written
+  busy,         // another program holds the books past the wait
+  damaged,      // the file is not a database, or a page of it is malformed
+  newerFormat,  // the books were made by a newer version of the program
+};
+
 // Any other failure of the storage engine (disk full, damaged file, database too large).
 class StorageError : public Error {
  public:
-  explicit StorageError(const std::string& message) : Error(message) {}
+  explicit StorageError(const std::string& message, StorageFault fault = StorageFault::other)
+      : Error(message), fault_(fault) {}
+  StorageFault fault() const { return fault_; }
+
+ private:
+  StorageFault fault_;
 };
+
+// The fault behind an SQLite result code and the system's errno that came with it.
+StorageFault storageFaultOf(int extendedCode, int systemErrno);
+// The fault of the last failure on `handle`.
+StorageFault lastStorageFault(sqlite3* handle);
+// The fault of a failure of the file system (an errno value).
+StorageFault storageFaultOfErrno(int systemErrno);
+
+// The StorageError of the last failure on `handle`: `message`, then the engine's own words. Damage
+// met here is also told to the damage observer, wherever in the program it was met.
+StorageError storageErrorOf(sqlite3* handle, const std::string& message);
+
+// Told (on whichever thread met it) the first time, and each time after, that a statement found
+// the books damaged; the program then shows the damaged-books window. Set once at start; empty
+// by default. `path` is the database file.
+void setDamageObserver(std::function<void(const std::string& path)> observer);
 
 }  // namespace quellix::db

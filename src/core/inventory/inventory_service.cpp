@@ -28,9 +28,9 @@ class TableReader {
  public:
   TableReader(sqlite3* db, const char* sql) {
     if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-      const std::string message = sqlite3_errmsg(db);
+      const db::StorageError error = db::storageErrorOf(db, "The stock figures could not be read: ");
       sqlite3_finalize(stmt_);
-      throw db::StorageError("The stock figures could not be read: " + message);
+      throw error;
     }
   }
   ~TableReader() { sqlite3_finalize(stmt_); }
@@ -47,8 +47,7 @@ class TableReader {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw db::StorageError(std::string("The stock figures could not be read: ") +
-                           sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+    throw db::storageErrorOf(sqlite3_db_handle(stmt_), "The stock figures could not be read: ");
   }
   int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
   double real(int column) const { return sqlite3_column_double(stmt_, column); }

@@ -21,6 +21,7 @@ std::vector<std::shared_ptr<const db::SchemaBase>> allCollectionSchemas() {
 
 std::unique_ptr<db::Database> openLedgerDatabase(const std::string& path, Scheduler* scheduler,
                                                  db::DatabaseOptions options) {
+  options.formatVersion = kBooksFormatVersion;
   std::unique_ptr<db::Database> db = db::Database::open(path, allCollectionSchemas(), scheduler, options);
   // Books from an earlier version get the kept counts and totals they lack, in one transaction.
   // Without them the books still open: their readers count the rows themselves.

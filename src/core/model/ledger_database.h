@@ -69,8 +69,13 @@ class LedgerDatabase {
 // The schemas of the eighteen collections, in the order the database opens them.
 std::vector<std::shared_ptr<const db::SchemaBase>> allCollectionSchemas();
 
-// Opens (creating when needed) a user's database at `path` with the eighteen collections;
-// watchers are told through `scheduler`.
+// The format of the books this version writes, kept in the file. Raise it whenever books
+// written by this version could be misread or spoilt by an older one; opening brings books of a
+// lower format up to it, and refuses books of a higher one unwritten.
+inline constexpr int64_t kBooksFormatVersion = 1;
+
+// Opens (creating when needed) a user's database at `path` with the eighteen collections, of
+// format kBooksFormatVersion; watchers are told through `scheduler`.
 std::unique_ptr<db::Database> openLedgerDatabase(const std::string& path, Scheduler* scheduler,
                                                  db::DatabaseOptions options = {});
 

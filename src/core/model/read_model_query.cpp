@@ -11,10 +11,10 @@ constexpr const char* kReadFailure = "The figures could not be read from the dat
 ReadModelQuery::ReadModelQuery(db::Database& db, std::string_view sql) : db_(db.handle()) {
   if (db_ == nullptr) throw db::StorageError("The database is closed.");
   if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
-    const std::string message = sqlite3_errmsg(db_);
+    const db::StorageError error = db::storageErrorOf(db_, kReadFailure);
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    throw db::StorageError(kReadFailure + message);
+    throw error;
   }
   if (stmt_ == nullptr || !sqlite3_stmt_readonly(stmt_)) {
     sqlite3_finalize(stmt_);
@@ -57,6 +57,6 @@ std::string ReadModelQuery::text(int column) const {
   return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
-void ReadModelQuery::fail() const { throw db::StorageError(kReadFailure + std::string(sqlite3_errmsg(db_))); }
+void ReadModelQuery::fail() const { throw db::storageErrorOf(db_, kReadFailure); }
 
 }  // namespace quellix

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/util/error.h"
+#include "core/util/system_error.h"
 
 namespace quellix {
 
@@ -174,7 +175,7 @@ void PosixFileSystem::createFolders(const std::filesystem::path& folder) {
     const int code = errno;
     // Someone else may have made it in between.
     if (code == EEXIST && ::stat(built.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) continue;
-    throw Error("The folder " + built.string() + " could not be created (" + reason(code) + ").");
+    throw SystemError("The folder " + built.string() + " could not be created (" + reason(code) + ").", code);
   }
 }
 

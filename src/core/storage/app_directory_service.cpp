@@ -16,8 +16,10 @@ std::string AppDirectoryService::userFolderName(const std::optional<std::string>
   return *userId;
 }
 
+std::filesystem::path AppDirectoryService::rootPath() const { return folders_.documentsFolder() / kRootName; }
+
 std::filesystem::path AppDirectoryService::getRootDir() const {
-  const std::filesystem::path root = folders_.documentsFolder() / kRootName;
+  const std::filesystem::path root = rootPath();
   fs_.createFolders(root);
   return root;
 }

@@ -18,6 +18,8 @@ class AppDirectoryService {
 
   AppDirectoryService(const Folders& folders, FileSystem& fileSystem) : folders_(folders), fs_(fileSystem) {}
 
+  // The root folder, whether or not it exists.
+  std::filesystem::path rootPath() const;
   // Each returns the folder after creating it (and its parents) when missing.
   std::filesystem::path getRootDir() const;
   std::filesystem::path getDatabaseDir(const std::optional<std::string>& userId) const;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -35,6 +36,50 @@ void makeDatabaseFilePrivate(const std::filesystem::path& file) {
   }
 }
 
+constexpr const char* kBooksFileName = "default.sqlite";
+
+// What an import or an export cut short by the end of the program leaves behind: the import's
+// staging folder beside the books (a plain copy of a backup's records, even of an encrypted one)
+// and an export's temporary file among the backups. Called only while this process holds the
+// books, so nothing here belongs to a running copy.
+void removeLeftoversOfCutShortWork(const std::filesystem::path& booksFolder, const std::filesystem::path& backupsFolder) {
+  auto removeWhere = [](const std::filesystem::path& folder, const auto& isLeftover) {
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::end(it);
+         it.increment(error)) {
+      if (!isLeftover(it->path().filename().string(), *it)) continue;
+      std::error_code ignored;
+      std::filesystem::remove_all(it->path(), ignored);
+      if (ignored) Logger::warning("A leftover of work cut short could not be removed: " + it->path().string());
+    }
+  };
+  removeWhere(booksFolder, [](const std::string& name, const std::filesystem::directory_entry& entry) {
+    std::error_code ignored;
+    return name.starts_with(".quellix-restore-") && entry.is_directory(ignored);
+  });
+  removeWhere(backupsFolder, [](const std::string& name, const std::filesystem::directory_entry& entry) {
+    std::error_code ignored;
+    return name.starts_with(".") && name.find(".json.tmp-") != std::string::npos && entry.is_regular_file(ignored);
+  });
+}
+
+// Files moved aside: where each was, where it went.
+using MovedFiles = std::vector<std::pair<std::filesystem::path, std::filesystem::path>>;
+
+// Undoes a restore that failed: the new books and their companions go, the damaged ones come back.
+void putBack(const MovedFiles& moved, const std::filesystem::path& booksFile) {
+  // Only books made after the damaged file was moved aside are removed.
+  if (moved.empty() || moved.front().first != booksFile) return;
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code ignored;
+    std::filesystem::remove(booksFile.string() + suffix, ignored);
+  }
+  for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+    std::error_code ignored;
+    std::filesystem::rename(it->second, it->first, ignored);
+  }
+}
+
 }  // namespace
 
 LocalStorageService::LocalStorageService(AppDirectoryService directories, Scheduler* scheduler, const Clock& clock)
@@ -47,21 +92,28 @@ LocalStorageService::~LocalStorageService() = default;
 
 void LocalStorageService::init(const std::optional<std::string>& userId) {
   if (database_ && userId == openedForUserId_) return;
-  if (database_) {
-    try {
-      database_->close();
-    } catch (const std::exception&) {
-      // Closing the previous user's database must not stop the next one from opening.
-    }
-    retired_.push_back(std::move(database_));
-    openedForUserId_.reset();
-  }
+  retireOpenDatabase();
+  lock_.reset();
   const std::filesystem::path folder = directories_.getDatabaseDir(userId);
+  auto lock = std::make_unique<BooksLock>(folder, lockHolder_);
+  if (std::find(tidied_.begin(), tidied_.end(), folder) == tidied_.end()) {
+    try {
+      removeLeftoversOfCutShortWork(folder, directories_.getBackupsDir(userId));
+    } catch (const std::exception& e) {
+      Logger::warning(std::string("Leftovers of work cut short were not looked for: ") + e.what());
+    }
+    tidied_.push_back(folder);
+  }
   db::DatabaseOptions options;
   options.maxSizeBytes = kMaxDatabaseBytes;
-  const std::filesystem::path file = folder / "default.sqlite";
+  const std::filesystem::path file = folder / kBooksFileName;
   makeDatabaseFilePrivate(file);
+  std::error_code sizeError;
+  const uintmax_t bytes = std::filesystem::file_size(file, sizeError);
+  options.checkIntact = !sizeError && bytes <= kCheckAtOpenBytes;
   database_ = openLedgerDatabase(file.string(), scheduler_, options);
+  checkedAtOpen_ = options.checkIntact;
+  lock_ = std::move(lock);
   // Books from an earlier version get the journal's kept totals they lack, in one transaction.
   // Without them the books still open: the statements read the lines, or try again.
   try {
@@ -75,6 +127,58 @@ void LocalStorageService::init(const std::optional<std::string>& userId) {
     readerSource_ = std::make_shared<const db::ReaderSource>(db::readerSourceOf(*database_));
   }
   notifyListeners();
+}
+
+void LocalStorageService::retireOpenDatabase() {
+  if (!database_) return;
+  try {
+    database_->close();
+  } catch (const std::exception&) {
+    // Closing the previous books must not stop the next ones from opening.
+  }
+  retired_.push_back(std::move(database_));
+  openedForUserId_.reset();
+}
+
+std::filesystem::path LocalStorageService::booksFile(const std::optional<std::string>& userId) const {
+  return directories_.rootPath() / "database" / AppDirectoryService::userFolderName(userId) / kBooksFileName;
+}
+
+void LocalStorageService::restoreDamagedBooks(std::filesystem::path backup, const std::optional<std::string>& userId,
+                                              ImportDone then) {
+  retireOpenDatabase();
+  const std::filesystem::path file = booksFile(userId);
+  const std::string aside = file.string() + ".damaged-" + std::to_string(clock_.now().millisecondsSinceEpoch());
+  MovedFiles moved;
+  try {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      const std::filesystem::path from = file.string() + suffix;
+      std::error_code missing;
+      if (!std::filesystem::exists(from, missing)) continue;
+      const std::filesystem::path to = aside + suffix;
+      std::filesystem::rename(from, to);
+      moved.emplace_back(from, to);
+    }
+    init(userId);
+  } catch (...) {
+    retireOpenDatabase();
+    putBack(moved, file);
+    then(std::current_exception());
+    return;
+  }
+  importData(std::move(backup), userId.value_or(""),
+             [this, file, moved, then = std::move(then)](std::exception_ptr error) {
+               if (error) {
+                 Logger::error("The damaged books could not be restored from the backup; they are put back as they were.");
+                 retireOpenDatabase();
+                 putBack(moved, file);
+               }
+               then(error);
+             });
+}
+
+void LocalStorageService::checkIntactInBackground(std::function<void(std::exception_ptr)> then) const {
+  runInBackground([this] { database().checkIntact(); }, std::move(then));
 }
 
 db::Database& LocalStorageService::database() const {

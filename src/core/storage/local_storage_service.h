@@ -18,6 +18,7 @@
 #include "core/model/user_profile.h"
 #include "core/state/change_notifier.h"
 #include "core/storage/app_directory_service.h"
+#include "core/storage/books_lock.h"
 #include "core/storage/export_data_options.h"
 #include "core/util/clock.h"
 #include "core/util/scheduler.h"
@@ -39,9 +40,27 @@ class LocalStorageService : public ChangeNotifier {
   LocalStorageService(AppDirectoryService directories, Scheduler* scheduler, const Clock& clock);
   ~LocalStorageService() override;
 
+  // Books up to this size are checked for damage as they open; larger ones are left to
+  // `checkIntactInBackground`, so the window need not wait for a read of the whole file.
+  static constexpr uintmax_t kCheckAtOpenBytes = uintmax_t{16} * 1024 * 1024;
+
   // Makes the database of `userId` (none: nobody signed in) the open one. Does nothing when it
-  // already is. A failure leaves no database open.
+  // already is. A failure leaves no database open and the books' folder not held. The books are
+  // held (BooksLock) before they open: held by another copy, the open fails with
+  // BooksOpenElsewhereError. The first time this process holds a folder, what work cut short
+  // left there (an import's staging folders, an export's temporary files) is removed. Books of a
+  // newer format, or damaged ones (small books are checked here), fail with a db::StorageError
+  // saying so, unwritten.
   void init(const std::optional<std::string>& userId);
+  // Written into the lock file for a later copy: how to reach this one.
+  void setLockHolder(std::string holder) { lockHolder_ = std::move(holder); }
+  // Whether the open books were too large to be checked as they opened.
+  bool intactUnchecked() const { return isOpen() && !checkedAtOpen_; }
+  // Checks the open books for damage on a worker; `then` hears null, or the failure (a
+  // db::StorageError of StorageFault::damaged for damage), on the UI thread.
+  void checkIntactInBackground(std::function<void(std::exception_ptr)> then) const;
+  // The database file of `userId`'s books (whether or not they could be opened).
+  std::filesystem::path booksFile(const std::optional<std::string>& userId) const;
 
   // The open database; throws when none has been opened. On any other thread than the one that
   // made this service: that thread's own read-only connection to the same file, so background
@@ -105,9 +124,16 @@ class LocalStorageService : public ChangeNotifier {
   // the current data is exported beside it (removed again when the file is refused); the
   // replacement is one write transaction, so a failure at any point leaves the database as it was.
   void importData(std::filesystem::path file, std::string userId, ImportDone then);
+  // Damaged books replaced by a backup, at the person's choice: the damaged file and its
+  // companions are kept beside the books under a name of their own (".damaged-<ms>"), new books are
+  // opened for `userId` and filled from `backup` (as importData). When that fails, the new books
+  // go and the damaged file is put back as it was; `then` hears the failure.
+  void restoreDamagedBooks(std::filesystem::path backup, const std::optional<std::string>& userId, ImportDone then);
 
  private:
   struct ImportJob;
+  // Closes the open books, keeping the object for handles still held.
+  void retireOpenDatabase();
   FileSystem& backupFiles() const;
   SecureStore& backupSecureStore() const;
   // `work` off the UI thread, then `then` on it; both inline when there is no scheduler.
@@ -124,6 +150,11 @@ class LocalStorageService : public ChangeNotifier {
   AppDirectoryService directories_;
   Scheduler* scheduler_;
   const Clock& clock_;
+  std::unique_ptr<BooksLock> lock_;
+  std::string lockHolder_;
+  // The folders this process has held, whose leftovers are gone.
+  std::vector<std::filesystem::path> tidied_;
+  bool checkedAtOpen_ = false;
   std::unique_ptr<db::Database> database_;
   // Closed databases stay allocated so that a handle someone still holds fails cleanly
   // ("The database is closed.") instead of pointing at freed memory.

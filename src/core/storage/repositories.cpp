@@ -164,8 +164,9 @@ void LocalProductRepository::rebuildSearchKeys(const std::string& orgId) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(handle, "SELECT id, name, sku, brand FROM \"Product\" WHERE orgId = ?", -1, &stmt, nullptr) !=
       SQLITE_OK) {
+    const db::StorageError error = db::storageErrorOf(handle, "The product list could not be read: ");
     sqlite3_finalize(stmt);
-    throw db::StorageError(std::string("The product list could not be read: ") + sqlite3_errmsg(handle));
+    throw error;
   }
   sqlite3_bind_text(stmt, 1, orgId.data(), static_cast<int>(orgId.size()), SQLITE_TRANSIENT);
   while (sqlite3_step(stmt) == SQLITE_ROW) {

@@ -6,13 +6,20 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
+#include <sqlite3.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "app/all_screens.h"
 #include "app/shell/app_startup.h"
+#include "app/shell/books_problem_window.h"
 #include "app/shell/single_instance.h"
 #include "core/platform/fake_connectivity.h"
 #include "core/platform/memory_preferences.h"
@@ -22,6 +29,10 @@
 #include "core/storage/local_storage_service.h"
 #include "core/util/clock.h"
 #include "core/util/scheduler.h"
+#include "books_fault_vfs.h"
+#include "core/l10n/app_localizations_delegate.h"
+#include "core/model/ledger_database.h"
+#include "core/storage/books_lock.h"
 #include "support/temp_dir.h"
 
 namespace quellix::app {
@@ -38,6 +49,8 @@ class RecordingStartup : public AppStartup {
   QStringList steps;
   // Stands in for a socket made by another account, which this test cannot switch to.
   bool peerIsAnotherUser = false;
+  // Kept in the preferences before the start (the look and the language).
+  std::vector<std::pair<std::string, std::string>> preferences;
 
  protected:
   DotEnvLocations dotEnvLocations() override { return DotEnvLocations::forExecutable(root_ / "work", root_ / "bin"); }
@@ -55,6 +68,7 @@ class RecordingStartup : public AppStartup {
     services.connectivity = std::make_shared<FakeConnectivity>(ConnectivityStatus::offline);
     services.secureStore = std::make_shared<MemorySecureStore>();
     services.preferences = std::make_shared<MemoryPreferences>();
+    for (const auto& [key, value] : preferences) services.preferences->setString(key, value);
     services.openUrlInBrowser = [](const std::string&) {};
     services.appVersion = "0.1.0";
     services.urlScheme = kAppUrlScheme;
@@ -64,6 +78,10 @@ class RecordingStartup : public AppStartup {
     AppStartup::openDatabase(storage, userId);
   }
   void showWindow(MainWindow&) override { steps << QStringLiteral("window"); }
+  void showBooksProblem(BooksProblemWindow&) override { steps << QStringLiteral("problem"); }
+  void openFolder(const std::filesystem::path& folder) override {
+    steps << QStringLiteral("folder ") + QString::fromStdString(folder.string());
+  }
 
  private:
   std::filesystem::path root_;
@@ -139,6 +157,56 @@ class CapturedStderr {
 void writeFile(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file) << text;
+}
+
+std::string bytesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs one statement on the books with a connection of the test's own.
+void runOnBooks(const std::filesystem::path& file, const char* sql) {
+  sqlite3* handle = nullptr;
+  QCOMPARE(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+  QCOMPARE(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(handle);
+}
+
+// A home with a backend configured whose books a first start made; the start-ups of a test run
+// against it.
+class BooksHome {
+ public:
+  BooksHome() {
+    writeFile(dir_.path() / "work" / ".env", "SUPABASE_URL=http://127.0.0.1:9\nSUPABASE_ANON_KEY=anon\n");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir_.path() / "data").string()));
+    RecordingStartup first({QStringLiteral("quellix-ledger")}, dir_.path(), nextInstance());
+    if (first.run() || !first.steps.contains(QStringLiteral("window"))) qFatal("the first start did not open the books");
+    file_ = first.services().storage->booksFile(std::nullopt);
+  }
+
+  const std::filesystem::path& root() const { return dir_.path(); }
+  const std::filesystem::path& books() const { return file_; }
+  // Each start-up gets a socket of its own: these are copies that cannot see each other's.
+  static QString nextInstance() {
+    static int started = 0;
+    return QStringLiteral("quellix-test-books-%1-%2").arg(QCoreApplication::applicationPid()).arg(++started);
+  }
+
+ private:
+  testing::TempDir dir_;
+  std::filesystem::path file_;
+};
+
+QString shownText(const AppStartup& startup, const char* name) {
+  const BooksProblemWindow* window = startup.booksProblemWindow();
+  if (window == nullptr) return QStringLiteral("(no books problem window)");
+  const auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+  return label ? label->text() : QStringLiteral("(no label %1)").arg(QString::fromLatin1(name));
+}
+
+QString englishText(std::string_view (AppLocalizations::*text)() const) {
+  const std::unique_ptr<AppLocalizations> en = lookupAppLocalizations("en");
+  return QString::fromStdString(std::string(((*en).*text)()));
 }
 
 }  // namespace
@@ -275,6 +343,147 @@ class AppStartupTest : public QObject {
     QCOMPARE(startup.steps, QStringList({QStringLiteral("platform"), QStringLiteral("database"), QStringLiteral("window")}));
     // The URL scheme is registered for the user on the first start.
     QVERIFY(std::filesystem::exists(dir.path() / "data" / "applications" / "quellix-ledger-url-handler.desktop"));
+  }
+
+  // Each cause the books cannot be opened for: the start shows the window with its sentence
+  // instead of the program, and leaves the books' file as it was.
+  void everyCauseTheBooksCannotOpenForHasItsWindow() {
+    struct Case {
+      const char* cause;
+      std::string_view (AppLocalizations::*sentence)() const;
+      std::function<std::shared_ptr<void>(const BooksHome&)> arrange;
+    };
+    using testing::BooksFaultVfs;
+    const std::vector<Case> cases = {
+        {"damaged", &AppLocalizations::booksDamaged,
+         [](const BooksHome& home) {
+           std::fstream out(home.books(), std::ios::binary | std::ios::in | std::ios::out);
+           out.write(std::string(100, '\0').data(), 100);
+           return std::shared_ptr<void>();
+         }},
+        {"newer", &AppLocalizations::booksNewerVersion,
+         [](const BooksHome& home) {
+           runOnBooks(home.books(), ("PRAGMA user_version = " + std::to_string(kBooksFormatVersion + 1)).c_str());
+           return std::shared_ptr<void>();
+         }},
+        {"open elsewhere", &AppLocalizations::booksOpenInAnotherWindow,
+         [](const BooksHome& home) {
+           return std::static_pointer_cast<void>(std::make_shared<BooksLock>(home.books().parent_path(), ""));
+         }},
+        {"in use by another program", &AppLocalizations::booksInUseByAnotherProgram,
+         [](const BooksHome& home) {
+           // Another program holds a write transaction past the program's wait for it.
+           sqlite3* other = nullptr;
+           sqlite3_open(home.books().c_str(), &other);
+           sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+           return std::shared_ptr<void>(other, [](void* handle) {
+             sqlite3_exec(static_cast<sqlite3*>(handle), "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(static_cast<sqlite3*>(handle));
+           });
+         }},
+        {"disk full", &AppLocalizations::booksDiskFull,
+         [](const BooksHome& home) {
+           // Books of the format before this one: opening them must write, and the disk takes nothing.
+           runOnBooks(home.books(), "PRAGMA user_version = 0");
+           return std::static_pointer_cast<void>(std::make_shared<BooksFaultVfs>(BooksFaultVfs::Fault::fullDisk));
+         }},
+        {"folder read-only", &AppLocalizations::booksFolderReadOnly,
+         [](const BooksHome&) {
+           return std::static_pointer_cast<void>(
+               std::make_shared<BooksFaultVfs>(BooksFaultVfs::Fault::readOnlyFolder));
+         }},
+    };
+    for (const Case& c : cases) {
+      BooksHome home;
+      std::shared_ptr<void> cause = c.arrange(home);
+      const std::string before = bytesOf(home.books());
+      {
+        RecordingStartup startup({QStringLiteral("quellix-ledger")}, home.root(), BooksHome::nextInstance());
+        QCOMPARE(startup.run(), std::optional<int>());
+        QVERIFY2(startup.steps.contains(QStringLiteral("problem")), c.cause);
+        QVERIFY2(!startup.steps.contains(QStringLiteral("window")), c.cause);
+        QCOMPARE(shownText(startup, "booksProblemSentence"), englishText(c.sentence));
+        QVERIFY2(shownText(startup, "booksProblemWhere").contains(QString::fromStdString(home.books().string())),
+                 c.cause);
+      }
+      cause.reset();
+      QVERIFY2(bytesOf(home.books()) == before, c.cause);
+    }
+  }
+
+  // Trying again once the cause is gone opens the program; the folder opens on request.
+  void tryingAgainOpensTheBooksOnceTheCauseIsGone() {
+    BooksHome home;
+    auto held = std::make_unique<BooksLock>(home.books().parent_path(), "");
+    RecordingStartup startup({QStringLiteral("quellix-ledger")}, home.root(), BooksHome::nextInstance());
+    QCOMPARE(startup.run(), std::optional<int>());
+    QVERIFY(startup.booksProblemWindow() != nullptr);
+    auto press = [&](const char* name) {
+      auto* button = startup.booksProblemWindow()->findChild<QPushButton*>(QString::fromLatin1(name));
+      QVERIFY2(button != nullptr, name);
+      button->click();
+    };
+    press("booksOpenFolder");
+    QVERIFY(startup.steps.contains(QStringLiteral("folder ") + QString::fromStdString(home.books().parent_path().string())));
+    // Still held: the same window again.
+    press("booksTryAgain");
+    QTRY_COMPARE(startup.steps.count(QStringLiteral("problem")), 2);
+    QVERIFY(!startup.steps.contains(QStringLiteral("window")));
+    held.reset();
+    press("booksTryAgain");
+    QTRY_VERIFY(startup.steps.contains(QStringLiteral("window")));
+    QVERIFY(startup.booksProblemWindow() == nullptr);
+    QVERIFY(startup.window() != nullptr);
+  }
+
+  // A copy that cannot see the first one's socket (another runtime folder) finds the books held
+  // and hands its link to the copy holding them, through the address written beside the books.
+  void aCopyWithAnotherRuntimeFolderHandsOverToTheOneHoldingTheBooks() {
+    BooksHome home;
+    const QString firstSocket = BooksHome::nextInstance();
+    RunningCopy first(firstSocket);
+    QVERIFY(first.listening());
+    BooksLock held(home.books().parent_path(), firstSocket.toStdString());
+    const QString link = QStringLiteral("quellix://pin-recovery?state=abc123");
+    RecordingStartup second({QStringLiteral("quellix-ledger"), link}, home.root(), BooksHome::nextInstance());
+    QCOMPARE(second.run(), std::optional<int>(0));
+    QVERIFY(!second.steps.contains(QStringLiteral("window")));
+    QVERIFY(!second.steps.contains(QStringLiteral("problem")));
+    QTRY_COMPARE(first.received(), QStringList({link}));
+  }
+
+  // The window as the person sees it, light and dark, and in Nepali.
+  void theBooksProblemWindowInItsLooks() {
+    const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
+    struct Look {
+      const char* name;
+      const char* theme;
+      const char* language;
+    };
+    for (const Look look : {Look{"light", "light", "en"}, Look{"dark", "dark", "en"}, Look{"nepali", "light", "ne"}}) {
+      BooksHome home;
+      std::fstream(home.books(), std::ios::binary | std::ios::in | std::ios::out).write(std::string(100, '\0').data(), 100);
+      const std::filesystem::path backups = home.books().parent_path().parent_path().parent_path() / "backups" /
+                                            "unauthenticated";
+      writeFile(backups / "auto_backup_2024-06-15T18-05-00.000.json", "{}");
+      writeFile(backups / "auto_backup_2024-06-14T09-00-00.000.json", "{}");
+      RecordingStartup startup({QStringLiteral("quellix-ledger")}, home.root(), BooksHome::nextInstance());
+      startup.preferences = {{"app_theme_mode", look.theme}, {"app_locale", look.language}};
+      QCOMPARE(startup.run(), std::optional<int>());
+      BooksProblemWindow* window = startup.booksProblemWindow();
+      QVERIFY(window != nullptr);
+      if (std::string(look.language) == "ne") {
+        QCOMPARE(shownText(startup, "booksProblemSentence").toStdString(),
+                 std::string(lookupAppLocalizations("ne")->booksDamaged()));
+      }
+      window->resize(720, 520);
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      if (folder.isEmpty()) continue;
+      QDir().mkpath(QString::fromLocal8Bit(folder));
+      window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/books_problem_window_") +
+                          QString::fromLatin1(look.name) + QStringLiteral(".png"));
+    }
   }
 
   void appLinksAmongArguments() {

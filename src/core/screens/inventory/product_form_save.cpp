@@ -13,12 +13,6 @@ namespace quellix {
 
 namespace {
 
-// The database's own words (its index and column names) are never shown.
-bool isStorageFailure(const std::exception& failure) {
-  return dynamic_cast<const db::UniqueConstraintError*>(&failure) != nullptr ||
-         dynamic_cast<const db::StorageError*>(&failure) != nullptr;
-}
-
 std::string trimmedText(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
@@ -30,8 +24,7 @@ std::string trimmedText(const std::string& text) {
 std::string productScreenFailureText(const std::exception& failure) { return "Exception: " + shownFailureText(failure); }
 
 std::string productScreenFailureText(const std::exception& failure, const AppLocalizations& l10n) {
-  if (isStorageFailure(failure)) return "Exception: " + std::string(l10n.changesNotStored());
-  return std::string("Exception: ") + failure.what();
+  return "Exception: " + shownFailureText(failure, l10n);
 }
 
 Product ProductFormSaver::storeProduct(ProductForm& form, const std::string& orgId,

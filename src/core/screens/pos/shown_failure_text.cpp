@@ -14,12 +14,51 @@ bool isStorageFailure(const std::exception& failure) {
          dynamic_cast<const db::StorageError*>(&failure) != nullptr;
 }
 
-// `storageText` for a failure of the database, else the failure's own sentence.
-std::string textOf(const std::exception_ptr& failure, std::string_view storageText) {
+db::StorageFault faultOf(const std::exception& failure) {
+  const auto* storage = dynamic_cast<const db::StorageError*>(&failure);
+  return storage != nullptr ? storage->fault() : db::StorageFault::other;
+}
+
+// Our sentences for a failure of the database, written or read. A failure that trying again
+// cannot mend (a full disk, a folder that cannot be written, damage) names its cause instead of
+// asking for another try.
+struct StorageTexts {
+  std::string_view notStored;
+  std::string_view notRead;
+  std::string_view diskFull;
+  std::string_view readOnly;
+  std::string_view damagedWrite;
+  std::string_view damagedRead;
+};
+
+StorageTexts englishTexts() {
+  return {"The changes could not be stored. Please try again.",
+          "The records could not be read. Please try again.",
+          "The changes could not be stored: the disk that holds your books is full. Make room on it first.",
+          "The changes could not be stored: the folder that holds your books cannot be written to.",
+          "The changes could not be stored: the file that holds your books is damaged. Restore one of its backups.",
+          "The records could not be read: the file that holds your books is damaged. Restore one of its backups."};
+}
+
+StorageTexts cataloguedTexts(const AppLocalizations& l10n) {
+  return {l10n.changesNotStored(),         l10n.recordsNotRead(),          l10n.changesNotStoredDiskFull(),
+          l10n.changesNotStoredReadOnly(), l10n.changesNotStoredDamaged(), l10n.recordsNotReadDamaged()};
+}
+
+std::string storageText(const std::exception& failure, const StorageTexts& texts, bool reading) {
+  switch (faultOf(failure)) {
+    case db::StorageFault::full: return std::string(texts.diskFull);
+    case db::StorageFault::readOnly: return std::string(texts.readOnly);
+    case db::StorageFault::damaged: return std::string(reading ? texts.damagedRead : texts.damagedWrite);
+    default: return std::string(reading ? texts.notRead : texts.notStored);
+  }
+}
+
+std::string textOf(const std::exception_ptr& failure, const StorageTexts& texts, bool reading) {
   try {
     if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
-    return isStorageFailure(e) ? std::string(storageText) : std::string(e.what());
+    return isStorageFailure(e) ? storageText(e, texts, reading) : std::string(e.what());
   } catch (...) {
   }
   return "Unknown error.";
@@ -28,24 +67,21 @@ std::string textOf(const std::exception_ptr& failure, std::string_view storageTe
 }  // namespace
 
 std::string shownFailureText(const std::exception& failure) {
-  if (isStorageFailure(failure)) return "The changes could not be stored. Please try again.";
-  return failure.what();
+  return isStorageFailure(failure) ? storageText(failure, englishTexts(), false) : std::string(failure.what());
 }
 
 std::string shownFailureText(const std::exception& failure, const AppLocalizations& l10n) {
-  return isStorageFailure(failure) ? std::string(l10n.changesNotStored()) : std::string(failure.what());
+  return isStorageFailure(failure) ? storageText(failure, cataloguedTexts(l10n), false) : std::string(failure.what());
 }
 
 std::string shownFailureText(const std::exception_ptr& failure, const AppLocalizations& l10n) {
-  return textOf(failure, l10n.changesNotStored());
+  return textOf(failure, cataloguedTexts(l10n), false);
 }
 
 std::string shownReadFailureText(const std::exception_ptr& failure, const AppLocalizations& l10n) {
-  return textOf(failure, l10n.recordsNotRead());
+  return textOf(failure, cataloguedTexts(l10n), true);
 }
 
-std::string shownReadFailureText(const std::exception_ptr& failure) {
-  return textOf(failure, "The records could not be read. Please try again.");
-}
+std::string shownReadFailureText(const std::exception_ptr& failure) { return textOf(failure, englishTexts(), true); }
 
 }  // namespace quellix

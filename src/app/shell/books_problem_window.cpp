@@ -1,0 +1,152 @@
+#include "app/shell/books_problem_window.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+#include "app/kit/custom_button.h"
+#include "app/kit/quell_base_dialog.h"
+#include "app/kit/qt_text.h"
+#include "app/kit/wrapping_label.h"
+#include "app/theme/theme_style.h"
+
+namespace quellix::app {
+
+namespace {
+
+WrappingLabel* textLabel(const std::string& text, const QString& name, const TextStyle& style, int weight,
+                         Argb colour) {
+  auto* label = new WrappingLabel(qtText(text));
+  // The folder's path and a restore's error are outside text.
+  label->setTextFormat(Qt::PlainText);
+  label->setObjectName(name);
+  QuellBaseDialog::styleText(label, style, weight, colour);
+  return label;
+}
+
+}  // namespace
+
+BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> model, const ThemeData& theme,
+                                       Actions actions, QWidget* parent)
+    : QDialog(parent), model_(std::move(model)), actions_(std::move(actions)) {
+  setObjectName(QStringLiteral("booksProblemWindow"));
+  setWindowTitle(QStringLiteral("Quellix Ledger"));
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(QStringLiteral("QDialog#booksProblemWindow { background: %1; }")
+                    .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setMinimumWidth(560);
+
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  const Argb onSurface = theme.colors.onSurface;
+  const Argb dimmed = withOpacity(onSurface, 0.7);
+  column->addWidget(textLabel(model_->sentence(), QStringLiteral("booksProblemSentence"), theme.textTheme.bodyLarge,
+                              400, onSurface));
+  WrappingLabel* where =
+      textLabel(model_->whereText(), QStringLiteral("booksProblemWhere"), theme.textTheme.bodyMedium, 400, dimmed);
+  where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(where);
+  column->addWidget(textLabel(model_->fileUnchangedText(), QStringLiteral("booksProblemUnchanged"),
+                              theme.textTheme.bodyMedium, 400, dimmed));
+
+  std::vector<QWidget*> actionButtons;
+  auto button = [&](const std::string& label, ButtonType type, std::function<void()> pressed, const QString& name) {
+    auto* made = new CustomButton(theme, qtText(label), {.onPressed = std::move(pressed), .type = type});
+    made->setObjectName(name);
+    buttons_.push_back(made);
+    actionButtons.push_back(made);
+    return made;
+  };
+
+  if (model_->canRestore()) {
+    column->addSpacing(8);
+    column->addWidget(textLabel(model_->backupsHeading(), QStringLiteral("booksBackupsHeading"),
+                                theme.textTheme.titleSmall, 600, onSurface));
+    if (model_->backups().empty()) {
+      column->addWidget(textLabel(model_->noBackupsText(), QStringLiteral("booksNoBackups"), theme.textTheme.bodyMedium,
+                                  400, dimmed));
+    } else {
+      QStringList rows;
+      for (const std::string& row : model_->backupRows()) rows << qtText(row);
+      backupRows_ = new QStringListModel(rows, this);
+      backups_ = new QListView;
+      backups_->setObjectName(QStringLiteral("booksBackups"));
+      backups_->setModel(backupRows_);
+      backups_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      backups_->setSelectionMode(QAbstractItemView::SingleSelection);
+      backups_->setMinimumHeight(140);
+      backups_->setCurrentIndex(backupRows_->index(0));
+      column->addWidget(backups_);
+    }
+    restoreError_ = textLabel({}, QStringLiteral("booksRestoreError"), theme.textTheme.bodyMedium, 500,
+                              theme.colors.error);
+    restoreError_->hide();
+    column->addWidget(restoreError_);
+  }
+
+  button(model_->quitLabel(), ButtonType::text, [this] { reject(); }, QStringLiteral("booksQuit"));
+  button(
+      model_->openFolderLabel(), ButtonType::secondary,
+      [this] {
+        if (actions_.openFolder) actions_.openFolder(model_->booksFolder());
+      },
+      QStringLiteral("booksOpenFolder"));
+  if (model_->canRestore() && !model_->backups().empty()) {
+    restore_ = button(
+        model_->restoreLabel(), ButtonType::primary,
+        [this] {
+          const QModelIndex chosen = backups_->currentIndex();
+          if (!chosen.isValid() || !actions_.restore) return;
+          actions_.restore(model_->backups().at(static_cast<size_t>(chosen.row())).file);
+        },
+        QStringLiteral("booksRestore"));
+  }
+  if (model_->canTryAgain()) {
+    button(
+        model_->tryAgainLabel(), ButtonType::primary,
+        [this] {
+          if (actions_.tryAgain) actions_.tryAgain();
+        },
+        QStringLiteral("booksTryAgain"));
+  }
+
+  auto* frame = new QuellBaseDialog(qtText(model_->title()), content, actionButtons, theme);
+  frame->setObjectName(QStringLiteral("booksProblemFrame"));
+  frame->titleLabel()->setObjectName(QStringLiteral("booksProblemTitle"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(24, 24, 24, 24);
+  outer->addWidget(frame);
+  frame->fitTo(640);
+}
+
+BooksProblemWindow::~BooksProblemWindow() = default;
+
+void BooksProblemWindow::setRestoring(bool restoring) {
+  restoring_ = restoring;
+  updateButtons();
+}
+
+void BooksProblemWindow::showRestoreFailure(const std::string& error) {
+  model_->restoreFailed(error);
+  if (restoreError_ != nullptr && model_->restoreError()) {
+    restoreError_->setText(qtText(*model_->restoreError()));
+    restoreError_->show();
+  }
+}
+
+void BooksProblemWindow::reject() {
+  if (restoring_) return;
+  if (actions_.quit) actions_.quit();
+}
+
+void BooksProblemWindow::updateButtons() {
+  for (CustomButton* made : buttons_) made->setEnabled(!restoring_);
+  if (backups_ != nullptr) backups_->setEnabled(!restoring_);
+}
+
+}  // namespace quellix::app

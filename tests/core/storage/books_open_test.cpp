@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/db/errors.h"
+#include "core/model/ledger_database.h"
+#include "core/storage/books_lock.h"
+#include "core/storage/local_storage_service.h"
+#include "backup_test_support.h"
+#include "support/storage_fixture.h"
+
+namespace quellix {
+namespace {
+
+std::string bytesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes `bytes` into `file` at `offset`, as a failing disk or a stray program would.
+void overwrite(const std::filesystem::path& file, std::streamoff offset, const std::string& bytes) {
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(offset);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs one statement on the file with a connection of its own.
+void runOn(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
+  sqlite3_close(handle);
+}
+
+// Where the page holding the root of `table` (a table or an index) starts in the file.
+std::streamoff rootPageOffset(const std::filesystem::path& file, const std::string& table) {
+  sqlite3* handle = nullptr;
+  sqlite3_open(file.c_str(), &handle);
+  auto integer = [handle](const std::string& sql, const std::string& name) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr);
+    if (!name.empty()) sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const int64_t value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    return value;
+  };
+  const int64_t page = integer("SELECT rootpage FROM sqlite_schema WHERE name = ?", table);
+  const int64_t pageSize = integer("PRAGMA page_size", "");
+  sqlite3_close(handle);
+  EXPECT_GT(page, 1) << table;
+  return static_cast<std::streamoff>((page - 1) * pageSize);
+}
+
+class BooksOpenTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  PosixFileSystem fs;
+  UserFolders folders = UserFolders::underRoot(dir.path());
+  AppDirectoryService directories{folders, fs};
+  FakeClock clock;
+
+  std::unique_ptr<LocalStorageService> service() { return std::make_unique<LocalStorageService>(directories, nullptr, clock); }
+
+  // Books of user-1 with the default organisation, closed again.
+  std::filesystem::path closedBooks() {
+    auto made = service();
+    made->ensureInitializedWithDefaults(std::string("owner@example.com"), std::string("user-1"));
+    return made->booksFile(std::string("user-1"));
+  }
+
+  // The failure opening user-1's books ends with; none when they open.
+  std::optional<db::StorageFault> openFailure() {
+    try {
+      service()->init(std::string("user-1"));
+    } catch (const db::StorageError& error) {
+      return error.fault();
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(BooksOpenTest, BooksOfANewerFormatAreRefusedAndNeverWritten) {
+  const std::filesystem::path file = closedBooks();
+  runOn(file, "PRAGMA user_version = " + std::to_string(kBooksFormatVersion + 1));
+  const std::string before = bytesOf(file);
+  EXPECT_EQ(openFailure(), db::StorageFault::newerFormat);
+  EXPECT_EQ(bytesOf(file), before);
+}
+
+TEST_F(BooksOpenTest, BooksOfAnOlderFormatAreBroughtUpToDate) {
+  const std::filesystem::path file = closedBooks();
+  runOn(file, "PRAGMA user_version = 0");
+  auto opened = service();
+  opened->init(std::string("user-1"));
+  EXPECT_EQ(opened->database().formatVersion(), kBooksFormatVersion);
+  EXPECT_TRUE(opened->getOrganization().has_value());
+}
+
+TEST_F(BooksOpenTest, DamageIsRecognisedWhenTheBooksOpenAndTheFileIsLeftAsItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> damage;
+  };
+  const Case cases[] = {
+      {"a zeroed header", [](const std::filesystem::path& file) { overwrite(file, 0, std::string(100, '\0')); }},
+      {"a page of a table overwritten",
+       [](const std::filesystem::path& file) {
+         overwrite(file, rootPageOffset(file, "Organization"), std::string(512, '\x5a'));
+       }},
+      {"a page of an index overwritten",
+       [](const std::filesystem::path& file) {
+         overwrite(file, rootPageOffset(file, "StockEntry_date"), std::string(512, '\xff'));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = closedBooks();
+    c.damage(file);
+    const std::string before = bytesOf(file);
+    EXPECT_EQ(openFailure(), db::StorageFault::damaged);
+    EXPECT_EQ(bytesOf(file), before);
+    std::filesystem::remove(file);
+  }
+}
+
+TEST_F(BooksOpenTest, WhatWorkCutShortLeftIsRemovedAtTheFirstOpen) {
+  const std::filesystem::path booksFolder = directories.getDatabaseDir(std::string("user-1"));
+  const std::filesystem::path backups = directories.getBackupsDir(std::string("user-1"));
+  // A killed restore's staging folder (named for a process that may since have been given to
+  // another program), a killed export's temporary file; beside them what must stay.
+  const std::filesystem::path staging = booksFolder / (".quellix-restore-" + std::to_string(::getpid()) + "-a1b2c3");
+  std::filesystem::create_directories(staging);
+  std::ofstream(staging / "records.db") << "records";
+  const std::filesystem::path temporary = backups / ".quellix_backup_1718000000000.json.tmp-Xy12Zq";
+  std::ofstream(temporary) << "{\"version\":";
+  const std::filesystem::path backup = backups / "quellix_backup_1718000000000.json";
+  const std::filesystem::path automatic = backups / "auto_backup_2024-06-15T10-30-00.000.json";
+  std::ofstream(backup) << "{}";
+  std::ofstream(automatic) << "{}";
+
+  auto opened = service();
+  opened->init(std::string("user-1"));
+  EXPECT_FALSE(std::filesystem::exists(staging));
+  EXPECT_FALSE(std::filesystem::exists(temporary));
+  EXPECT_TRUE(std::filesystem::exists(backup));
+  EXPECT_TRUE(std::filesystem::exists(automatic));
+}
+
+TEST_F(BooksOpenTest, BooksAreHeldByOneProgramAtATime) {
+  auto first = service();
+  first->setLockHolder("/run/user/1000/quellix-ledger.sock");
+  first->init(std::string("user-1"));
+
+  auto second = service();
+  try {
+    second->init(std::string("user-1"));
+    FAIL() << "the books held by the first were opened again";
+  } catch (const BooksOpenElsewhereError& error) {
+    EXPECT_EQ(error.holder(), "/run/user/1000/quellix-ledger.sock");
+  }
+  EXPECT_FALSE(second->isOpen());
+  // Other books are free; the first lets go of its books when it opens others.
+  second->init(std::string("user-2"));
+  first->init(std::nullopt);
+  EXPECT_NO_THROW(second->init(std::string("user-1")));
+  EXPECT_TRUE(second->isOpen());
+}
+
+TEST(BooksRestoreTest, DamagedBooksAreReplacedByABackupOnlyWhenTheRestoreSucceeds) {
+  testing::BackupFixture fixture;
+  const std::string orgId = fixture.orgId();
+  const std::filesystem::path backup = fixture.exportNow().file;
+  ASSERT_FALSE(backup.empty());
+  const std::filesystem::path file = fixture.service().booksFile(std::string("u1"));
+  fixture.service().init(std::string("someone-else"));
+  overwrite(file, 0, std::string(100, '\0'));
+  const std::string damaged = bytesOf(file);
+
+  auto restore = [&](const std::filesystem::path& from) {
+    std::string message = "(not finished)";
+    fixture.service().restoreDamagedBooks(from, std::string("u1"), [&](std::exception_ptr error) {
+      message = error ? testing::BackupFixture::messageOf(error) : "";
+    });
+    fixture.storage().scheduler().runPending();
+    return message;
+  };
+  auto setAside = [&] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+      if (entry.path().filename().string().starts_with("default.sqlite.damaged-")) found.push_back(entry.path());
+    }
+    return found;
+  };
+
+  // A backup the restore refuses leaves the damaged file where and as it was.
+  const std::filesystem::path foreign = fixture.backupsDir() / "foreign.json";
+  std::ofstream(foreign) << R"({"version":1,"exportedForUserId":"another","organizations":[],"profiles":[]})";
+  EXPECT_NE(restore(foreign), "");
+  EXPECT_EQ(bytesOf(file), damaged);
+  EXPECT_TRUE(setAside().empty());
+
+  EXPECT_EQ(restore(backup), "");
+  ASSERT_TRUE(fixture.service().isOpen());
+  EXPECT_EQ(fixture.service().getOrganization()->orgId, orgId);
+  // The damaged file stays beside the restored books for whoever wants to look into it.
+  const std::vector<std::filesystem::path> kept = setAside();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(bytesOf(kept.front()), damaged);
+}
+
+}  // namespace
+}  // namespace quellix
