@@ -7,6 +7,8 @@
 #include "core/db/errors.h"
 #include "core/inventory/cart/cart_providers.h"
 #include "core/l10n/app_localizations_delegate.h"
+#include "core/platform/fake_auth_service.h"
+#include "core/platform/platform_providers.h"
 #include "core/screens/pos/payment_dialog_state.h"
 #include "core/screens/pos/sale_completion.h"
 #include "core/screens/pos/shown_failure_text.h"
@@ -40,7 +42,8 @@ void damageTable(db::Database& books, const std::string& table) {
 TEST(DamagedBooksSaleTest, ASaleOnDamagedBooksNamesTheDamageNotATryAgain) {
   testing::StorageFixture fixture;
   const testing::SeededBooks seeded = testing::seedBooks(fixture.servicePtr(), fixture.clock(), 1);
-  ProviderContainer container{{localStorageServiceProvider.overrideWithValue(fixture.servicePtr())}};
+  ProviderContainer container{{localStorageServiceProvider.overrideWithValue(fixture.servicePtr()),
+                               authServiceProvider.overrideWithValue(std::make_shared<FakeAuthService>())}};
   CartNotifier& cart = container.notifier(cartProvider);
   const Product product = *fixture.db().collection<Product>().get(seeded.productIds.front());
   cart.addProduct(product, product.unit);
