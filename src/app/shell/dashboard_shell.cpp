@@ -202,13 +202,16 @@ void DashboardShell::startSync() {
   if (topBar_->syncing()) return;
   topBar_->setSyncing(true);
   std::weak_ptr<bool> alive = alive_;
-  runCloudSync(container_, [this, alive](std::exception_ptr error) {
+  runCloudSync(container_, [this, alive](std::exception_ptr error,
+                                         const std::vector<CatalogRemoteSyncService::SkuConflict>& conflicts) {
     // A sync outlives a frame that went away; it then shows nothing.
     if (alive.expired()) return;
     if (error) {
       showAppToast(this, catalogueText(l10n_->cloudUploadFailed(cloudSyncErrorText(error))), {.type = ToastType::error});
     } else {
-      showAppToast(this, catalogueText(l10n_->dataSynced()), {.type = ToastType::success});
+      // Products the pull had to merge or leave are named, so the person can look at them.
+      showAppToast(this, catalogueText(cloudSyncDoneText(*l10n_, conflicts)),
+                   {.type = conflicts.empty() ? ToastType::success : ToastType::warning});
     }
     topBar_->setSyncing(false);
   });

@@ -303,21 +303,44 @@ void Database::requireWrite(const char* operation) const {
   if (depth_ == 0) throw std::logic_error(std::string(operation) + " outside a write transaction");
 }
 
+namespace {
+
+// The values of an inserted row: "?1" for the id when `withId`, a numbered parameter for each
+// field, then "fold(?k)" for each folded field, k its field's parameter, so that the copy is
+// made from the value bound for the field.
+std::string rowValues(const SchemaBase& s, bool withId, int firstField) {
+  std::string out = withId ? "?1" : "";
+  for (size_t i = 0; i < s.fields().size(); ++i) {
+    out += (out.empty() ? "?" : ", ?") + std::to_string(firstField + static_cast<int>(i));
+  }
+  for (const std::string& name : s.foldedFields()) {
+    out += ", fold(?" + std::to_string(firstField + s.fieldIndex(name)) + ")";
+  }
+  return out;
+}
+
+}  // namespace
+
 void Database::prepareCollection(CollectionInfo& c) {
   const SchemaBase& s = *c.schema;
   const std::string table = quoteIdentifier(s.name());
   c.selectColumns = "t.id" + fieldList(s, "t.");
   std::string names;
   for (size_t i = 0; i < s.fields().size(); ++i) names += (i ? ", " : "") + quoteIdentifier(s.fields()[i].name);
-  c.insertSql = "INSERT INTO " + table + " (" + names + ") VALUES (" + placeholders(s.fields().size()) + ")";
+  c.insertSql =
+      "INSERT INTO " + table + " (" + names + foldedColumnList(s) + ") VALUES (" + rowValues(s, false, 1) + ")";
   if (s.fields().empty()) c.insertSql = "INSERT INTO " + table + " DEFAULT VALUES";
   std::string updates;
   for (size_t i = 0; i < s.fields().size(); ++i) {
     const std::string q = quoteIdentifier(s.fields()[i].name);
     updates += (i ? ", " : "") + q + " = excluded." + q;
   }
-  c.upsertSql = "INSERT INTO " + table + " (id" + fieldList(s, "") + ") VALUES (" +
-                placeholders(s.fields().size() + 1) + ") ON CONFLICT(id) DO " +
+  for (const std::string& name : s.foldedFields()) {
+    const std::string q = quoteIdentifier(foldedColumnName(name));
+    updates += ", " + q + " = excluded." + q;
+  }
+  c.upsertSql = "INSERT INTO " + table + " (id" + fieldList(s, "") + foldedColumnList(s) + ") VALUES (" +
+                rowValues(s, true, 2) + ") ON CONFLICT(id) DO " +
                 (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
   if (!s.fields().empty()) {
     c.sameFieldsSql = "SELECT ";
@@ -328,8 +351,10 @@ void Database::prepareCollection(CollectionInfo& c) {
   }
   for (const ChildListDef& child : s.children()) {
     const std::string childTable = quoteIdentifier(childTableName(s, child));
-    c.childInsertSql.push_back("INSERT INTO " + childTable + " (_parent, _pos" + fieldList(*child.schema, "") +
-                               ") VALUES (" + placeholders(child.schema->fields().size() + 2) + ")");
+    c.childInsertSql.push_back(
+        "INSERT INTO " + childTable + " (_parent, _pos" + fieldList(*child.schema, "") +
+        foldedColumnList(*child.schema) + ") VALUES (?1, ?2" +
+        (child.schema->fields().empty() ? std::string() : ", " + rowValues(*child.schema, false, 3)) + ")");
     std::string columns;
     for (size_t i = 0; i < child.schema->fields().size(); ++i)
       columns += (i ? ", " : "") + quoteIdentifier(child.schema->fields()[i].name);
@@ -349,18 +374,43 @@ void Database::createSchema() {
       if (existing.count(f.name) == 0)
         exec("ALTER TABLE " + quoteIdentifier(table) + " ADD COLUMN " + quoteIdentifier(f.name) + " " + sqlType(f.kind));
     }
+    // Books written before a field kept its folded copy get the copy of every row now.
+    for (const std::string& name : schema.foldedFields()) {
+      const std::string column = quoteIdentifier(foldedColumnName(name));
+      if (existing.count(foldedColumnName(name)) != 0) continue;
+      exec("ALTER TABLE " + quoteIdentifier(table) + " ADD COLUMN " + column + " TEXT");
+      exec("UPDATE " + quoteIdentifier(table) + " SET " + column + " = fold(" + quoteIdentifier(name) + ")");
+    }
   };
   auto createIndexes = [this](const std::string& table, const SchemaBase& schema) {
     for (const IndexDef& index : schema.indexes()) {
       std::string columns;
       for (const IndexField& f : index.fields) {
         const FieldDef& field = schema.field(f.field);
-        const std::string q = quoteIdentifier(field.name);
+        const bool folded = !f.caseSensitive && field.kind == FieldKind::text;
         columns += columns.empty() ? "" : ", ";
-        columns += (!f.caseSensitive && field.kind == FieldKind::text) ? "fold(" + q + ")" : q;
+        columns += quoteIdentifier(folded ? foldedColumnName(field.name) : field.name);
       }
       exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
            quoteIdentifier(table + "_" + index.name) + " ON " + quoteIdentifier(table) + " (" + columns + ")");
+    }
+  };
+  // Indexes and triggers of earlier books that call fold() themselves: no other SQLite tool can
+  // check or recover a file holding them. Their replacements read the folded columns; the
+  // triggers are made again by their owners when the books open.
+  auto dropFoldingObjects = [this] {
+    std::vector<std::pair<std::string, std::string>> objects;
+    {
+      auto lease = statement(
+          "SELECT type, name FROM sqlite_master WHERE type IN ('index', 'trigger', 'view') AND sql LIKE '%fold(%'");
+      while (lease.step() == SQLITE_ROW) objects.emplace_back(lease->getText(0), lease->getText(1));
+    }
+    for (const auto& [type, name] : objects) {
+      exec("DROP " +
+           std::string(type == "index"     ? "INDEX"
+                       : type == "trigger" ? "TRIGGER"
+                                           : "VIEW") +
+           " IF EXISTS " + quoteIdentifier(name));
     }
   };
 
@@ -371,6 +421,7 @@ void Database::createSchema() {
     if (options_.formatVersion > 0 && formatVersion() < options_.formatVersion) {
       exec("PRAGMA user_version = " + std::to_string(options_.formatVersion));
     }
+    dropFoldingObjects();
     for (auto& c : collections_) {
       const SchemaBase& s = *c->schema;
       exec("CREATE TABLE IF NOT EXISTS " + quoteIdentifier(s.name()) + " (id INTEGER PRIMARY KEY AUTOINCREMENT)");
@@ -708,9 +759,12 @@ void Database::putRecord(CollectionInfo& c, void* record) {
     if (changed.empty()) return true;
     std::string update = "UPDATE " + table + " SET ";
     for (size_t i = 0; i < changed.size(); ++i) {
-      update += (i ? ", " : "") + quoteIdentifier(fields[changed[i]].name) + " = ?";
+      const std::string& name = fields[changed[i]].name;
+      const std::string parameter = "?" + std::to_string(i + 1);
+      update += (i ? ", " : "") + quoteIdentifier(name) + " = " + parameter;
+      if (s.keepsFolded(name)) update += ", " + quoteIdentifier(foldedColumnName(name)) + " = fold(" + parameter + ")";
     }
-    auto lease = statement(update + " WHERE id = ?");
+    auto lease = statement(update + " WHERE id = ?" + std::to_string(changed.size() + 1));
     for (size_t i = 0; i < changed.size(); ++i) fields[changed[i]].bind(*lease, static_cast<int>(i) + 1, record);
     lease->bindInt(static_cast<int>(changed.size()) + 1, id);
     if (const int rc = lease.step(); rc != SQLITE_DONE) fail(rc, "store");

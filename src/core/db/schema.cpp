@@ -1,5 +1,6 @@
 #include "core/db/schema.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quellix::db {
@@ -20,6 +21,15 @@ const ChildListDef& SchemaBase::child(std::string_view name) const {
   for (const ChildListDef& c : children_)
     if (c.name == name) return c;
   throw std::logic_error(name_ + " has no embedded list " + std::string(name));
+}
+
+bool SchemaBase::keepsFolded(std::string_view field) const {
+  return std::find(foldedFields_.begin(), foldedFields_.end(), field) != foldedFields_.end();
+}
+
+void SchemaBase::addFoldedField(const std::string& name) {
+  if (field(name).kind != FieldKind::text) throw std::logic_error(name_ + "." + name + " is not a text field");
+  if (!keepsFolded(name)) foldedFields_.push_back(name);
 }
 
 }  // namespace quellix::db

@@ -82,6 +82,12 @@ class SchemaBase {
   const std::vector<FieldDef>& fields() const { return fields_; }
   const std::vector<IndexDef>& indexes() const { return indexes_; }
   const std::vector<ChildListDef>& children() const { return children_; }
+  // The text fields whose case-folded copy the table keeps in a column of its own beside the
+  // field (see foldedColumnName): those of case-insensitive index fields and those declared with
+  // keepFolded. Indexes, triggers and queries read the copy, so the file holds no expression that
+  // needs the program's own fold() to be read, checked or recovered by other SQLite tools.
+  const std::vector<std::string>& foldedFields() const { return foldedFields_; }
+  bool keepsFolded(std::string_view field) const;
 
   // Position of a field by name, or -1.
   int fieldIndex(std::string_view name) const;
@@ -102,6 +108,9 @@ class SchemaBase {
   std::vector<FieldDef> fields_;
   std::vector<IndexDef> indexes_;
   std::vector<ChildListDef> children_;
+  std::vector<std::string> foldedFields_;
+
+  void addFoldedField(const std::string& name);
 };
 
 namespace detail {
@@ -337,12 +346,19 @@ class Schema final : public SchemaBase {
   }
 
   Schema& index(std::string name, std::vector<IndexField> fields, bool unique = false) {
+    foldCaseInsensitive(fields);
     indexes_.push_back(IndexDef{std::move(name), std::move(fields), unique});
     return *this;
   }
   // An index of only the rows for which `where` holds (see IndexDef::where).
   Schema& partialIndex(std::string name, std::vector<IndexField> fields, std::string where) {
+    foldCaseInsensitive(fields);
     indexes_.push_back(IndexDef{std::move(name), std::move(fields), false, std::move(where)});
+    return *this;
+  }
+  // Keeps the folded copy of a text field that triggers or searches read (see foldedFields).
+  Schema& keepFolded(const std::string& name) {
+    addFoldedField(field(name).name);
     return *this;
   }
 
@@ -382,6 +398,13 @@ class Schema final : public SchemaBase {
 
   // The JSON value of one field of a record.
   Json fieldJson(const T& record, std::string_view name) const { return field(name).toJson(&record); }
+
+ private:
+  void foldCaseInsensitive(const std::vector<IndexField>& fields) {
+    for (const IndexField& f : fields) {
+      if (!f.caseSensitive && field(f.field).kind == FieldKind::text) addFoldedField(f.field);
+    }
+  }
 };
 
 }  // namespace quellix::db

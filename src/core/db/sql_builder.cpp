@@ -26,7 +26,27 @@ std::string childTableName(const SchemaBase& parent, const ChildListDef& child) 
   return parent.name() + "_" + child.name;
 }
 
+std::string foldedColumnName(std::string_view field) { return "_folded_" + std::string(field); }
+
+std::string foldedColumnList(const SchemaBase& schema) {
+  std::string out;
+  for (const std::string& field : schema.foldedFields()) out += ", " + quoteIdentifier(foldedColumnName(field));
+  return out;
+}
+
+std::string foldedValueList(const SchemaBase& schema, const std::string& prefix) {
+  std::string out;
+  for (const std::string& field : schema.foldedFields()) out += ", fold(" + prefix + quoteIdentifier(field) + ")";
+  return out;
+}
+
 namespace {
+
+// The folded text of a field: its kept copy where the table has one, else folded as read.
+std::string foldedSubject(const SchemaBase& schema, const FieldDef& field, const std::string& alias) {
+  if (schema.keepsFolded(field.name)) return alias + "." + quoteIdentifier(foldedColumnName(field.name));
+  return "fold(" + alias + "." + quoteIdentifier(field.name) + ")";
+}
 
 [[noreturn]] void badValue(const FieldDef& field) {
   throw std::logic_error("unsuitable query value for field " + field.name);
@@ -72,7 +92,7 @@ void SqlBuilder::comparison(const SchemaBase& schema, const Condition& c, const 
   const std::string column = alias + "." + quoteIdentifier(field.name);
   const bool isText = field.kind == FieldKind::text;
   const bool fold = isText && !c.caseSensitive;
-  const std::string subject = fold ? "fold(" + column + ")" : column;
+  const std::string subject = fold ? foldedSubject(schema, field, alias) : column;
   const bool isReal = field.kind == FieldKind::real;
   auto shifted = [&](const Value& v, double by) -> SqlParam {
     SqlParam p = param(field, v, false);
@@ -165,7 +185,7 @@ void SqlBuilder::orderBy(const SchemaBase& schema, const std::vector<Sort>& sort
     const std::string column = alias + "." + quoteIdentifier(field.name);
     const char* direction = s.descending ? " DESC" : " ASC";
     // Text sorts ignore letter case first, then fall back to the exact text.
-    if (field.kind == FieldKind::text) sql += "fold(" + column + ")" + direction + ", ";
+    if (field.kind == FieldKind::text) sql += foldedSubject(schema, field, alias) + direction + ", ";
     sql += column + direction + ", ";
     lastDescending = s.descending;
   }

@@ -22,6 +22,15 @@ std::string childTableName(const SchemaBase& parent, const ChildListDef& child);
 // "?, ?, …": `n` parameters for a VALUES or IN list.
 std::string placeholders(size_t n);
 
+// The column beside a text field that holds its case-folded copy (unquoted).
+std::string foldedColumnName(std::string_view field);
+// ", <folded column>" for every folded field of `schema`, quoted, in order: the columns a copy
+// of whole rows fills beside the fields.
+std::string foldedColumnList(const SchemaBase& schema);
+// ", fold(<prefix><field>)" for the same fields in the same order: their values, computed by
+// the function the program registers on its own connections.
+std::string foldedValueList(const SchemaBase& schema, const std::string& prefix = "");
+
 // Turns a condition tree into SQL over the table aliased `alias`. Column names come only from the
 // schema; every value becomes a parameter.
 class SqlBuilder {

@@ -49,6 +49,8 @@ std::shared_ptr<const db::Schema<Invoice>> Invoice::schema() {
                                           {"grandTotal", db::IndexKind::value},
                                           {"dueDate", db::IndexKind::value},
                                           {"balanceDue", db::IndexKind::value}});
+    // The all-transactions search texts are made from these (TransactionSearchText).
+    s->keepFolded("partyName").keepFolded("invoiceNumber");
     return s;
   }();
   return schema;

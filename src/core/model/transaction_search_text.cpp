@@ -1,11 +1,14 @@
 #include "core/model/transaction_search_text.h"
 
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/db/sql_builder.h"
 #include "core/model/read_model_query.h"
+#include "core/util/case_fold.h"
 #include "core/util/error.h"
 
 namespace quellix {
@@ -27,37 +30,84 @@ const std::string& logTable() {
 
 std::string columnOf(const std::string& row, const char* column) { return row + ".\"" + column + "\""; }
 
+// The folded copy the table keeps of a text field.
+std::string foldedColumnOf(const std::string& row, const char* field) {
+  return row + "." + db::quoteIdentifier(db::foldedColumnName(field));
+}
+
+std::string sqlTextLiteral(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+// A fixed label as the search text holds it: folded here, so the triggers call no function of
+// the program's.
+std::string foldedTextLiteral(std::string_view text) { return sqlTextLiteral(foldCase(text)); }
+
+using TextLiteral = std::string (*)(std::string_view);
+
+std::string invoiceLabelCase(const std::string& row, TextLiteral text) {
+  return "(CASE " + columnOf(row, "type") + " WHEN 'purchase' THEN " + text("Purchase Bill") +
+         " WHEN 'salesReturn' THEN " + text("Credit Note") + " WHEN 'purchaseReturn' THEN " + text("Debit Note") +
+         " ELSE " + text("Sales Invoice") + " END)";
+}
+
+std::string voucherPartyCase(const std::string& row, TextLiteral text) {
+  return "(CASE " + columnOf(row, "type") + " WHEN 1 THEN " + text("PAYMENT") + " WHEN 2 THEN " + text("CONTRA") +
+         " ELSE " + text("RECEIPT") + " END)";
+}
+
+std::string voucherLabelCase(const std::string& row, TextLiteral text) {
+  return "(CASE " + columnOf(row, "type") + " WHEN 1 THEN " + text("Payment") + " WHEN 2 THEN " + text("Contra") +
+         " ELSE " + text("Receipt") + " END)";
+}
+
+constexpr std::string_view kExpenseParty = "Operating Expense";
+
 // The folded texts of one document, separated, never NULL.
 std::string searchTextSql(const std::string& party, const std::string& number, const std::string& label) {
-  return "coalesce(fold(" + party + "), '') || char(31) || coalesce(fold(" + number + "), '') || char(31) || fold(" +
-         label + ")";
+  return "coalesce(" + party + ", '') || char(31) || coalesce(" + number + ", '') || char(31) || " + label;
 }
 
 struct Searched {
   const char* table;
   std::function<std::string(const std::string&)> key;  // over a row: NEW, OLD or an alias
   std::function<std::string(const std::string&)> text;
-  const char* columns;  // the columns the key and text read
+  std::string columns;  // the columns the key and text read
 };
+
+// `plain` and `folded` quoted, then the folded copies of `folded`, comma-separated.
+std::string searchedColumns(std::initializer_list<const char*> plain, std::initializer_list<const char*> folded) {
+  std::string out;
+  for (const char* column : plain) out += (out.empty() ? "" : ", ") + db::quoteIdentifier(column);
+  for (const char* field : folded) out += ", " + db::quoteIdentifier(field);
+  for (const char* field : folded) out += ", " + db::quoteIdentifier(db::foldedColumnName(field));
+  return out;
+}
 
 std::vector<Searched> searched() {
   using T = TransactionSearchText;
   return {
       {"Invoice", [](const std::string& r) { return r + ".id * 4 + " + T::invoiceCategorySql(r); },
        [](const std::string& r) {
-         return searchTextSql(columnOf(r, "partyName"), columnOf(r, "invoiceNumber"), T::invoiceLabelSql(r));
+         return searchTextSql(foldedColumnOf(r, "partyName"), foldedColumnOf(r, "invoiceNumber"),
+                              invoiceLabelCase(r, foldedTextLiteral));
        },
-       "\"orgId\", \"type\", \"partyName\", \"invoiceNumber\""},
+       searchedColumns({"orgId", "type"}, {"partyName", "invoiceNumber"})},
       {"Expense", [](const std::string& r) { return r + ".id * 4 + " + std::to_string(T::kExpense); },
        [](const std::string& r) {
-         return searchTextSql(T::expensePartySql(r), columnOf(r, "expenseNumber"), "'Expense'");
+         return searchTextSql(
+             "coalesce(" + foldedColumnOf(r, "payeeName") + ", " + foldedTextLiteral(kExpenseParty) + ")",
+             foldedColumnOf(r, "expenseNumber"), foldedTextLiteral("Expense"));
        },
-       "\"orgId\", \"payeeName\", \"expenseNumber\""},
+       searchedColumns({"orgId"}, {"payeeName", "expenseNumber"})},
       {"Voucher", [](const std::string& r) { return r + ".id * 4 + " + std::to_string(T::kVoucher); },
        [](const std::string& r) {
-         return searchTextSql(T::voucherPartySql(r), columnOf(r, "voucherNumber"), T::voucherLabelSql(r));
+         return searchTextSql(voucherPartyCase(r, foldedTextLiteral), foldedColumnOf(r, "voucherNumber"),
+                              voucherLabelCase(r, foldedTextLiteral));
        },
-       "\"orgId\", \"type\", \"voucherNumber\""},
+       searchedColumns({"orgId", "type"}, {"voucherNumber"})},
   };
 }
 
@@ -103,6 +153,21 @@ std::vector<std::pair<std::string, std::string>> logTriggers() {
   return triggers;
 }
 
+// Books from before the search texts were read from folded columns lost the index's triggers
+// when they opened (they called fold()); the index is then made again.
+bool searchTriggersPresent(db::Database& db) {
+  std::string names;
+  size_t expected = 0;
+  for (const Searched& s : searched()) {
+    for (const char* event : {"_insert", "_delete", "_update"}) {
+      names += std::string(names.empty() ? "'" : ", '") + kSearchTriggerPrefix + s.table + event + "'";
+      ++expected;
+    }
+  }
+  ReadModelQuery query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (" + names + ")");
+  return query.next() && query.integer(0) == static_cast<int64_t>(expected);
+}
+
 bool logTriggersPresent(db::Database& db) {
   const auto triggers = logTriggers();
   std::string names;
@@ -138,21 +203,19 @@ std::string TransactionSearchText::invoiceCategorySql(const std::string& row) {
 }
 
 std::string TransactionSearchText::invoiceLabelSql(const std::string& row) {
-  return "(CASE " + columnOf(row, "type") +
-         " WHEN 'purchase' THEN 'Purchase Bill' WHEN 'salesReturn' THEN 'Credit Note' "
-         "WHEN 'purchaseReturn' THEN 'Debit Note' ELSE 'Sales Invoice' END)";
+  return invoiceLabelCase(row, sqlTextLiteral);
 }
 
 std::string TransactionSearchText::voucherPartySql(const std::string& row) {
-  return "(CASE " + columnOf(row, "type") + " WHEN 1 THEN 'PAYMENT' WHEN 2 THEN 'CONTRA' ELSE 'RECEIPT' END)";
+  return voucherPartyCase(row, sqlTextLiteral);
 }
 
 std::string TransactionSearchText::voucherLabelSql(const std::string& row) {
-  return "(CASE " + columnOf(row, "type") + " WHEN 1 THEN 'Payment' WHEN 2 THEN 'Contra' ELSE 'Receipt' END)";
+  return voucherLabelCase(row, sqlTextLiteral);
 }
 
 std::string TransactionSearchText::expensePartySql(const std::string& row) {
-  return "coalesce(" + columnOf(row, "payeeName") + ", 'Operating Expense')";
+  return "coalesce(" + columnOf(row, "payeeName") + ", " + sqlTextLiteral(kExpenseParty) + ")";
 }
 
 bool TransactionSearchText::available(db::Database& db) { return db.hasTables(std::string("\"") + kTable + "\""); }
@@ -161,7 +224,7 @@ bool TransactionSearchText::logAvailable(db::Database& db) { return db.hasTables
 
 void TransactionSearchText::ensure(db::Database& db) {
   if (db.readOnly()) return;
-  const bool indexed = available(db);
+  const bool indexed = available(db) && searchTriggersPresent(db);
   if (indexed && logAvailable(db) && logTriggersPresent(db)) return;
   {
     ReadModelQuery tables(db,

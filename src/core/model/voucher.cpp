@@ -26,6 +26,8 @@ std::shared_ptr<const db::Schema<Voucher>> Voucher::schema() {
     s->index("date", {{"date", db::IndexKind::value}});
     // The all-transactions list reads an organisation's documents newest first, page by page.
     s->index("orgId_date", {{"orgId", db::IndexKind::hash}, {"date", db::IndexKind::value}});
+    // The all-transactions search texts are made from it (TransactionSearchText).
+    s->keepFolded("voucherNumber");
     return s;
   }();
   return schema;

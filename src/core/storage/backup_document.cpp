@@ -1094,14 +1094,18 @@ void copyStagedRecords(db::Database& db, const db::SchemaBase& schema, bool numb
   const std::string table = db::quoteIdentifier(schema.name());
   const std::string staged = std::string(kStagingSchema) + "." + table;
   const std::string columns = "id" + columnList(schema);
+  // The books keep folded copies of some texts beside them; they are made as the rows go in.
+  const std::string written = columns + db::foldedColumnList(schema);
+  const std::string read = columns + db::foldedValueList(schema);
   if (!numbered) {
-    db.runWrite("INSERT INTO main." + table + " (" + columns + ") SELECT " + columns + " FROM " + staged +
+    db.runWrite("INSERT INTO main." + table + " (" + written + ") SELECT " + read + " FROM " + staged +
                 " ORDER BY _seq");
     for (const db::ChildListDef& child : schema.children()) {
       const std::string childTable = db::quoteIdentifier(db::childTableName(schema, child));
       const std::string childColumns = "_parent, _pos" + columnList(*child.schema);
-      db.runWrite("INSERT INTO main." + childTable + " (" + childColumns + ") SELECT " + childColumns + " FROM " +
-                  kStagingSchema + "." + childTable + " ORDER BY rowid");
+      db.runWrite("INSERT INTO main." + childTable + " (" + childColumns + db::foldedColumnList(*child.schema) +
+                  ") SELECT " + childColumns + db::foldedValueList(*child.schema) + " FROM " + kStagingSchema + "." +
+                  childTable + " ORDER BY rowid");
     }
     return;
   }
@@ -1111,13 +1115,14 @@ void copyStagedRecords(db::Database& db, const db::SchemaBase& schema, bool numb
     while (query.next()) places.push_back(query.integer(0));
   }
   const std::string insertRecord =
-      "INSERT INTO main." + table + " (" + columns + ") SELECT " + columns + " FROM " + staged + " WHERE _seq = ?";
+      "INSERT INTO main." + table + " (" + written + ") SELECT " + read + " FROM " + staged + " WHERE _seq = ?";
   std::vector<std::string> insertChildren;
   for (const db::ChildListDef& child : schema.children()) {
     const std::string childTable = db::quoteIdentifier(db::childTableName(schema, child));
     const std::string childColumns = columnList(*child.schema);
-    insertChildren.push_back("INSERT INTO main." + childTable + " (_parent, _pos" + childColumns + ") SELECT ?, _pos" +
-                             childColumns + " FROM " + kStagingSchema + "." + childTable +
+    insertChildren.push_back("INSERT INTO main." + childTable + " (_parent, _pos" + childColumns +
+                             db::foldedColumnList(*child.schema) + ") SELECT ?, _pos" + childColumns +
+                             db::foldedValueList(*child.schema) + " FROM " + kStagingSchema + "." + childTable +
                              " WHERE _seq = ? ORDER BY _pos");
   }
   for (const int64_t place : places) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct ProductKind {
   static constexpr const char* watermark = CatalogRemoteSyncService::kProductWatermark;
   static Json row(const Product& p, const std::string& owner) { return row_sync::productRow(p, owner); }
   static void apply(Product& p, const JsonReader& r) { row_sync::applyProductRow(p, r); }
+  // The local product holding the row's SKU in its organisation, if any.
+  static std::optional<Product> holderOfKeys(const db::Collection<Product>& records, const JsonReader& r) {
+    return records.getByIndex("sku_orgId", {r.requireString("sku"), r.requireString("org_id")});
+  }
 };
 
 struct TrackingOrderKind {
@@ -231,6 +236,7 @@ void CatalogRemoteSyncService::pullPage(const std::string& key, std::optional<Pu
   auto then = [self = shared_from_this(), database, key, rows, pageSize, done](std::exception_ptr error) {
     if (error) return done(error);
     PullPosition last;
+    std::vector<SkuConflict> conflicts;
     try {
       if (!rows->is_array()) throw Error(std::string("The server sent the ") + Kind::table + " in an unexpected form.");
       if (rows->empty()) return done(nullptr);
@@ -246,8 +252,27 @@ void CatalogRemoteSyncService::pullPage(const std::string& key, std::optional<Pu
           std::optional<Record> local = records.filter().syncIdEqualTo(syncId).findFirst();
           if (local && updatedAt.isBefore(local->updatedAt)) continue;  // the local change is newer
           if (row.boolOr("is_deleted", false)) {
+            // Only the row's own record goes: a product that merely shares its SKU is another's.
             if (local) records.remove(local->id);
             continue;
+          }
+          if constexpr (std::is_same_v<Record, Product>) {
+            // Stored as it stands, the row would break the SKU's unique key held by another
+            // local product, and this page, and every pull after it, would fail on it again.
+            std::optional<Product> holder = Kind::holderOfKeys(records, row);
+            if (holder && (!local || holder->id != local->id)) {
+              conflicts.push_back(local ? SkuConflict{local->name, holder->sku, false}
+                                        : SkuConflict{holder->name, holder->sku, true});
+              if (local) continue;
+              local = std::move(holder);
+              local->syncId = syncId;
+              if (updatedAt.isBefore(local->updatedAt)) {
+                // The local values are newer: they go up under the key the two now share.
+                local->syncStatus = 1;
+                records.put(*local);
+                continue;
+              }
+            }
           }
           Record record = local ? std::move(*local) : Record{};
           record.syncId = syncId;
@@ -258,6 +283,12 @@ void CatalogRemoteSyncService::pullPage(const std::string& key, std::optional<Pu
           records.put(record);
         }
       });
+      for (SkuConflict& conflict : conflicts) {
+        Logger::warning("Pulled product " + conflict.sku +
+                        (conflict.merged ? " merged with the local product of that SKU"
+                                         : " left out: another local product has its SKU"));
+        self->lastPullConflicts_.push_back(std::move(conflict));
+      }
       // The page is stored: the next pull, even after a failure, goes on after its last row.
       self->preferences_->setString(key, last.updatedAt);
       self->preferences_->setString(key + kWatermarkKeySuffix, *last.syncId);
@@ -319,6 +350,7 @@ void CatalogRemoteSyncService::serialisedSteps(bool push, std::optional<bool> pu
         std::vector<sync_tasks::Step> steps;
         if (push) steps = self->pushSteps(*userId);
         if (pullForceAll) {
+          self->lastPullConflicts_.clear();
           for (auto& step : self->pullSteps(*userId, *pullForceAll)) steps.push_back(std::move(step));
         }
         sync_tasks::runInSequence(std::move(steps), finish);

@@ -68,6 +68,19 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
 
   static std::string watermarkKey(const char* key, const std::string& userId) { return std::string(key) + "_" + userId; }
 
+  // A pulled product whose SKU a local product of the same organisation holds under another sync
+  // id. SKUs are unique within an organisation, so the two are one product: the local one takes
+  // the pulled row's sync id, and the newer side's values, as for a row changed on both sides
+  // (`merged`). When the pulled row's own local product exists too, two products here would have
+  // to become one; the row is left out and both stay as they are (`merged` false).
+  struct SkuConflict {
+    std::string name;  // the local product's name: the one merged, or the one left as it was
+    std::string sku;   // the SKU both hold
+    bool merged = true;
+  };
+  // The SKU conflicts of the last pull pass, in the order met.
+  const std::vector<SkuConflict>& lastPullConflicts() const { return lastPullConflicts_; }
+
  private:
   struct PendingRow {
     int64_t id;
@@ -108,6 +121,7 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
   int64_t pageSize_;
   size_t pushBatchSize_ = kPushBatchSize;
 
+  std::vector<SkuConflict> lastPullConflicts_;
   std::deque<std::pair<std::function<void(Done)>, Done>> passes_;
   bool passRunning_ = false;
 

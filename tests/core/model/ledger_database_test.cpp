@@ -3,11 +3,19 @@
 #include "core/model/ledger_database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cstdio>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "core/db/sql_builder.h"
+#include "core/model/transaction_search_text.h"
+#include "core/util/case_fold.h"
 #include "support/temp_dir.h"
 
 namespace quellix {
@@ -196,6 +204,179 @@ TEST(LedgerDatabaseTest, EveryRecordFullyPopulatedKeepsItsText) {
   EXPECT_EQ(reopened.trackingOrders().get(70)->items.at(0).name, "Curd");
   EXPECT_EQ(getByOrgId(reopened.organizations(), "o-1")->taxLabel, "GST");
   EXPECT_EQ(reopened.payrollEntrys().count(), 1);
+}
+
+// Books with one record of every kind, fully populated, at `path`.
+void writeEveryRecord(const std::string& path) {
+  auto opened = openLedgerDatabase(path, nullptr);
+  const LedgerDatabase db(*opened);
+  for (const CollectionCase& c : kCollectionCases) c.roundTrip(db, parseJson(c.json));
+}
+
+std::string quotedForShell(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The stock command-line tool (the Debian package `sqlite3`, which scripts/deps installs), run
+// on `arguments`: whether it succeeded and what it printed (errors included; its output goes to
+// `output` instead when one is named).
+struct ToolRun {
+  bool succeeded = false;
+  std::string output;
+};
+ToolRun sqliteTool(const std::string& arguments, const std::string& output = "") {
+  ToolRun run;
+  const std::string redirect = output.empty() ? " 2>&1" : " 2>&1 >" + quotedForShell(output);
+  FILE* pipe = ::popen(("sqlite3 " + arguments + redirect).c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  run.succeeded = ::pclose(pipe) == 0;
+  return run;
+}
+
+// The tool's text of the file at `from` (".dump" or ".recover") loaded by the tool into a new
+// file at `into`: "" when both ran without a word, else what went wrong.
+std::string rebuiltByTool(const std::string& command, const std::string& from, const std::string& into) {
+  const std::string text = into + ".sql";
+  const ToolRun written = sqliteTool(quotedForShell(from) + " " + command, text);
+  if (!written.succeeded || !written.output.empty()) return command + ": " + written.output;
+  const ToolRun loaded = sqliteTool(quotedForShell(into) + " < " + quotedForShell(text));
+  if (!loaded.succeeded || !loaded.output.empty()) return "loading: " + loaded.output;
+  return "";
+}
+
+int64_t countOf(db::Database& db, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  int64_t n = -1;
+  if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    n = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return n;
+}
+
+// A file the tool rebuilt from the books is the books again: it checks clean, and the program
+// opens it and finds every record.
+void expectRebuiltBooks(const std::string& path) {
+  EXPECT_EQ(sqliteTool(quotedForShell(path) + " 'PRAGMA integrity_check'").output, "ok\n");
+  auto reopened = openLedgerDatabase(path, nullptr);
+  const LedgerDatabase books(*reopened);
+  for (const auto& schema : allCollectionSchemas()) {
+    EXPECT_EQ(countOf(*reopened, "SELECT count(*) FROM " + db::quoteIdentifier(schema->name())), 1) << schema->name();
+  }
+  EXPECT_EQ(books.customers().filter().nameContains("SITA SHARMA").count(), 1);
+  EXPECT_EQ(books.invoices().get(60)->items.size(), 2u);
+}
+
+// A damaged books file must be checkable and recoverable with standard tools: nothing in it may
+// call a function that only this program registers.
+TEST(LedgerDatabaseTest, TheStockSqliteToolChecksAndRebuildsTheBooks) {
+  testing::TempDir dir;
+  const std::string path = (dir / "ledger.db").string();
+  writeEveryRecord(path);
+
+  const ToolRun check = sqliteTool(quotedForShell(path) + " 'PRAGMA integrity_check'");
+  ASSERT_TRUE(check.succeeded) << "is the sqlite3 program installed (scripts/deps)? " << check.output;
+  EXPECT_EQ(check.output, "ok\n");
+
+  const std::string rebuilt = (dir / "rebuilt.db").string();
+  ASSERT_EQ(rebuiltByTool(".dump", path, rebuilt), "");
+  expectRebuiltBooks(rebuilt);
+}
+
+TEST(LedgerDatabaseTest, TheStockSqliteToolRecoversTheBooks) {
+  testing::TempDir dir;
+  // Debian's sqlite3 is built without the page table `.recover` reads, and recovers no file at
+  // all; where the tool can recover, it must recover the books.
+  const std::string probe = (dir / "probe.db").string();
+  sqliteTool(quotedForShell(probe) + " 'CREATE TABLE t (x)'");
+  const std::string probed = rebuiltByTool(".recover", probe, (dir / "probe-recovered.db").string());
+  if (!probed.empty()) GTEST_SKIP() << "this sqlite3 recovers no file: " << probed;
+
+  const std::string path = (dir / "ledger.db").string();
+  writeEveryRecord(path);
+  const std::string recovered = (dir / "recovered.db").string();
+  ASSERT_EQ(rebuiltByTool(".recover", path, recovered), "");
+  expectRebuiltBooks(recovered);
+}
+
+// Books written before the folded texts had columns of their own: their indexes and the search
+// texts' triggers called fold(). Opening them fills the columns and leaves no such object.
+TEST(LedgerDatabaseTest, BooksWhoseIndexesCalledTheProgramsFoldAreBroughtUpToDateWhenOpened) {
+  testing::TempDir dir;
+  const std::string path = (dir / "ledger.db").string();
+  writeEveryRecord(path);
+  {
+    // Back to the earlier form, on a connection of its own that knows fold() as the program did.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    sqlite3_create_function_v2(
+        raw, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value** argv) {
+          if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+          const std::string folded = foldCase(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+          sqlite3_result_text(context, folded.c_str(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+        },
+        nullptr, nullptr, nullptr);
+    auto exec = [&](const std::string& sql) {
+      char* error = nullptr;
+      ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << sql << ": " << error;
+    };
+    std::vector<std::tuple<std::string, std::string, std::string>> objects;  // type, name, sql
+    {
+      sqlite3_stmt* stmt = nullptr;
+      sqlite3_prepare_v2(raw, "SELECT type, name, sql FROM sqlite_master WHERE sql LIKE '%\\_folded\\_%' ESCAPE '\\'",
+                         -1, &stmt, nullptr);
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto text = [&](int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))); };
+        if (text(0) != "table") objects.emplace_back(text(0), text(1), text(2));
+      }
+      sqlite3_finalize(stmt);
+    }
+    ASSERT_FALSE(objects.empty());
+    exec("BEGIN");
+    for (const auto& [type, name, sql] : objects) {
+      exec("DROP " + std::string(type == "index" ? "INDEX " : "TRIGGER ") + db::quoteIdentifier(name));
+      std::string earlier = std::regex_replace(sql, std::regex(R"re((NEW|OLD)\."_folded_(\w+)")re"), "fold($1.\"$2\")");
+      earlier =
+          std::regex_replace(earlier, std::regex(type == "index" ? R"re("_folded_(\w+)")re" : R"re(, "_folded_\w+")re"),
+                             type == "index" ? "fold(\"$1\")" : "");
+      exec(earlier);
+    }
+    for (const auto& schema : allCollectionSchemas()) {
+      for (const std::string& field : schema->foldedFields()) {
+        exec("ALTER TABLE " + db::quoteIdentifier(schema->name()) + " DROP COLUMN " +
+             db::quoteIdentifier(db::foldedColumnName(field)));
+      }
+    }
+    exec("COMMIT");
+    sqlite3_close(raw);
+  }
+  ASSERT_NE(sqliteTool(quotedForShell(path) + " 'PRAGMA integrity_check'").output, "ok\n") << "the earlier form";
+
+  {
+    auto opened = openLedgerDatabase(path, nullptr);
+    EXPECT_EQ(countOf(*opened, "SELECT count(*) FROM sqlite_master WHERE sql LIKE '%fold(%'"), 0);
+    EXPECT_EQ(countOf(*opened, "SELECT count(*) FROM \"Customer\" WHERE \"_folded_name\" = 'sita sharma'"), 1);
+    EXPECT_EQ(countOf(*opened, "SELECT count(*) FROM \"Product\" WHERE \"_folded_name\" = 'milk'"), 1);
+    const LedgerDatabase books(*opened);
+    EXPECT_EQ(books.customers().filter().nameContains("Sita SHARMA").count(), 1);
+    // The search texts are made again, and follow the documents' writes.
+    ASSERT_TRUE(TransactionSearchText::available(*opened));
+    const std::string searched =
+        std::string("SELECT count(*) FROM \"") + TransactionSearchText::kTable + "\" WHERE instr(text, 'dairy co') > 0";
+    EXPECT_EQ(countOf(*opened, searched), 1);
+    Invoice invoice = *books.invoices().get(60);
+    invoice.partyName = "Himal DAIRY Co";
+    books.write([&] { books.invoices().put(invoice); });
+    EXPECT_EQ(countOf(*opened, std::string("SELECT count(*) FROM \"") + TransactionSearchText::kTable +
+                                   "\" WHERE instr(text, 'himal dairy co') > 0"),
+              1);
+  }
+  EXPECT_EQ(sqliteTool(quotedForShell(path) + " 'PRAGMA integrity_check'").output, "ok\n");
 }
 
 // Backup files come from outside: whatever a key holds, reading either succeeds or fails with a

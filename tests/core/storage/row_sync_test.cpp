@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <string>
 
 #include "core/model/note.h"
 #include "core/model/product.h"
@@ -433,6 +435,72 @@ TEST_F(RowSyncTest, WatermarksBelongToTheUserSoAnotherAccountGetsAllItsRows) {
   EXPECT_FALSE(bySyncId<Note>(cHere, *recent.syncId)) << "rows of another account are never seen";
 }
 
+// The same product entered on two machines (one SKU, one organisation, two sync ids) stopped
+// every later pull at the SKU's unique key. The pull merges the two by the newer-side rule, goes
+// on with the rows after it, names the products, and the next pull has nothing to trip on.
+TEST_F(RowSyncTest, APullGoesPastAProductWhoseSkuIsHeldHereUnderAnotherSyncId) {
+  Installation a(standIn.signedUpUser("owner@example.com"));
+  Installation b(standIn.signIn("owner@example.com"));
+  const DateTime start = a.clock().now();
+  const std::string org = a.store().getOrganization()->orgId;
+  auto entered = [&](Installation& at, const std::string& sku, const std::string& name, DateTime when) {
+    at.clock().set(when);
+    Product p = newProduct(at, sku);
+    p.orgId = org;
+    p.name = name;
+    p.currentStock = 4;
+    return changed(at, p);
+  };
+  // Here, rice was entered before the cloud's copy, dal changed after it.
+  const Product riceHere = entered(b, "RICE-1", "Rice (here)", start.addSeconds(-60));
+  const Product dalHere = entered(b, "DAL-1", "Dal (here)", start.addSeconds(60));
+  Product rice = entered(a, "RICE-1", "Rice 1 kg", start);
+  const Product dal = entered(a, "DAL-1", "Dal 1 kg", start);
+  const Product oil = entered(a, "OIL-1", "Oil 1 l", start);
+  ASSERT_EQ(push(a), nullptr);
+
+  auto service = serviceOf(b);
+  ASSERT_EQ(messageOf(b.await([&](auto done) { service->pullCatalogs(false, done); })), "");
+  ASSERT_TRUE(bySyncId<Product>(b, *oil.syncId)) << "the rows after the conflicts are pulled";
+  auto riceNow = bySyncId<Product>(b, *rice.syncId);
+  ASSERT_TRUE(riceNow);
+  EXPECT_EQ(riceNow->id, riceHere.id) << "the local product, with its stock history, takes the cloud's key";
+  EXPECT_EQ(riceNow->name, "Rice 1 kg") << "the cloud's copy is newer";
+  EXPECT_EQ(riceNow->syncStatus, 0);
+  auto dalNow = bySyncId<Product>(b, *dal.syncId);
+  ASSERT_TRUE(dalNow);
+  EXPECT_EQ(dalNow->id, dalHere.id);
+  EXPECT_EQ(dalNow->name, "Dal (here)") << "the local change is newer";
+  EXPECT_EQ(dalNow->syncStatus, 1) << "and goes up under the shared key";
+  EXPECT_EQ(b.db().collection<Product>().count(), 3);
+  std::set<std::string> named;  // rows of one time come in the order of their sync ids
+  for (const auto& conflict : service->lastPullConflicts()) {
+    EXPECT_TRUE(conflict.merged);
+    named.insert(conflict.name + " " + conflict.sku);
+  }
+  EXPECT_EQ(named, (std::set<std::string>{"Rice (here) RICE-1", "Dal (here) DAL-1"}));
+
+  ASSERT_EQ(messageOf(sync(b)), "") << "the next sync finds nothing to trip on";
+  ASSERT_EQ(pull(a), nullptr);
+  EXPECT_EQ(bySyncId<Product>(a, *dal.syncId)->name, "Dal (here)");
+
+  // A pulled change that would give one product here the SKU another one holds would make two
+  // products with their own histories one: the row is left out, and both stay as they are.
+  const Product saltHere = entered(b, "SALT-1", "Salt", start.addSeconds(90));
+  a.clock().set(start.addSeconds(120));
+  rice.sku = "SALT-1";
+  changed(a, rice);
+  ASSERT_EQ(push(a), nullptr);
+  ASSERT_EQ(messageOf(b.await([&](auto done) { service->pullCatalogs(false, done); })), "");
+  EXPECT_EQ(bySyncId<Product>(b, *rice.syncId)->sku, "RICE-1");
+  EXPECT_EQ(b.db().collection<Product>().get(saltHere.id)->name, "Salt");
+  ASSERT_EQ(service->lastPullConflicts().size(), 1u);
+  EXPECT_EQ(service->lastPullConflicts()[0].name, "Rice 1 kg");
+  EXPECT_EQ(service->lastPullConflicts()[0].sku, "SALT-1");
+  EXPECT_FALSE(service->lastPullConflicts()[0].merged);
+  ASSERT_EQ(pull(b), nullptr);
+}
+
 TEST_F(RowSyncTest, NothingHappensWhenSignedOut) {
   auto transport = std::make_shared<RecordingTransport>();
   Installation a(standIn.newClient(transport));
@@ -517,7 +585,7 @@ class PagedRowSyncTest : public RowSyncTest {
         a.db().collection<T>().put(record);
       }
     });
-    ASSERT_EQ(push(a), nullptr);
+    ASSERT_EQ(messageOf(push(a)), "");
     ASSERT_EQ(marked<T>(a), 0);
 
     auto transport = std::make_shared<TableReadTransport>(table);
@@ -528,18 +596,18 @@ class PagedRowSyncTest : public RowSyncTest {
       EXPECT_GT(b.db().collection<T>().count(), 0) << "the pages before the failure are kept";
       transport->failRead(-1);
     }
-    ASSERT_EQ(pagedPull(b), nullptr);
+    ASSERT_EQ(messageOf(pagedPull(b)), "");
     EXPECT_EQ(b.db().collection<T>().count(), count);
     transport->takeRowsRead();
 
-    ASSERT_EQ(pagedPull(b), nullptr);
+    ASSERT_EQ(messageOf(pagedPull(b)), "");
     EXPECT_EQ(transport->takeRowsRead(), 0u) << "a second pull fetches nothing";
 
     a.clock().set(shared.addSeconds(3600));
     T one = *a.db().collection<T>().filter().findFirst();
     changed(a, one);
-    ASSERT_EQ(push(a), nullptr);
-    ASSERT_EQ(pagedPull(b), nullptr);
+    ASSERT_EQ(messageOf(push(a)), "");
+    ASSERT_EQ(messageOf(pagedPull(b)), "");
     EXPECT_EQ(transport->takeRowsRead(), 1u) << "only the changed row is pulled";
     EXPECT_TRUE(bySyncId<T>(b, *one.syncId)->updatedAt.isAtSameMomentAs(one.updatedAt));
   }

@@ -81,9 +81,12 @@ std::shared_ptr<BackendClient> StandIn::newClient(std::shared_ptr<HttpTransport>
   BackendConfig config;
   config.url = server_->url();
   config.anonKey = server_->anonKey();
-  config.connectTimeout = std::chrono::seconds(2);
-  config.requestTimeout = std::chrono::seconds(10);
-  config.transferTimeout = std::chrono::seconds(10);
+  // Limits for a stand-in that never answers, not for a slow one. Pinned to one busy core, the
+  // sanitized stand-in takes more than ten seconds to store an upsert of a thousand rows, and a
+  // push failed with "The server did not answer in time." under a limit of ten.
+  config.connectTimeout = std::chrono::seconds(60);
+  config.requestTimeout = std::chrono::seconds(300);
+  config.transferTimeout = std::chrono::seconds(300);
   return std::make_shared<BackendClient>(config, std::move(transport));
 }
 
