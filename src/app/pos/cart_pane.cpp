@@ -156,10 +156,11 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   completer_->setPopup(customerPanel_);
   customerPanel_->useOptionDelegate();
   connect(customerField_, &QLineEdit::textEdited, this, &CartPane::customerEdited);
-  connect(completer_, QOverload<const QModelIndex&>::of(&QCompleter::activated), this, [this](const QModelIndex& index) {
-    const auto row = static_cast<size_t>(index.row());
-    if (row < customerOptions_->customers().size()) cart_.selectCustomer(customerOptions_->customers()[row]);
-  });
+  connect(completer_, QOverload<const QModelIndex&>::of(&QCompleter::activated), this,
+          [this](const QModelIndex& index) {
+            if (index.isValid() && index.row() < customerOptions_->rowCount())
+              cart_.selectCustomer(customerOptions_->row(index.row()));
+          });
   QAction* clearCustomer = customerField_->addAction(appIcon(QStringLiteral("x"), ThemeStyle::color(theme.colors.onSurfaceVariant)),
                                                      QLineEdit::TrailingPosition);
   clearCustomer->setObjectName(QStringLiteral("clearCustomer"));
@@ -357,7 +358,7 @@ void CartPane::customerEdited(const QString& text) {
     }
   }
   const bool any = !matches.empty();
-  customerOptions_->setCustomers(std::move(matches));
+  customerOptions_->setRows(std::move(matches));
   if (!any) {
     completer_->popup()->hide();
     return;

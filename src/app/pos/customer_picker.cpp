@@ -17,19 +17,9 @@ QString phoneOf(const QModelIndex& index) { return index.data(CustomerOptionMode
 
 }  // namespace
 
-void CustomerOptionModel::setCustomers(std::vector<Customer> customers) {
-  beginResetModel();
-  customers_ = std::move(customers);
-  endResetModel();
-}
-
-int CustomerOptionModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(customers_.size());
-}
-
 QVariant CustomerOptionModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || static_cast<size_t>(index.row()) >= customers_.size()) return {};
-  const Customer& customer = customers_[static_cast<size_t>(index.row())];
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Customer& customer = row(index.row());
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:

@@ -1,32 +1,25 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <vector>
 
+#include "app/kit/row_list_model.h"
 #include "app/theme/theme_data.h"
 #include "core/model/customer.h"
 
 namespace quellix::app {
 
 // The customers the cart's customer field offers for what was typed, in the order found.
-class CustomerOptionModel : public QAbstractListModel {
+class CustomerOptionModel : public RowListModel<Customer> {
   Q_OBJECT
 
  public:
   static constexpr int kPhoneRole = Qt::UserRole + 1;
 
-  using QAbstractListModel::QAbstractListModel;
+  using RowListModel::RowListModel;
 
-  void setCustomers(std::vector<Customer> customers);
-  const std::vector<Customer>& customers() const { return customers_; }
-
-  int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-
- private:
-  std::vector<Customer> customers_;
 };
 
 // One option: the name, wrapped over as many lines as it needs, and the phone below it. Names
