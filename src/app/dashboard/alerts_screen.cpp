@@ -16,6 +16,7 @@
 #include "app/inventory/product_detail_dialog.h"
 #include "app/inventory/product_list_view.h"
 #include "app/kit/app_icons.h"
+#include "app/kit/horizontal_swipe.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
@@ -145,6 +146,10 @@ AlertsScreen::AlertsScreen(const ScreenContext& context, int initialTab, QWidget
 
   pageStack_->addWidget(lowStockPage);
   pageStack_->addWidget(expiringPage);
+  // The pages also change by swiping sideways over them.
+  connect(new HorizontalSwipe(pages_), &HorizontalSwipe::swiped, this, [this](int step) {
+    if (const int tab = tab_ + step; tab == 0 || tab == 1) setCurrentTab(tab);
+  });
   body_->addWidget(loadingView_);
   body_->addWidget(pages_);
 

@@ -65,6 +65,9 @@ void StockAdjustmentScreen::setDirection(bool increase) {
 
 QWidget* StockAdjustmentScreen::directionCard(bool increase) {
   const bool selected = form_.increase() == increase;
+  // The cards are built again with the form; a card whose selection just changed starts from its
+  // former look and moves to the new one.
+  const bool wasSelected = shownIncrease_.value_or(form_.increase()) == increase;
   const Argb colour = directionColour(increase);
   const Argb grey = withOpacity(theme_.colors.onSurface, 0.6);
   auto* content = new QWidget;
@@ -85,13 +88,17 @@ QWidget* StockAdjustmentScreen::directionCard(bool increase) {
                            subtitleStyle, std::nullopt, grey);
   subtitle->setAlignment(Qt::AlignCenter);
   column->addWidget(subtitle);
+  const auto fill = [&](bool on) { return on ? withOpacity(colour, 0.08) : theme_.colors.surface; };
+  const auto border = [&](bool on) {
+    return on ? QuellCard::Border{2, colour} : QuellCard::Border{1, withOpacity(theme_.colors.onSurface, 0.3)};
+  };
   QuellCard::Options options;
   options.onTap = [this, increase] { setDirection(increase); };
-  options.colour = selected ? withOpacity(colour, 0.08) : theme_.colors.surface;
-  options.border =
-      selected ? QuellCard::Border{2, colour} : QuellCard::Border{1, withOpacity(theme_.colors.onSurface, 0.3)};
+  options.colour = fill(wasSelected);
+  options.border = border(wasSelected);
   auto* card = new QuellCard(theme_, content, options);
   card->setObjectName(increase ? QStringLiteral("increaseStock") : QStringLiteral("decreaseStock"));
+  if (wasSelected != selected) card->animateLook(fill(selected), border(selected), kDirectionSwitchMs);
   return card;
 }
 
@@ -106,6 +113,7 @@ void StockAdjustmentScreen::buildBody(QVBoxLayout* column) {
   directionRow->setSpacing(12);
   directionRow->addWidget(directionCard(false), 1);
   directionRow->addWidget(directionCard(true), 1);
+  shownIncrease_ = form_.increase();
   directionColumn->addLayout(directionRow);
   column->addWidget(new QuellCard(theme_, directions));
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "app/inventory/stock_form_page.h"
 #include "core/screens/inventory/stock_adjustment_form.h"
 
@@ -14,6 +16,9 @@ class StockAdjustmentScreen : public StockFormPage {
   Q_OBJECT
 
  public:
+  // How long the direction cards take to change hands.
+  static constexpr int kDirectionSwitchMs = 200;
+
   explicit StockAdjustmentScreen(const ScreenContext& context, QWidget* parent = nullptr);
 
   StockAdjustmentForm& form() { return form_; }
@@ -47,6 +52,7 @@ class StockAdjustmentScreen : public StockFormPage {
   QWidget* batchHolder_ = nullptr;
   QWidget* dateHolder_ = nullptr;
   QWidget* summaryHolder_ = nullptr;
+  std::optional<bool> shownIncrease_;  // the direction the cards showed when last built
 };
 
 }  // namespace quellix::app

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "app/theme/theme_style.h"
 
@@ -31,6 +32,27 @@ QuellCard::QuellCard(const ThemeData& theme, QWidget* content, Options options, 
     setGraphicsEffect(shadow);
   }
   setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void QuellCard::animateLook(Argb colour, Border border, int milliseconds) {
+  if (lookAnimation_ == nullptr) {
+    lookAnimation_ = new QVariantAnimation(this);
+    lookAnimation_->setStartValue(0.0);
+    lookAnimation_->setEndValue(1.0);
+  }
+  lookAnimation_->stop();
+  lookAnimation_->disconnect(this);
+  lookAnimation_->setDuration(milliseconds);
+  const Argb fromColour = colour_;
+  const Border from = border_;
+  connect(lookAnimation_, &QVariantAnimation::valueChanged, this,
+          [this, fromColour, from, colour, border](const QVariant& value) {
+            const double t = value.toDouble();
+            colour_ = lerpArgb(fromColour, colour, t);
+            border_ = Border{from.width + (border.width - from.width) * t, lerpArgb(from.colour, border.colour, t)};
+            update();
+          });
+  lookAnimation_->start();
 }
 
 void QuellCard::mousePressEvent(QMouseEvent* event) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class QVariantAnimation;
+
 #include "app/theme/theme_data.h"
 
 namespace quellix::app {
@@ -38,6 +40,12 @@ class QuellCard : public QFrame {
   double elevation() const { return elevation_; }
   QWidget* content() const { return content_; }
 
+  // Moves the fill and the border from what they are now to these over `milliseconds`, as a
+  // selection changes hands between cards.
+  void animateLook(Argb colour, Border border, int milliseconds);
+  // The running or last change of look; none before the first.
+  QVariantAnimation* lookAnimation() const { return lookAnimation_; }
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -51,6 +59,7 @@ class QuellCard : public QFrame {
   QWidget* content_;
   Argb pressColour_;
   bool pressed_ = false;
+  QVariantAnimation* lookAnimation_ = nullptr;
 };
 
 }  // namespace quellix::app

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStringListModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/show_app_toast.h"
 #include "app/pos/cart_line_row.h"
+#include "app/pos/customer_picker.h"
 #include "app/pos/discount_controls_widget.h"
 #include "app/pos/pos_dialog_parts.h"
 #include "app/pos/tax_controls_widget.h"
@@ -147,15 +147,20 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   layout->addLayout(customerBox);
   layout->addWidget(cartDivider(theme));
 
-  customerOptions_ = new QStringListModel(this);
+  // The options come from the search as typed; the completer only shows them and takes the keys.
+  customerOptions_ = new CustomerOptionModel(this);
   completer_ = new QCompleter(customerOptions_, this);
   completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
   completer_->setWidget(customerField_);
+  customerPanel_ = new CustomerOptionPanel(theme);
+  completer_->setPopup(customerPanel_);
+  customerPanel_->useOptionDelegate();
   connect(customerField_, &QLineEdit::textEdited, this, &CartPane::customerEdited);
-  connect(completer_, QOverload<const QModelIndex&>::of(&QCompleter::activated), this, [this](const QModelIndex& index) {
-    const auto row = static_cast<size_t>(index.row());
-    if (row < customerMatches_.size()) cart_.selectCustomer(customerMatches_[row]);
-  });
+  connect(completer_, QOverload<const QModelIndex&>::of(&QCompleter::activated), this,
+          [this](const QModelIndex& index) {
+            if (index.isValid() && index.row() < customerOptions_->rowCount())
+              cart_.selectCustomer(customerOptions_->row(index.row()));
+          });
   QAction* clearCustomer = customerField_->addAction(appIcon(QStringLiteral("x"), ThemeStyle::color(theme.colors.onSurfaceVariant)),
                                                      QLineEdit::TrailingPosition);
   clearCustomer->setObjectName(QStringLiteral("clearCustomer"));
@@ -196,9 +201,9 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   layout->addWidget(scroll, 1);
 
   layout->addWidget(cartDivider(theme));
-  discount_ = new DiscountControlsWidget(theme, cart_);
+  discount_ = new DiscountControlsWidget(theme, l10n, cart_);
   layout->addWidget(discount_);
-  tax_ = new TaxControlsWidget(theme, cart_);
+  tax_ = new TaxControlsWidget(theme, l10n, cart_);
   layout->addWidget(tax_);
 
   // Totals.
@@ -342,27 +347,24 @@ void CartPane::mirrorCustomer(const CartState& cart) {
 
 void CartPane::customerEdited(const QString& text) {
   cart_.setCustomCustomerName(text.toStdString());
-  customerMatches_.clear();
+  std::vector<Customer> matches;
   const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
   if (orgId && !text.isEmpty()) {
     try {
-      customerMatches_ = searchPosCustomers(container_.read(localStorageServiceProvider)->database(), *orgId,
-                                            text.toStdString());
+      matches =
+          searchPosCustomers(container_.read(localStorageServiceProvider)->database(), *orgId, text.toStdString());
     } catch (const std::exception&) {
       customerField_->setPlaceholderText(qtText(l10n_.errorLoadingCustomers()));
     }
   }
-  QStringList options;
-  for (const Customer& c : customerMatches_) {
-    options << (c.phone && !c.phone->empty() ? QString::fromStdString(c.name + "  ·  " + *c.phone)
-                                             : QString::fromStdString(c.name));
-  }
-  customerOptions_->setStringList(options);
-  if (options.isEmpty()) {
+  const bool any = !matches.empty();
+  customerOptions_->setRows(std::move(matches));
+  if (!any) {
     completer_->popup()->hide();
-  } else {
-    completer_->complete();
+    return;
   }
+  // The panel opens under the field's left edge, as wide as it is whatever the field's width.
+  completer_->complete(QRect(0, 0, CustomerOptionPanel::kWidth, customerField_->height()));
 }
 
 void CartPane::openQuantityDialog(const std::string& lineId, double quantity) {
@@ -386,10 +388,10 @@ void CartPane::openQuantityDialog(const std::string& lineId, double quantity) {
     if (self && answer) self->cart_.updateQuantity(lineId, answer->toDouble());
   });
   if (!overlay) return;
-  auto submit = [overlay, field, refusal] {
+  auto submit = [overlay, field, refusal, l10n = &l10n_] {
     // A text that is no plain number stays in the dialog with its reason; 0 or nothing leaves the
     // line as it is (it is not removed this way).
-    const DecimalEntry entry = DecimalEntry::parse(field->text().toStdString());
+    const DecimalEntry entry = DecimalEntry::parse(field->text().toStdString(), /*allowNegative=*/false, l10n);
     if (!entry.refusal.empty()) {
       refusal->setText(QString::fromStdString(entry.refusal));
       refusal->show();

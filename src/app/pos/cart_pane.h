@@ -12,7 +12,6 @@ class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStringListModel;
 class QToolButton;
 class QVBoxLayout;
 
@@ -24,6 +23,8 @@ struct CartState;
 
 namespace quellix::app {
 
+class CustomerOptionModel;
+class CustomerOptionPanel;
 class DiscountControlsWidget;
 class TaxControlsWidget;
 class QuellDialogOverlay;
@@ -48,6 +49,7 @@ class CartPane : public QFrame {
 
   QLineEdit* customerField() const { return customerField_; }
   QCompleter* customerCompleter() const { return completer_; }
+  CustomerOptionPanel* customerOptionPanel() const { return customerPanel_; }
   QToolButton* holdButton() const { return hold_; }
   QToolButton* recallButton() const { return recall_; }
   QToolButton* clearButton() const { return clear_; }
@@ -81,8 +83,8 @@ class CartPane : public QFrame {
   QLineEdit* customerField_;
   QToolButton* addCustomer_;
   QCompleter* completer_;
-  QStringListModel* customerOptions_;
-  std::vector<Customer> customerMatches_;
+  CustomerOptionModel* customerOptions_;
+  CustomerOptionPanel* customerPanel_;
   QFrame* customerDetails_;
   QLabel* customerDetailText_;
   QPushButton* history_;

@@ -12,8 +12,9 @@
 
 namespace quellix::app {
 
-DiscountControlsWidget::DiscountControlsWidget(const ThemeData& theme, CartNotifier& cart, QWidget* parent)
-    : QWidget(parent), cart_(cart) {
+DiscountControlsWidget::DiscountControlsWidget(const ThemeData& theme, const AppLocalizations& l10n, CartNotifier& cart,
+                                               QWidget* parent)
+    : QWidget(parent), l10n_(l10n), cart_(cart) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 8, 16, 8);
   column->setSpacing(2);
@@ -54,9 +55,11 @@ void DiscountControlsWidget::update(double subtotal, double discount, bool hasIt
 }
 
 void DiscountControlsWidget::edited(const QString& text) {
-  const DiscountEdit edit = discountEdit(text.toStdString(), subtotal_, symbol_.trimmed().toStdString());
+  const DiscountEdit edit = discountEdit(text.toStdString(), subtotal_, symbol_.trimmed().toStdString(), l10n_);
   if (edit.kind == DiscountEdit::Kind::set) {
-    message_->hide();
+    // Letters take the discount to 0; the line under the field says why.
+    message_->setText(QString::fromStdString(edit.message));
+    message_->setVisible(!edit.message.empty());
     discount_ = edit.amount;  // the field already shows it
     cart_.setDiscount(edit.amount);
     return;

@@ -8,8 +8,9 @@ class QLabel;
 class QLineEdit;
 
 namespace quellix {
+class AppLocalizations;
 class CartNotifier;
-}
+}  // namespace quellix
 
 namespace quellix::app {
 
@@ -19,7 +20,8 @@ class DiscountControlsWidget : public QWidget {
   Q_OBJECT
 
  public:
-  DiscountControlsWidget(const ThemeData& theme, CartNotifier& cart, QWidget* parent = nullptr);
+  DiscountControlsWidget(const ThemeData& theme, const AppLocalizations& l10n, CartNotifier& cart,
+                         QWidget* parent = nullptr);
 
   // The cart pane's values after each cart change.
   void update(double subtotal, double discount, bool hasItems, const QString& currencySymbol);
@@ -30,6 +32,7 @@ class DiscountControlsWidget : public QWidget {
  private:
   void edited(const QString& text);
 
+  const AppLocalizations& l10n_;
   CartNotifier& cart_;
   QLineEdit* field_;
   QLabel* prefix_;

@@ -14,8 +14,9 @@
 
 namespace quellix::app {
 
-TaxControlsWidget::TaxControlsWidget(const ThemeData& theme, CartNotifier& cart, QWidget* parent)
-    : QWidget(parent), cart_(cart) {
+TaxControlsWidget::TaxControlsWidget(const ThemeData& theme, const AppLocalizations& l10n, CartNotifier& cart,
+                                     QWidget* parent)
+    : QWidget(parent), l10n_(l10n), cart_(cart) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 8, 16, 8);
   column->setSpacing(2);
@@ -44,7 +45,7 @@ TaxControlsWidget::TaxControlsWidget(const ThemeData& theme, CartNotifier& cart,
 
   connect(switch_, &QCheckBox::toggled, this, [this](bool on) { cart_.toggleTax(on); });
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const TaxRateEdit edit = taxRateEdit(text.toStdString());
+    const TaxRateEdit edit = taxRateEdit(text.toStdString(), l10n_);
     message_->setText(QString::fromStdString(edit.message));
     message_->setVisible(!edit.message.empty());
     if (edit.rate) {

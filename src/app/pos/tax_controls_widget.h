@@ -11,8 +11,9 @@ class QLabel;
 class QLineEdit;
 
 namespace quellix {
+class AppLocalizations;
 class CartNotifier;
-}
+}  // namespace quellix
 
 namespace quellix::app {
 
@@ -22,7 +23,8 @@ class TaxControlsWidget : public QWidget {
   Q_OBJECT
 
  public:
-  TaxControlsWidget(const ThemeData& theme, CartNotifier& cart, QWidget* parent = nullptr);
+  TaxControlsWidget(const ThemeData& theme, const AppLocalizations& l10n, CartNotifier& cart,
+                    QWidget* parent = nullptr);
 
   void update(const std::optional<Organization>& organization, bool taxEnabled, std::optional<double> rate,
               bool hasItems);
@@ -32,6 +34,7 @@ class TaxControlsWidget : public QWidget {
   QLabel* message() const { return message_; }
 
  private:
+  const AppLocalizations& l10n_;
   CartNotifier& cart_;
   QLabel* label_;
   QCheckBox* switch_;

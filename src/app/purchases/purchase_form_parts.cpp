@@ -1,5 +1,6 @@
 #include "app/purchases/purchase_form_parts.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +32,17 @@ CustomTextField* PurchaseFormParts::amountField(const ThemeData& theme, const QS
   options.onChanged = std::move(onChanged);
   options.dense = true;
   return new CustomTextField(theme, std::move(options));
+}
+
+void PurchaseFormParts::compactNumberField(CustomTextField* field, const ThemeData& theme) {
+  if (auto* box = field->findChild<QFrame*>(QStringLiteral("textFieldBox"))) {
+    box->setStyleSheet(
+        QStringLiteral("QFrame#textFieldBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(ThemeStyle::cssColor(theme.colors.surface),
+                 ThemeStyle::cssColor(withOpacity(theme.colors.onSurfaceVariant, 0.6))));
+  }
+  field->input()->setStyleSheet(QStringLiteral("QLineEdit { border-color: transparent; padding: 8px 10px; color: %1; }")
+                                    .arg(ThemeStyle::cssColor(theme.colors.onSurface)));
 }
 
 QLabel* PurchaseFormParts::text(const QString& text, const TextStyle& style, int weight, Argb colour) {

@@ -20,6 +20,10 @@ struct PurchaseFormParts {
   static CustomTextField* amountField(const ThemeData& theme, const QString& label, const QString& hint,
                                       QWidget* prefix, QWidget* suffix,
                                       std::function<void(const QString&)> onChanged);
+  // A number field of a line's row: outlined in the theme's muted colour, which shows in a dark
+  // theme as well as a light one, and with less room around the digits, so that a narrow field of
+  // the row still reads.
+  static void compactNumberField(CustomTextField* field, const ThemeData& theme);
   static QLabel* text(const QString& text, const TextStyle& style, int weight, Argb colour);
   // The semi-bold label above a field.
   static QLabel* fieldLabel(const ThemeData& theme, const QString& text);

@@ -87,6 +87,15 @@ PurchaseLineCard::PurchaseLineCard(const ThemeData& theme, const AppLocalization
   unitsRow->setContentsMargins(0, 0, 0, 0);
   unitSelector_ = new QComboBox;
   unitSelector_->setObjectName(QStringLiteral("unitSelector"));
+  // Inside the quantity field: a flat selector set off by a rule, leaving the digits the room.
+  unitSelector_->setStyleSheet(
+      QStringLiteral("QComboBox#unitSelector { background: transparent; color: %1; border: none;"
+                     " border-left: 1px solid %2; border-radius: 0; padding: 2px 22px 2px 8px; }"
+                     " QComboBox#unitSelector::drop-down { width: 20px; }"
+                     " QComboBox#unitSelector QAbstractItemView { background: %3; color: %1; }")
+          .arg(ThemeStyle::cssColor(theme.colors.onSurface),
+               ThemeStyle::cssColor(withOpacity(theme.colors.onSurfaceVariant, 0.4)),
+               ThemeStyle::cssColor(theme.colors.surface)));
   unitsRow->addWidget(unitSelector_);
   unitSuffix_ = PurchaseFormParts::affix(theme, {});
   unitsRow->addWidget(unitSuffix_);
@@ -104,6 +113,7 @@ PurchaseLineCard::PurchaseLineCard(const ThemeData& theme, const AppLocalization
   tax_ = PurchaseFormParts::amountField(theme, lineText(l10n.taxPercent()), QStringLiteral("0"), nullptr,
                                         PurchaseFormParts::affix(theme, QStringLiteral("%")), report(Field::taxRate));
   tax_->setObjectName(QStringLiteral("taxField"));
+  for (CustomTextField* field : {quantity_, unitCost_, tax_}) PurchaseFormParts::compactNumberField(field, theme);
   auto* totalBox = new QWidget;
   auto* totalColumn = PurchaseFormParts::column(totalBox, 8);
   totalColumn->addWidget(PurchaseFormParts::text(lineText(l10n.total()), theme.textTheme.bodyMedium, 600,

@@ -6,12 +6,13 @@
 
 namespace quellix::app {
 
-FinancialReportScreen::FinancialReportScreen(ProviderContainer& container, const ThemeData& theme, QWidget* parent)
+FinancialReportScreen::FinancialReportScreen(ProviderContainer& container, const ThemeData& theme,
+                                             const AppLocalizations& l10n, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("FinancialReportScreen"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 0);
-  statements_ = new StatementTabs(container, theme, StatementTabs::Style::reportScreen);
+  statements_ = new StatementTabs(container, theme, l10n, StatementTabs::Style::reportScreen);
   layout->addWidget(statements_);
 }
 

@@ -5,6 +5,10 @@
 #include "app/theme/theme_data.h"
 #include "core/state/state.h"
 
+namespace quellix {
+class AppLocalizations;
+}
+
 namespace quellix::app {
 
 class StatementTabs;
@@ -15,7 +19,8 @@ class FinancialReportScreen : public QWidget {
   Q_OBJECT
 
  public:
-  FinancialReportScreen(ProviderContainer& container, const ThemeData& theme, QWidget* parent = nullptr);
+  FinancialReportScreen(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n,
+                        QWidget* parent = nullptr);
 
   StatementTabs* statements() const { return statements_; }
 

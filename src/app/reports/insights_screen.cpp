@@ -14,7 +14,9 @@
 
 namespace quellix::app {
 
-InsightsScreen::InsightsScreen(ProviderContainer& container, const ThemeData& theme, QWidget* parent) : QWidget(parent) {
+InsightsScreen::InsightsScreen(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n,
+                               QWidget* parent)
+    : QWidget(parent) {
   setObjectName(QStringLiteral("InsightsScreen"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -57,7 +59,7 @@ InsightsScreen::InsightsScreen(ProviderContainer& container, const ThemeData& th
 
   auto* halves = new QStackedWidget;
   analytics_ = new AnalyticsTabs(container, theme, AnalyticsTabs::Variant::insights);
-  reports_ = new StatementTabs(container, theme, StatementTabs::Style::insights);
+  reports_ = new StatementTabs(container, theme, l10n, StatementTabs::Style::insights);
   halves->addWidget(analytics_);
   halves->addWidget(reports_);
   connect(mainTabs_, &TabSelectionController::indexChanged, halves, &QStackedWidget::setCurrentIndex);

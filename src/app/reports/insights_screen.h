@@ -7,6 +7,10 @@
 
 class QStackedWidget;
 
+namespace quellix {
+class AppLocalizations;
+}
+
 namespace quellix::app {
 
 class AnalyticsTabs;
@@ -19,7 +23,8 @@ class InsightsScreen : public QWidget {
   Q_OBJECT
 
  public:
-  InsightsScreen(ProviderContainer& container, const ThemeData& theme, QWidget* parent = nullptr);
+  InsightsScreen(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n,
+                 QWidget* parent = nullptr);
 
   TabSelectionController* mainTabs() const { return mainTabs_; }
   AnalyticsTabs* analytics() const { return analytics_; }

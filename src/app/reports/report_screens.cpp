@@ -12,16 +12,17 @@
 namespace quellix::app {
 
 void registerReportScreens(ScreenRegistry& registry) {
-  registry.add("FinancialReportScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new FinancialReportScreen(*context.container, *context.theme, parent);
-  });
+  registry.add("FinancialReportScreen",
+               [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
+                 return new FinancialReportScreen(*context.container, *context.theme, *context.l10n, parent);
+               });
   registry.add("AnalyticsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
     AppRouter* router = context.router;
     return new AnalyticsScreen(*context.container, *context.theme, [router] { router->go("/insights"); },
                                catalogueText(context.l10n->insights()), parent);
   });
   registry.add("InsightsScreen", [](const ScreenContext& context, const RoutePage&, QWidget* parent) -> QWidget* {
-    return new InsightsScreen(*context.container, *context.theme, parent);
+    return new InsightsScreen(*context.container, *context.theme, *context.l10n, parent);
   });
 }
 

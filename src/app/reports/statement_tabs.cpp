@@ -18,13 +18,15 @@
 #include "app/reports/trial_balance_view.h"
 #include "app/theme/theme_style.h"
 #include "core/accounting/reports_providers.h"
+#include "core/l10n/app_localizations.h"
 #include "core/screens/reports/analytics_ranges.h"
 #include "core/storage/formatting_providers.h"
 #include "core/util/error.h"
 
 namespace quellix::app {
 
-StatementTabs::StatementTabs(ProviderContainer& container, const ThemeData& theme, Style style, QWidget* parent)
+StatementTabs::StatementTabs(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n,
+                             Style style, QWidget* parent)
     : QWidget(parent), container_(container), theme_(theme), style_(style) {
   setObjectName(QStringLiteral("StatementTabs"));
   auto* column = new QVBoxLayout(this);
@@ -46,9 +48,10 @@ StatementTabs::StatementTabs(ProviderContainer& container, const ThemeData& them
                                 .arg(ThemeStyle::cssColor(theme.colors.onSurface),
                                      ThemeStyle::cssColor(withOpacity(theme.colors.outline.value_or(theme.colors.onSurfaceVariant), 0.5)));
   export_ = new QPushButton(appIcon(QStringLiteral("download"), ThemeStyle::color(theme.colors.primary)),
-                            QStringLiteral("Export PDF"));
+                            qtText(l10n.exportPdf()));
   export_->setObjectName(QStringLiteral("exportStatement"));
-  print_ = new QPushButton(appIcon(QStringLiteral("printer"), ThemeStyle::color(theme.colors.primary)), QStringLiteral("Print"));
+  print_ = new QPushButton(appIcon(QStringLiteral("printer"), ThemeStyle::color(theme.colors.primary)),
+                           qtText(l10n.print()));
   print_->setObjectName(QStringLiteral("printStatement"));
   for (QPushButton* button : {export_, print_}) {
     button->setStyleSheet(toolStyle);

@@ -12,6 +12,10 @@ class QHBoxLayout;
 class QPushButton;
 class QStackedWidget;
 
+namespace quellix {
+class AppLocalizations;
+}
+
 namespace quellix::app {
 
 class BalanceSheetView;
@@ -33,7 +37,8 @@ class StatementTabs : public QWidget {
     reportScreen,  // the button above the tabs, labelled in the organisation's calendar ("Mar 5 - Mar 20")
     insights,      // the button below the tabs, labelled month/day/year ("3/5/2025 - 3/20/2025")
   };
-  StatementTabs(ProviderContainer& container, const ThemeData& theme, Style style, QWidget* parent = nullptr);
+  StatementTabs(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n, Style style,
+                QWidget* parent = nullptr);
 
   TabSelectionController* tabs() const { return tabs_; }
   QuellDateRangePickerButton* periodButton() const { return periodButton_; }

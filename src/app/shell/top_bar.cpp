@@ -10,6 +10,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_spinner.h"
 #include "app/shell/catalogue_text.h"
+#include "app/shell/theme_toggle_button.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
 
@@ -52,7 +53,8 @@ TopBar::TopBar(const ThemeData& theme, const AppLocalizations& l10n, QWidget* pa
   profileSlot_->setSpacing(0);
   row->addLayout(profileSlot_);
   row->addSpacing(12);
-  themeButton_ = iconButton(QStringLiteral("themeToggle"));
+  themeButton_ = new ThemeToggleButton(this);
+  setUpIconButton(themeButton_, QStringLiteral("themeToggle"));
   connect(themeButton_, &QToolButton::clicked, this, &TopBar::themeToggleRequested);
   row->addWidget(themeButton_);
   row->addSpacing(8);
@@ -89,12 +91,16 @@ TopBar::TopBar(const ThemeData& theme, const AppLocalizations& l10n, QWidget* pa
 
 QToolButton* TopBar::iconButton(const QString& objectName) {
   auto* button = new QToolButton(this);
+  setUpIconButton(button, objectName);
+  return button;
+}
+
+void TopBar::setUpIconButton(QToolButton* button, const QString& objectName) {
   button->setObjectName(objectName);
   button->setAutoRaise(true);
   button->setCursor(Qt::PointingHandCursor);
   button->setIconSize({20, 20});
   button->setFixedSize(36, 36);
-  return button;
 }
 
 void TopBar::setTitle(const QString& title) { title_->setText(title); }
@@ -135,8 +141,7 @@ void TopBar::applyLook(const ThemeData& theme, const AppLocalizations& l10n) {
 void TopBar::restyle() {
   const QColor iconColour = ThemeStyle::color(theme_.colors.onSurface);
   back_->setIcon(appIcon(QStringLiteral("arrow-left"), iconColour));
-  // The moon offers the dark look, the sun the light one.
-  themeButton_->setIcon(appIcon(dark_ ? QStringLiteral("sun") : QStringLiteral("moon"), iconColour));
+  themeButton_->showLook(dark_, iconColour);
   themeButton_->setToolTip(dark_ ? catalogueText(l10n_->switchToLightMode()) : catalogueText(l10n_->switchToDarkMode()));
   if (uploadProblem_.isEmpty()) {
     sync_->setIcon(appIcon(QStringLiteral("cloud"), iconColour));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/shell/theme_toggle_button.h"
 #include "app/theme/theme_data.h"
 #include "core/shell/frame_rules.h"
 
@@ -47,7 +48,7 @@ class TopBar : public QWidget {
   QLabel* titleLabel() const { return title_; }
   QToolButton* backButton() const { return back_; }
   QToolButton* syncButton() const { return sync_; }
-  QToolButton* themeButton() const { return themeButton_; }
+  ThemeToggleButton* themeButton() const { return themeButton_; }
   QToolButton* minimizeButton() const { return minimize_; }
   QToolButton* maximizeButton() const { return maximize_; }
   QToolButton* closeButton() const { return close_; }
@@ -65,6 +66,7 @@ class TopBar : public QWidget {
 
  private:
   QToolButton* iconButton(const QString& objectName);
+  static void setUpIconButton(QToolButton* button, const QString& objectName);
   void restyle();
 
   ThemeData theme_;
@@ -77,7 +79,7 @@ class TopBar : public QWidget {
   QWidget* backGap_ = nullptr;
   QLabel* title_ = nullptr;
   QHBoxLayout* profileSlot_ = nullptr;
-  QToolButton* themeButton_ = nullptr;
+  ThemeToggleButton* themeButton_ = nullptr;
   QToolButton* sync_ = nullptr;
   KitSpinner* spinner_ = nullptr;
   QHBoxLayout* notificationSlot_ = nullptr;

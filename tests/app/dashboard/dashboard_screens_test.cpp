@@ -1,10 +1,12 @@
 #include <QLabel>
-#include <algorithm>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "app/dashboard/activity_list_model.h"
 #include "app/dashboard/activity_log_card.h"
@@ -418,6 +420,59 @@ class DashboardScreensTest : public QObject {
     env.settle();
     QCOMPARE(alerts->lowStock().size(), lowBefore);
     env.forEachLook(*alerts, QStringLiteral("alerts_refresh"), [&env] { return env.open("/alerts"); });
+  }
+
+  // The tab pages change by swiping sideways over them: a drag with the mouse (over a list too, whose
+  // row is then not opened) or a two-finger swipe on a touchpad, which arrives as sideways scrolling.
+  // Up and down still scroll the list; one swipe is one page.
+  void alertsPagesChangeBySwiping() {
+    ScreenTestEnvironment env;
+    auto* alerts = qobject_cast<AlertsScreen*>(env.open("/alerts"));
+    QVERIFY(alerts);
+    env.settle();
+    QCOMPARE(alerts->currentTab(), 0);
+    QVERIFY(!alerts->lowStock().empty());
+    QWidget* list = alerts->lowStockView()->viewport();
+    const QPoint start(list->width() - 20, 30);
+    QTest::mousePress(list, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 8; ++step) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(start - QPoint(step * 20, 0)),
+                       list->mapToGlobal(QPointF(start - QPoint(step * 20, 0))), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QCoreApplication::sendEvent(list, &move);
+    }
+    QTest::mouseRelease(list, Qt::LeftButton, {}, start - QPoint(160, 0));
+    env.settle();
+    QCOMPARE(alerts->currentTab(), 1);
+    QVERIFY(!alerts->window()->findChild<ProductDetailDialog*>());
+
+    auto scroll = [&](QPoint delta, Qt::ScrollPhase phase) {
+      QWidget* over =
+          alerts->currentTab() == 0 ? alerts->lowStockView()->viewport() : alerts->expiringView()->viewport();
+      const QPointF at(over->width() / 2.0, over->height() / 2.0);
+      QWheelEvent wheel(at, over->mapToGlobal(at), delta, delta, Qt::NoButton, Qt::NoModifier, phase, false);
+      QCoreApplication::sendEvent(over, &wheel);
+    };
+    // Two fingers moving right bring the first page back, once however long the swipe.
+    scroll({0, 0}, Qt::ScrollBegin);
+    for (int i = 0; i < 6; ++i) scroll({30, 2}, Qt::ScrollUpdate);
+    scroll({0, 0}, Qt::ScrollEnd);
+    QCOMPARE(alerts->currentTab(), 0);
+    // Up and down are the list's.
+    scroll({0, 0}, Qt::ScrollBegin);
+    for (int i = 0; i < 6; ++i) scroll({-3, -40}, Qt::ScrollUpdate);
+    scroll({0, 0}, Qt::ScrollEnd);
+    QCOMPARE(alerts->currentTab(), 0);
+    // Two fingers moving left: the next page.
+    scroll({0, 0}, Qt::ScrollBegin);
+    for (int i = 0; i < 6; ++i) scroll({-30, 0}, Qt::ScrollUpdate);
+    scroll({0, 0}, Qt::ScrollEnd);
+    QCOMPARE(alerts->currentTab(), 1);
+    // There is no page after the last: a further swipe leaves it.
+    scroll({0, 0}, Qt::ScrollBegin);
+    for (int i = 0; i < 6; ++i) scroll({-30, 0}, Qt::ScrollUpdate);
+    scroll({0, 0}, Qt::ScrollEnd);
+    QCOMPARE(alerts->currentTab(), 1);
     env.setLanguage("ne");
     alerts = qobject_cast<AlertsScreen*>(env.open("/alerts"));
     env.settle();

@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include "app/inventory/stock_adjustment_screen.h"
@@ -74,6 +75,15 @@ class StockAdjustmentScreenTest : public QObject {
     QTest::mouseClick(named<QuellCard>(screen, "increaseStock"), Qt::LeftButton);
     env.settle();
     QVERIFY(screen->form().increase());
+    // The cards change hands over 200 ms: each moves from its former look to its new one.
+    for (const char* name : {"increaseStock", "decreaseStock"}) {
+      auto* card = named<QuellCard>(screen, name);
+      QVERIFY(card->lookAnimation());
+      QCOMPARE(card->lookAnimation()->duration(), StockAdjustmentScreen::kDirectionSwitchMs);
+      QTRY_COMPARE(card->lookAnimation()->state(), QAbstractAnimation::Stopped);
+    }
+    QCOMPARE(named<QuellCard>(screen, "increaseStock")->border().width, 2.0);
+    QCOMPARE(named<QuellCard>(screen, "decreaseStock")->border().width, 1.0);
     QVERIFY(named<QPushButton>(screen, "reasonFound"));
     QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("reasonDamage")));
     QVERIFY(!screen->findChild<QWidget*>(QStringLiteral("stockFormBatches")));

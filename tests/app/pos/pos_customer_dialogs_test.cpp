@@ -1,7 +1,6 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
 
@@ -10,6 +9,7 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/parties/customer_history_dialog.h"
 #include "app/pos/cart_pane.h"
+#include "app/pos/customer_picker.h"
 #include "app/pos/pos_screen.h"
 #include "core/inventory/cart/cart_providers.h"
 #include "core/model/customer.h"
@@ -91,9 +91,10 @@ class PosCustomerDialogsTest : public QObject {
     QLineEdit* field = cart->customerField();
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("sita"));
-    auto* options = qobject_cast<QStringListModel*>(cart->customerCompleter()->model());
-    QVERIFY(options && options->rowCount() == 1);
-    emit cart->customerCompleter()->activated(options->index(0));
+    CustomerOptionPanel* options = cart->customerOptionPanel();
+    QVERIFY(options->isVisible() && options->model()->rowCount() == 1);
+    QTest::mouseClick(options->viewport(), Qt::LeftButton, {},
+                      options->visualRect(options->model()->index(0, 0)).center());
     env.settle();
     QVERIFY(cart->historyButton()->isVisible());
     QTest::mouseClick(cart->historyButton(), Qt::LeftButton);

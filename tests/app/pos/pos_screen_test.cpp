@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
-#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "app/pos/batch_selector_dialog.h"
 #include "app/pos/cart_line_row.h"
 #include "app/pos/cart_pane.h"
+#include "app/pos/customer_picker.h"
 #include "app/pos/discount_controls_widget.h"
 #include "app/pos/pos_screen.h"
 #include "app/pos/product_grid_model.h"
@@ -55,9 +56,9 @@ class PosScreenTest : public QObject {
   CartNotifier& cart() { return container_->notifier(cartProvider); }
   const CartState& state() { return container_->read(cartProvider); }
 
-  std::unique_ptr<POSScreen> openScreen(const ThemeData& theme) {
+  std::unique_ptr<POSScreen> openScreen(const ThemeData& theme, const AppLocalizations* l10n = nullptr) {
     ThemeStyle::apply(theme);
-    auto screen = std::make_unique<POSScreen>(*container_, theme, *l10n_);
+    auto screen = std::make_unique<POSScreen>(*container_, theme, l10n != nullptr ? *l10n : *l10n_);
     screen->resize(1280, 800);
     screen->show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(screen.get());
@@ -230,10 +231,11 @@ class PosScreenTest : public QObject {
     // The customer field finds an existing customer and chooses her.
     QLineEdit* customer = screen->cartPane()->customerField();
     QTest::keyClicks(customer, QStringLiteral("sita"));
-    auto* options = qobject_cast<QStringListModel*>(screen->cartPane()->customerCompleter()->model());
-    QVERIFY(options);
-    QCOMPARE(options->rowCount(), 1);
-    emit screen->cartPane()->customerCompleter()->activated(options->index(0));
+    CustomerOptionPanel* options = screen->cartPane()->customerOptionPanel();
+    QVERIFY(options->isVisible());
+    QCOMPARE(options->model()->rowCount(), 1);
+    QTest::mouseClick(options->viewport(), Qt::LeftButton, {},
+                      options->visualRect(options->model()->index(0, 0)).center());
     QVERIFY(state().selectedCustomer.has_value());
     QCOMPARE(state().selectedCustomer->name, std::string("Sita Gurung"));
     QCOMPARE(customer->text(), QStringLiteral("Sita Gurung"));
@@ -271,6 +273,130 @@ class PosScreenTest : public QObject {
     QCOMPARE(screen->cartPane()->discountControls()->field()->text(), QStringLiteral("50.00"));
     QCOMPARE(customer->text(), QStringLiteral("Sita Gurung"));
     QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().grandTotal())));
+  }
+
+  // Letters in the discount field count as 0: the discount goes, and the line under the field says
+  // why, in the window's language.
+  void lettersInTheDiscountFieldRemoveTheDiscount() {
+    const std::unique_ptr<AppLocalizations> nepali = lookupAppLocalizations("ne");
+    for (const ThemeData* theme : {&light_, &dark_}) {
+      auto screen = openScreen(*theme, nepali.get());
+      tap(*screen, rowOf(*screen, "Masoor Dal 1 kg"));
+      pickFirstBatch(*screen);
+      QCOMPARE(state().items.size(), size_t{1});
+      QVERIFY(state().subtotal() > 50);
+      DiscountControlsWidget* controls = screen->cartPane()->discountControls();
+      QLineEdit* field = controls->field();
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("50"));
+      QCOMPARE(state().discount, 50.0);
+      QVERIFY(!controls->message()->isVisible());
+
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("abc"));
+      settle();
+      QCOMPARE(state().discount, 0.0);
+      QCOMPARE(field->text(), QStringLiteral("abc"));  // left as typed
+      QVERIFY(controls->message()->isVisible());
+      QCOMPARE(controls->message()->text(), QString::fromStdString(std::string(nepali->enterANumber())));
+      const MoneyFormat money = posMoneyFormat(container_->read(currencyProvider));
+      QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().subtotal())));
+      saveKitScreenshot(*screen, theme->isDark() ? QStringLiteral("pos_discount_letters_ne_dark")
+                                                 : QStringLiteral("pos_discount_letters_ne_light"));
+
+      // A negative amount is refused and keeps the discount; a number again takes the message away.
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("20"));
+      QCOMPARE(state().discount, 20.0);
+      QVERIFY(!controls->message()->isVisible());
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("-5"));
+      QCOMPARE(state().discount, 20.0);
+      QCOMPARE(controls->message()->text(), QString::fromStdString(std::string(nepali->enterNonNegativeNumber())));
+      cart().clearCart();
+      settle();
+    }
+  }
+
+  // The customer field's options stand in a 300 × 200 px panel under the field, each the name
+  // (wrapped, never cut) over the phone, so customers whose long names differ only at their end
+  // can be told apart; a click or the keys choose one.
+  void theCustomerPickerTellsLongNamesApart() {
+    const std::vector<std::string> towns = {"Pokhara", "Butwal",    "Biratnagar", "Dharan",
+                                            "Hetauda", "Nepalgunj", "Birgunj"};
+    {
+      db::Database& db = storage_->servicePtr()->database();
+      const std::string orgId = storage_->servicePtr()->getOrganization()->orgId;
+      db.write([&] {
+        for (size_t i = 0; i < towns.size(); ++i) {
+          Customer c;
+          c.orgId = orgId;
+          c.name = "Shree Laxmi Narayan General Order Suppliers " + towns[i];
+          c.phone = "98410" + std::to_string(20000 + i);
+          db.collection<Customer>().put(c);
+        }
+      });
+    }
+    for (const ThemeData* theme : {&light_, &dark_}) {
+      auto screen = openScreen(*theme);
+      QLineEdit* field = screen->cartPane()->customerField();
+      field->setFocus();
+      QTest::keyClicks(field, QStringLiteral("shree laxmi"));
+      CustomerOptionPanel* panel = screen->cartPane()->customerOptionPanel();
+      QVERIFY(panel->isVisible());
+      QCOMPARE(panel->size(), QSize(300, 200));
+      const QPoint fieldBottomLeft = field->mapToGlobal(QPoint(0, field->height()));
+      QCOMPARE(panel->geometry().left(), fieldBottomLeft.x());
+      QVERIFY(std::abs(panel->geometry().top() - fieldBottomLeft.y()) <= 1);
+      QCOMPARE(panel->model()->rowCount(), static_cast<int>(towns.size()));
+      const CustomerOptionDelegate* delegate = panel->optionDelegate();
+      QStringList seen;
+      for (int row = 0; row < panel->model()->rowCount(); ++row) {
+        const QModelIndex index = panel->model()->index(row, 0);
+        const QString name = index.data().toString();
+        const QRect nameBox = delegate->nameRect(index);
+        const QFontMetrics metrics(delegate->nameFont(name));
+        // Wrapped over two lines inside the panel, every word of it drawn.
+        QVERIFY2(nameBox.height() >= 2 * metrics.lineSpacing(), qPrintable(name));
+        QVERIFY(nameBox.right() < panel->viewport()->width());
+        QVERIFY(metrics.boundingRect(QRect(0, 0, nameBox.width(), 10'000), Qt::TextWordWrap, name).height() <=
+                nameBox.height());
+        const QRect phoneBox = delegate->phoneRect(index);
+        QVERIFY(phoneBox.top() > nameBox.bottom());
+        QVERIFY(panel->visualRect(index).height() >= phoneBox.bottom());
+        QVERIFY(index.data(CustomerOptionModel::kPhoneRole).toString().startsWith(QStringLiteral("984102000")));
+        seen << name + index.data(CustomerOptionModel::kPhoneRole).toString().right(1);
+      }
+      QCOMPARE(static_cast<qsizetype>(QSet<QString>(seen.begin(), seen.end()).size()),
+               static_cast<qsizetype>(towns.size()));
+      QVERIFY(panel->verticalScrollBar()->maximum() > 0);  // seven of them scroll in the panel
+      saveKitScreenshot(*panel, theme->isDark() ? QStringLiteral("pos_customer_picker_dark")
+                                                : QStringLiteral("pos_customer_picker_light"));
+
+      // The fifth, scrolled to and clicked.
+      const QModelIndex fifth = panel->model()->index(4, 0);
+      panel->scrollTo(fifth);
+      const QString fifthName = fifth.data().toString();
+      QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->visualRect(fifth).center());
+      settle();
+      QVERIFY(!panel->isVisible());
+      QVERIFY(state().selectedCustomer.has_value());
+      QCOMPARE(QString::fromStdString(state().selectedCustomer->name), fifthName);
+      QCOMPARE(field->text(), fifthName);
+
+      // Typing over the name offers them again; the arrow key and Enter take the first.
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("9841020002"));
+      QVERIFY(panel->isVisible());
+      QCOMPARE(panel->model()->rowCount(), 1);
+      // The open panel has the keyboard, as it has on the desktop.
+      QTest::keyClick(panel, Qt::Key_Down);
+      QTest::keyClick(panel, Qt::Key_Return);
+      settle();
+      QCOMPARE(state().selectedCustomer->phone, std::optional<std::string>("9841020002"));
+      cart().clearCart();
+      settle();
+    }
   }
 
   // A change of a shown product's stock (a sale elsewhere) reaches its card without laying the

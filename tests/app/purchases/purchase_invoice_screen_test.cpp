@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -27,6 +29,7 @@
 #include "core/storage/local_storage_service.h"
 #include "core/storage/storage_providers.h"
 #include "core/util/scheduler.h"
+#include "kit/kit_screenshot.h"
 #include "screen_test_environment.h"
 
 namespace quellix::app {
@@ -85,6 +88,57 @@ class PurchaseInvoiceScreenTest : public QObject {
   }
 
  private slots:
+  // A line's quantity field reads in both themes, in the page of a 1366 px window beside the
+  // sidebar: outlined where it stands on the card, the digits whole beside the unit selector that
+  // sits inside it, the row still 2 : 3 : 2 : 2.
+  void theQuantityFieldReadsInBothThemes() {
+    for (const bool dark : {false, true}) {
+      ScreenTestEnvironment env({.language = "ne", .dark = dark});
+      PurchaseInvoiceScreen* screen = openScreen(env);
+      QVERIFY(screen);
+      screen->window()->resize(1366 - 250, 720);
+      env.settle();
+      PurchaseLineCard* line = screen->lineCards().at(0);
+      choose(line->productPicker(), QStringLiteral("Sunflower"));
+      env.settle();
+      CustomTextField* quantity = line->quantityField();
+      type(quantity, QStringLiteral("12345.75"));
+      env.settle();
+      QLineEdit* input = quantity->input();
+      QCOMPARE(input->text(), QStringLiteral("12345.75"));
+
+      auto* box = quantity->findChild<QFrame*>(QStringLiteral("textFieldBox"));
+      auto* selector = quantity->findChild<QComboBox*>(QStringLiteral("unitSelector"));
+      QVERIFY(box && selector && selector->isVisible());
+      QCOMPARE(selector->count(), 2);
+      QCOMPARE(selector->currentText(), QStringLiteral("pcs"));
+      QVERIFY(box->rect().contains(QRect(selector->mapTo(box, QPoint()), selector->size())));
+      QVERIFY(selector->width() >= selector->sizeHint().width());
+      // The digits and the 10 px on either side of them fit the field's input.
+      const int digits = input->fontMetrics().horizontalAdvance(input->text());
+      QVERIFY2(input->width() >= digits + 22, qPrintable(QStringLiteral("%1 px of digits in %2").arg(digits).arg(input->width())));
+
+      // The outline stands off the card it is on, and the digits off the field's ground.
+      const QImage shot = screen->window()->grab().toImage();
+      const QPoint edge = box->mapTo(screen->window(), QPoint(0, box->height() / 2));
+      auto distance = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+      };
+      const int outline = distance(shot.pixelColor(edge), shot.pixelColor(edge - QPoint(4, 0)));
+      QVERIFY2(outline >= 90, qPrintable(QStringLiteral("the outline differs from the card by %1").arg(outline)));
+      const QColor ground = shot.pixelColor(box->mapTo(screen->window(), QPoint(4, box->height() / 2)));
+      const QColor ink = input->palette().color(QPalette::Text);
+      QVERIFY2(distance(ink, ground) >= 300, qPrintable(ink.name() + QStringLiteral(" on ") + ground.name()));
+
+      // 2 : 3 : 2 : 2.
+      const double unit = line->unitCostField()->width() / 3.0;
+      QVERIFY(std::abs(quantity->width() - 2 * unit) <= 0.08 * 2 * unit);
+      QVERIFY(std::abs(line->taxField()->width() - 2 * unit) <= 0.08 * 2 * unit);
+      saveKitScreenshot(*screen->window(), dark ? QStringLiteral("purchase_quantity_field_ne_dark")
+                                                : QStringLiteral("purchase_quantity_field_ne_light"));
+    }
+  }
+
   void aCreditPurchaseLandsInStockBatchesVendorAndBooks() {
     ScreenTestEnvironment env;
     PurchaseInvoiceScreen* screen = openScreen(env);

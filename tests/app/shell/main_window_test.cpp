@@ -244,6 +244,12 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(bar->themeButton(), Qt::LeftButton);
     env_->settle();
     QVERIFY(window_->look().theme().isDark());
+    // The sun turns in while it fades in, over 300 ms.
+    ThemeToggleButton* toggle = shell().topBar()->themeButton();
+    QVERIFY(toggle->dark());
+    QCOMPARE(toggle->switchAnimation()->duration(), 300);
+    QVERIFY(toggle->switchAnimation()->state() == QAbstractAnimation::Running || toggle->progress() == 1.0);
+    QTRY_COMPARE(toggle->progress(), 1.0);
     QCOMPARE(shell().topBar()->themeButton()->toolTip(), QStringLiteral("Switch to Light Mode"));
     env_->setLanguage("es");
     QCOMPARE(shell().sidebar()->entry(0)->label(), QStringLiteral("Panel"));

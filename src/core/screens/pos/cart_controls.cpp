@@ -1,15 +1,22 @@
 #include "core/screens/pos/cart_controls.h"
 
+#include "core/l10n/app_localizations.h"
 #include "core/screens/pos/decimal_entry.h"
 #include "core/util/number_text.h"
 
 namespace quellix {
 
-DiscountEdit discountEdit(const std::string& text, double subtotal, const std::string& symbol) {
-  const DecimalEntry entry = DecimalEntry::parse(text);
+DiscountEdit discountEdit(const std::string& text, double subtotal, const std::string& symbol,
+                          const AppLocalizations& l10n) {
+  const DecimalEntry entry = DecimalEntry::parse(text, /*allowNegative=*/false, &l10n);
   DiscountEdit edit;
   if (entry.empty) {
     edit.kind = DiscountEdit::Kind::set;
+    return edit;
+  }
+  if (entry.problem == DecimalEntry::Problem::notANumber) {
+    edit.kind = DiscountEdit::Kind::set;
+    edit.message = entry.refusal;
     return edit;
   }
   if (!entry.value) {
@@ -26,14 +33,14 @@ DiscountEdit discountEdit(const std::string& text, double subtotal, const std::s
   return edit;
 }
 
-TaxRateEdit taxRateEdit(const std::string& text) {
-  const DecimalEntry entry = DecimalEntry::parse(text);
+TaxRateEdit taxRateEdit(const std::string& text, const AppLocalizations& l10n) {
+  const DecimalEntry entry = DecimalEntry::parse(text, /*allowNegative=*/false, &l10n);
   TaxRateEdit edit;
   if (entry.empty) return edit;
   if (!entry.value) {
     edit.message = entry.refusal;
   } else if (*entry.value > 100) {
-    edit.message = "Enter a rate from 0 to 100";
+    edit.message = std::string(l10n.enterRateFrom0To100());
   } else {
     edit.rate = entry.value;
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/l10n/app_localizations_en.h"
+
 namespace quellix {
 
 namespace {
@@ -14,21 +16,7 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-DecimalEntry refused(std::string reason) {
-  DecimalEntry entry;
-  entry.refusal = std::move(reason);
-  return entry;
-}
-
-}  // namespace
-
-DecimalEntry DecimalEntry::parse(std::string_view text, bool allowNegative) {
-  const std::string_view body = trimmed(text);
-  if (body.empty()) {
-    DecimalEntry entry;
-    entry.empty = true;
-    return entry;
-  }
+DecimalEntry::Problem problemOf(std::string_view body, bool allowNegative) {
   size_t at = 0;
   const bool negative = body[0] == '-';
   if (negative) ++at;
@@ -41,19 +29,57 @@ DecimalEntry DecimalEntry::parse(std::string_view text, bool allowNegative) {
     } else if (c == '.' && !point) {
       point = true;
     } else if (c == 'e' || c == 'E') {
-      return refused("Write the number in plain digits, without an exponent");
+      return DecimalEntry::Problem::exponent;
     } else {
-      return refused("Enter a number");
+      return DecimalEntry::Problem::notANumber;
     }
   }
-  if (digits == 0) return refused("Enter a number");
-  if (negative && !allowNegative) return refused("Enter a number that is not negative");
-  // The text is plain digits by now, so strtod reads exactly it; only its size can still fail.
-  const std::string plain(body);
-  const double value = std::strtod(plain.c_str(), nullptr);
-  if (!std::isfinite(value)) return refused("The number is too large");
+  if (digits == 0) return DecimalEntry::Problem::notANumber;
+  if (negative && !allowNegative) return DecimalEntry::Problem::negative;
+  return DecimalEntry::Problem::none;
+}
+
+}  // namespace
+
+std::string decimalRefusal(DecimalEntry::Problem problem, const AppLocalizations& l10n) {
+  switch (problem) {
+    case DecimalEntry::Problem::none:
+      break;
+    case DecimalEntry::Problem::notANumber:
+      return std::string(l10n.enterANumber());
+    case DecimalEntry::Problem::negative:
+      return std::string(l10n.enterNonNegativeNumber());
+    case DecimalEntry::Problem::exponent:
+      return std::string(l10n.writePlainDigits());
+    case DecimalEntry::Problem::tooLarge:
+      return std::string(l10n.numberTooLarge());
+  }
+  return {};
+}
+
+DecimalEntry DecimalEntry::parse(std::string_view text, bool allowNegative, const AppLocalizations* l10n) {
+  const std::string_view body = trimmed(text);
   DecimalEntry entry;
-  entry.value = value == 0 ? 0.0 : value;  // "-0" reads as 0
+  if (body.empty()) {
+    entry.empty = true;
+    return entry;
+  }
+  entry.problem = problemOf(body, allowNegative);
+  if (entry.problem == Problem::none) {
+    // The text is plain digits by now, so strtod reads exactly it; only its size can still fail.
+    const std::string plain(body);
+    const double value = std::strtod(plain.c_str(), nullptr);
+    if (std::isfinite(value)) {
+      entry.value = value == 0 ? 0.0 : value;  // "-0" reads as 0
+      return entry;
+    }
+    entry.problem = Problem::tooLarge;
+  }
+  if (l10n != nullptr) {
+    entry.refusal = decimalRefusal(entry.problem, *l10n);
+  } else {
+    entry.refusal = decimalRefusal(entry.problem, AppLocalizationsEn());
+  }
   return entry;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/app_localizations_delegate.h"
 #include "core/screens/pos/cart_controls.h"
 #include "core/screens/pos/decimal_entry.h"
 #include "core/screens/pos/pos_grid_layout.h"
@@ -114,6 +115,12 @@ TEST(DecimalEntryTest, OnlyFinitePlainDecimalsAreNumbers) {
   EXPECT_TRUE(DecimalEntry::parse("  ").empty);
   EXPECT_EQ(DecimalEntry::parse("1e5").refusal, "Write the number in plain digits, without an exponent");
   EXPECT_EQ(DecimalEntry::parse("-5").refusal, "Enter a number that is not negative");
+  EXPECT_EQ(DecimalEntry::parse("abc").problem, DecimalEntry::Problem::notANumber);
+  EXPECT_EQ(DecimalEntry::parse(std::string(400, '9')).problem, DecimalEntry::Problem::tooLarge);
+  // The sentence comes in the window's language.
+  const auto nepali = lookupAppLocalizations("ne");
+  EXPECT_EQ(DecimalEntry::parse("abc", false, nepali.get()).refusal, std::string(nepali->enterANumber()));
+  EXPECT_NE(DecimalEntry::parse("abc", false, nepali.get()).refusal, "Enter a number");
 }
 
 TEST(UnitChoiceTest, EnablementPricesAndFactorText) {
@@ -152,10 +159,13 @@ TEST(CartControlsTest, DiscountEntries) {
     bool set;
     double amount;
   };
-  const std::vector<Case> cases = {{"50", true, 50}, {"200", true, 200}, {"", true, 0},  {"12.", true, 12},
-                                   {"250", false, 0}, {"-5", false, 0},   {"abc", false, 0}, {"1e2", false, 0}};
+  // Letters count as 0: the discount goes, with the sentence that says why.
+  const std::vector<Case> cases = {{"50", true, 50},   {"200", true, 200}, {"", true, 0},    {"12.", true, 12},
+                                   {"250", false, 0},  {"-5", false, 0},   {"abc", true, 0}, {"-", true, 0},
+                                   {"1,000", true, 0}, {"1e2", false, 0}};
+  const auto english = lookupAppLocalizations("en");
   for (const Case& c : cases) {
-    const DiscountEdit edit = discountEdit(c.text, 200, "$");
+    const DiscountEdit edit = discountEdit(c.text, 200, "$", *english);
     EXPECT_EQ(edit.kind == DiscountEdit::Kind::set, c.set) << c.text;
     if (c.set) {
       EXPECT_EQ(edit.amount, c.amount) << c.text;
@@ -163,22 +173,26 @@ TEST(CartControlsTest, DiscountEntries) {
       EXPECT_FALSE(edit.message.empty()) << c.text;
     }
   }
-  EXPECT_EQ(discountEdit("250", 200, "$").message, "Discount cannot exceed subtotal ($ 200.00)");
-  EXPECT_TRUE(discountEdit("250", 200, "$").exceedsSubtotal);
-  EXPECT_FALSE(discountEdit("-5", 200, "$").exceedsSubtotal);
+  EXPECT_EQ(discountEdit("abc", 200, "$", *english).message, "Enter a number");
+  EXPECT_TRUE(discountEdit("12", 200, "$", *english).message.empty());
+  EXPECT_EQ(discountEdit("250", 200, "$", *english).message, "Discount cannot exceed subtotal ($ 200.00)");
+  EXPECT_TRUE(discountEdit("250", 200, "$", *english).exceedsSubtotal);
+  EXPECT_FALSE(discountEdit("-5", 200, "$", *english).exceedsSubtotal);
 }
 
 TEST(CartControlsTest, TaxRateEntries) {
-  EXPECT_EQ(taxRateEdit("0").rate, 0.0);
-  EXPECT_EQ(taxRateEdit("100").rate, 100.0);
-  EXPECT_EQ(taxRateEdit("13").rate, 13.0);
+  const auto english = lookupAppLocalizations("en");
+  EXPECT_EQ(taxRateEdit("0", *english).rate, 0.0);
+  EXPECT_EQ(taxRateEdit("100", *english).rate, 100.0);
+  EXPECT_EQ(taxRateEdit("13", *english).rate, 13.0);
   for (const std::string text : {"150", "-1", "abc", "1e1"}) {
-    EXPECT_FALSE(taxRateEdit(text).rate) << text;
-    EXPECT_FALSE(taxRateEdit(text).message.empty()) << text;
+    EXPECT_FALSE(taxRateEdit(text, *english).rate) << text;
+    EXPECT_FALSE(taxRateEdit(text, *english).message.empty()) << text;
   }
+  EXPECT_EQ(taxRateEdit("150", *english).message, "Enter a rate from 0 to 100");
   // Emptying the field keeps the rate, without a word.
-  EXPECT_FALSE(taxRateEdit("").rate);
-  EXPECT_TRUE(taxRateEdit("").message.empty());
+  EXPECT_FALSE(taxRateEdit("", *english).rate);
+  EXPECT_TRUE(taxRateEdit("", *english).message.empty());
 }
 
 TEST(CartControlsTest, FieldsFollowTheCartWithoutOverwritingTyping) {
