@@ -240,8 +240,10 @@ int BackendServer::start(int port) {
   http->new_task_queue = [] { return new GrowingThreadPool(kWorkers); };
   http->set_keep_alive_max_count(kKeepAliveRequests);
   http->set_keep_alive_timeout(5);
-  http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+  http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
     tRequestStart = std::chrono::steady_clock::now();
+    // Text that is not UTF-8 can be neither stored, nor compared, nor echoed in an error.
+    if (refuseTextThatIsNotUtf8(request, response)) return httplib::Server::HandlerResponse::Handled;
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // The path only: queries may carry one-time link tokens and codes.
