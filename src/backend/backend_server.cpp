@@ -8,13 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
+#include "backend/gated_http_server.h"
 #include "backend/iso_time.h"
 #include "backend/routes.h"
 #include "backend/server_context.h"
@@ -28,60 +26,10 @@ constexpr size_t kMaxBodyBytes = 200u * 1024 * 1024;
 constexpr size_t kMinSecretLength = 32;
 constexpr size_t kWorkers = 256;
 constexpr size_t kKeepAliveRequests = 1000;
+constexpr std::chrono::seconds kKeepAlive{5};
 constexpr int kListenBacklog = 1024;
 
 thread_local std::chrono::steady_clock::time_point tRequestStart;
-
-// Workers made as connections need them, up to a limit, and kept for the next ones: a test's
-// server starts none it does not use, a loaded one has one per kept-alive client.
-class GrowingThreadPool final : public httplib::TaskQueue {
- public:
-  explicit GrowingThreadPool(size_t limit) : limit_(limit) {}
-
-  void enqueue(std::function<void()> job) override {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-    // Woken workers take a queued job each; a job no idle worker is left for gets a new one.
-    if (jobs_.size() > idle_ && workers_.size() < limit_) {
-      workers_.emplace_back([this] { work(); });
-    } else {
-      ready_.notify_one();
-    }
-  }
-
-  void shutdown() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      ready_.notify_all();
-    }
-    for (std::thread& worker : workers_) worker.join();
-  }
-
- private:
-  void work() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      ++idle_;
-      ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-      --idle_;
-      if (jobs_.empty()) return;  // stopping, with nothing left to do
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      lock.unlock();
-      job();
-      lock.lock();
-    }
-  }
-
-  size_t limit_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> workers_;
-  size_t idle_ = 0;
-  bool stopping_ = false;
-};
 
 // "2025-01-31T17:05:09.120Z": log lines line up with a fixed-width time.
 std::string logTime(int64_t micros) {
@@ -221,8 +169,15 @@ BackendServer::~BackendServer() { stop(); }
 
 int BackendServer::start(int port) {
   if (http_) throw std::runtime_error("the server is already running");
-  auto http = std::make_unique<httplib::Server>();
   ServerContext* ctx = context_.get();
+  // Requests work on up to kWorkers workers at once; a connection waiting for its next request's
+  // head holds none, and one whose head has not arrived in time is closed.
+  GatedHttpServer::Limits limits;
+  limits.headTime = ctx->options.requestHeadTime;
+  limits.keepAlive = kKeepAlive;
+  limits.keepAliveRequests = kKeepAliveRequests;
+  limits.workers = kWorkers;
+  auto http = std::make_unique<GatedHttpServer>(limits);
   http->set_payload_max_length(kMaxBodyBytes);
   // The library's default also sets SO_REUSEPORT, which would let a second stand-in bind the
   // same port and silently share its requests with a different state.
@@ -235,13 +190,10 @@ int BackendServer::start(int port) {
   // Replies go out as soon as they are written: without this, the second request on a kept-alive
   // connection waits for the client's delayed acknowledgement (about 40 ms).
   http->set_tcp_nodelay(true);
-  // Many clients keep their connection: each holds a worker while it does, so there are enough
-  // workers for all of them, and a connection serves many requests before it is closed.
-  http->new_task_queue = [] { return new GrowingThreadPool(kWorkers); };
-  http->set_keep_alive_max_count(kKeepAliveRequests);
-  http->set_keep_alive_timeout(5);
-  http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+  http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
     tRequestStart = std::chrono::steady_clock::now();
+    // Text that is not UTF-8 can be neither stored, nor compared, nor echoed in an error.
+    if (refuseTextThatIsNotUtf8(request, response)) return httplib::Server::HandlerResponse::Handled;
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // The path only: queries may carry one-time link tokens and codes.
@@ -301,6 +253,7 @@ void BackendServer::stop() {
   if (!http_) return;
   http_->stop();
   if (thread_.joinable()) thread_.join();
+  http_->closeConnections();
   http_.reset();
 }
 

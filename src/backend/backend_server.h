@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,12 +11,9 @@
 
 #include "backend/sent_mail.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace quellix::standin {
 
+class GatedHttpServer;
 class ServerContext;
 
 // The local stand-in for the hosted backend: its authentication, REST tables, file storage
@@ -42,6 +40,9 @@ class BackendServer {
     std::function<int64_t()> now;
     // One line per request and event; never a token or a password. Empty: silent.
     std::function<void(const std::string&)> log;
+    // The time a request's head may take to arrive; a connection that has not sent it by then is
+    // closed, and holds no worker meanwhile.
+    std::chrono::milliseconds requestHeadTime{10'000};
   };
 
   explicit BackendServer(Options options);
@@ -65,7 +66,7 @@ class BackendServer {
 
  private:
   std::unique_ptr<ServerContext> context_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<GatedHttpServer> http_;
   std::thread thread_;
   int port_ = 0;
 };

@@ -3,9 +3,11 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <optional>
 
 #include "backend/iso_time.h"
 #include "backend/server_crypto.h"
+#include "core/util/utf8.h"
 
 namespace quellix::standin {
 
@@ -73,7 +75,7 @@ int64_t ServerContext::nowMicros() const {
 }
 
 void ServerContext::log(const std::string& line) const {
-  if (options.log) options.log(line);
+  if (options.log) options.log(escapedLogLine(line));
 }
 
 bool ServerContext::checkApiKey(const httplib::Request& request, httplib::Response& response) const {
@@ -237,7 +239,7 @@ std::vector<SentMail> ServerContext::mails() const {
 
 void sendJson(httplib::Response& response, int status, const Json& body) {
   response.status = status;
-  response.set_content(body.dump(), "application/json");
+  response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
 void sendAuthError(httplib::Response& response, int status, const std::string& errorCode, const std::string& message) {
@@ -253,6 +255,89 @@ void sendRestError(httplib::Response& response, int status, const std::string& c
 
 void sendStorageError(httplib::Response& response, int status, const std::string& error, const std::string& message) {
   sendJson(response, status, {{"statusCode", std::to_string(status)}, {"error", error}, {"message", message}});
+}
+
+namespace {
+
+// The two lower-case hexadecimal digits of a byte.
+std::string hexByte(unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  return {kHex[byte >> 4], kHex[byte & 15]};
+}
+
+}  // namespace
+
+bool refuseTextThatIsNotUtf8(const httplib::Request& request, httplib::Response& response) {
+  std::optional<char> bad;
+  bool inPath = false;
+  if (const std::optional<size_t> at = firstNonUtf8Byte(request.path)) {
+    bad = request.path[*at];
+    inPath = true;
+  }
+  for (auto it = request.params.begin(); !bad && it != request.params.end(); ++it) {
+    for (const std::string* text : {&it->first, &it->second}) {
+      if (const std::optional<size_t> at = firstNonUtf8Byte(*text)) {
+        bad = (*text)[*at];
+        break;
+      }
+    }
+  }
+  if (!bad) return false;
+  const std::string shown = "0x" + hexByte(static_cast<unsigned char>(*bad));
+  const std::string& path = request.path;
+  if (path.rfind("/rest/v1/", 0) == 0) {
+    sendRestError(response, 400, "22021", "invalid byte sequence for encoding \"UTF8\": " + shown);
+  } else if (path.rfind("/storage/v1/", 0) == 0) {
+    if (inPath) {
+      sendStorageError(response, 400, "InvalidKey", "Invalid key: the name is not valid UTF-8 (byte " + shown + ")");
+    } else {
+      sendStorageError(response, 400, "InvalidRequest", "The query is not valid UTF-8 (byte " + shown + ").");
+    }
+  } else if (path.rfind("/auth/v1/", 0) == 0) {
+    sendAuthError(response, 400, "validation_failed", "The request is not valid UTF-8 (byte " + shown + ").");
+  } else {
+    sendJson(response, 400, {{"code", 400}, {"message", "The request is not valid UTF-8 (byte " + shown + ")."}});
+  }
+  return true;
+}
+
+std::string escapedLogLine(std::string_view line) {
+  const auto escape = [](unsigned char c, std::string& out) {
+    switch (c) {
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += "\\x" + hexByte(c);
+    }
+  };
+  std::string out;
+  out.reserve(line.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  for (size_t at = 0; at < line.size();) {
+    const unsigned char c = bytes[at];
+    const size_t length = utf8SequenceLength(bytes + at, line.size() - at);
+    // C1 controls (U+0080 to U+009F) steer terminals as the C0 ones do.
+    const bool c1 = length == 2 && c == 0xC2 && bytes[at + 1] < 0xA0;
+    if (length == 0 || c1 || c < 0x20 || c == 0x7F || c == '\\') {
+      const size_t escaped = c1 ? 2 : 1;
+      for (size_t k = 0; k < escaped; ++k) escape(bytes[at + k], out);
+      at += escaped;
+    } else {
+      out.append(line.substr(at, length));
+      at += length;
+    }
+  }
+  return out;
 }
 
 std::string urlEncode(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/backend_server.h"
@@ -78,6 +79,8 @@ class ServerContext {
   int64_t nextMailId_ = 1;
 };
 
+// Bytes that are not UTF-8 in `body` go out as U+FFFD: a text a request carried, echoed in an
+// answer, must not turn a refusal into a failure of the server.
 void sendJson(httplib::Response& response, int status, const Json& body);
 // {"code": status, "error_code": ..., "msg": ...} as the authentication service sends.
 void sendAuthError(httplib::Response& response, int status, const std::string& errorCode, const std::string& message);
@@ -86,6 +89,13 @@ void sendRestError(httplib::Response& response, int status, const std::string& c
                    const std::string& details = {});
 // {"statusCode", "error", "message"} as the storage sends.
 void sendStorageError(httplib::Response& response, int status, const std::string& error, const std::string& message);
+// Answers 400, in the error shape of the interface the path belongs to, when the decoded path
+// or a query parameter's name or value is not UTF-8 (as "%ff" decodes); true when it answered.
+bool refuseTextThatIsNotUtf8(const httplib::Request& request, httplib::Response& response);
+// `line` as one line of the log: control characters, backslashes and bytes that are not UTF-8
+// are written as escapes ("\n", "\x1b"), so a request cannot start a line of its own or steer
+// the terminal.
+std::string escapedLogLine(std::string_view line);
 std::string urlEncode(const std::string& text);
 // Adds "name=value" parameters to the query of `url` (before any "#").
 std::string withQuery(const std::string& url, const std::vector<std::pair<std::string, std::string>>& parameters);

@@ -1,6 +1,7 @@
 #include "backend/storage_objects.h"
 
 #include "backend/server_crypto.h"
+#include "core/util/utf8.h"
 
 namespace quellix::standin {
 
@@ -10,6 +11,7 @@ constexpr size_t kMaxKeyLength = 1024;
 
 std::optional<std::vector<std::string>> keySegments(const std::string& path) {
   if (path.empty() || path.size() > kMaxKeyLength) return std::nullopt;
+  if (firstNonUtf8Byte(path)) return std::nullopt;
   std::vector<std::string> segments;
   size_t start = 0;
   while (true) {

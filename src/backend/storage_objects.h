@@ -10,7 +10,7 @@ namespace quellix::standin {
 
 inline constexpr char kBackupBucket[] = "user_backups";
 
-// "a/b/c" with no empty, "." or ".." segment and no control character; none otherwise.
+// "a/b/c" in UTF-8 with no empty, "." or ".." segment and no control character; none otherwise.
 std::optional<std::vector<std::string>> keySegments(const std::string& path);
 
 // Whether `caller` may write `path`: each account writes only inside the folder named by its id.

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "backend/stand_in_fixture.h"
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "backend/server_crypto.h"
+#include "backend/stand_in_fixture.h"
+#include "core/crypto/base64.h"
 
 namespace quellix::testing {
 namespace {
@@ -101,6 +107,74 @@ TEST_F(RequestSafetyTest, DeeplyNestedBodiesAreRefusedAndTheServerKeepsAnswering
   // Nesting that real rows use is still fine.
   Json items = Json::array({Json{{"name", "Rice"}, {"quantity", 2}, {"note", Json{{"a", Json::array({1})}}}}});
   EXPECT_EQ(raw("PUT", "/auth/v1/user", token, Json{{"data", Json{{"items", items}}}}.dump()).status, 200);
+}
+
+// "%ff" decodes to a byte that is no UTF-8: wherever it comes, the answer is a refusal in the
+// shape of the interface asked, never a failure of the server.
+TEST_F(RequestSafetyTest, TextThatIsNotUtf8IsRefusedInTheInterfacesOwnShape) {
+  auto client = signedUpUser("owner@example.com");
+  const std::string token = client->auth().currentSession()->accessToken;
+  const std::string me = client->auth().currentUser()->id;
+  struct Case {
+    const char* method;
+    std::string path;
+    std::vector<const char*> keys;  // of the error's shape
+    std::vector<std::pair<std::string, std::string>> headers = {};
+  };
+  const std::vector<const char*> rest = {"code", "details", "hint", "message"};
+  const std::vector<const char*> storage = {"statusCode", "error", "message"};
+  const Case cases[] = {
+      {"GET", "/rest/v1/no%fftes", rest},
+      {"GET", "/rest/v1/notes?sync%ff=eq.a", rest},
+      {"GET", "/rest/v1/notes?sync_id=eq.%ff", rest},
+      {"GET", "/rest/v1/notes?order=%ff", rest},
+      {"GET", "/rest/v1/notes?select=%ff", rest},
+      {"GET", "/rest/v1/notes?limit=%ff", rest},
+      {"GET", "/rest/v1/notes?offset=1%ff", rest},
+      {"PATCH", "/rest/v1/notes?sync_id=eq.%c3%28", rest},
+      {"DELETE", "/rest/v1/notes?sync_id=eq.%ed%a0%80", rest},
+      {"GET", "/storage/v1/object/authenticated/user_backups/" + me + "/%ff.json", storage},
+      {"POST", "/storage/v1/object/user_backups/" + me + "/b%ff.json", storage},
+      {"DELETE", "/storage/v1/object/user_backups?x=%ff", storage},
+      {"POST",
+       "/storage/v1/upload/resumable",
+       storage,
+       {{"Tus-Resumable", "1.0.0"},
+        {"Upload-Length", "1"},
+        {"Upload-Metadata", "bucketName " + crypto::base64Encode(crypto::asBytes("user_backups")) + ",objectName " +
+                                crypto::base64Encode(crypto::asBytes(me + "/\xff.json"))}}},
+      {"GET", "/auth/v1/verify?token=%ff&type=signup", {"code", "error_code", "msg"}},
+  };
+  for (const auto& c : cases) {
+    HttpRequest request;
+    request.method = c.method;
+    request.url = server_->url() + c.path;
+    request.headers = {{"apikey", server_->anonKey()}, {"Authorization", "Bearer " + token}};
+    for (const auto& header : c.headers) request.headers.push_back(header);
+    request.body = c.method == std::string("PATCH") ? R"({"content":"x"})" : "";
+    const HttpResponse response = http_.send(request);
+    EXPECT_EQ(response.status, 400) << c.method << " " << c.path << " -> " << response.body;
+    const Json answer = Json::parse(response.body, nullptr, false);
+    ASSERT_TRUE(answer.is_object()) << c.path << " -> " << response.body;
+    for (const char* key : c.keys) EXPECT_TRUE(answer.contains(key)) << c.path << " lacks " << key;
+  }
+  EXPECT_EQ(logged().find("error:"), std::string::npos) << logged();
+}
+
+// A decoded path may hold any byte: the log shows it escaped, on the request's own line.
+TEST_F(RequestSafetyTest, ARequestCannotWriteLinesIntoTheLog) {
+  EXPECT_EQ(raw("GET", "/rest/v1/notes%0aerror:%20forged%0d%1b[2J%c2%9b", "").status, 404);
+  const std::string log = logged();
+  std::istringstream lines(log);
+  std::string line;
+  size_t count = 0;
+  while (std::getline(lines, line)) {
+    ++count;
+    EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+    for (const char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << line;
+  }
+  EXPECT_EQ(count, 1u) << log;
+  EXPECT_NE(log.find(R"(/rest/v1/notes\nerror: forged\r\x1b[2J\xc2\x9b 404)"), std::string::npos) << log;
 }
 
 TEST_F(RequestSafetyTest, TheEmailsPageNeedsItsKey) {

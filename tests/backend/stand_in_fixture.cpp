@@ -11,6 +11,7 @@ void StandInTest::SetUp() {
   options.now = [this] { return now_.load(); };
   options.maxRows = maxRows_;
   options.dataDir = dataDir_;
+  options.requestHeadTime = requestHeadTime_;
   options.log = [this](const std::string& line) {
     std::lock_guard lock(logMutex_);
     log_ += line + "\n";

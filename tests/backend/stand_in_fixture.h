@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -47,8 +48,9 @@ class StandInTest : public ::testing::Test {
                    const std::string& body = {});
   void advanceSeconds(int64_t seconds) { now_ += seconds * 1'000'000; }
 
-  int64_t maxRows_ = 1000;  // a fixture may set it in its constructor
-  std::filesystem::path dataDir_;  // likewise; empty keeps the state in memory
+  int64_t maxRows_ = 1000;                             // a fixture may set it in its constructor
+  std::filesystem::path dataDir_;                      // likewise; empty keeps the state in memory
+  std::chrono::milliseconds requestHeadTime_{10'000};  // likewise
   std::string logged() const {
     std::lock_guard lock(logMutex_);
     return log_;

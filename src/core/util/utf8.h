@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace quellix {
 
@@ -32,6 +34,18 @@ inline size_t utf8SequenceLength(const unsigned char* at, size_t left) {
   static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
   if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
+}
+
+// The offset of the first byte of `text` that starts no well-formed sequence; none when the whole
+// text is UTF-8.
+inline std::optional<size_t> firstNonUtf8Byte(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = utf8SequenceLength(bytes + at, text.size() - at);
+    if (length == 0) return at;
+    at += length;
+  }
+  return std::nullopt;
 }
 
 // Appends the UTF-8 form of `codePoint` (at most U+10FFFF, not a surrogate) to `out`.
