@@ -50,6 +50,7 @@ AppStartup::AppStartup(QStringList arguments, std::function<void(ScreenRegistry&
 }
 
 AppStartup::~AppStartup() {
+  linkInbox_.reset();
   authEvents_.cancel();
   window_.reset();
   container_.reset();
@@ -212,6 +213,10 @@ std::optional<int> AppStartup::run() {
     }
   });
   authEvents_ = listenToAuthState(container);
+  linkInbox_ = std::make_unique<AppLinkInbox>(*services_.scheduler, [&container](const std::string& link) {
+    dispatchAppDeepLink(link, container.read(appUrlSchemeProvider), *container.read(rootNavigatorProvider),
+                        *container.read(pendingEmailRecoveryCsrfProvider));
+  });
   if (instance_) {
     QObject::connect(instance_.get(), &SingleInstance::argumentsReceived, [this](const QStringList& arguments) {
       dispatchLinks(arguments);
@@ -231,10 +236,9 @@ std::optional<int> AppStartup::run() {
 }
 
 void AppStartup::dispatchLinks(const QStringList& arguments) {
-  for (const QString& link : appLinksIn(arguments)) {
-    dispatchAppDeepLink(link.toStdString(), container_->read(appUrlSchemeProvider),
-                        *container_->read(rootNavigatorProvider), *container_->read(pendingEmailRecoveryCsrfProvider));
-  }
+  std::vector<std::string> links;
+  for (const QString& link : appLinksIn(arguments)) links.push_back(link.toStdString());
+  linkInbox_->receive(links);
 }
 
 }  // namespace quellix::app

@@ -14,6 +14,7 @@
 #include "core/util/subscription.h"
 
 namespace quellix {
+class AppLinkInbox;
 class ProviderContainer;
 }
 
@@ -80,6 +81,7 @@ class AppStartup {
   std::unique_ptr<ProviderContainer> container_;
   std::unique_ptr<MainWindow> window_;
   Subscription authEvents_;
+  std::unique_ptr<AppLinkInbox> linkInbox_;
 };
 
 }  // namespace quellix::app
