@@ -1,10 +1,12 @@
 #include "app/platform/platform_secure_store.h"
 
+#include <string>
 #include <utility>
 
 #include "app/platform/keychain_secure_store.h"
 #include "core/platform/file_secure_store.h"
 #include "core/platform/posix_file_system.h"
+#include "core/storage/backup_crypto.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
 
@@ -13,6 +15,18 @@ namespace quellix::app {
 namespace {
 
 constexpr const char* kKeychainService = "Quellix Ledger";
+
+// Two backup keys mean backups may exist under each: the file's joins the keychain's earlier keys,
+// with which those backups still open. False for any other secret, and for a value that holds no
+// key (the file then keeps it).
+bool keptAsEarlierBackupKeys(const std::string& key, const std::string& value, SecureStore& keychain) {
+  if (key != kBackupKeyName && key != kEarlierBackupKeysName) return false;
+  if (!keepEarlierBackupKeys(keychain, value)) return false;
+  Logger::warning(
+      "Secure store: the keychain and the private file held different backup keys; both are kept, "
+      "so backups made with either still open.");
+  return true;
+}
 
 // FileSecureStore borrows its file system; this keeps the file system alive beside it.
 class OwnedFileSecureStore final : public SecureStore {
@@ -31,7 +45,9 @@ class OwnedFileSecureStore final : public SecureStore {
 // Secrets kept in the file while no keychain answered go over to the keychain once, so that the
 // session, a pending sign-in and above all the backup key (without which earlier backups no
 // longer open) are found there. A secret the keychain already holds with another value is not
-// overwritten: the file then stays, so that nothing is lost.
+// overwritten: the file then stays, so that nothing is lost. Backup keys are the exception: two
+// keys mean backups may exist under each, so the file's joins the keychain's earlier keys, with
+// which those backups still open.
 void moveFileSecretsToKeychain(FileSystem& files, const std::filesystem::path& file, SecureStore& keychain) {
   if (!files.readFileIfExists(file)) return;
   FileSecureStore fileStore(files, file);
@@ -47,7 +63,7 @@ void moveFileSecretsToKeychain(FileSystem& files, const std::filesystem::path& f
     if (!existing) {
       keychain.write(key, *value);
       if (keychain.read(key) != value) throw Error("The system keychain did not keep a secret written to it.");
-    } else if (*existing != *value) {
+    } else if (*existing != *value && !keptAsEarlierBackupKeys(key, *value, keychain)) {
       ++kept;
       continue;
     }

@@ -97,6 +97,7 @@ AppStartup::AppStartup(QStringList arguments, std::function<void(ScreenRegistry&
 
 AppStartup::~AppStartup() {
   db::setDamageObserver({});
+  linkInbox_.reset();
   authEvents_.cancel();
   window_.reset();
   container_.reset();
@@ -387,6 +388,13 @@ std::optional<int> AppStartup::openBooks() {
   });
   authEvents_.cancel();
   authEvents_ = listenToAuthState(*container_);
+  if (!linkInbox_) {
+    linkInbox_ = std::make_unique<AppLinkInbox>(*services_.scheduler, [this](const std::string& link) {
+      if (!container_) return;
+      dispatchAppDeepLink(link, container_->read(appUrlSchemeProvider), *container_->read(rootNavigatorProvider),
+                          *container_->read(pendingEmailRecoveryCsrfProvider));
+    });
+  }
   if (instance_ && !linksConnected_) {
     linksConnected_ = true;
     QObject::connect(instance_.get(), &SingleInstance::argumentsReceived, [this](const QStringList& arguments) {
@@ -409,11 +417,10 @@ std::optional<int> AppStartup::openBooks() {
 }
 
 void AppStartup::dispatchLinks(const QStringList& arguments) {
-  if (!container_) return;
-  for (const QString& link : appLinksIn(arguments)) {
-    dispatchAppDeepLink(link.toStdString(), container_->read(appUrlSchemeProvider),
-                        *container_->read(rootNavigatorProvider), *container_->read(pendingEmailRecoveryCsrfProvider));
-  }
+  if (!container_ || !linkInbox_) return;
+  std::vector<std::string> links;
+  for (const QString& link : appLinksIn(arguments)) links.push_back(link.toStdString());
+  linkInbox_->receive(links);
 }
 
 }  // namespace quellix::app

@@ -16,6 +16,7 @@
 #include "core/util/subscription.h"
 
 namespace quellix {
+class AppLinkInbox;
 class ProviderContainer;
 }
 
@@ -108,6 +109,7 @@ class AppStartup {
   std::unique_ptr<ProviderContainer> lookContainer_;
   std::unique_ptr<AppLook> look_;
   std::unique_ptr<BooksProblemWindow> problem_;
+  std::unique_ptr<AppLinkInbox> linkInbox_;
 };
 
 }  // namespace quellix::app

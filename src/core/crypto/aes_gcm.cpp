@@ -141,4 +141,24 @@ size_t aesGcmOpenInPlace(ByteView key, std::span<uint8_t> sealed, ByteView assoc
   return length;
 }
 
+bool aesGcmSealedUnder(ByteView key, ByteView sealed, ByteView associatedData) {
+  if (sealed.size() < kGcmNonceSize + kGcmTagSize) return false;
+  const size_t length = sealed.size() - kGcmNonceSize - kGcmTagSize;
+  CipherContext ctx = start(key, sealed.first(kGcmNonceSize), false);
+  feedAssociatedData(ctx.get(), associatedData, false);
+  // The plaintext goes through a small buffer that is wiped: only the tag's verdict is wanted.
+  uint8_t scratch[16 * 1024];
+  for (size_t at = 0; at < length; at += sizeof scratch) {
+    const size_t n = std::min(sizeof scratch, length - at);
+    transform(ctx.get(), sealed.subspan(kGcmNonceSize + at, n), scratch, false);
+  }
+  OPENSSL_cleanse(scratch, sizeof scratch);
+  uint8_t tag[kGcmTagSize];
+  std::copy_n(sealed.data() + kGcmNonceSize + length, kGcmTagSize, tag);
+  uint8_t tail[16];
+  int tailLength = 0;
+  return EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kGcmTagSize), tag) == 1 &&
+         EVP_DecryptFinal_ex(ctx.get(), tail, &tailLength) == 1;
+}
+
 }  // namespace quellix::crypto

@@ -30,5 +30,8 @@ Bytes aesGcmOpen(ByteView key, ByteView sealed, ByteView associatedData = {});
 // The same in place, for sealed data too large to hold twice: on success the plaintext is the
 // first bytes of `sealed` and its length is returned; on failure `sealed` is wiped.
 size_t aesGcmOpenInPlace(ByteView key, std::span<uint8_t> sealed, ByteView associatedData = {});
+// Whether `sealed` (nonce || ciphertext || tag) was sealed under `key`: its tag is checked and no
+// plaintext is kept, so that data opened in place is opened only with the key that fits.
+bool aesGcmSealedUnder(ByteView key, ByteView sealed, ByteView associatedData = {});
 
 }  // namespace quellix::crypto

@@ -2,11 +2,13 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "core/identity/pending_email_recovery_csrf.h"
 #include "core/identity/root_navigator.h"
 #include "core/navigation/location.h"
 #include "core/util/logger.h"
+#include "core/util/scheduler.h"
 
 namespace quellix {
 
@@ -49,6 +51,29 @@ void dispatchAppDeepLink(const std::string& link, const std::string& urlScheme, 
     goLogged(navigator, "/reset-pin?token=magiclink", "Error navigating to reset-pin: ");
   }
   // "login-callback" completes over the loopback listener; other hosts mean nothing here.
+}
+
+AppLinkInbox::AppLinkInbox(Scheduler& scheduler, Dispatch dispatch)
+    : scheduler_(scheduler), dispatch_(std::move(dispatch)) {}
+
+AppLinkInbox::~AppLinkInbox() { *alive_ = false; }
+
+void AppLinkInbox::receive(const std::vector<std::string>& links) {
+  if (links.empty()) return;
+  waiting_ = links.back();
+  if (turnPosted_) return;
+  turnPosted_ = true;
+  scheduler_.post([this, alive = alive_] {
+    if (*alive) dispatchWaiting();
+  });
+}
+
+void AppLinkInbox::dispatchWaiting() {
+  turnPosted_ = false;
+  if (!waiting_) return;
+  const std::string link = std::move(*waiting_);
+  waiting_.reset();
+  dispatch_(link);
 }
 
 }  // namespace quellix

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/crypto/aes_gcm_stream.h"
 #include "core/crypto/bytes.h"
@@ -27,6 +28,22 @@ inline constexpr const char* kBackupKeyName = "oftwimc_rmpxac_pup472_ynb_f9";
 // lost. A stored text that is not base64 fails (and is left alone, so it can be recovered); one
 // that decodes to any length but 32 is replaced by a new key.
 crypto::Bytes loadOrCreateAes256Key(SecureStore& store);
+
+// Keys this installation sealed backups under before its current one, kept when the keychain and
+// the private file each held a key of their own: base64 texts separated by spaces. A backup key
+// is never dropped while backups sealed with it may exist.
+inline constexpr const char* kEarlierBackupKeysName = "oftwimc_rmpxac_pup472_ynb_f9_earlier";
+
+// The keys a backup of this installation may be sealed under: the current one first (created
+// when needed), then the earlier ones. An earlier key that does not decode to 32 bytes opens
+// nothing and is left out.
+using BackupKeys = std::vector<crypto::Bytes>;
+BackupKeys loadBackupKeys(SecureStore& store);
+void wipeBackupKeys(BackupKeys& keys);
+// Keeps each key of `encoded` (one key's base64 text, or a list as the earlier keys are stored)
+// among the earlier keys, unless it is the current key or kept already, and checks that the
+// store kept them. False, keeping nothing, when a text holds no 32-byte key.
+bool keepEarlierBackupKeys(SecureStore& store, const std::string& encoded);
 
 // True exactly when `value` is an object whose "quellix_encrypted_backup" is the boolean true.
 bool isEncryptedBackupWrapper(const Json& value);
@@ -66,9 +83,9 @@ void requireBackupPayload(const Json& envelope);
 Json openBackupPayload(crypto::ByteView key, const Json& envelope);
 // The sealed text itself, for a reader that parses it its own way.
 std::string openBackupPayloadText(crypto::ByteView key, const Json& envelope);
-// The same for an envelope that is done with: its payload's text is taken out of it and
-// decoded and opened where it lies, so a large backup is held once, not as text, sealed bytes
-// and plaintext at the same time.
-std::string takeBackupPayloadText(crypto::ByteView key, Json& envelope);
+// The same for an envelope that is done with, under whichever of `keys` sealed it: its
+// payload's text is taken out of it and decoded and opened where it lies, so a large backup is
+// held once, not as text, sealed bytes and plaintext at the same time.
+std::string takeBackupPayloadText(const BackupKeys& keys, Json& envelope);
 
 }  // namespace quellix

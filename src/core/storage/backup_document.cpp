@@ -1237,9 +1237,9 @@ ParsedBackup parseBackupRootTakingText(std::string& text, const Clock& clock,
   return parsed;
 }
 
-ParsedBackup openBackupEnvelope(crypto::ByteView key, Json& envelope, const Clock& clock, std::string& text,
-                                const std::optional<std::filesystem::path>& stagingFolder) {
-  text = takeBackupPayloadText(key, envelope);
+ParsedBackup openBackupEnvelope(const std::vector<crypto::Bytes>& keys, Json& envelope, const Clock& clock,
+                                std::string& text, const std::optional<std::filesystem::path>& stagingFolder) {
+  text = takeBackupPayloadText(keys, envelope);
   ParsedBackup parsed = parseBackupDocument(text, clock, stagingFolder);
   if (!parsed.root.is_object()) throw Error("Decrypted backup is not a JSON object.");
   return parsed;

@@ -130,10 +130,12 @@ ParsedBackup parseBackupRoot(std::string_view text, const Clock& clock,
 ParsedBackup parseBackupRootTakingText(std::string& text, const Clock& clock,
                                       const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
 
-// The document sealed inside an encrypted backup's envelope, decrypted with `key` into `text`
-// and parsed; one that is not an object is refused with "Decrypted backup is not a JSON object.".
-// The envelope's payload is taken out of it and opened where it lies.
-ParsedBackup openBackupEnvelope(crypto::ByteView key, Json& envelope, const Clock& clock, std::string& text,
+// The document sealed inside an encrypted backup's envelope, decrypted into `text` with
+// whichever of `keys` sealed it, and parsed; one that is not an object is refused with
+// "Decrypted backup is not a JSON object.". The envelope's payload is taken out of it and opened
+// where it lies.
+ParsedBackup openBackupEnvelope(const std::vector<crypto::Bytes>& keys, Json& envelope, const Clock& clock,
+                                std::string& text,
                                 const std::optional<std::filesystem::path>& stagingFolder = std::nullopt);
 
 // Refuses a sealed document whose owner differs from the one its envelope declares, when both

@@ -199,7 +199,7 @@ struct LocalStorageService::ImportJob {
   ParsedBackup parsed;
   Json outerOwner;
   bool encrypted = false;
-  crypto::Bytes key;
+  BackupKeys keys;
   // The emergency copy is written while the file is read and checked. The books are replaced
   // once the file passed and the copy is nearly done (or ended); the replacement commits only
   // after the copy's worker ended, and the import reports then.
@@ -214,7 +214,7 @@ struct LocalStorageService::ImportJob {
   std::optional<std::string> replaceError;
   bool ended = false;
 
-  ~ImportJob() { wipe(key); }
+  ~ImportJob() { wipeBackupKeys(keys); }
 
   // Steps that need no secure store: read and decode the file; for a plain document its
   // records are converted on the way, to check them.
@@ -244,8 +244,8 @@ struct LocalStorageService::ImportJob {
 
   void openEnvelope() {
     ParsedBackup inner = withMessage(
-        kDecryptFailed, [&] { return openBackupEnvelope(key, parsed.root, FakeClock(now), text, stagingFolder); });
-    wipe(key);
+        kDecryptFailed, [&] { return openBackupEnvelope(keys, parsed.root, FakeClock(now), text, stagingFolder); });
+    wipeBackupKeys(keys);
     requireEnvelopeOwner(outerOwner, inner.root);
     parsed = std::move(inner);
   }
@@ -389,7 +389,7 @@ void LocalStorageService::continueImport(std::shared_ptr<ImportJob> job) {
   try {
     withMessage(kDecryptFailed, [&] {
       requireBackupPayload(job->parsed.root);
-      job->key = loadOrCreateAes256Key(backupSecureStore());
+      job->keys = loadBackupKeys(backupSecureStore());
     });
   } catch (...) {
     failure = std::current_exception();

@@ -13,6 +13,7 @@
 #include "app/platform/platform_secure_store.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/platform/posix_file_system.h"
+#include "core/storage/backup_crypto.h"
 #include "core/util/logger.h"
 
 namespace quellix::app {
@@ -126,6 +127,42 @@ class SecureStoreAndBrowserTest : public QObject {
     PlatformSecureStore::open(options);
     QVERIFY(std::filesystem::exists(file));
     for (const auto& line : log_) QVERIFY(line.find("key-of-old-backups") == std::string::npos);
+  }
+
+  // The keychain held a backup key from an earlier session while the file got its own: backups
+  // made under either key still open, and the file's key is not lost when the file goes.
+  void backupsUnderEitherKeyOpenWhenTheKeychainAndTheFileDisagree() {
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "secure.json";
+    bool reachable = false;
+    auto keychain = std::make_shared<MemorySecureStore>();
+    PlatformSecureStore::Options options;
+    options.keychainReachable = [&] { return reachable; };
+    options.makeKeychain = [&]() -> std::shared_ptr<SecureStore> { return keychain; };
+    options.files = std::make_shared<PosixFileSystem>();
+    options.fallbackFile = file;
+    const Json document = parseJson(R"({"version":1,"exportedForUserId":"u1","organizations":[]})");
+    const Json underKeychainKey = buildEncryptedBackupWrapper(*keychain, document);
+    const std::string keychainKey = *keychain->read(kBackupKeyName);
+    Json underFileKey;
+    {
+      auto offline = PlatformSecureStore::open(options);
+      QVERIFY(offline.kind == PlatformSecureStore::Kind::file);
+      underFileKey = buildEncryptedBackupWrapper(*offline.store, document);
+    }
+
+    reachable = true;
+    for (int start = 0; start < 2; ++start) {
+      auto choice = PlatformSecureStore::open(options);
+      QVERIFY(choice.kind == PlatformSecureStore::Kind::keychain);
+      QVERIFY(decryptBackupWrapper(*choice.store, underFileKey) == document);
+      QVERIFY(decryptBackupWrapper(*choice.store, underKeychainKey) == document);
+      QVERIFY(decryptBackupWrapper(*choice.store, buildEncryptedBackupWrapper(*choice.store, document)) == document);
+      QCOMPARE(keychain->read(kBackupKeyName), std::optional<std::string>(keychainKey));
+      // Nothing else differed, so the file has nothing left to keep.
+      QVERIFY(!std::filesystem::exists(file));
+    }
+    for (const auto& line : log_) QVERIFY(line.find(keychainKey) == std::string::npos);
   }
 
   void aKeychainServiceThatCannotBeReachedIsReportedQuickly() {

@@ -206,5 +206,39 @@ TEST(AppDeepLinkTest, AMatchingPinRecoveryStateOpensTheResetOnce) {
   EXPECT_FALSE(pending.takeVerifiedLink());
 }
 
+// A flood of handed-over links, in one hand-over or in many, holds one link and navigates once,
+// to the last; links that come after that turn are acted on again.
+TEST(AppDeepLinkTest, LinksNotActedOnYetCollapseToTheLast) {
+  ManualScheduler scheduler;
+  RecordingNavigator navigator;
+  FakeClock clock(DateTime::local(2024, 6, 15, 10, 30));
+  PendingEmailRecoveryCsrf pending(std::shared_ptr<const Clock>(std::shared_ptr<Clock>(), &clock));
+  AppLinkInbox inbox(scheduler,
+                     [&](const std::string& link) { dispatchAppDeepLink(link, "quellix", navigator, pending); });
+  const auto link = [](int n) { return "quellix://recovery?token=t" + std::to_string(n); };
+  std::vector<std::string> oneHandOver;
+  for (int n = 0; n < 20'000; ++n) oneHandOver.push_back(link(n));
+  inbox.receive(oneHandOver);
+  for (int n = 20'000; n < 40'000; ++n) inbox.receive({link(n)});
+  inbox.receive({});
+  EXPECT_EQ(scheduler.pendingCount(), 1u);
+  EXPECT_TRUE(navigator.visited.empty());
+  scheduler.runPending();
+  EXPECT_EQ(navigator.visited, std::vector<std::string>{"/reset-pin?token=t39999"});
+  EXPECT_FALSE(inbox.hasWaitingLink());
+
+  inbox.receive({link(1), link(2)});
+  scheduler.runPending();
+  EXPECT_EQ(navigator.visited.back(), "/reset-pin?token=t2");
+  EXPECT_EQ(navigator.visited.size(), 2u);
+
+  // A turn still posted when the inbox goes does nothing.
+  {
+    AppLinkInbox gone(scheduler, [&](const std::string&) { ADD_FAILURE(); });
+    gone.receive({link(3)});
+  }
+  scheduler.runPending();
+}
+
 }  // namespace
 }  // namespace quellix::testing

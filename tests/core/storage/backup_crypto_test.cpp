@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +125,48 @@ TEST(BackupCryptoTest, TheKeyIsCreatedOnceAndKeptInTheSecureStore) {
   MemorySecureStore broken;
   broken.setFailWrites(true);
   EXPECT_THROW(buildEncryptedBackupWrapper(broken, sampleDocument()), Error);
+}
+
+// Backups sealed under an earlier key of the installation keep opening; new ones use the current key.
+TEST(BackupCryptoTest, ABackupOpensUnderWhicheverOfTheKeysSealedIt) {
+  MemorySecureStore earlierStore;
+  const Json doc = sampleDocument();
+  const Json sealedEarlier = buildEncryptedBackupWrapper(earlierStore, doc);
+  const std::string earlierKey = *earlierStore.read(kBackupKeyName);
+
+  MemorySecureStore store;
+  const Json sealedNow = buildEncryptedBackupWrapper(store, doc);
+  const std::string currentKey = *store.read(kBackupKeyName);
+  EXPECT_THROW(decryptBackupWrapper(store, sealedEarlier), Error);
+  ASSERT_TRUE(keepEarlierBackupKeys(store, earlierKey));
+  EXPECT_EQ(decryptBackupWrapper(store, sealedEarlier), doc);
+  EXPECT_EQ(decryptBackupWrapper(store, sealedNow), doc);
+  EXPECT_EQ(*store.read(kBackupKeyName), currentKey);
+  EXPECT_THROW(decryptBackupWrapper(earlierStore, buildEncryptedBackupWrapper(store, doc)), Error);
+  // A backup sealed under none of them is still refused, and left as it was.
+  const Json foreign = buildEncryptedBackupWrapper(*std::make_unique<MemorySecureStore>(), doc);
+  const Json foreignCopy = foreign;
+  EXPECT_THROW(decryptBackupWrapper(store, foreign), Error);
+  EXPECT_EQ(foreign, foreignCopy);
+
+  // Each key is kept once, the current one never; a text that holds no key is not kept at all.
+  const std::string third = crypto::base64Encode(crypto::randomBytes(32));
+  EXPECT_TRUE(keepEarlierBackupKeys(store, earlierKey + " " + currentKey + " " + third));
+  EXPECT_EQ(store.read(kEarlierBackupKeysName), earlierKey + " " + third);
+  for (const std::string& notAKey :
+       {std::string(), std::string("not base64!"), crypto::base64Encode(crypto::randomBytes(16)), third + " x"}) {
+    EXPECT_FALSE(keepEarlierBackupKeys(store, notAKey)) << notAKey;
+  }
+  EXPECT_EQ(store.read(kEarlierBackupKeysName), earlierKey + " " + third);
+  const BackupKeys keys = loadBackupKeys(store);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0], crypto::base64Decode(currentKey));
+  EXPECT_EQ(keys[1], crypto::base64Decode(earlierKey));
+
+  // A store that loses what it is given is reported, so the caller keeps its own copy.
+  MemorySecureStore refusing;
+  refusing.setFailWrites(true);
+  EXPECT_THROW(keepEarlierBackupKeys(refusing, earlierKey), Error);
 }
 
 TEST(BackupCryptoTest, RacingFirstUsesEndWithOneKey) {

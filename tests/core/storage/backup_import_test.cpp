@@ -401,6 +401,22 @@ TEST_F(BackupImportTest, AnEnvelopeFromAnotherInstallationCannotBeOpened) {
   EXPECT_EQ(f.snapshot(), before);
 }
 
+// The keychain and the private file each held a key: a backup sealed under the one that is not
+// current comes back once that key is kept among the installation's earlier keys.
+TEST_F(BackupImportTest, ABackupSealedUnderAnEarlierKeyOfThisInstallationComesBack) {
+  const Json envelope = exportedDocument(true);
+  const Json before = f.contents();
+  SecureStore& store = f.storage().secureStore();
+  const std::string earlier = *store.read(kBackupKeyName);
+  store.remove(kBackupKeyName);
+  loadOrCreateAes256Key(store);
+  EXPECT_TRUE(f.importNow(write("earlier.json", envelope)).starts_with(kDecrypt));
+  ASSERT_TRUE(keepEarlierBackupKeys(store, earlier));
+  f.service().clearAllData();
+  EXPECT_EQ(f.importNow(write("earlier-again.json", envelope)), "");
+  EXPECT_EQ(f.contents(), before);
+}
+
 TEST_F(BackupImportTest, AFailedWriteKeepsTheDataAndNamesTheEmergencyCopy) {
   Json doc = exportedDocument();
   doc["products"][1]["sku"] = doc["products"][0]["sku"];  // the unique SKU index refuses the second
