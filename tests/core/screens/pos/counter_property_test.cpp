@@ -10,6 +10,7 @@
 #include "core/inventory/inventory_fixture.h"
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/app_localizations_delegate.h"
+#include "core/platform/platform_providers.h"
 #include "core/screens/pos/payment_dialog_state.h"
 #include "core/screens/pos/sale_completion.h"
 #include "core/state/runtime_providers.h"
