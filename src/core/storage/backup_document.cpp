@@ -1183,7 +1183,7 @@ void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed, const
     TransactionSearchText::ensure(db);
     ProductSearchLog::ensure(db);
     // A backup of older books may carry parties whose balance disagrees with their ledger.
-    PartyBalances::reconcile(db);
+    PartyBalances::reconcileWhenNextOpened(db);
     if (beforeCommit) beforeCommit();
   });
 }
