@@ -122,7 +122,7 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
       container_(container),
       theme_(theme),
       l10n_(l10n),
-      state_(amountToCollect),
+      state_(amountToCollect, l10n),
       money_(posMoneyFormat(container.read(currencyProvider))) {
   setObjectName(QStringLiteral("paymentDialog"));
   setAttribute(Qt::WA_StyledBackground);

@@ -1,12 +1,11 @@
 #include "core/accounting/accounting_service.h"
 
-#include <cmath>
 #include <utility>
 
+#include "core/accounting/journal_posting.h"
 #include "core/platform/auth_service.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
-#include "core/util/number_text.h"
 
 namespace quellix {
 
@@ -21,31 +20,9 @@ db::Database& AccountingService::database() const { return storage_->database();
 CreatorAttribution AccountingService::creatorAttribution() const { return CreatorAttribution::current(auth_.get()); }
 
 void AccountingService::postEntry(db::Database& db, JournalEntry& entry) {
-  double debit = 0;
-  double credit = 0;
-  for (const JournalLine& line : entry.lines) {
-    debit += line.debit;
-    credit += line.credit;
-  }
-  // Written so that a NaN or infinite side fails too: such an entry would poison every balance
-  // it touched.
-  if (!(std::fabs(debit - credit) <= kBalanceTolerance)) {
-    throw Error("Transaction is not balanced! Debit: " + shortestDoubleText(debit) +
-                ", Credit: " + shortestDoubleText(credit));
-  }
-  entry.totalAmount = debit;
-
-  auto entries = db.collection<JournalEntry>();
-  auto ledgers = db.collection<Ledger>();
-  entries.put(entry);
-  for (const JournalLine& line : entry.lines) {
-    if (!line.ledgerId) continue;
-    // Read afresh for every line, so two lines on one ledger both count.
-    auto ledger = ledgers.get(*line.ledgerId);
-    if (!ledger) continue;
-    ledger->currentBalance += line.debit - line.credit;
-    ledgers.put(*ledger);
-  }
+  entry.totalAmount = journal_posting::roundToCentsAndCheck(entry);
+  db.collection<JournalEntry>().put(entry);
+  journal_posting::moveLedgers(db, entry);
 }
 
 void AccountingService::recordTransaction(JournalEntry& entry) {

@@ -28,8 +28,6 @@ class AccountingService {
  public:
   static constexpr int64_t kJournalPageSize = 20;
   static constexpr int64_t kRecentEntries = 5;
-  // Debits and credits may differ by this much and still post.
-  static constexpr double kBalanceTolerance = 0.01;
 
   // `auth` may be null: postings are then attributed to "System".
   AccountingService(std::shared_ptr<LocalStorageService> storage, std::shared_ptr<const AuthService> auth,

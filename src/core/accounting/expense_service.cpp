@@ -13,6 +13,7 @@
 #include "core/platform/auth_service.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -56,13 +57,16 @@ void ExpenseService::createExpense(Expense& expense) {
     e.updatedAt = now;
     if (e.expenseNumber.empty()) allocateExpenseNumberInTxn(db, e);
 
+    // Posted in whole cents, the payment being exactly the cost and the tax as posted.
+    const int64_t amountCents = money::toCents(e.amount);
+    const int64_t taxCents = money::toCents(e.taxAmount);
     JournalLine cost;
     cost.ledgerId = e.expenseLedgerId;
-    cost.debit = e.amount;
+    cost.debit = money::fromCents(amountCents);
     cost.description = e.notes;
     JournalLine payment;
     payment.ledgerId = e.paymentLedgerId;
-    payment.credit = e.amount + e.taxAmount;
+    payment.credit = money::fromCents(amountCents + taxCents);
     payment.description = "Payment for " + e.expenseNumber;
 
     JournalEntry entry;
@@ -70,7 +74,7 @@ void ExpenseService::createExpense(Expense& expense) {
     if (e.taxAmount > 0) {
       JournalLine tax;
       tax.ledgerId = accounting_->getOrCreateTaxReceivableLedger(e.orgId).id;
-      tax.debit = e.taxAmount;
+      tax.debit = money::fromCents(taxCents);
       tax.description = "Input Tax Credit";
       entry.lines.push_back(tax);
     }

@@ -11,6 +11,7 @@
 #include "core/platform/auth_service.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -77,7 +78,11 @@ PayrollEntry PayrollService::processPayroll(const PayrollRun& run) {
     entry.narration = "Payroll Run: " + name + " for " + run.salaryMonth + " " +
                       (run.notes && !run.notes->empty() ? "- " + *run.notes : std::string());
     entry.lines.push_back(line(salaryLedger->id, run.grossSalary, 0, "Salary for " + name + " (" + run.salaryMonth + ")"));
-    entry.lines.push_back(line(run.paymentLedgerId, 0, run.netAmount, "Payment to " + name));
+    // Paid in whole cents: what the gross salary leaves after the deductions, as posted.
+    const int64_t paidCents = money::toCents(run.grossSalary) -
+                              (run.deductedTax > 0 ? money::toCents(run.deductedTax) : 0) -
+                              (run.otherDeductions > 0 ? money::toCents(run.otherDeductions) : 0);
+    entry.lines.push_back(line(run.paymentLedgerId, 0, money::fromCents(paidCents), "Payment to " + name));
     if (run.deductedTax > 0) entry.lines.push_back(line(tdsLedger->id, 0, run.deductedTax, "TDS Withheld for " + name));
     if (run.otherDeductions > 0) {
       const Ledger other = accounting_->getOrCreateLedgerInTransaction(

@@ -9,6 +9,7 @@
 #include "core/accounting/date_range.h"
 #include "core/model/ledger_day_totals.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -87,8 +88,10 @@ void AccountingService::performYearEndClose(const std::string& orgId, const Date
       for (const Ledger& ledger : ledgers) {
         if (groups.count(ledger.groupId) == 0) continue;
         const auto found = balances.find(ledger.id);
-        const double balance = found == balances.end() ? 0 : found->second;
-        if (!(std::fabs(balance) > kRoundingNoise)) continue;
+        // Closed in whole cents, as everything is posted: a balance of less than half a cent
+        // (left by books kept before) is not worth a line.
+        const double balance = found == balances.end() ? 0 : money::roundToCents(found->second);
+        if (balance == 0) continue;
         JournalLine line;
         line.ledgerId = ledger.id;
         if (balance > 0) {

@@ -6,6 +6,7 @@
 
 #include "core/formatting/currency.h"
 #include "core/util/error.h"
+#include "core/util/number_text.h"
 
 namespace quellix {
 
@@ -40,6 +41,9 @@ MoneyFormat MoneyFormat::create(const std::string& locale, const std::string& sy
 }
 
 std::string MoneyFormat::format(double amount) const {
+  // An amount that rounds to nothing is a zero, never "-0.00" (a ledger left at -0.001 by earlier
+  // books, or a sum that cancels out in doubles).
+  if (roundHalfAwayFromZero(amount, impl_->decimalDigits) == 0) amount = 0.0;
   UErrorCode status = U_ZERO_ERROR;
   const icu::number::FormattedNumber formatted = impl_->formatter.formatDouble(amount, status);
   const icu::UnicodeString text = formatted.toString(status);

@@ -59,6 +59,8 @@ void CustomerService::createCustomer(Customer& customer) {
     Ledger ledger = party_accounts::newPartyLedger(c.orgId, ledgerNameFor(c.name), group.id);
     db.collection<Ledger>().put(ledger);
     c.ledgerId = ledger.id;
+    // Its balance is its ledger's, which only the opening entry moves.
+    c.currentBalance = 0;
     db.collection<Customer>().put(c);
     if (!equity) return;
     JournalEntry entry = party_accounts::openingBalanceEntry(
@@ -67,6 +69,7 @@ void CustomerService::createCustomer(Customer& customer) {
         c.openingBalance, ledger.id, equity->id, /*partyDebitWhenPositive=*/true, now);
     creator.stamp(entry);
     accounting_->recordJournalEntry(entry);
+    c = *db.collection<Customer>().get(c.id);
   });
   customer = std::move(c);
 }

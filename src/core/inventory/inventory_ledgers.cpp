@@ -4,10 +4,12 @@
 
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/creator_attribution.h"
+#include "core/accounting/journal_posting.h"
 #include "core/accounting/well_known_accounts.h"
 #include "core/inventory/inventory_service.h"
 #include "core/platform/auth_service.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -84,17 +86,10 @@ void InventoryService::storeEntryAndMoveLedgers(db::Database& db, JournalEntry& 
       throw Error("The stock posting was refused: its amounts are not valid numbers.");
     }
   }
+  journal_posting::roundToCentsAndCheck(entry);
+  entry.totalAmount = money::roundToCents(entry.totalAmount);
   db.collection<JournalEntry>().put(entry);
-  auto ledgers = db.collection<Ledger>();
-  for (const JournalLine& line : entry.lines) {
-    if (!line.ledgerId) continue;
-    // Read inside the transaction for every line, so nothing stored meanwhile is overwritten and
-    // two lines on one ledger both count.
-    std::optional<Ledger> ledger = ledgers.get(*line.ledgerId);
-    if (!ledger) continue;
-    ledger->currentBalance += line.debit - line.credit;
-    ledgers.put(*ledger);
-  }
+  journal_posting::moveLedgers(db, entry);
 }
 
 }  // namespace quellix

@@ -105,7 +105,15 @@ InventoryService::InventoryService(std::shared_ptr<LocalStorageService> storage,
 
 db::Database& InventoryService::database() const { return storage_->database(); }
 
+std::optional<std::string> InventoryService::priceRefusal(const Product& product) {
+  // Written so that a NaN price is refused too.
+  if (!(product.sellingPrice >= 0)) return "Selling Price: Must not be negative";
+  if (!(product.costPrice >= 0)) return "Cost Price: Must not be negative";
+  return std::nullopt;
+}
+
 Product InventoryService::createProduct(Product product) {
+  if (const std::optional<std::string> refusal = priceRefusal(product)) throw Error(*refusal);
   const DateTime now = clock_.now();
   product.createdAt = now;
   product.updatedAt = now;

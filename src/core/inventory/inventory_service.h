@@ -67,8 +67,11 @@ class InventoryService {
   // --- Products ---
 
   // Stores a new product stamped as created now and waiting for upload, with a fresh sync id
-  // unless it has one. A second product with the same SKU in the organisation is refused.
+  // unless it has one. A second product with the same SKU in the organisation is refused, and so
+  // is a negative selling or cost price (a negative cost would put negative value into the books).
   Product createProduct(Product product);
+  // Why a new product's prices cannot be stored, in the product form's words, or nothing.
+  static std::optional<std::string> priceRefusal(const Product& product);
   // Stores the product as given, stamped as changed now and waiting for upload.
   void updateProduct(Product& product);
   // Reads the product afresh inside one write transaction, lets `change` set the fields it owns
@@ -150,7 +153,8 @@ class InventoryService {
   // Builds a journal entry dated `date` and stamped now, attributed to the signed-in account.
   JournalEntry journalEntry(const std::string& orgId, DateTime date, DateTime now, std::string voucherNumber,
                             std::string narration, double totalAmount, bool attribute) const;
-  // Stores the entry and moves each line's ledger, read afresh, by debit − credit.
+  // Stores the entry with its lines in whole cents (it must balance in them) and moves each line's
+  // ledger, read afresh, by debit − credit; the parties owning a moved ledger follow it.
   static void storeEntryAndMoveLedgers(db::Database& db, JournalEntry& entry);
 
   // Well-known ledgers, found by name or created in a transaction of their own before the posting.

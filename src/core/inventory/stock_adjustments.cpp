@@ -6,6 +6,7 @@
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/posting_checks.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -38,6 +39,9 @@ void InventoryService::recordAdjustment(const AdjustmentRequest& request) {
     if (picked.remaining > kStockTolerance) value += picked.remaining * averageUnitCost;
     unitCost = value / magnitude;
   }
+
+  // Booked, and moved on the stock's value, in whole cents; the unit cost keeps its precision.
+  value = money::roundToCents(value);
 
   const std::string voucher = "ADJ-" + std::to_string(request.adjustmentDate.millisecondsSinceEpoch());
   // Adjustments carry no creator.

@@ -8,6 +8,7 @@
 #include "core/model/vendor.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -81,6 +82,8 @@ void InventoryService::recordIncoming(const IncomingStock& in) {
   posting::requireFinite(in.unitCost, "The unit cost");
   const DateTime now = clock_.now();
   const UnitConversion c = convertToBaseUnit(product, in.transactionUnit, in.quantity, in.unitCost);
+  // The batch's value is what the journal books, in whole cents; its unit cost keeps its precision.
+  const double total = money::roundToCents(c.total);
 
   StockEntry entry;
   entry.orgId = in.orgId;
@@ -89,7 +92,7 @@ void InventoryService::recordIncoming(const IncomingStock& in) {
   entry.quantity = c.baseQuantity;
   entry.remainingQuantity = c.baseQuantity;  // a new open batch
   entry.unitCost = c.baseUnitCost;
-  entry.totalValue = c.total;
+  entry.totalValue = total;
   entry.transactionUnit = c.unit;
   entry.transactionQuantity = in.quantity;
   entry.transactionUnitCost = in.unitCost;
@@ -126,20 +129,21 @@ void InventoryService::recordIncoming(const IncomingStock& in) {
 
   const std::string ms = std::to_string(now.millisecondsSinceEpoch());
   const std::string what = product.name + " - " + quantityText(product, c);
-  JournalEntry journal =
-      in.opening ? journalEntry(in.orgId, now, now, "OP-" + ms, "Opening Stock: " + what, c.total, true)
-                 : journalEntry(in.orgId, now, now, "PUR-" + ms, "Purchase: " + what, c.total, true);
-  journal.lines = {posting::debit(inventory.id, c.total, (in.opening ? "Opening stock: " : "Purchase: ") + product.name),
-                   posting::credit(creditLedger.id, c.total, creditDescription)};
+  JournalEntry journal = in.opening
+                             ? journalEntry(in.orgId, now, now, "OP-" + ms, "Opening Stock: " + what, total, true)
+                             : journalEntry(in.orgId, now, now, "PUR-" + ms, "Purchase: " + what, total, true);
+  journal.lines = {posting::debit(inventory.id, total, (in.opening ? "Opening stock: " : "Purchase: ") + product.name),
+                   posting::credit(creditLedger.id, total, creditDescription)};
   const InventoryValuationMethod method = valuationMethodOf(product, storage_->getOrganization());
 
   db::Database& db = database();
   db.write([&] {
     storeEntryAndMoveLedgers(db, journal);
+    // A vendor with a ledger of its own follows that ledger; one without keeps its own balance.
     if (vendor) {
       auto vendors = db.collection<Vendor>();
       if (std::optional<Vendor> stored = vendors.get(vendor->id)) {
-        stored->currentBalance += c.total;
+        if (!stored->ledgerId) stored->currentBalance += total;
         stored->updatedAt = now;
         vendors.put(*stored);
       }
@@ -151,7 +155,7 @@ void InventoryService::recordIncoming(const IncomingStock& in) {
     if (!current) throw Error("Product not found");
     updateCostPrice(*current, c.baseQuantity, c.baseUnitCost, method);
     current->currentStock += c.baseQuantity;
-    current->stockValue += c.total;
+    current->stockValue += total;
     current->updatedAt = now;
     entry.runningStock = current->currentStock;
     entry.runningStockValue = current->stockValue;

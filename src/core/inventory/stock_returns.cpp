@@ -9,15 +9,12 @@
 #include "core/model/customer.h"
 #include "core/model/vendor.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 #include "core/util/number_text.h"
 
 namespace quellix {
 
 namespace {
-
-// A purchase return's gain or loss gets a line of its own once it amounts to a cent: below half a
-// cent it is rounding. A whole cent left out would leave the entry, and the books, a cent apart.
-constexpr double kHalfCent = 0.005;
 
 void requireReturnQuantity(double quantity) {
   posting::requireFinite(quantity, "The return quantity");
@@ -32,12 +29,13 @@ void InventoryService::recordSalesReturn(const SalesReturnRequest& request) {
   requireReturnQuantity(q);
   posting::requireFinite(request.refundAmount, "The refund amount");
   if (request.restockUnitCost) posting::requireFinite(*request.restockUnitCost, "The restock unit cost");
-  const double refund = request.refundAmount;
+  // Posted amounts are whole cents; the restock's unit cost keeps its precision.
+  const double refund = money::roundToCents(request.refundAmount);
   const DateTime now = clock_.now();
   const std::string ms = std::to_string(now.millisecondsSinceEpoch());
 
   const double restockUnitCost = request.restockUnitCost.value_or(product.costPrice);
-  const double restockValue = q * restockUnitCost;
+  const double restockValue = money::roundToCents(q * restockUnitCost);
 
   StockEntry entry;
   entry.orgId = request.orgId;
@@ -103,7 +101,8 @@ void InventoryService::recordSalesReturn(const SalesReturnRequest& request) {
     products.put(*current);
     db.collection<StockEntry>().put(entry);
 
-    if (customer) {
+    // A customer with a ledger of its own follows that ledger; one without keeps its own balance.
+    if (customer && !customer->ledgerId) {
       auto customers = db.collection<Customer>();
       if (std::optional<Customer> stored = customers.get(customer->id)) {
         stored->currentBalance -= refund;
@@ -118,7 +117,7 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
   const double q = request.quantity;
   requireReturnQuantity(q);
   posting::requireFinite(request.refundAmount, "The refund amount");
-  const double refund = request.refundAmount;
+  const double refund = money::roundToCents(request.refundAmount);
   const DateTime now = clock_.now();
   const std::string ms = std::to_string(now.millisecondsSinceEpoch());
 
@@ -135,7 +134,9 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
       draw.merge(calculateStockConsumption(request.orgId, product.id, picked.remaining, draw));
     }
   }
-  const double drawnCost = draw.totalCost;
+  // "Inventory" is credited, and the stock's value falls by, the drawn cost in whole cents, so the
+  // two stay equal; the movement's unit cost keeps the draw's precision.
+  const double drawnCost = money::roundToCents(draw.totalCost);
 
   StockEntry entry;
   entry.orgId = request.orgId;
@@ -143,7 +144,7 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
   entry.type = StockEntryType::returnOut;
   entry.quantity = -q;
   entry.remainingQuantity = 0;
-  entry.unitCost = posting::perUnit(drawnCost, q);
+  entry.unitCost = posting::perUnit(draw.totalCost, q);
   entry.totalValue = -drawnCost;
   entry.transactionUnit = product.unit;
   entry.transactionQuantity = q;
@@ -172,8 +173,9 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
                                         std::max(refund, drawnCost), true);
   debitNote.lines = {posting::debit(settlement.id, refund, "Refund/Credit from Vendor"),
                      posting::credit(inventory.id, drawnCost, "Inventory Return")};
-  const double difference = refund - drawnCost;
-  if (std::fabs(difference) >= kHalfCent) {
+  // Both sides are whole cents: any difference left is a gain or a loss, and the entry balances.
+  const double difference = money::roundToCents(refund - drawnCost);
+  if (difference != 0) {
     if (difference > 0) {
       const Ledger gain = ledgerByName(request.orgId, accounts::kGainOnPurchaseReturn, "Other Income");
       debitNote.lines.push_back(posting::credit(gain.id, difference, "Gain on Return"));
@@ -201,7 +203,8 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
     products.put(*current);
     db.collection<StockEntry>().put(entry);
 
-    if (vendor) {
+    // A vendor with a ledger of its own follows that ledger; one without keeps its own balance.
+    if (vendor && !vendor->ledgerId) {
       auto vendors = db.collection<Vendor>();
       if (std::optional<Vendor> stored = vendors.get(vendor->id)) {
         stored->currentBalance -= refund;

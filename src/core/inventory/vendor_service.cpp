@@ -14,6 +14,7 @@
 #include "core/platform/auth_service.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 #include "core/util/number_text.h"
 
 namespace quellix {
@@ -60,6 +61,8 @@ void VendorService::createVendor(Vendor& vendor) {
     Ledger ledger = party_accounts::newPartyLedger(v.orgId, ledgerNameFor(v.name), group.id);
     db.collection<Ledger>().put(ledger);
     v.ledgerId = ledger.id;
+    // Its balance is its ledger's, which only the opening entry moves.
+    v.currentBalance = 0;
     db.collection<Vendor>().put(v);
     if (!equity) return;
     JournalEntry entry = party_accounts::openingBalanceEntry(
@@ -68,6 +71,7 @@ void VendorService::createVendor(Vendor& vendor) {
         v.openingBalance, ledger.id, equity->id, /*partyDebitWhenPositive=*/false, now);
     creator.stamp(entry);
     accounting_->recordJournalEntry(entry);
+    v = *db.collection<Vendor>().get(v.id);
   });
   vendor = std::move(v);
 }
@@ -120,11 +124,15 @@ Vendor VendorService::getOrCreateVendor(const std::string& orgId, const std::str
   return vendor;
 }
 
-void VendorService::recordPayment(const std::string& orgId, int64_t vendorId, double amount, int64_t paymentLedgerId,
-                                  DateTime date, const std::optional<std::string>& notes) {
+void VendorService::recordPayment(const std::string& orgId, int64_t vendorId, double typedAmount,
+                                  int64_t paymentLedgerId, DateTime date, const std::optional<std::string>& notes) {
   // A zero, negative or non-numeric payment would post nonsense to both ledgers and use up a
-  // number; an amount above what is owed is a legitimate advance.
-  if (!std::isfinite(amount) || amount <= 0) throw Error("The payment amount must be a number greater than 0.");
+  // number; an amount above what is owed is a legitimate advance. It is paid in whole cents.
+  if (!std::isfinite(typedAmount) || typedAmount <= 0) {
+    throw Error("The payment amount must be a number greater than 0.");
+  }
+  const double amount = money::roundToCents(typedAmount);
+  if (amount <= 0) throw Error("The payment amount must be a number greater than 0.");
 
   db::Database& db = storage_->database();
   const auto vendor = db.collection<Vendor>().get(vendorId);
@@ -170,9 +178,10 @@ void VendorService::recordPayment(const std::string& orgId, int64_t vendorId, do
     creator.stamp(entry);
     entry.lines = {debit, credit};
 
-    payee->currentBalance -= amount;
-    payee->updatedAt = now;
+    // The posting lowers the vendor's balance with its ledger.
     accounting_->recordJournalEntry(entry);
+    payee = db.collection<Vendor>().get(vendorId);
+    payee->updatedAt = now;
     db.collection<Vendor>().put(*payee);
   });
 }

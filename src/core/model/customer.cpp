@@ -24,6 +24,8 @@ std::shared_ptr<const db::Schema<Customer>> Customer::schema() {
         .field("updatedAt", &Customer::updatedAt)
         .field("notes", &Customer::notes);
     s->index("orgId", {{"orgId", db::IndexKind::hash}})
+        // Every posting to a ledger finds the party that owns it, to move its balance along.
+        .index("ledgerId", {{"ledgerId", db::IndexKind::hash}})
         // The customer list: an organisation's active customers in the order of their name sort
         // (letter case ignored first), so a page reads its entries here, not the table; with the
         // texts a search looks in (the phone as typed, the e-mail folded), a search is answered

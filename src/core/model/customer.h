@@ -45,6 +45,7 @@ class CustomerQuery : public db::QueryBuilder<Customer, CustomerQuery> {
   using QueryBuilder::QueryBuilder;
   CustomerQuery& orgIdEqualTo(const std::string& orgId) { return equalTo("orgId", orgId); }
   CustomerQuery& isActiveEqualTo() { return equalTo("isActive", true); }
+  CustomerQuery& ledgerIdEqualTo(int64_t ledgerId) { return equalTo("ledgerId", ledgerId); }
   CustomerQuery& nameContains(const std::string& text) { return contains("name", text, false); }
   // A phone is matched only as typed.
   CustomerQuery& phoneContains(const std::string& text) { return contains("phone", text, true); }

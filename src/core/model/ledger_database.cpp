@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/model/kept_totals.h"
+#include "core/model/party_balances.h"
 #include "core/model/product_search_log.h"
 #include "core/model/stock_movement_counts.h"
 #include "core/model/transaction_search_text.h"
@@ -34,6 +35,12 @@ std::unique_ptr<db::Database> openLedgerDatabase(const std::string& path, Schedu
     }
   } catch (const std::exception& e) {
     Logger::warning(std::string("The kept counts and totals could not be built: ") + e.what());
+  }
+  // Books kept before the parties followed their ledgers may show a debt twice, differently.
+  try {
+    if (!options.readOnly && !PartyBalances::reconciled(*db)) PartyBalances::reconcile(*db);
+  } catch (const std::exception& e) {
+    Logger::warning(std::string("The parties' balances could not be brought to their ledgers: ") + e.what());
   }
   return db;
 }

@@ -19,6 +19,8 @@ std::shared_ptr<const db::Schema<Vendor>> Vendor::schema() {
         .field("createdAt", &Vendor::createdAt)
         .field("updatedAt", &Vendor::updatedAt);
     s->index("orgId", {{"orgId", db::IndexKind::hash}})
+        // Every posting to a ledger finds the party that owns it, to move its balance along.
+        .index("ledgerId", {{"ledgerId", db::IndexKind::hash}})
         .index("name", {{"name", db::IndexKind::value, false}})
         .index("createdAt", {{"createdAt", db::IndexKind::value}})
         .index("updatedAt", {{"updatedAt", db::IndexKind::value}});

@@ -40,6 +40,7 @@ class VendorQuery : public db::QueryBuilder<Vendor, VendorQuery> {
   using QueryBuilder::QueryBuilder;
   VendorQuery& orgIdEqualTo(const std::string& orgId) { return equalTo("orgId", orgId); }
   VendorQuery& isActiveEqualTo() { return equalTo("isActive", true); }
+  VendorQuery& ledgerIdEqualTo(int64_t ledgerId) { return equalTo("ledgerId", ledgerId); }
   VendorQuery& nameEqualTo(const std::string& name) { return equalTo("name", name, false); }
   VendorQuery& nameContains(const std::string& text) { return contains("name", text, false); }
   VendorQuery& phoneContains(const std::string& text) { return contains("phone", text, true); }

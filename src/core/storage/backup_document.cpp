@@ -26,6 +26,7 @@
 #include "core/db/sql_builder.h"
 #include "core/model/kept_totals.h"
 #include "core/model/ledger_day_totals.h"
+#include "core/model/party_balances.h"
 #include "core/model/product_search_log.h"
 #include "core/model/read_model_query.h"
 #include "core/model/stock_movement_counts.h"
@@ -1186,6 +1187,8 @@ void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed, const
     StockMovementCounts::ensure(db);
     TransactionSearchText::ensure(db);
     ProductSearchLog::ensure(db);
+    // A backup of older books may carry parties whose balance disagrees with their ledger.
+    PartyBalances::reconcileWhenNextOpened(db);
     if (beforeCommit) beforeCommit();
   });
 }

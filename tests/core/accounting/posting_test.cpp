@@ -3,6 +3,7 @@
 
 #include "accounting_fixture.h"
 #include "core/accounting/creator_attribution.h"
+#include "core/util/number_text.h"
 
 namespace quellix::testing {
 namespace {
@@ -30,8 +31,13 @@ TEST_F(PostingTest, UnbalancedEntriesFailWithBothSumsAndStoreNothing) {
       {100, 99.99, "Transaction is not balanced! Debit: 100.0, Credit: 99.99"},
       {0.02, 0, "Transaction is not balanced! Debit: 0.02, Credit: 0.0"},
       {nan, nan, "Transaction is not balanced! Debit: NaN, Credit: NaN"},
-      {0.01, 0, ""},
+      // Every line is posted in whole cents, and the entry must balance exactly in them.
+      {0.01, 0, "Transaction is not balanced! Debit: 0.01, Credit: 0.0"},
+      {0.005, 0, "Transaction is not balanced! Debit: 0.01, Credit: 0.0"},
       {0.01, 0.01, ""},
+      {100.004, 100, ""},
+      {10.005, 10.01, ""},
+      {0.004, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.debit << " / " << c.credit);
@@ -42,6 +48,10 @@ TEST_F(PostingTest, UnbalancedEntriesFailWithBothSumsAndStoreNothing) {
     if (*c.message == '\0') {
       accounting_->recordTransaction(e);
       EXPECT_EQ(entryCount(), before + 1);
+      const JournalEntry stored = *db().collection<JournalEntry>().get(e.id);
+      EXPECT_EQ(stored.lines[0].debit, roundHalfAwayFromZero(c.debit, 2));
+      EXPECT_EQ(stored.totalAmount, stored.lines[0].debit);
+      EXPECT_EQ(balance(cash), cashBefore + stored.lines[0].debit);
       continue;
     }
     try {

@@ -128,6 +128,7 @@ TEST_F(ReportsTest, BalanceSheetThroughTheEndOfTheDay) {
   sale(500, DateTime::local(2024, 6, 15, 15));
   sale(40, DateTime::local(2024, 6, 16));  // the next day: not yet
   post({line(salary, 100, 0), line(ledger("TDS Payable").id, 0, 10), line(cash, 0, 90)}, DateTime::local(2024, 6, 3));
+  // Posted in whole cents, a fraction of a cent is nothing.
   post({line(bank.id, 0.0009, 0)}, DateTime::local(2024, 6, 4));
   post({line(misc.id, 0.0009, 0)}, DateTime::local(2024, 6, 4));
 
@@ -137,10 +138,10 @@ TEST_F(ReportsTest, BalanceSheetThroughTheEndOfTheDay) {
   EXPECT_DOUBLE_EQ(sheet.assets[0].currentBalance, 410);
   EXPECT_EQ(names(sheet.liabilities), (std::vector<std::string>{"TDS Payable"}));
   EXPECT_TRUE(sheet.equity.empty());
-  EXPECT_NEAR(sheet.incomeExpenseNet, -500 + 100 + 0.0009, 1e-9);
+  EXPECT_NEAR(sheet.incomeExpenseNet, -500 + 100, 1e-9);
   EXPECT_DOUBLE_EQ(sheet.totalAssets(), 410);
   EXPECT_DOUBLE_EQ(sheet.totalLiabilities(), 10);
-  EXPECT_NEAR(sheet.totalEquity(), 400 - 0.0009, 1e-9);
+  EXPECT_NEAR(sheet.totalEquity(), 400, 1e-9);
   EXPECT_TRUE(sheet.isBalanced());
   EXPECT_EQ(db().collection<Ledger>().get(cash)->currentBalance, 450) << "the stored ledger is left as it is";
 }

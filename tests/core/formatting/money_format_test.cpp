@@ -42,6 +42,10 @@ TEST(MoneyFormatTest, RoundsHalfAwayFromZeroOnTheDecimalValue) {
   EXPECT_EQ(npr.format(-0.125), "-\u0930\u0941 0.13");
   EXPECT_EQ(npr.format(0.005), "\u0930\u0941 0.01");
   EXPECT_EQ(moneyNumberFormat("JPY").format(2.5), "\u00A53");
+  // A zero is never negative: a negated 0 or an amount that rounds to nothing.
+  for (const double zero : {-0.0, -0.004, -0.00000001}) EXPECT_EQ(npr.format(zero), "\u0930\u0941 0.00") << zero;
+  EXPECT_EQ(moneyNumberFormat("JPY").format(-0.4), "\u00A50");
+  EXPECT_EQ(npr.format(-0.005), "-\u0930\u0941 0.01");
 }
 
 TEST(MoneyFormatTest, CompactAndSymbolLessForms) {

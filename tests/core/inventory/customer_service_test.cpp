@@ -114,8 +114,7 @@ TEST_F(CustomerServiceTest, RenameFollowsTheNameAndKeepsPostedBalances) {
     sale.voucherNumber = "INV-1";
     sale.lines = {JournalLine{customer.ledgerId, 40, 0, std::nullopt},
                   JournalLine{ledgerNamed("Opening Balance Equity")->id, 0, 40, std::nullopt}};
-    accounting_->recordJournalEntry(sale);
-    customers_.adjustBalanceInTransaction(customer.id, 40);
+    accounting_->recordJournalEntry(sale);  // the customer's balance follows its ledger
   });
 
   storage_.clock().advanceMilliseconds(5 * 60 * 1000);

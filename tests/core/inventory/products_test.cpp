@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "core/db/errors.h"
 #include "inventory_fixture.h"
@@ -72,6 +73,28 @@ TEST_F(ProductsTest, CreateAndUpdateMarkTheProductForUpload) {
   EXPECT_EQ(inventory_->getProductBySku(orgId(), "A")->id, created.id);
   EXPECT_FALSE(inventory_->getProductBySku(orgId(), "a").has_value());
   EXPECT_FALSE(inventory_->getProductById(777).has_value());
+
+  // A negative price or cost is refused whoever creates the product, as the product form does.
+  struct Refused {
+    double sellingPrice, costPrice;
+    const char* message;
+  };
+  for (const Refused& r :
+       {Refused{-40, 30, "Selling Price: Must not be negative"}, Refused{40, -0.01, "Cost Price: Must not be negative"},
+        Refused{std::nan(""), 0, "Selling Price: Must not be negative"}}) {
+    Product priced;
+    priced.orgId = orgId();
+    priced.sku = "N";
+    priced.sellingPrice = r.sellingPrice;
+    priced.costPrice = r.costPrice;
+    try {
+      inventory_->createProduct(priced);
+      ADD_FAILURE() << r.message;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+  }
+  EXPECT_EQ(db().collection<Product>().count(), 2);
 }
 
 TEST_F(ProductsTest, SearchMatchesNameSkuOrBrandAndPagesByThirty) {

@@ -151,20 +151,24 @@ TEST_F(StockReturnsTest, PurchaseReturnBooksTheDifferenceAsGainOrLoss) {
         {"Inventory", 0, 500, "Inventory Return"},
         {"Gain on Purchase Return", 0, 5, "Gain on Return"}},
        505},
-      // A cent either way is booked, or the entry would be a cent apart; less than half a cent is
-      // rounding.
+      // Every amount is posted in whole cents: a cent either way is booked, or the entry would be
+      // a cent apart. A refund is rounded half away from zero first.
       {500.01,
        {{"Cash", 500.01, 0, "Refund/Credit from Vendor"},
         {"Inventory", 0, 500, "Inventory Return"},
-        {"Gain on Purchase Return", 0, 500.01 - 500, "Gain on Return"}},
+        {"Gain on Purchase Return", 0, 0.01, "Gain on Return"}},
        500.01},
       {499.99,
        {{"Cash", 499.99, 0, "Refund/Credit from Vendor"},
         {"Inventory", 0, 500, "Inventory Return"},
-        {"Loss on Purchase Return", 500 - 499.99, 0, "Loss on Return"}},
+        {"Loss on Purchase Return", 0.01, 0, "Loss on Return"}},
        500},
-      {500.004, {{"Cash", 500.004, 0, "Refund/Credit from Vendor"}, {"Inventory", 0, 500, "Inventory Return"}}, 500.004},
-      {500.005, {{"Cash", 500.005, 0, "Refund/Credit from Vendor"}, {"Inventory", 0, 500, "Inventory Return"}}, 500.005},
+      {500.004, {{"Cash", 500, 0, "Refund/Credit from Vendor"}, {"Inventory", 0, 500, "Inventory Return"}}, 500},
+      {500.005,
+       {{"Cash", 500.01, 0, "Refund/Credit from Vendor"},
+        {"Inventory", 0, 500, "Inventory Return"},
+        {"Gain on Purchase Return", 0, 0.01, "Gain on Return"}},
+       500.01},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -182,7 +186,7 @@ TEST_F(StockReturnsTest, PurchaseReturnBooksTheDifferenceAsGainOrLoss) {
     EXPECT_DOUBLE_EQ(e.remainingQuantity, 0);
     EXPECT_DOUBLE_EQ(e.unitCost, 100);
     EXPECT_DOUBLE_EQ(e.totalValue, -500);
-    EXPECT_DOUBLE_EQ(*e.transactionUnitCost, c.refund / 5);
+    EXPECT_DOUBLE_EQ(*e.transactionUnitCost, c.lines.front().debit / 5);
     EXPECT_EQ(e.referenceType, "purchase_return");
     const Product after = product(p.id);
     EXPECT_DOUBLE_EQ(after.currentStock, 5);
@@ -192,6 +196,39 @@ TEST_F(StockReturnsTest, PurchaseReturnBooksTheDifferenceAsGainOrLoss) {
   }
   EXPECT_EQ(groupOf("Gain on Purchase Return"), "Income");  // no "Other Income" group
   EXPECT_EQ(groupOf("Loss on Purchase Return"), "Expenses");
+}
+
+// Under weighted average the drawn cost can have a fraction of a cent: 1 of 3 bought at 10.00,
+// 10.00 and 10.01 costs 10.00333. "Inventory" is credited, and the stock's value falls by, the
+// cost in cents, so the entry balances exactly and the two still agree.
+TEST_F(StockReturnsTest, PurchaseReturnPostsTheDrawnCostInCents) {
+  setValuation(InventoryValuationMethod::weightedAverage);
+  const Product p = addProduct("Ink");
+  for (const double cost : {10.0, 10.0, 10.01}) {
+    PurchaseRequest bought;
+    bought.orgId = orgId();
+    bought.productId = p.id;
+    bought.quantity = 1;
+    bought.unitCost = cost;
+    inventory_->recordPurchase(bought);
+  }
+  inventory_->recordPurchaseReturn(purchaseReturn(p, 1, 10));
+  const JournalEntry dn = entryStartingWith("DN-");
+  EXPECT_EQ(lines(dn), (std::vector<Line>{{"Cash", 10, 0, "Refund/Credit from Vendor"},
+                                          {"Inventory", 0, 10, "Inventory Return"}}));
+  EXPECT_DOUBLE_EQ(dn.totalAmount, 10);
+  const Product after = product(p.id);
+  EXPECT_DOUBLE_EQ(after.stockValue, 20.01);
+  EXPECT_DOUBLE_EQ(balance("Inventory"), after.stockValue);
+  const StockEntry e = movement(p, StockEntryType::returnOut);
+  EXPECT_DOUBLE_EQ(e.totalValue, -10);
+  EXPECT_NEAR(e.unitCost, 30.01 / 3, 1e-12);  // the unit cost keeps its precision
+
+  // A refund a cent above that cost books the cent as a gain.
+  inventory_->recordPurchaseReturn(purchaseReturn(p, 1, 10.01));
+  EXPECT_DOUBLE_EQ(balance("Gain on Purchase Return"), -0.01);
+  EXPECT_DOUBLE_EQ(balance("Inventory"), product(p.id).stockValue);
+  EXPECT_DOUBLE_EQ(product(p.id).stockValue, 10.01);
 }
 
 TEST_F(StockReturnsTest, PurchaseReturnNeedsTheStock) {

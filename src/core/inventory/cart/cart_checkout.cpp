@@ -8,15 +8,15 @@
 #include "core/inventory/customer_service_provider.h"
 #include "core/inventory/invoices/invoice_providers.h"
 #include "core/inventory/party_list_providers.h"
+#include "core/inventory/posting_checks.h"
 #include "core/storage/storage_providers.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 #include "core/util/number_text.h"
 
 namespace quellix {
 
 namespace {
-
-constexpr double kPaymentTolerance = 0.01;
 
 struct Party {
   int64_t id = 0;
@@ -24,18 +24,28 @@ struct Party {
   std::string type = "walkin";
 };
 
+// The cart's allocations in whole cents.
+std::vector<PaymentAllocation> allocationsInCents(const CartState& cart) {
+  std::vector<PaymentAllocation> allocations = cart.paymentAllocations;
+  for (PaymentAllocation& allocation : allocations) allocation.amount = money::roundToCents(allocation.amount);
+  return allocations;
+}
+
+// `amountPaid` is in whole cents already. Split allocations must come to exactly that many cents:
+// the sale debits each of them, and its entry balances to the cent.
 std::vector<PaymentAllocation> allocationsFor(const CartState& cart, double amountPaid) {
   if (cart.paymentMethod == PaymentMethod::split) {
-    double sum = 0;
-    for (const PaymentAllocation& allocation : cart.paymentAllocations) sum += allocation.amount;
-    if (std::abs(sum - amountPaid) > kPaymentTolerance) {
-      throw Error("Payment allocations (" + shortestDoubleText(sum) + ") do not match total paid amount (" +
-                  shortestDoubleText(amountPaid) + ").");
+    std::vector<PaymentAllocation> allocations = allocationsInCents(cart);
+    int64_t sumCents = 0;
+    for (const PaymentAllocation& allocation : allocations) sumCents += money::toCents(allocation.amount);
+    if (sumCents != money::toCents(amountPaid)) {
+      throw Error("Payment allocations (" + shortestDoubleText(money::fromCents(sumCents)) +
+                  ") do not match total paid amount (" + shortestDoubleText(amountPaid) + ").");
     }
-    return cart.paymentAllocations;
+    return allocations;
   }
   // The payment dialog hands over its single row with the ledger that receives it.
-  if (!cart.paymentAllocations.empty()) return cart.paymentAllocations;
+  if (!cart.paymentAllocations.empty()) return allocationsInCents(cart);
   if (amountPaid > 0) {
     PaymentAllocation allocation;
     allocation.method = cart.paymentMethod;
@@ -80,8 +90,12 @@ std::optional<InvoiceService::BatchPicks> batchPicksFor(const CartState& cart) {
 
 }  // namespace
 
-Invoice CartNotifier::checkout(const std::string& orgId, double amountPaid) {
+Invoice CartNotifier::checkout(const std::string& orgId, double typedAmountPaid) {
   if (state().items.empty()) throw Error("Cart is empty");
+  // Money at the counter is decided in whole cents: a sale paid 1000 + 1242.82 is paid in full
+  // whatever the sum of the two doubles comes to.
+  posting::requireFinite(typedAmountPaid, "The amount paid");
+  const double amountPaid = money::roundToCents(typedAmountPaid);
 
   Party party;
   if (state().selectedCustomer) {
@@ -101,7 +115,8 @@ Invoice CartNotifier::checkout(const std::string& orgId, double amountPaid) {
 
   const CartState cart = state();
   const double total = cart.grandTotal();
-  if (amountPaid < total && party.type == "walkin") {
+  const int64_t dueCents = money::toCents(total) - money::toCents(amountPaid);
+  if (dueCents > 0 && party.type == "walkin") {
     throw Error("Credit sales require a registered Customer. Please enter a name.");
   }
   std::vector<PaymentAllocation> allocations = allocationsFor(cart, amountPaid);
@@ -124,10 +139,8 @@ Invoice CartNotifier::checkout(const std::string& orgId, double amountPaid) {
   invoice.grandTotal = total;
   invoice.paidAmount = amountPaid;
   invoice.paymentMethod = cart.paymentMethod;
-  double balanceDue = total - amountPaid;
-  if (std::abs(balanceDue) < kPaymentTolerance) balanceDue = 0;
-  if (balanceDue > 0) {
-    invoice.balanceDue = balanceDue;
+  if (dueCents > 0) {
+    invoice.balanceDue = money::fromCents(dueCents);
     invoice.status = amountPaid > 0 ? InvoiceStatus::partiallyPaid : InvoiceStatus::confirmed;
   } else {
     invoice.balanceDue = 0;

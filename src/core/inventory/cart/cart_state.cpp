@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/util/number_text.h"
 #include "core/util/uuid.h"
 
 namespace quellix {
@@ -42,8 +43,8 @@ CartItem CartItem::copyWith(std::optional<std::vector<BatchSelection>> picks, st
 
 double CartState::roundMoney(double amount) const {
   if (!std::isfinite(amount)) return amount;
-  const double scale = std::pow(10.0, std::clamp(moneyDecimals, 0, 6));
-  return std::round(amount * scale) / scale;
+  // Half away from zero on the amount as it reads (1.005 is 1.01), as every amount of the books.
+  return roundHalfAwayFromZero(amount, std::clamp(moneyDecimals, 0, 6)) + 0.0;
 }
 
 double CartState::subtotal() const {

@@ -15,6 +15,7 @@
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
 #include "core/util/logger.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -168,6 +169,11 @@ ImportRowResult ExcelImportService::validateRow(const std::vector<XlsxCell>& cel
   product.minOrderQty = 1;
   product.syncStatus = 1;
 
+  // The product form refuses a negative price or cost, and so does the catalogue behind it.
+  if (const std::optional<std::string> refusal = InventoryService::priceRefusal(product)) {
+    row.error = *refusal;
+    return row;
+  }
   if (product.costPrice <= 0 && product.sellingPrice <= 0) {
     row.warnings.push_back("Both cost and selling price are 0 or missing");
   }
@@ -329,7 +335,7 @@ ImportRowResult ExcelImportService::importRow(ImportRun& run, ImportRowResult ro
   }
   const bool withOpeningStock = run.config.importOpeningStock && row.openingQty && *row.openingQty > 0;
   const double openingCost = row.openingCost.value_or(0);
-  if (withOpeningStock && !std::isfinite(*row.openingQty * openingCost)) {
+  if (withOpeningStock && !money::countable(*row.openingQty * openingCost)) {
     return failedRow(std::move(row), kImportFailed + std::string("The opening stock is worth more than can be "
                                                                  "recorded; check its quantity and cost price."));
   }

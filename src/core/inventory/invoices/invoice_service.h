@@ -35,9 +35,6 @@ class InvoiceService {
   // Picked batches of a sale, per product id, in base units and in picking order.
   using BatchPicks = std::map<int64_t, std::vector<BatchPick>>;
 
-  // Amounts closer than this count as equal (postings, payments, balances).
-  static constexpr double kMoneyTolerance = 0.01;
-
   // `auth` may be null: postings are then attributed to "System".
   InvoiceService(std::shared_ptr<LocalStorageService> storage, std::shared_ptr<AccountingService> accounting,
                  std::shared_ptr<InventoryService> inventory, std::shared_ptr<InvoiceRepository> invoices,

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "core/accounting/creator_attribution.h"
+#include "core/accounting/journal_posting.h"
 #include "core/accounting/journal_reversal.h"
 #include "core/accounting/well_known_accounts.h"
-#include "core/inventory/posting_checks.h"
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/invoices/invoice_service.h"
 #include "core/inventory/invoices/prior_period_exception.h"
 #include "core/inventory/invoices/stock_already_consumed_exception.h"
+#include "core/inventory/posting_checks.h"
 #include "core/model/customer.h"
 #include "core/model/journal_entry.h"
 #include "core/model/product.h"
@@ -42,8 +43,8 @@ bool startsWith(const std::optional<std::string>& text, std::string_view prefix)
   return text && text->rfind(prefix, 0) == 0;
 }
 
-// Stores the reversal of `posted` as of `now` and moves each line's ledger, without a balance
-// check: it mirrors an entry that was balanced when posted.
+// Stores the reversal of `posted` as of `now` and moves each line's ledger (and the parties that
+// own them), without a balance check: it mirrors an entry that was balanced when posted.
 void postReversal(db::Database& db, const JournalEntry& posted, const std::string& orgId,
                   const std::string& voucherNumber, const std::string& narration, DateTime now,
                   const CreatorAttribution& creator) {
@@ -51,14 +52,7 @@ void postReversal(db::Database& db, const JournalEntry& posted, const std::strin
   reversal.orgId = orgId;
   creator.stamp(reversal);
   db.collection<JournalEntry>().put(reversal);
-  auto ledgers = db.collection<Ledger>();
-  for (const JournalLine& line : reversal.lines) {
-    if (!line.ledgerId) continue;
-    std::optional<Ledger> ledger = ledgers.get(*line.ledgerId);
-    if (!ledger) continue;
-    ledger->currentBalance += line.debit - line.credit;
-    ledgers.put(*ledger);
-  }
+  journal_posting::moveLedgers(db, reversal);
 }
 
 // The checks both voids make first, and again inside their transaction.

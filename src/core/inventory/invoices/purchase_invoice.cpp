@@ -1,6 +1,8 @@
 // A supplier's invoice: the invoice, its purchase entry, one new batch per line and the vendor's
 // balance, in one transaction.
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "core/storage/local_storage_service.h"
 #include "core/util/enum_info.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 #include "core/util/number_text.h"
 
 namespace quellix {
@@ -44,6 +47,26 @@ std::vector<double> discountShares(const std::vector<double>& lineValues, double
   }
   if (last < shares.size()) shares[last] += discount - given;
   return shares;
+}
+
+// The whole cents each line's batch adds to the stock's value. Rounded one by one they can miss
+// what "Inventory" is debited with by a cent or so; the last line with a value takes that
+// rounding, so the two agree exactly. A wider gap is the caller's figures disagreeing and stays.
+std::vector<int64_t> batchValueCents(const std::vector<double>& values, int64_t inventoryCents) {
+  std::vector<int64_t> cents;
+  cents.reserve(values.size());
+  int64_t sum = 0;
+  size_t last = values.size();
+  for (size_t i = 0; i < values.size(); ++i) {
+    cents.push_back(money::toCents(values[i]));
+    sum += cents.back();
+    if (cents.back() != 0) last = i;
+  }
+  const int64_t rounding = inventoryCents - sum;
+  if (last < values.size() && rounding != 0 && std::llabs(rounding) <= static_cast<int64_t>(values.size())) {
+    cents[last] += rounding;
+  }
+  return cents;
 }
 
 }  // namespace
@@ -93,15 +116,19 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
     entry.updatedAt = now;
     CreatorAttribution::current(auth_.get()).stamp(entry);
 
-    entry.lines.push_back(posting::debit(inventoryLedger.id, purchase.taxableAmount, "Purchase - Inventory"));
-    if (purchase.taxAmount > 0) {
-      entry.lines.push_back(posting::debit(accounting_->getOrCreateTaxReceivableLedger(orgId).id, purchase.taxAmount,
-                                           "Input Tax Credit"));
+    // In whole cents: what is left unpaid is exactly what the debits exceed the payments by.
+    const int64_t inventoryCents = money::toCents(purchase.taxableAmount);
+    const int64_t taxCents = purchase.taxAmount > 0 ? money::toCents(purchase.taxAmount) : 0;
+    entry.lines.push_back(posting::debit(inventoryLedger.id, money::fromCents(inventoryCents), "Purchase - Inventory"));
+    if (taxCents > 0) {
+      entry.lines.push_back(posting::debit(accounting_->getOrCreateTaxReceivableLedger(orgId).id,
+                                           money::fromCents(taxCents), "Input Tax Credit"));
     }
-    double paid = 0;
+    int64_t paidCents = 0;
     if (allocations) {
       for (const PaymentAllocation& allocation : *allocations) {
-        if (!(allocation.amount > 0)) continue;
+        const int64_t cents = allocation.amount > 0 ? money::toCents(allocation.amount) : 0;
+        if (cents <= 0) continue;
         int64_t paying = 0;
         if (allocation.method == PaymentMethod::bank && allocation.ledgerId &&
             db.collection<Ledger>().get(*allocation.ledgerId)) {
@@ -109,14 +136,15 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
         } else {
           paying = getCashLedger(orgId).id;
         }
-        entry.lines.push_back(
-            posting::credit(paying, allocation.amount, "Payment via " + std::string(enumName(allocation.method))));
-        paid += allocation.amount;
+        entry.lines.push_back(posting::credit(paying, money::fromCents(cents),
+                                              "Payment via " + std::string(enumName(allocation.method))));
+        paidCents += cents;
       }
     }
-    double remainder = purchase.grandTotal - paid;
-    if (std::fabs(remainder) < kMoneyTolerance) remainder = 0;
+    const double remainder = money::fromCents(inventoryCents + taxCents - paidCents);
     const bool toVendor = purchase.partyType == "vendor" && purchase.partyId > 0;
+    // A vendor with a ledger of its own follows that ledger; one without keeps its own balance.
+    bool remainderOnOwnLedger = false;
     if (remainder > 0) {
       const std::optional<Vendor> vendor =
           toVendor ? db.collection<Vendor>().get(purchase.partyId) : std::optional<Vendor>();
@@ -124,6 +152,7 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
         // A vendor whose ledger was deleted gets no line, and the posting refuses the entry.
         if (db.collection<Ledger>().get(*vendor->ledgerId)) {
           entry.lines.push_back(posting::credit(*vendor->ledgerId, remainder, "Credit Purchase - Balance Due"));
+          remainderOnOwnLedger = true;
         }
       } else {
         entry.lines.push_back(posting::credit(getOrCreateAccountsPayableLedger(orgId).id, remainder,
@@ -149,14 +178,17 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
       lineValues.push_back(conversions.back() ? conversions.back()->total : 0.0);
     }
     const std::vector<double> discounts = discountShares(lineValues, purchase.discountAmount);
+    std::vector<double> values;
+    for (size_t i = 0; i < lines.size(); ++i) values.push_back(conversions[i] ? lineValues[i] - discounts[i] : 0.0);
+    const std::vector<int64_t> valueCents = batchValueCents(values, inventoryCents);
     for (size_t i = 0; i < lines.size(); ++i) {
       const InvoiceLine& line = lines[i];
       if (!conversions[i]) continue;
       std::optional<Product> product = products.get(*line.productId);
       if (!product) continue;
       const UnitConversion& c = *conversions[i];
-      const double value = c.total - discounts[i];
-      const double unitCost = c.baseQuantity != 0 ? value / c.baseQuantity : c.baseUnitCost;
+      const double unitCost = c.baseQuantity != 0 ? values[i] / c.baseQuantity : c.baseUnitCost;
+      const double value = money::fromCents(valueCents[i]);
 
       StockEntry batch;
       batch.orgId = orgId;
@@ -195,7 +227,7 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
     if (toVendor && remainder > 0) {
       auto vendors = db.collection<Vendor>();
       if (std::optional<Vendor> vendor = vendors.get(purchase.partyId)) {
-        vendor->currentBalance += remainder;
+        if (!remainderOnOwnLedger) vendor->currentBalance += remainder;
         vendor->updatedAt = now;
         vendors.put(*vendor);
       }

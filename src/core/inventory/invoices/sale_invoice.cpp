@@ -18,6 +18,7 @@
 #include "core/storage/local_storage_service.h"
 #include "core/util/enum_info.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 #include "core/util/number_text.h"
 
 namespace quellix {
@@ -110,8 +111,11 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
   sale.items = lines;
 
   std::vector<ProductDraw> draws = drawSaleStock(orgId, lines, batchPicks);
-  double totalCost = 0;
-  for (const ProductDraw& draw : draws) totalCost += draw.consumption.totalCost;
+  // Each product's stock value falls by the whole cents its cost posts, so "Inventory" and the
+  // stock's value move together.
+  int64_t totalCostCents = 0;
+  for (const ProductDraw& draw : draws) totalCostCents += money::toCents(draw.consumption.totalCost);
+  const double totalCost = money::fromCents(totalCostCents);
 
   const CreatorAttribution creator = CreatorAttribution::current(auth_.get());
   const auto newEntry = [&](std::string voucherNumber, std::string narration, double totalAmount) {
@@ -139,14 +143,18 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
                                   "Sale Invoice #" + number + " - " + std::to_string(lines.size()) +
                                       " item(s), Total: " + fixedDoubleText(sale.grandTotal, 2),
                                   sale.grandTotal);
-    entry.lines.push_back(posting::credit(sales.id, sale.taxableAmount, "Sales Revenue"));
-    if (sale.taxAmount > 0) {
+    // In whole cents: what is left unpaid is exactly what the credits exceed the payments by.
+    const int64_t revenueCents = money::toCents(sale.taxableAmount);
+    const int64_t taxCents = sale.taxAmount > 0 ? money::toCents(sale.taxAmount) : 0;
+    entry.lines.push_back(posting::credit(sales.id, money::fromCents(revenueCents), "Sales Revenue"));
+    if (taxCents > 0) {
       entry.lines.push_back(
-          posting::credit(getOrCreateTaxPayableLedger(orgId).id, sale.taxAmount, "VAT/Tax Collected"));
+          posting::credit(getOrCreateTaxPayableLedger(orgId).id, money::fromCents(taxCents), "VAT/Tax Collected"));
     }
-    double paid = 0;
+    int64_t paidCents = 0;
     for (const PaymentAllocation& allocation : allocations) {
-      if (!(allocation.amount > 0)) continue;
+      const int64_t cents = allocation.amount > 0 ? money::toCents(allocation.amount) : 0;
+      if (cents <= 0) continue;
       std::optional<int64_t> receiving;
       if ((allocation.method == PaymentMethod::bank || allocation.method == PaymentMethod::cheque) &&
           allocation.ledgerId && db.collection<Ledger>().get(*allocation.ledgerId)) {
@@ -154,11 +162,13 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
       } else {
         receiving = getCashLedger(orgId).id;
       }
-      entry.lines.push_back(posting::debit(*receiving, allocation.amount, paymentDescription(allocation.method)));
-      paid += allocation.amount;
+      entry.lines.push_back(posting::debit(*receiving, money::fromCents(cents), paymentDescription(allocation.method)));
+      paidCents += cents;
     }
-    const double remainder = sale.grandTotal - paid;
-    if (remainder > kMoneyTolerance) {
+    const double remainder = money::fromCents(revenueCents + taxCents - paidCents);
+    // A customer with a ledger of its own follows that ledger; one without keeps its own balance.
+    bool remainderOnOwnLedger = false;
+    if (remainder > 0) {
       if (sale.partyType != "customer") {
         throw Error("Walk-in sales must be fully paid at the time of sale. Outstanding balance: " +
                     fixedDoubleText(remainder, 2) +
@@ -168,6 +178,7 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
       const std::optional<Customer> customer = db.collection<Customer>().get(sale.partyId);
       if (customer && customer->ledgerId && db.collection<Ledger>().get(*customer->ledgerId)) {
         entry.lines.push_back(posting::debit(*customer->ledgerId, remainder, "Credit / Balance Due"));
+        remainderOnOwnLedger = true;
       } else {
         entry.lines.push_back(posting::debit(
             getOrCreateAccountsReceivableLedger(orgId).id, remainder,
@@ -183,7 +194,7 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
     // The entry moves "Inventory" by exactly what the products' stock value loses below, so the
     // two agree whatever the cost: a cost below zero (stock valued below zero after returns of
     // goods sold short) is posted with its sides exchanged.
-    if (totalCost != 0) {
+    if (totalCostCents != 0) {
       const double amount = std::fabs(totalCost);
       JournalEntry cogs = newEntry(
           "COGS-" + number, "COGS for Sale Invoice #" + number + " - " + fixedDoubleText(totalCost, 2), amount);
@@ -204,7 +215,7 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
       if (!draw.consumption.batches.empty()) inventory_->writeStockConsumption(draw.consumption);
       std::optional<Product> product = products.get(draw.productId);
       if (!product) continue;
-      const double cost = draw.consumption.totalCost;
+      const double cost = money::roundToCents(draw.consumption.totalCost);
       product->currentStock -= draw.baseQuantity;
       product->stockValue -= cost;
       product->updatedAt = now;
@@ -216,7 +227,7 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
       movement.type = StockEntryType::sale;
       movement.quantity = -draw.baseQuantity;
       movement.remainingQuantity = 0;
-      movement.unitCost = posting::perUnit(cost, draw.baseQuantity);
+      movement.unitCost = posting::perUnit(draw.consumption.totalCost, draw.baseQuantity);
       movement.totalValue = -cost;
       movement.transactionUnit = first.transactionUnit.value_or(product->unit);
       movement.transactionQuantity = first.transactionQuantity.value_or(first.quantity);
@@ -236,7 +247,7 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
     if (sale.partyType == "customer" && remainder > 0) {
       auto customers = db.collection<Customer>();
       if (std::optional<Customer> customer = customers.get(sale.partyId)) {
-        customer->currentBalance += remainder;
+        if (!remainderOnOwnLedger) customer->currentBalance += remainder;
         customer->updatedAt = now;
         customers.put(*customer);
       }

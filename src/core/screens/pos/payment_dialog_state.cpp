@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/accounting/well_known_accounts.h"
+#include "core/l10n/app_localizations.h"
 #include "core/screens/pos/decimal_entry.h"
 #include "core/util/number_text.h"
 
@@ -21,25 +22,29 @@ std::string_view trimmedPaymentText(std::string_view text) {
 }
 
 struct PaymentAmountReading {
-  double amount = 0;
+  int64_t cents = 0;
   std::string refusal;
 };
 
-// A plain decimal is the amount. A text that is no number at all counts as 0, as a blank field
-// does. A number that cannot be paid (negative, NaN, Infinity, too large, or written with an
-// exponent) is refused with the reason: taken as 0 it would record a sale the cashier did not mean.
-PaymentAmountReading readPaymentAmount(std::string_view text) {
+// A plain decimal is the amount, in cents rounded half away from zero on its digits as typed. A
+// text that is no number at all counts as 0, as a blank field does. A number that cannot be paid
+// (negative, NaN, Infinity, too large, or written with an exponent) is refused with the reason:
+// taken as 0 it would record a sale the cashier did not mean.
+PaymentAmountReading readPaymentAmount(std::string_view text, const AppLocalizations& l10n) {
   std::string_view body = trimmedPaymentText(text);
   if (!body.empty() && body.front() == '+') body.remove_prefix(1);
   if (body.empty()) return {};
   const DecimalEntry entry = DecimalEntry::parse(body, /*allowNegative=*/false);
-  if (entry.value) return {*entry.value, {}};
+  if (entry.value) {
+    if (const std::optional<int64_t> cents = money::centsFromDecimalText(body)) return {*cents, {}};
+    return {0, std::string(l10n.enterFiniteAmount())};
+  }
   double number = 0;
   const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), number);
   const bool isNumber = end == body.data() + body.size() &&
                         (error == std::errc() || error == std::errc::result_out_of_range);
   if (!isNumber) return {};
-  if (error != std::errc() || !std::isfinite(number)) return {0, "Enter a finite amount"};
+  if (error != std::errc() || !std::isfinite(number)) return {0, std::string(l10n.enterFiniteAmount())};
   return {0, entry.refusal};
 }
 
@@ -47,20 +52,23 @@ bool takesAccount(PaymentMethod method) { return method == PaymentMethod::bank |
 
 }  // namespace
 
-void PaymentDialogState::addRow(double amount) {
+PaymentDialogState::PaymentDialogState(double amountToCollect, const AppLocalizations& l10n)
+    : collectCents_(money::toCents(amountToCollect)), l10n_(&l10n) {}
+
+void PaymentDialogState::addRow(int64_t cents) {
   Row row;
   row.allocation.method = PaymentMethod::cash;
-  row.allocation.amount = amount;
-  row.amountText = amountFieldText(amount);
+  row.allocation.amount = money::fromCents(cents);
+  row.amountText = amountFieldText(row.allocation.amount);
   rows_.push_back(std::move(row));
 }
 
 void PaymentDialogState::loadAccounts(std::vector<Ledger> ledgers) {
   accounts_ = std::move(ledgers);
-  if (rows_.empty()) addRow(amountToCollect_);
+  if (rows_.empty()) addRow(collectCents_);
 }
 
-void PaymentDialogState::addSplitPayment() { addRow(balanceDue()); }
+void PaymentDialogState::addSplitPayment() { addRow(std::max<int64_t>(0, dueCents())); }
 
 void PaymentDialogState::removeRow(size_t index) {
   if (rows_.size() < 2 || index >= rows_.size()) return;
@@ -103,24 +111,23 @@ void PaymentDialogState::setAccount(size_t index, int64_t ledgerId) {
 
 void PaymentDialogState::setAmountText(size_t index, std::string_view text) {
   if (index >= rows_.size()) return;
-  const PaymentAmountReading reading = readPaymentAmount(text);
+  const PaymentAmountReading reading = readPaymentAmount(text, *l10n_);
   rows_[index].amountText = std::string(text);
-  rows_[index].allocation.amount = reading.amount;
+  rows_[index].allocation.amount = money::fromCents(reading.cents);
   rows_[index].refusal = reading.refusal;
 }
 
-double PaymentDialogState::totalPaid() const {
-  double total = 0;
-  for (const Row& row : rows_) total += row.allocation.amount;
+int64_t PaymentDialogState::paidCents() const {
+  int64_t total = 0;
+  for (const Row& row : rows_) total += money::toCents(row.allocation.amount);
   return total;
 }
 
-double PaymentDialogState::balanceDue() const { return std::max(0.0, amountToCollect_ - totalPaid()); }
+double PaymentDialogState::totalPaid() const { return money::fromCents(paidCents()); }
 
-double PaymentDialogState::changeReturn() const {
-  const double change = totalPaid() - amountToCollect_;
-  return change > 0 ? change : 0;
-}
+double PaymentDialogState::balanceDue() const { return money::fromCents(std::max<int64_t>(0, dueCents())); }
+
+double PaymentDialogState::changeReturn() const { return money::fromCents(std::max<int64_t>(0, -dueCents())); }
 
 std::string PaymentDialogState::amountRefusal() const {
   for (const Row& row : rows_) {
@@ -131,13 +138,13 @@ std::string PaymentDialogState::amountRefusal() const {
 
 PaymentPlan PaymentDialogState::plan() const {
   PaymentPlan plan;
-  if (changeReturn() > 0) {
-    plan.amountPaid = amountToCollect_;
-    double remaining = amountToCollect_;
+  if (dueCents() < 0) {
+    plan.amountPaid = money::fromCents(collectCents_);
+    int64_t remaining = collectCents_;
     for (const Row& row : rows_) {
       if (remaining <= 0) break;
-      const double taken = std::min(row.allocation.amount, remaining);
-      plan.allocations.push_back(row.allocation.copyWith(std::nullopt, taken));
+      const int64_t taken = std::min(money::toCents(row.allocation.amount), remaining);
+      plan.allocations.push_back(row.allocation.copyWith(std::nullopt, money::fromCents(taken)));
       remaining -= taken;
     }
   } else {
@@ -148,6 +155,6 @@ PaymentPlan PaymentDialogState::plan() const {
   return plan;
 }
 
-std::string PaymentDialogState::amountFieldText(double amount) { return shortestDoubleText(amount); }
+std::string PaymentDialogState::amountFieldText(double amount) { return fixedDoubleText(amount, 2); }
 
 }  // namespace quellix

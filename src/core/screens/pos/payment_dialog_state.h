@@ -10,8 +10,11 @@
 #include "core/model/enums.h"
 #include "core/model/ledger.h"
 #include "core/model/payment_allocation.h"
+#include "core/util/money.h"
 
 namespace quellix {
+
+class AppLocalizations;
 
 // What the payment dialog hands to the cart: the amount paid now, the allocations that make it up
 // and the cart's payment method.
@@ -23,11 +26,11 @@ struct PaymentPlan {
 
 // The payment dialog's rows and figures for one amount to collect, without any widget. The rows
 // are what the cashier typed; the totals, the change, the credit rule and the plan handed to the
-// cart are derived from them on every read.
+// cart are derived from them on every read. Every figure is whole cents: a typed amount with more
+// than two decimals is rounded half away from zero as typed (999.995 pays 1000.00), and paid,
+// remaining, change and the capping are counted in cents, as the cart checks them.
 class PaymentDialogState {
  public:
-  // Credit up to this much is not blocked here; the cart decides about it.
-  static constexpr double kCreditTolerance = 0.01;
   // The methods a row offers, in order (credit and split are the dialog's own results).
   static constexpr std::array<PaymentMethod, 5> kOfferedMethods = {PaymentMethod::cash, PaymentMethod::bank,
                                                                    PaymentMethod::cheque, PaymentMethod::upi,
@@ -39,7 +42,8 @@ class PaymentDialogState {
     std::string refusal;     // why the text cannot be paid, empty when it can
   };
 
-  explicit PaymentDialogState(double amountToCollect) : amountToCollect_(amountToCollect) {}
+  // `l10n` gives the texts of the refusals and must outlive the state.
+  PaymentDialogState(double amountToCollect, const AppLocalizations& l10n);
 
   // The accounts bank and cheque rows offer, once loaded; the first row (cash, the whole amount)
   // comes with them, unless rows were added meanwhile.
@@ -54,11 +58,12 @@ class PaymentDialogState {
   // switch back.
   void setMethod(size_t index, PaymentMethod method);
   void setAccount(size_t index, int64_t ledgerId);
-  // The text typed into a row's amount field. A text that is not a number counts as 0; a negative
-  // or non-finite amount, or one in exponent form, is refused and blocks confirmation.
+  // The text typed into a row's amount field, paid in whole cents. A text that is not a number
+  // counts as 0; a negative or non-finite amount, or one in exponent form, is refused and blocks
+  // confirmation.
   void setAmountText(size_t index, std::string_view text);
 
-  double amountToCollect() const { return amountToCollect_; }
+  double amountToCollect() const { return money::fromCents(collectCents_); }
   const std::vector<Row>& rows() const { return rows_; }
   const std::vector<Ledger>& accounts() const { return accounts_; }
   bool isProcessing() const { return processing_; }
@@ -69,8 +74,8 @@ class PaymentDialogState {
   double balanceDue() const;
   // What the cashier hands back, else 0.
   double changeReturn() const;
-  // More than a cent is left on credit and nobody is named to owe it.
-  bool isCreditBlocked(bool hasCustomer) const { return balanceDue() > kCreditTolerance && !hasCustomer; }
+  // Something is left on credit and nobody is named to owe it.
+  bool isCreditBlocked(bool hasCustomer) const { return dueCents() > 0 && !hasCustomer; }
   // The first row's refusal, empty when every amount can be paid.
   std::string amountRefusal() const;
   // A bank or cheque row with an amount but no account: recorded, it would land in Cash, which
@@ -87,13 +92,16 @@ class PaymentDialogState {
   // collect (rows past it dropped); one allocation keeps its method, none or several are a split.
   PaymentPlan plan() const;
 
-  // A row's amount as its field first shows it: shortest decimal text with a fraction ("150.0").
+  // A row's amount as its field first shows it: its cents, with two decimals ("150.00").
   static std::string amountFieldText(double amount);
 
  private:
-  void addRow(double amount);
+  void addRow(int64_t cents);
+  int64_t paidCents() const;
+  int64_t dueCents() const { return collectCents_ - paidCents(); }
 
-  double amountToCollect_;
+  int64_t collectCents_;
+  const AppLocalizations* l10n_;
   std::vector<Row> rows_;
   std::vector<Ledger> accounts_;
   bool processing_ = false;

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "core/util/money.h"
+
 namespace quellix {
 
 LedgerStatementRules::Kind LedgerStatementRules::kindOf(std::string_view voucherNumber) {
@@ -31,17 +33,20 @@ LedgerStatementRules::Kind LedgerStatementRules::kindOf(std::string_view voucher
 }
 
 LedgerStatementRules::Posting LedgerStatementRules::postingOf(const JournalEntry& entry, int64_t ledgerId) {
-  const JournalLine* line = nullptr;
-  for (const JournalLine& candidate : entry.lines) {
-    if (candidate.ledgerId == ledgerId) {
-      line = &candidate;
-      break;
-    }
+  double net = 0;
+  bool onLedger = false;
+  for (const JournalLine& line : entry.lines) {
+    if (line.ledgerId != ledgerId) continue;
+    net += line.debit - line.credit;
+    onLedger = true;
   }
-  if (line == nullptr && !entry.lines.empty()) line = &entry.lines.front();
-  if (line == nullptr) return {};
-  if (line->debit > 0) return {true, line->debit};
-  return {false, line->credit};
+  if (!onLedger) {
+    if (entry.lines.empty()) return {true, 0};
+    net = entry.lines.front().debit - entry.lines.front().credit;
+  }
+  net = money::roundToCents(net);
+  if (net >= 0) return {true, net};
+  return {false, -net};
 }
 
 int64_t LedgerStatementRules::pageCount(int64_t count) {

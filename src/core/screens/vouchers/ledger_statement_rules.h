@@ -28,8 +28,9 @@ class LedgerStatementRules {
     bool isDebit = false;
     double amount = 0;
   };
-  // The first line on the ledger (the entry's first line when none is): a debit when its debit
-  // is above 0, else a credit of its credit (so a line of zeros is a credit of 0).
+  // What the entry posts to the ledger: the net of all its lines on it, in whole cents (the
+  // entry's first line when none is on it), so the rows add up to the ledger's movement. A net of
+  // 0 or more is a debit, a net below 0 a credit of its size.
   static Posting postingOf(const JournalEntry& entry, int64_t ledgerId);
 
   // The count over 20 a page, rounded up, at least 1.

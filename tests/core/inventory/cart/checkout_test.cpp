@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <string>
+#include <utility>
+
+#include "../inventory_fixture.h"
 #include "core/inventory/cart/cart_providers.h"
 #include "core/inventory/invoices/invoice_providers.h"
 #include "core/state/runtime_providers.h"
-#include "../inventory_fixture.h"
 
 namespace quellix::testing {
 namespace {
@@ -100,21 +103,34 @@ TEST_F(CheckoutTest, ARoundedTotalPaidInFullPassesTheWalkInCheck) {
 TEST_F(CheckoutTest, RefusalsLeaveTheCartAsItWas) {
   EXPECT_EQ(failure(0), "Cart is empty");
   addRice(10);
-  // Exact comparison for a walk-in, although the sale itself would allow 0.01.
+  // Money is compared in whole cents: a cent short is credit for a walk-in.
   EXPECT_EQ(failure(99.99), "Credit sales require a registered Customer. Please enter a name.");
 
+  // Split allocations must come to the amount paid exactly in cents (40.005 is 40.01).
   cart_.setPaymentMethod(PaymentMethod::split);
-  cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 60));
-  cart_.addPaymentAllocation(allocation(PaymentMethod::bank, 40.02));
-  EXPECT_EQ(failure(100), "Payment allocations (100.02000000000001) do not match total paid amount (100.0).");
+  for (const auto& [second, sum] : {std::pair{40.02, "100.02"}, std::pair{40.005, "100.01"}}) {
+    cart_.clearPaymentAllocations();
+    cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 60));
+    cart_.addPaymentAllocation(allocation(PaymentMethod::bank, second));
+    EXPECT_EQ(failure(100),
+              std::string("Payment allocations (") + sum + ") do not match total paid amount (100.0).");
+  }
   EXPECT_EQ(cart().items.size(), 1u);
   EXPECT_EQ(cart().paymentAllocations.size(), 2u);
   EXPECT_TRUE(db().collection<Invoice>().filter().findAll().empty());
 
-  cart_.clearPaymentAllocations();
-  cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 60));
-  cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 40.005));
-  EXPECT_EQ(cart_.checkout(orgId(), 100).status, InvoiceStatus::paid);
+  // 1000 + 1242.82 is 2242.8199999999997 in doubles, and still pays 2242.82 in full.
+  rice_.sellingPrice = 224.282;
+  cart_.clearCart();
+  addRice(10);
+  ASSERT_EQ(cart().grandTotal(), 2242.82);
+  cart_.setPaymentMethod(PaymentMethod::split);
+  cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 1000));
+  cart_.addPaymentAllocation(allocation(PaymentMethod::cash, 1242.82));
+  const Invoice paid = cart_.checkout(orgId(), 1000 + 1242.82);
+  EXPECT_EQ(paid.status, InvoiceStatus::paid);
+  EXPECT_EQ(paid.paidAmount, 2242.82);
+  EXPECT_EQ(paid.balanceDue, 0);
 }
 
 TEST_F(CheckoutTest, CustomerSalesAndBalanceDue) {

@@ -135,18 +135,22 @@ TEST_F(ImportTest, RowsAreReadIntoProductsWithTheirWarningsAndErrors) {
       {"Free sample", "", "letters", "", "", "", " box ", "x", "12.5", "13%"},
       {"Again", "OLD-1", "1", "2"},
       {},
-      {"Mystery", "M-1", "0", "-4", "", "Gadgets"},
+      {"Mystery", "M-1", "0", "", "", "Gadgets"},
+      // Refused as the product form refuses them: a negative cost would put negative value into
+      // the books.
+      {"Below cost", "N-1", "-30", "-40", "3"},
+      {"Cheap", "N-2", "-0.01", "5"},
   });
   ImportConfig noNewCategories;
   noNewCategories.createMissingCategories = false;
   const ExcelImportResult result = preview(bytes, noNewCategories);
 
   ASSERT_FALSE(result.failed());
-  EXPECT_EQ(result.totalRows, 6);
+  EXPECT_EQ(result.totalRows, 8);
   EXPECT_EQ(result.validRows, 3);
-  EXPECT_EQ(result.invalidRows, 2);
+  EXPECT_EQ(result.invalidRows, 4);
   EXPECT_EQ(result.skippedRows, 1);
-  ASSERT_EQ(result.rows.size(), 6u);
+  ASSERT_EQ(result.rows.size(), 8u);
   for (size_t i = 0; i < result.rows.size(); ++i) EXPECT_EQ(result.rows[i].rowNumber, static_cast<int64_t>(i) + 2);
 
   const ImportRowResult& tea = result.rows[0];
@@ -188,7 +192,11 @@ TEST_F(ImportTest, RowsAreReadIntoProductsWithTheirWarningsAndErrors) {
   EXPECT_THAT(mystery.warnings,
               ElementsAre("Both cost and selling price are 0 or missing", "Category \"Gadgets\" not found"));
 
-  EXPECT_THAT(result.errors(), ::testing::SizeIs(3));
+  EXPECT_EQ(result.rows[6].error, "Selling Price: Must not be negative");
+  EXPECT_EQ(result.rows[7].error, "Cost Price: Must not be negative");
+  EXPECT_FALSE(result.rows[6].product);
+
+  EXPECT_THAT(result.errors(), ::testing::SizeIs(5));
   // A preview creates no product and, without the option, no category.
   EXPECT_EQ(products().size(), 1u);
   EXPECT_FALSE(categoryService_->getCategoryByName(orgId(), "Gadgets"));
@@ -199,6 +207,14 @@ TEST_F(ImportTest, RowsAreReadIntoProductsWithTheirWarningsAndErrors) {
               ElementsAre("SKU already exists, will update"));
   EXPECT_THAT(preview(bytes, handling(DuplicateHandling::createNew)).rows[3].warnings,
               ElementsAre("SKU already exists, will createNew"));
+
+  // Imported, the refused rows are among those not imported and leave nothing in the books.
+  const ExcelImportResult imported = run(bytes, noNewCategories);
+  EXPECT_EQ(imported.invalidRows, 4);
+  EXPECT_EQ(imported.rows[6].error, "Selling Price: Must not be negative");
+  EXPECT_FALSE(bySku("N-1"));
+  EXPECT_FALSE(bySku("N-2"));
+  for (const StockEntry& e : stockEntries()) EXPECT_GE(e.totalValue, 0);
 }
 
 TEST_F(ImportTest, RowsWithTheSameNewSkuFollowTheDuplicateHandling) {

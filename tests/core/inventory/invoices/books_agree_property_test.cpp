@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/accounting/voucher_service.h"
 #include "core/inventory/invoices/stock_already_consumed_exception.h"
 #include "core/inventory/vendor_service.h"
 #include "random_books.h"
@@ -37,14 +38,16 @@ std::vector<Run> runs() {
 }
 
 // Random sequences of what a shop does: purchases, sales, returns against partly returned
-// invoices (and without a reference), voids of both, adjustments (0 included), vendor payments
-// and a year-end close. Some of them must be refused. After every one the books must agree with
+// invoices (and without a reference), voids of both, adjustments (0 included), vendor payments,
+// receipt and payment vouchers against the parties' own ledgers (and their voids) and a year-end
+// close. Some of them must be refused. After every one the books must agree with
 // themselves and with the stock.
 class BooksAgreePropertyTest : public RandomBooksTest, public ::testing::WithParamInterface<Run> {
  protected:
   BooksAgreePropertyTest()
       : RandomBooksTest(static_cast<unsigned>(GetParam().seed) * 7919u, GetParam().method, {"Tea", "Rice", "Soap"}),
-        vendorService_(storage_.servicePtr(), accounting_, auth_, storage_.clock()) {}
+        vendorService_(storage_.servicePtr(), accounting_, auth_, storage_.clock()),
+        voucherService_(storage_.servicePtr(), accounting_, auth_, storage_.clock()) {}
 
   void purchaseGoods() {
     std::vector<InvoiceLine> ls;
@@ -167,11 +170,32 @@ class BooksAgreePropertyTest : public RandomBooksTest, public ::testing::WithPar
     vendorService_.recordPayment(orgId(), vendor, money(100, 5000), ledger("Cash").id, now());
   }
 
+  // A customer pays into Cash or the bank, or a vendor is paid from Cash, through a voucher on the
+  // party's own ledger: the party's balance must follow its ledger.
+  void settleByVoucher() {
+    Voucher v;
+    v.orgId = orgId();
+    v.date = now();
+    v.amount = money(100, 5000);
+    if (chance(0.5)) {
+      v.type = VoucherType::receipt;
+      v.mainLedgerId = chance(0.5) ? ledger("Cash").id : bank_;
+      v.oppositeLedgerId = *db().collection<Customer>().get(customers_[0])->ledgerId;
+    } else {
+      v.type = VoucherType::payment;
+      v.mainLedgerId = ledger("Cash").id;
+      v.oppositeLedgerId = *db().collection<Vendor>().get(vendors_[0])->ledgerId;
+    }
+    voucherService_.createVoucher(v);
+    vouchers_.push_back(v.id);
+  }
+
   void closeYear() {
     accounting_->performYearEndClose(orgId(), now(), ledger("Retained Earnings").id);
   }
 
   VendorService vendorService_;
+  VoucherService voucherService_;
   void operate(int kind) {
     switch (kind) {
       case 0:
@@ -201,6 +225,14 @@ class BooksAgreePropertyTest : public RandomBooksTest, public ::testing::WithPar
       case 10:
         payVendor();
         break;
+      case 11:
+      case 12:
+        settleByVoucher();
+        break;
+      case 13:
+        // Voiding one twice is refused.
+        if (!vouchers_.empty()) voucherService_.voidVoucher(any(vouchers_));
+        break;
       default:
         if (chance(0.2)) closeYear();
     }
@@ -208,6 +240,7 @@ class BooksAgreePropertyTest : public RandomBooksTest, public ::testing::WithPar
 
   std::vector<Invoice> sales_;
   std::vector<Invoice> purchases_;
+  std::vector<int64_t> vouchers_;
 };
 
 TEST_P(BooksAgreePropertyTest, EveryOperationLeavesTheBooksInAgreement) {
@@ -218,10 +251,11 @@ TEST_P(BooksAgreePropertyTest, EveryOperationLeavesTheBooksInAgreement) {
   std::map<std::string, int> refused;
   for (int step = 0; step < steps; ++step) {
     storage_.clock().advanceMilliseconds(60'000);
-    const int kind = step < 4 ? 0 : uniform(0, 11);
-    static const char* const kNames[] = {"purchase", "purchase", "sale",       "sale",       "sales return",
-                                          "purchase return", "sale void", "purchase void", "adjustment",
-                                          "adjustment", "vendor payment", "year-end close"};
+    const int kind = step < 4 ? 0 : uniform(0, 14);
+    static const char* const kNames[] = {"purchase",     "purchase",        "sale",           "sale",
+                                         "sales return", "purchase return", "sale void",      "purchase void",
+                                         "adjustment",   "adjustment",      "vendor payment", "voucher",
+                                         "voucher",      "voucher void",    "year-end close"};
     const std::string name = kNames[kind];
     std::ostringstream what;
     what << "step " << step << " (" << name << ")";
@@ -240,6 +274,7 @@ TEST_P(BooksAgreePropertyTest, EveryOperationLeavesTheBooksInAgreement) {
   RecordProperty("operations", figures.str());
   if (std::getenv("QUELLIX_BOOKS_STEPS") != nullptr) std::cout << steps << " steps: " << figures.str() << "\n";
   EXPECT_GT(done["sale void"] + done["purchase void"], 0) << figures.str();
+  EXPECT_GT(done["voucher"], 0) << figures.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BooksAgreePropertyTest, ::testing::ValuesIn(runs()), [](const auto& info) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -27,24 +28,26 @@ struct BooksUnderTest {
 };
 
 // What must hold of the books after any operation of the services, refused or not, read from
-// `db` alone: every entry balances and the books as a whole do; each ledger is the sum of its
-// lines; each product's stock is the sum of its movements (and of its open batches under FIFO);
-// "Inventory" holds the stock's value; each party owes what its ledger says, and the parties
-// without one share the common receivable and payable.
+// `db` alone: every entry balances exactly in cents and the books as a whole do; each ledger is
+// the sum of its lines; each product's stock is the sum of its movements (and of its open batches
+// under FIFO); "Inventory" holds the stock's value; each party's balance is its ledger's, and the
+// parties without one share the common receivable and payable.
 inline void expectBooksAgree(db::Database& db, const BooksUnderTest& books, const std::string& after) {
   auto ledgerNamed = [&](const char* name) {
     return db.collection<Ledger>().filter().orgIdEqualTo(books.orgId).nameEqualTo(name).findFirst();
   };
   std::map<int64_t, double> journal;
   for (const JournalEntry& e : db.collection<JournalEntry>().filter().findAll()) {
-    double debits = 0;
-    double credits = 0;
+    int64_t debits = 0;
+    int64_t credits = 0;
     for (const JournalLine& l : e.lines) {
       journal[*l.ledgerId] += l.debit - l.credit;
-      debits += l.debit;
-      credits += l.credit;
+      ASSERT_NEAR(l.debit * 100, std::round(l.debit * 100), 1e-6) << e.voucherNumber << " after " << after;
+      ASSERT_NEAR(l.credit * 100, std::round(l.credit * 100), 1e-6) << e.voucherNumber << " after " << after;
+      debits += std::llround(l.debit * 100);
+      credits += std::llround(l.credit * 100);
     }
-    ASSERT_NEAR(debits, credits, 0.005) << e.voucherNumber << " after " << after;
+    ASSERT_EQ(debits, credits) << e.voucherNumber << " after " << after;
   }
   double sum = 0;
   for (const Ledger& l : db.collection<Ledger>().filter().orgIdEqualTo(books.orgId).findAll()) {
@@ -76,7 +79,8 @@ inline void expectBooksAgree(db::Database& db, const BooksUnderTest& books, cons
   for (int64_t id : books.customers) {
     const Customer c = *db.collection<Customer>().get(id);
     if (c.ledgerId) {
-      ASSERT_NEAR(c.currentBalance, db.collection<Ledger>().get(*c.ledgerId)->currentBalance, 0.01) << after;
+      ASSERT_EQ(c.currentBalance, db.collection<Ledger>().get(*c.ledgerId)->currentBalance)
+          << c.name << " after " << after;
     } else {
       sharedReceivable += c.currentBalance;
     }
@@ -85,7 +89,8 @@ inline void expectBooksAgree(db::Database& db, const BooksUnderTest& books, cons
   for (int64_t id : books.vendors) {
     const Vendor v = *db.collection<Vendor>().get(id);
     if (v.ledgerId) {
-      ASSERT_NEAR(v.currentBalance, -db.collection<Ledger>().get(*v.ledgerId)->currentBalance, 0.01) << after;
+      ASSERT_EQ(v.currentBalance, -db.collection<Ledger>().get(*v.ledgerId)->currentBalance)
+          << v.name << " after " << after;
     } else {
       sharedPayable += v.currentBalance;
     }

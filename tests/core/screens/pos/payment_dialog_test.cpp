@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/identity/user_profile_store.h"
 #include "core/inventory/cart/cart_providers.h"
+#include "core/l10n/app_localizations_delegate.h"
 #include "core/screens/pos/payment_dialog_state.h"
 #include "core/screens/pos/sale_completion.h"
 #include "core/storage/storage_providers.h"
@@ -20,10 +22,15 @@ Ledger paymentLedger(int64_t id, const std::string& name) {
   return ledger;
 }
 
+const AppLocalizations& english() {
+  static const std::unique_ptr<AppLocalizations> l10n = lookupAppLocalizations("en");
+  return *l10n;
+}
+
 // A dialog for `amount` whose accounts have loaded (one cash row for the whole amount), with its
 // rows then set to `rows` (method, amount text).
 PaymentDialogState dialogWithRows(double amount, const std::vector<std::pair<PaymentMethod, std::string>>& rows) {
-  PaymentDialogState dialog(amount);
+  PaymentDialogState dialog(amount, english());
   dialog.loadAccounts({paymentLedger(7, "Nabil Bank"), paymentLedger(8, "Cash in Hand")});
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) dialog.addSplitPayment();
@@ -58,6 +65,12 @@ TEST(PaymentDialogTest, TotalsChangeAndTheCappedPlan) {
        M::split, {{M::upi, 0}, {M::cheque, 250.5}}},
       {"not a number counts as 0", {{M::cash, "abc"}, {M::cash, "1,000"}}, 0, 1000, 0, 0, M::split,
        {{M::cash, 0}, {M::cash, 0}}},
+      // Typed amounts are whole cents, rounded half away from zero as typed.
+      {"half a cent short rounds up to paid", {{M::cash, "999.995"}}, 1000, 0, 0, 1000, M::cash, {{M::cash, 1000}}},
+      {"less than half a cent short is a cent due", {{M::cash, "999.994"}}, 999.99, 0.01, 0, 999.99, M::cash,
+       {{M::cash, 999.99}}},
+      {"change in cents", {{M::cash, "600.004"}, {M::upi, "400.006"}}, 1000.01, 0, 0.01, 1000, M::split,
+       {{M::cash, 600}, {M::upi, 400}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,19 +90,19 @@ TEST(PaymentDialogTest, TotalsChangeAndTheCappedPlan) {
 }
 
 TEST(PaymentDialogTest, RowsAccountsAndTheFirstRow) {
-  PaymentDialogState dialog(1000);
+  PaymentDialogState dialog(1000, english());
   EXPECT_TRUE(dialog.rows().empty());  // nothing until the accounts are known
   dialog.addSplitPayment();            // a failed account load still lets rows be added
   dialog.loadAccounts({paymentLedger(7, "Nabil Bank"), paymentLedger(9, "NIC Asia")});
   ASSERT_EQ(dialog.rows().size(), 1u);  // the added row stays the only one
-  EXPECT_EQ(dialog.rows()[0].amountText, "1000.0");
+  EXPECT_EQ(dialog.rows()[0].amountText, "1000.00");
 
   // A new row is for what is still due; with nothing due, for 0.
   dialog.setAmountText(0, "650");
   dialog.addSplitPayment();
-  EXPECT_EQ(dialog.rows()[1].amountText, "350.0");
+  EXPECT_EQ(dialog.rows()[1].amountText, "350.00");
   dialog.addSplitPayment();
-  EXPECT_EQ(dialog.rows()[2].amountText, "0.0");
+  EXPECT_EQ(dialog.rows()[2].amountText, "0.00");
 
   // Bank takes the first account; back to cash and on to cheque keeps it; a chosen one stays.
   dialog.setMethod(1, PaymentMethod::bank);
@@ -105,13 +118,30 @@ TEST(PaymentDialogTest, RowsAccountsAndTheFirstRow) {
   dialog.removeRow(0);
   ASSERT_EQ(dialog.rows().size(), 1u);
   EXPECT_EQ(dialog.rows()[0].allocation.method, PaymentMethod::cheque);
-  EXPECT_EQ(PaymentDialogState::amountFieldText(12.5), "12.5");
+  EXPECT_EQ(PaymentDialogState::amountFieldText(12.5), "12.50");
+}
+
+// A sale of 2,242.82 paid 1000 + 1242.82: the split row is filled with the cents still due, and the
+// two rows pay it in full, however their doubles add up.
+TEST(PaymentDialogTest, ASplitRowIsFilledWithTheCentsDueAndPaysInFull) {
+  PaymentDialogState dialog(2242.82, english());
+  dialog.loadAccounts({paymentLedger(8, "Cash")});
+  dialog.setAmountText(0, "1000");
+  dialog.addSplitPayment();
+  ASSERT_EQ(dialog.rows().size(), 2u);
+  EXPECT_EQ(dialog.rows()[1].amountText, "1242.82");
+  EXPECT_EQ(dialog.balanceDue(), 0);
+  EXPECT_EQ(dialog.changeReturn(), 0);
+  EXPECT_FALSE(dialog.isCreditBlocked(false));
+  const PaymentPlan plan = dialog.plan();
+  EXPECT_EQ(plan.amountPaid, 2242.82);
+  EXPECT_EQ(plan.method, PaymentMethod::split);
 }
 
 // A shop whose only money account is Cash: a bank or cheque row asks for an account instead of
 // landing in Cash, and one added from the dialog is taken.
 TEST(PaymentDialogTest, ABankRowWithoutABankAccountAsksForOne) {
-  PaymentDialogState dialog(500);
+  PaymentDialogState dialog(500, english());
   dialog.loadAccounts({paymentLedger(3, "Cash")});
   for (const PaymentMethod method : {PaymentMethod::bank, PaymentMethod::cheque}) {
     dialog.setMethod(0, method);
@@ -138,8 +168,10 @@ TEST(PaymentDialogTest, CreditNeedsACustomerAndUnpayableAmountsBlockConfirm) {
   EXPECT_TRUE(dialog.isCreditBlocked(false));
   EXPECT_FALSE(dialog.canConfirm(false));
   EXPECT_TRUE(dialog.canConfirm(true));
-  dialog.setAmountText(0, "999.995");  // short by less than a cent: the cart decides
+  dialog.setAmountText(0, "999.995");  // 1000.00 in cents: paid in full
   EXPECT_TRUE(dialog.canConfirm(false));
+  dialog.setAmountText(0, "999.99");  // a cent is credit too
+  EXPECT_TRUE(dialog.isCreditBlocked(false));
 
   struct Case {
     std::string text;
@@ -234,7 +266,8 @@ TEST(PaymentDialogTest, CompletionHandsThePlanToTheCart) {
     }
     return std::string();
   };
-  const PaymentDialogState dialog = dialogWithRows(1000, {{PaymentMethod::cash, "600"}, {PaymentMethod::bank, "399.995"}});
+  const PaymentDialogState dialog =
+      dialogWithRows(1000, {{PaymentMethod::cash, "600"}, {PaymentMethod::bank, "399.99"}});
   EXPECT_EQ(failureOf(std::nullopt, dialog.plan()), "Exception: Org ID missing");
   EXPECT_EQ(failureOf(fixture.orgId(), dialog.plan()),
             "Exception: Credit sales require a registered Customer. Please enter a name.");
@@ -243,7 +276,7 @@ TEST(PaymentDialogTest, CompletionHandsThePlanToTheCart) {
   EXPECT_EQ(state.paymentMethod, PaymentMethod::split);
   ASSERT_EQ(state.paymentAllocations.size(), 2u);
   EXPECT_EQ(state.paymentAllocations[1].ledgerId, 7);
-  EXPECT_DOUBLE_EQ(state.paymentAllocations[1].amount, 399.995);
+  EXPECT_DOUBLE_EQ(state.paymentAllocations[1].amount, 399.99);
 
   // The buyer the dialog names.
   EXPECT_FALSE(paymentHasCustomer(state));

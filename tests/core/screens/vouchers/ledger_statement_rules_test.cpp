@@ -48,20 +48,47 @@ JournalLine statementLine(std::optional<int64_t> ledgerId, double debit, double 
   return line;
 }
 
-TEST(LedgerStatementRulesTest, PostingOfTheFirstLineOnTheLedger) {
-  JournalEntry entry;
-  entry.lines = {statementLine(2, 80, 0), statementLine(5, 0, 30), statementLine(5, 50, 0)};
-  auto posting = LedgerStatementRules::postingOf(entry, 5);
-  EXPECT_FALSE(posting.isDebit);
-  EXPECT_DOUBLE_EQ(posting.amount, 30);
-  posting = LedgerStatementRules::postingOf(entry, 9);  // none on it: the first line
-  EXPECT_TRUE(posting.isDebit);
-  EXPECT_DOUBLE_EQ(posting.amount, 80);
-  entry.lines = {statementLine(5, 0, 0)};
-  posting = LedgerStatementRules::postingOf(entry, 5);
-  EXPECT_FALSE(posting.isDebit);
-  EXPECT_DOUBLE_EQ(posting.amount, 0);
+// A row shows what its entry posts to the ledger: the net of all its lines there, so the rows add
+// up to the ledger's movement (a split sale's two Cash lines are one Cash debit).
+TEST(LedgerStatementRulesTest, PostingIsTheNetOfTheEntrysLinesOnTheLedger) {
+  struct Case {
+    const char* name;
+    std::vector<JournalLine> lines;
+    int64_t ledgerId;
+    bool isDebit;
+    double amount;
+  };
+  const std::vector<Case> cases = {
+      {"two debits of a split sale",
+       {statementLine(4, 0, 2242.82), statementLine(5, 2242, 0), statementLine(5, 0.82, 0)},
+       5,
+       true,
+       2242.82},
+      {"a credit and a larger debit",
+       {statementLine(2, 80, 0), statementLine(5, 0, 30), statementLine(5, 50, 0)},
+       5,
+       true,
+       20},
+      {"a debit and a larger credit",
+       {statementLine(5, 10, 0), statementLine(5, 0, 35.5), statementLine(2, 25.5, 0)},
+       5,
+       false,
+       25.5},
+      {"lines that cancel show a debit of 0", {statementLine(5, 50, 0), statementLine(5, 0, 50)}, 5, true, 0},
+      {"a line of zeros is a debit of 0", {statementLine(5, 0, 0)}, 5, true, 0},
+      {"none on the ledger: the first line", {statementLine(2, 0, 80), statementLine(3, 80, 0)}, 9, false, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalEntry entry;
+    entry.lines = c.lines;
+    const auto posting = LedgerStatementRules::postingOf(entry, c.ledgerId);
+    EXPECT_EQ(posting.isDebit, c.isDebit);
+    EXPECT_DOUBLE_EQ(posting.amount, c.amount);
+  }
+}
 
+TEST(LedgerStatementRulesTest, PageCount) {
   EXPECT_EQ(LedgerStatementRules::pageCount(0), 1);
   EXPECT_EQ(LedgerStatementRules::pageCount(41), 3);
 }
