@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 
 #include "core/db/errors.h"
@@ -22,7 +24,14 @@ namespace {
 // The books' page holding the root of `table` overwritten under the open connection, whose cache
 // is then let go, so the next read of that table meets the damage as a failing disk leaves it.
 void damageTable(db::Database& books, const std::string& table) {
-  books.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  // Every page back in the file first, or the reads would come from the log. The books' own
+  // checkpointer may hold the log for a moment: wait for it, however long a busy machine makes it.
+  int logFrames = -1;
+  while (sqlite3_wal_checkpoint_v2(books.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr) !=
+             SQLITE_OK ||
+         logFrames != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(books.handle(),
                      "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema WHERE name = ?", -1,
