@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "core/db/errors.h"
 #include "core/inventory/cart/cart_providers.h"
@@ -95,9 +95,9 @@ TEST(DamagedBooksSaleTest, AFullDiskOrAFolderThatCannotBeWrittenIsNamed) {
   for (const Case& c : cases) {
     EXPECT_EQ(shownFailureText(db::StorageError("engine words", c.fault), *l10n), c.shown);
   }
-  EXPECT_EQ(shownReadFailureText(std::make_exception_ptr(db::StorageError("engine words", db::StorageFault::damaged)),
-                                 *l10n),
-            l10n->recordsNotReadDamaged());
+  EXPECT_EQ(
+      shownReadFailureText(std::make_exception_ptr(db::StorageError("engine words", db::StorageFault::damaged)), *l10n),
+      l10n->recordsNotReadDamaged());
 }
 
 }  // namespace
