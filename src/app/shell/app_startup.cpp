@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -183,7 +184,7 @@ void AppStartup::openFolder(const std::filesystem::path& folder) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
-void AppStartup::showBooksProblem(std::exception_ptr failure) {
+void AppStartup::showBooksProblemFor(std::exception_ptr failure) {
   Logger::error("The books could not be opened: " + messageOf(failure));
   const BooksProblemKind kind = classifyBooksProblem(failure);
   const std::optional<std::string> userId = sessionUserId();
@@ -244,7 +245,7 @@ void AppStartup::booksDamagedWhileOpen() {
   if (problem_) return;
   const std::exception_ptr damage = std::make_exception_ptr(
       db::StorageError("The database file is damaged.", db::StorageFault::damaged));
-  showBooksProblem(damage);
+  showBooksProblemFor(damage);
   if (window_) window_->hide();
 }
 
@@ -372,11 +373,11 @@ std::optional<int> AppStartup::openBooks() {
       std::fprintf(stderr, "Quellix Ledger already has these books open; its window was brought to the front.\n");
       return 0;
     }
-    showBooksProblem(std::current_exception());
+    showBooksProblemFor(std::current_exception());
     return std::nullopt;
   } catch (const std::exception&) {
     container_.reset();
-    showBooksProblem(std::current_exception());
+    showBooksProblemFor(std::current_exception());
     return std::nullopt;
   }
 

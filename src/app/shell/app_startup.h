@@ -15,6 +15,8 @@
 #include "core/shell/supabase_config.h"
 #include "core/util/subscription.h"
 
+class QObject;
+
 namespace quellix {
 class AppLinkInbox;
 class ProviderContainer;
@@ -86,7 +88,7 @@ class AppStartup {
   std::optional<int> openBooks();
   // The user whose books start-up opens: the saved session's, if any.
   std::optional<std::string> sessionUserId() const;
-  void showBooksProblem(std::exception_ptr failure);
+  void showBooksProblemFor(std::exception_ptr failure);
   // Damage met while the books were open (or found by the check of large books after the first
   // paint): the program's window gives way to the damaged-books window.
   void booksDamagedWhileOpen();

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/kit/custom_button.h"
-#include "app/kit/quell_base_dialog.h"
 #include "app/kit/qt_text.h"
+#include "app/kit/quell_base_dialog.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 
@@ -45,8 +45,8 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
   column->setSpacing(12);
   const Argb onSurface = theme.colors.onSurface;
   const Argb dimmed = withOpacity(onSurface, 0.7);
-  column->addWidget(textLabel(model_->sentence(), QStringLiteral("booksProblemSentence"), theme.textTheme.bodyLarge,
-                              400, onSurface));
+  column->addWidget(
+      textLabel(model_->sentence(), QStringLiteral("booksProblemSentence"), theme.textTheme.bodyLarge, 400, onSurface));
   WrappingLabel* where =
       textLabel(model_->whereText(), QStringLiteral("booksProblemWhere"), theme.textTheme.bodyMedium, 400, dimmed);
   where->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -83,13 +83,14 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
       backups_->setCurrentIndex(backupRows_->index(0));
       column->addWidget(backups_);
     }
-    restoreError_ = textLabel({}, QStringLiteral("booksRestoreError"), theme.textTheme.bodyMedium, 500,
-                              theme.colors.error);
+    restoreError_ =
+        textLabel({}, QStringLiteral("booksRestoreError"), theme.textTheme.bodyMedium, 500, theme.colors.error);
     restoreError_->hide();
     column->addWidget(restoreError_);
   }
 
-  button(model_->quitLabel(), ButtonType::text, [this] { reject(); }, QStringLiteral("booksQuit"));
+  button(
+      model_->quitLabel(), ButtonType::text, [this] { reject(); }, QStringLiteral("booksQuit"));
   button(
       model_->openFolderLabel(), ButtonType::secondary,
       [this] {

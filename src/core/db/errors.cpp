@@ -11,28 +11,37 @@ StorageFault storageFaultOfErrno(int systemErrno) {
   switch (systemErrno) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return StorageFault::full;
+    case EFBIG:
+      return StorageFault::full;
     case EACCES:
     case EPERM:
-    case EROFS: return StorageFault::readOnly;
-    default: return StorageFault::other;
+    case EROFS:
+      return StorageFault::readOnly;
+    default:
+      return StorageFault::other;
   }
 }
 
 StorageFault storageFaultOf(int extendedCode, int systemErrno) {
   switch (extendedCode & 0xFF) {
-    case SQLITE_FULL: return StorageFault::full;
+    case SQLITE_FULL:
+      return StorageFault::full;
     case SQLITE_READONLY:
-    case SQLITE_PERM: return StorageFault::readOnly;
+    case SQLITE_PERM:
+      return StorageFault::readOnly;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return StorageFault::busy;
+    case SQLITE_LOCKED:
+      return StorageFault::busy;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return StorageFault::damaged;
+    case SQLITE_NOTADB:
+      return StorageFault::damaged;
     // A failed read, write or open says no more than its errno: a full disk, a folder that
     // cannot be written, or something we cannot name.
     case SQLITE_IOERR:
-    case SQLITE_CANTOPEN: return storageFaultOfErrno(systemErrno);
-    default: return StorageFault::other;
+    case SQLITE_CANTOPEN:
+      return storageFaultOfErrno(systemErrno);
+    default:
+      return StorageFault::other;
   }
 }
 

@@ -353,7 +353,6 @@ class AppStartupTest : public QObject {
       std::string_view (AppLocalizations::*sentence)() const;
       std::function<std::shared_ptr<void>(const BooksHome&)> arrange;
     };
-    using testing::BooksFaultVfs;
     const std::vector<Case> cases = {
         {"damaged", &AppLocalizations::booksDamaged,
          [](const BooksHome& home) {
@@ -427,7 +426,7 @@ class AppStartupTest : public QObject {
     QVERIFY(startup.steps.contains(QStringLiteral("folder ") + QString::fromStdString(home.books().parent_path().string())));
     // Still held: the same window again.
     press("booksTryAgain");
-    QTRY_COMPARE(startup.steps.count(QStringLiteral("problem")), 2);
+    QTRY_COMPARE(startup.steps.count(QStringLiteral("problem")), qsizetype(2));
     QVERIFY(!startup.steps.contains(QStringLiteral("window")));
     held.reset();
     press("booksTryAgain");

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace quellix::app::testing {
+namespace quellix::app {
 
 namespace {
 
@@ -59,4 +59,4 @@ BooksFaultVfs::~BooksFaultVfs() {
   sqlite3_vfs_register(realVfs, 1);
 }
 
-}  // namespace quellix::app::testing
+}  // namespace quellix::app

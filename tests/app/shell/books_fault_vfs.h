@@ -1,6 +1,6 @@
 #pragma once
 
-namespace quellix::app::testing {
+namespace quellix::app {
 
 // Stands for a disk the books cannot be written to: while it lives, SQLite's default file system
 // answers every write with "disk full", or refuses to make the books' log file as a folder the
@@ -14,4 +14,4 @@ class BooksFaultVfs {
   BooksFaultVfs& operator=(const BooksFaultVfs&) = delete;
 };
 
-}  // namespace quellix::app::testing
+}  // namespace quellix::app

@@ -6,11 +6,11 @@
 #include <iterator>
 #include <string>
 
+#include "backup_test_support.h"
 #include "core/db/errors.h"
 #include "core/model/ledger_database.h"
 #include "core/storage/books_lock.h"
 #include "core/storage/local_storage_service.h"
-#include "backup_test_support.h"
 #include "support/storage_fixture.h"
 
 namespace quellix {
@@ -63,7 +63,9 @@ class BooksOpenTest : public ::testing::Test {
   AppDirectoryService directories{folders, fs};
   FakeClock clock;
 
-  std::unique_ptr<LocalStorageService> service() { return std::make_unique<LocalStorageService>(directories, nullptr, clock); }
+  std::unique_ptr<LocalStorageService> service() {
+    return std::make_unique<LocalStorageService>(directories, nullptr, clock);
+  }
 
   // Books of user-1 with the default organisation, closed again.
   std::filesystem::path closedBooks() {

@@ -18,27 +18,39 @@ BooksProblemKind classifyBooksProblem(const std::exception& failure) {
   if (dynamic_cast<const BooksOpenElsewhereError*>(&failure) != nullptr) return BooksProblemKind::openInAnotherWindow;
   if (const auto* storage = dynamic_cast<const db::StorageError*>(&failure)) {
     switch (storage->fault()) {
-      case db::StorageFault::full: return BooksProblemKind::diskFull;
-      case db::StorageFault::readOnly: return BooksProblemKind::folderReadOnly;
-      case db::StorageFault::busy: return BooksProblemKind::inUseByAnotherProgram;
-      case db::StorageFault::damaged: return BooksProblemKind::damaged;
-      case db::StorageFault::newerFormat: return BooksProblemKind::newerVersion;
-      case db::StorageFault::other: return BooksProblemKind::unknown;
+      case db::StorageFault::full:
+        return BooksProblemKind::diskFull;
+      case db::StorageFault::readOnly:
+        return BooksProblemKind::folderReadOnly;
+      case db::StorageFault::busy:
+        return BooksProblemKind::inUseByAnotherProgram;
+      case db::StorageFault::damaged:
+        return BooksProblemKind::damaged;
+      case db::StorageFault::newerFormat:
+        return BooksProblemKind::newerVersion;
+      case db::StorageFault::other:
+        return BooksProblemKind::unknown;
     }
   }
   // Making the books' folders and files: the system's own reason.
   if (const auto* system = dynamic_cast<const SystemError*>(&failure)) {
     switch (db::storageFaultOfErrno(system->code())) {
-      case db::StorageFault::full: return BooksProblemKind::diskFull;
-      case db::StorageFault::readOnly: return BooksProblemKind::folderReadOnly;
-      default: return BooksProblemKind::unknown;
+      case db::StorageFault::full:
+        return BooksProblemKind::diskFull;
+      case db::StorageFault::readOnly:
+        return BooksProblemKind::folderReadOnly;
+      default:
+        return BooksProblemKind::unknown;
     }
   }
   if (const auto* system = dynamic_cast<const std::filesystem::filesystem_error*>(&failure)) {
     switch (db::storageFaultOfErrno(system->code().value())) {
-      case db::StorageFault::full: return BooksProblemKind::diskFull;
-      case db::StorageFault::readOnly: return BooksProblemKind::folderReadOnly;
-      default: return BooksProblemKind::unknown;
+      case db::StorageFault::full:
+        return BooksProblemKind::diskFull;
+      case db::StorageFault::readOnly:
+        return BooksProblemKind::folderReadOnly;
+      default:
+        return BooksProblemKind::unknown;
     }
   }
   return BooksProblemKind::unknown;
@@ -68,13 +80,20 @@ std::string BooksProblemViewModel::title() const {
 
 std::string BooksProblemViewModel::sentence() const {
   switch (kind_) {
-    case BooksProblemKind::diskFull: return std::string(l10n_.booksDiskFull());
-    case BooksProblemKind::folderReadOnly: return std::string(l10n_.booksFolderReadOnly());
-    case BooksProblemKind::inUseByAnotherProgram: return std::string(l10n_.booksInUseByAnotherProgram());
-    case BooksProblemKind::openInAnotherWindow: return std::string(l10n_.booksOpenInAnotherWindow());
-    case BooksProblemKind::damaged: return std::string(l10n_.booksDamaged());
-    case BooksProblemKind::newerVersion: return std::string(l10n_.booksNewerVersion());
-    case BooksProblemKind::unknown: break;
+    case BooksProblemKind::diskFull:
+      return std::string(l10n_.booksDiskFull());
+    case BooksProblemKind::folderReadOnly:
+      return std::string(l10n_.booksFolderReadOnly());
+    case BooksProblemKind::inUseByAnotherProgram:
+      return std::string(l10n_.booksInUseByAnotherProgram());
+    case BooksProblemKind::openInAnotherWindow:
+      return std::string(l10n_.booksOpenInAnotherWindow());
+    case BooksProblemKind::damaged:
+      return std::string(l10n_.booksDamaged());
+    case BooksProblemKind::newerVersion:
+      return std::string(l10n_.booksNewerVersion());
+    case BooksProblemKind::unknown:
+      break;
   }
   return std::string(l10n_.booksNotOpenedUnknown());
 }
@@ -114,8 +133,8 @@ std::vector<BooksBackupChoice> automaticBackupsIn(const std::filesystem::path& f
     for (std::filesystem::path& file : SyncService::localBackupsNewestFirst(folder)) {
       struct stat info {};
       if (::lstat(file.c_str(), &info) != 0) continue;
-      const DateTime at = DateTime::fromMicrosecondsSinceEpoch(int64_t{info.st_mtim.tv_sec} * 1'000'000 +
-                                                               info.st_mtim.tv_nsec / 1000);
+      const DateTime at =
+          DateTime::fromMicrosecondsSinceEpoch(int64_t{info.st_mtim.tv_sec} * 1'000'000 + info.st_mtim.tv_nsec / 1000);
       choices.push_back({std::move(file), at});
     }
   } catch (const std::exception&) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "core/db/errors.h"
 #include "core/inventory/cart/cart_providers.h"
@@ -22,7 +24,14 @@ namespace {
 // The books' page holding the root of `table` overwritten under the open connection, whose cache
 // is then let go, so the next read of that table meets the damage as a failing disk leaves it.
 void damageTable(db::Database& books, const std::string& table) {
-  books.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  // Every page back in the file first, or the reads would come from the log. The books' own
+  // checkpointer may hold the log for a moment: wait for it, however long a busy machine makes it.
+  int logFrames = -1;
+  while (sqlite3_wal_checkpoint_v2(books.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, nullptr) !=
+             SQLITE_OK ||
+         logFrames != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(books.handle(),
                      "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema WHERE name = ?", -1,
@@ -86,9 +95,9 @@ TEST(DamagedBooksSaleTest, AFullDiskOrAFolderThatCannotBeWrittenIsNamed) {
   for (const Case& c : cases) {
     EXPECT_EQ(shownFailureText(db::StorageError("engine words", c.fault), *l10n), c.shown);
   }
-  EXPECT_EQ(shownReadFailureText(std::make_exception_ptr(db::StorageError("engine words", db::StorageFault::damaged)),
-                                 *l10n),
-            l10n->recordsNotReadDamaged());
+  EXPECT_EQ(
+      shownReadFailureText(std::make_exception_ptr(db::StorageError("engine words", db::StorageFault::damaged)), *l10n),
+      l10n->recordsNotReadDamaged());
 }
 
 }  // namespace
