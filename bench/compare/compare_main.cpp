@@ -1,31 +1,35 @@
 // Builds the synthetic books once per size and prints, side by side, what the trial balance and a
 // year's income statement cost in Quellix (from its database, through ReportsService) and in
 // `hledger bal` and `ledger bal` over the same postings, with the ratio and whether the figures
-// agree; then the posting throughput of AccountingService::recordTransaction against a bare
+// agree; the trial balance and the balance sheet against a plain SQLite query for the same
+// figures (plain_statements.h); then the posting throughput of AccountingService::recordTransaction against a bare
 // SQLite loop writing the same rows into the same tables.
 //
-//   quellix_compare --work DIR [--sizes 100k,1M] [--seed N] [--posting-entries N]
+//   quellix_compare --work DIR [--sizes 100k,300k,1M] [--seed N] [--posting-entries N]
 //   quellix_compare --books DIR    (the statements only, on books quellix_gen made in DIR)
 #include <sqlite3.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "compare/plain_statements.h"
 #include "core/accounting/income_statement_data.h"
 #include "core/accounting/reports_service.h"
+#include "core/model/account_group.h"
 #include "core/model/journal_entry.h"
 #include "core/model/ledger.h"
 #include "core/util/error.h"
@@ -92,7 +96,93 @@ std::map<std::string, double> byLedgerName(const std::map<std::string, double>& 
   return out;
 }
 
-std::vector<Row> compareSize(const std::filesystem::path& work, int64_t lines, uint64_t seed) {
+// A statement of the program next to its plain query (plain_statements.h), both on the open
+// database, each the fastest of the runs, taken in turn so that both see the same load.
+struct PlainRow {
+  std::string size;
+  std::string report;
+  double ours = 0;
+  double plain = 0;
+  int mismatched = 0;  // ledgers whose figure differs by more than 0.005, or missing on one side
+};
+
+double fastest(double best, const std::function<void()>& work) {
+  const auto start = SteadyClock::now();
+  work();
+  return std::min(best, millisSince(start));
+}
+
+int countMismatches(const std::map<int64_t, double>& ours, const std::map<int64_t, double>& plain) {
+  int mismatched = 0;
+  for (const auto& [id, value] : ours) {
+    const auto other = plain.find(id);
+    if (other == plain.end() || std::fabs(other->second - value) > 0.005) ++mismatched;
+  }
+  for (const auto& [id, value] : plain) mismatched += ours.count(id) ? 0 : 1;
+  return mismatched;
+}
+
+std::vector<PlainRow> statementsAgainstPlainQueries(BookServices& books, const std::string& size, int year, int runs) {
+  ReportsService& reports = books.reports();
+  sqlite3* db = books.db().handle();
+  const std::string& orgId = books.orgId();
+  const DateTime through = DateTime::local(year, 12, 31);
+  const DateTime end = DateTime::local(year + 1, 1, 1);  // the start of the day after `through`
+  (void)reports.getBalanceSheet(orgId, through);         // the totals made if missing, caches warm
+
+  PlainRow trial{size, "trial balance"};
+  PlainRow sheet{size, "balance sheet at " + std::to_string(year) + "-12-31"};
+  trial.ours = trial.plain = sheet.ours = sheet.plain = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    trial.ours = fastest(trial.ours, [&] { (void)reports.getTrialBalance(orgId); });
+    trial.plain = fastest(trial.plain, [&] { (void)compare::plainTrialBalance(db, orgId); });
+    sheet.ours = fastest(sheet.ours, [&] { (void)reports.getBalanceSheet(orgId, through); });
+    sheet.plain = fastest(sheet.plain, [&] { (void)compare::plainBalanceSheet(db, orgId, end); });
+  }
+
+  std::map<int64_t, double> ours;
+  std::map<int64_t, double> plain;
+  for (const Ledger& l : reports.getTrialBalance(orgId)) ours[l.id] = l.currentBalance;
+  for (const compare::PlainLedgerRow& row : compare::plainTrialBalance(db, orgId)) plain[row.id] = row.balance;
+  trial.mismatched = countMismatches(ours, plain);
+
+  // The balance sheet lists the asset, liability and equity ledgers with a balance and nets the
+  // income and expense ledgers into one figure.
+  std::set<int64_t> netted;
+  for (const AccountGroup& group : books.db().collection<AccountGroup>().filter().orgIdEqualTo(orgId).findAll()) {
+    if (group.type == AccountType::income || group.type == AccountType::expense) netted.insert(group.id);
+  }
+  const BalanceSheetData statement = reports.getBalanceSheet(orgId, through);
+  ours.clear();
+  plain.clear();
+  for (const auto* list : {&statement.assets, &statement.liabilities, &statement.equity}) {
+    for (const Ledger& l : *list) ours[l.id] = l.currentBalance;
+  }
+  ours[0] = statement.incomeExpenseNet;
+  plain[0] = 0;
+  for (const compare::PlainLedgerRow& row : compare::plainBalanceSheet(db, orgId, end)) {
+    if (netted.count(row.groupId)) {
+      plain[0] += row.balance;
+    } else if (std::fabs(row.balance) >= ReportsService::kBalanceSheetThreshold) {
+      plain[row.id] = row.balance;
+    }
+  }
+  sheet.mismatched = countMismatches(ours, plain);
+  return {trial, sheet};
+}
+
+void printPlainRows(const std::vector<PlainRow>& rows) {
+  std::printf("\n| lines | statement | Quellix ms | plain query ms | Quellix ÷ plain | figures |\n");
+  std::printf("|---|---|---:|---:|---:|---|\n");
+  for (const PlainRow& row : rows) {
+    std::printf("| %s | %s | %.3f | %.3f | %.2f× | %s |\n", row.size.c_str(), row.report.c_str(), row.ours, row.plain,
+                row.ours / row.plain,
+                row.mismatched == 0 ? "match" : ("MISMATCH (" + std::to_string(row.mismatched) + ")").c_str());
+  }
+}
+
+std::vector<Row> compareSize(const std::filesystem::path& work, int64_t lines, uint64_t seed,
+                             std::vector<PlainRow>& plainRows) {
   const std::string label = sizeLabel(lines);
   const std::filesystem::path folder = work / label;
   std::filesystem::remove_all(folder);
@@ -160,6 +250,7 @@ std::vector<Row> compareSize(const std::filesystem::path& work, int64_t lines, u
   income.ledger = runPeerBalance("ledger", journal, begin, end, {"^income", "^expenses"});
   income.ledgerMatch = matchBalances(ourIncome, byLedgerName(income.ledger.balances, ledgerNameOfAccount));
   rows.push_back(income);
+  for (PlainRow& row : statementsAgainstPlainQueries(books, label, year, 20)) plainRows.push_back(std::move(row));
   for (const Row& row : rows) {
     for (const auto* match : {&row.hledgerMatch, &row.ledgerMatch}) {
       for (const std::string& example : match->examples) {
@@ -393,6 +484,11 @@ int timeStatements(const std::filesystem::path& root) {
   std::printf("| trial balance | %.2f | 1.0× |\n", trial);
   std::printf("| income statement %d | %.2f | %.1f× |\n", year, income, income / trial);
   std::printf("| balance sheet at %d-12-31 | %.2f | %.1f× |\n", year, balance, balance / trial);
+  const std::vector<PlainRow> plain = statementsAgainstPlainQueries(books, std::to_string(lines), year, 20);
+  printPlainRows(plain);
+  for (const PlainRow& row : plain) {
+    if (row.mismatched != 0) return 1;
+  }
   return 0;
 }
 
@@ -414,7 +510,7 @@ std::string machine() {
 
 int main(int argc, char** argv) {
   std::filesystem::path work;
-  std::vector<int64_t> sizes = {100'000, 1'000'000};
+  std::vector<int64_t> sizes = {100'000, 300'000, 1'000'000};
   uint64_t seed = SyntheticOrgOptions{}.seed;
   int64_t postingEntries = 20'000;
   for (int i = 1; i < argc; ++i) {
@@ -445,18 +541,20 @@ int main(int argc, char** argv) {
     } else if (arg == "--posting-entries" && hasValue) {
       postingEntries = std::stoll(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: quellix_compare --work DIR [--sizes 100k,1M] [--seed N] [--posting-entries N]\n");
+      std::fprintf(stderr,
+                   "usage: quellix_compare --work DIR [--sizes 100k,300k,1M] [--seed N] [--posting-entries N]\n");
       return 2;
     }
   }
   if (work.empty()) {
-    std::fprintf(stderr, "usage: quellix_compare --work DIR [--sizes 100k,1M] [--seed N] [--posting-entries N]\n");
+    std::fprintf(stderr, "usage: quellix_compare --work DIR [--sizes 100k,300k,1M] [--seed N] [--posting-entries N]\n");
     return 2;
   }
   try {
     std::vector<Row> rows;
+    std::vector<PlainRow> plainRows;
     for (int64_t lines : sizes) {
-      for (Row& row : compareSize(work, lines, seed)) rows.push_back(std::move(row));
+      for (Row& row : compareSize(work, lines, seed, plainRows)) rows.push_back(std::move(row));
     }
     const Throughput posting = comparePosting(work, postingEntries);
 
@@ -480,6 +578,10 @@ int main(int argc, char** argv) {
         allMatch = false;
       }
     }
+    printPlainRows(plainRows);
+    for (const PlainRow& row : plainRows) {
+      if (row.mismatched != 0) allMatch = false;
+    }
     std::printf(
         "\n| posting, one write transaction per entry (%lld entries of 2–4 lines) | entries/s | share of bare SQLite "
         "|\n",
@@ -492,8 +594,9 @@ int main(int argc, char** argv) {
     std::printf("| bare SQLite, same tables and indexes, no triggers | %.0f | %.0f%% |\n", posting.bare,
                 100 * posting.bare / posting.bareWithTotals);
     std::printf(
-        "\nQuellix: fastest of 5 calls on the open database. hledger and ledger: one run each, reading the "
-        "journal included (they have no database). Figures: every account within 0.005.\n");
+        "\nQuellix: fastest of 5 calls on the open database (against the plain queries: fastest of 20, taken in "
+        "turn). hledger and ledger: one run each, reading the journal included (they have no database). Figures: "
+        "every account within 0.005.\n");
     return allMatch ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quellix_compare: %s\n", e.what());

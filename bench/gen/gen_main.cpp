@@ -1,7 +1,7 @@
 // Builds the books of a made-up trading business through the real services and writes the same
 // postings as a text journal for hledger and ledger.
 //
-//   quellix_gen --out DIR [--size small|100k|1M|LINES] [--products N] [--seed N] [--check]
+//   quellix_gen --out DIR [--size small|100k|300k|1M|LINES] [--products N] [--seed N] [--check]
 //
 // --products sets the size of the catalogue (say 100000 beside --size 1M); without it the catalogue
 // grows with the lines up to 500 products.
@@ -28,7 +28,7 @@ using namespace quellix::gen;
 
 int usage() {
   std::fprintf(stderr,
-               "usage: quellix_gen --out DIR [--size small|100k|1M|LINES] [--products N] [--seed N] [--check]\n");
+               "usage: quellix_gen --out DIR [--size small|100k|300k|1M|LINES] [--products N] [--seed N] [--check]\n");
   return 2;
 }
 

@@ -47,6 +47,7 @@ const char* const kGoods[] = {"Rice", "Lentils", "Tea", "Soap", "Oil", "Sugar", 
 std::optional<int64_t> parseSize(const std::string& text) {
   if (text == "small") return 3'000;
   if (text == "100k") return 100'000;
+  if (text == "300k") return 300'000;
   if (text == "1M") return 1'000'000;
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 12) {
     return std::nullopt;

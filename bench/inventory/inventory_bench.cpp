@@ -1,5 +1,6 @@
 // Stock draws over a product with many batches (FIFO through a few, through all of them, and
-// weighted average), a purchase posting, and the inventory summary of a large catalogue.
+// weighted average), a purchase posting, the inventory summary of a large catalogue, its search
+// after a change and a product picker's keys.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -172,7 +173,8 @@ void BM_InventorySummary_40000Products(benchmark::State& state) {
   shop.catalogue(40'000, 200'000);
   for (auto _ : state) {
     const double value = shop.inventory().getTotalInventoryValue(shop.orgId());
-    const int64_t alerts = shop.inventory().getLowStockCount(shop.orgId()) + shop.inventory().getExpiringCount(shop.orgId());
+    const int64_t alerts =
+        shop.inventory().getLowStockCount(shop.orgId()) + shop.inventory().getExpiringCount(shop.orgId());
     benchmark::DoNotOptimize(value);
     benchmark::DoNotOptimize(alerts);
   }
@@ -245,8 +247,58 @@ void BM_FirstSearchAfterChange_100000Products(benchmark::State& state) {
   bench::reportPercentiles(state, ms);
 }
 
+// A key in a product picker over 100,000 products (a stock form's or the purchase invoice's
+// product field): "c-9999" typed and deleted again, one search of at most 50 choices per key;
+// arg 1 offers only products holding stock, as a decrease does. Each key's choices are checked
+// against the products' query sorted by name with the same test in SQL, whose time per key is
+// `sql_p50_ms` and `sql_p95_ms`.
+void BM_PickerKeystroke_100000Products(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::weightedAverage);
+  shop.catalogue(100'000, 0);
+  const bool inStockOnly = state.range(0) == 1;
+  LocalProductRepository catalogue(shop.db());
+  const std::string typed = "c-9999";
+  std::vector<std::string> keys;
+  for (size_t n = 1; n <= typed.size(); ++n) keys.push_back(typed.substr(0, n));
+  for (size_t n = typed.size() - 1; n >= 1; --n) keys.push_back(typed.substr(0, n));
+  const auto bySql = [&](const std::string& text) {
+    ProductQuery query = shop.db().collection<Product>().filter().orgIdEqualTo(shop.orgId()).isActiveEqualTo();
+    if (inStockOnly) query.greaterThan("currentStock", 0.0);
+    query.group([&](ProductQuery& q) { q.nameContains(text).or_().skuContains(text); });
+    return query.sortByName().limit(50).findIds();
+  };
+  benchmark::DoNotOptimize(catalogue.findPickable(shop.orgId(), "c", true, inStockOnly, 50));  // the texts read once
+  std::vector<double> ms;
+  std::vector<double> sqlMs;
+  size_t key = 0;
+  bool same = true;
+  for (auto _ : state) {
+    const std::string& text = keys[key++ % keys.size()];
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<Product> choices = catalogue.findPickable(shop.orgId(), text, true, inStockOnly, 50);
+    ms.push_back(bench::millisecondsBetween(start, std::chrono::steady_clock::now()));
+    state.PauseTiming();
+    const auto sqlStart = std::chrono::steady_clock::now();
+    const std::vector<int64_t> expected = bySql(text);
+    sqlMs.push_back(bench::millisecondsBetween(sqlStart, std::chrono::steady_clock::now()));
+    std::vector<int64_t> ids;
+    for (const Product& p : choices) ids.push_back(p.id);
+    same = same && ids == expected;
+    state.ResumeTiming();
+  }
+  if (!same) state.SkipWithError("the choices differ from the query's");
+  bench::reportPercentiles(state, ms);
+  bench::reportPercentiles(state, sqlMs, "sql_");
+}
+
 }  // namespace
 
+BENCHMARK(BM_PickerKeystroke_100000Products)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("stock")
+    ->Iterations(44)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSearchAfterChange_100000Products)
     ->Arg(0)
     ->Arg(1)

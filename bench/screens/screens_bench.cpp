@@ -1,8 +1,10 @@
-// The real program's window, offscreen, on large books: each case is one interaction a person
-// does, timed from the triggering event to the end of the repaint that follows it (every Qt event
-// it caused, paints and work handed back from other threads included, processed).
+// The real program's window, offscreen or on a display, on large books: each case is one
+// interaction a person does, timed from the triggering event to the end of the repaint that
+// follows it (every Qt event it caused, paints and work handed back from other threads included,
+// processed).
 //
 //   QUELLIX_SCREEN_BOOKS=DIR screens_bench [--benchmark_filter=...]
+//   QUELLIX_SCREEN_BOOKS=DIR QT_QPA_PLATFORM=xcb DISPLAY=:1 screens_bench    # a real X window
 //
 // DIR is a folder quellix_gen made (`--size 1M --products 100k` for the large shop); the books are
 // copied to a temporary folder first (opening writes to them). The program starts as on a
@@ -734,6 +736,26 @@ void themeSwitchOn(benchmark::State& state, const std::string& location) {
 void BM_ThemeSwitch(benchmark::State& state) { themeSwitchOn(state, "/dashboard"); }
 void BM_ThemeSwitchFromSettings(benchmark::State& state) { themeSwitchOn(state, "/settings/general"); }
 
+void BM_InventoryHome(benchmark::State& state) { openRoute(state, "/inventory"); }
+void BM_AnalyticsOpen(benchmark::State& state) { openRoute(state, "/analytics"); }
+
+// English and Nepali in turn over the dashboard, as the language setting changes them; the
+// benchmark's own language (Nepali) is back at the end.
+void BM_LanguageSwitch(benchmark::State& state) {
+  Program& program = Program::get();
+  program.timeOpen("/dashboard");
+  bool english = false;
+  reportEach(state, [&] {
+    english = !english;
+    return program.time(
+        [&] { program.container().notifier(localeProvider).setLocale(AppLocale{english ? "en" : "ne"}); });
+  });
+  if (english) {
+    program.container().notifier(localeProvider).setLocale(AppLocale{"ne"});
+    settle();
+  }
+}
+
 constexpr int kRuns = 7;
 #define QUELLIX_SCREEN_CASE(name) BENCHMARK(name)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond)
 QUELLIX_SCREEN_CASE(BM_ChooseProfile);
@@ -767,5 +789,8 @@ BENCHMARK(BM_AllTransactionsKeystroke)->Iterations(28)->UseManualTime()->Unit(be
 BENCHMARK(BM_CalendarSwitch)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 QUELLIX_SCREEN_CASE(BM_ThemeSwitch);
 QUELLIX_SCREEN_CASE(BM_ThemeSwitchFromSettings);
+QUELLIX_SCREEN_CASE(BM_InventoryHome);
+QUELLIX_SCREEN_CASE(BM_AnalyticsOpen);
+BENCHMARK(BM_LanguageSwitch)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

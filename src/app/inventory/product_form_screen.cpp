@@ -423,7 +423,7 @@ void AddEditProductScreen::refreshNameSuggestions(const QString& typed) {
   try {
     const std::optional<std::string> orgId = context_.container->read(currentOrgIdProvider);
     if (orgId) {
-      suggestions_ = findProductNameSuggestions(context_.container->read(localStorageServiceProvider)->database(), *orgId,
+      suggestions_ = findProductNameSuggestions(*context_.container->read(productRepositoryProvider), *orgId,
                                                 typed.toStdString(), kNameSuggestions);
     }
   } catch (const std::exception&) {

@@ -432,8 +432,8 @@ void PurchaseInvoiceScreen::loadData() {
   std::vector<Product> products;
   std::vector<Vendor> vendors;
   try {
-    db::Database& books = container_.read(localStorageServiceProvider)->database();
-    products = findPickableProducts(books, *orgId, {}, false, PurchaseInvoiceForm::kMaxProductOptions);
+    products = findPickableProducts(*container_.read(productRepositoryProvider), *orgId, {}, false,
+                                    PurchaseInvoiceForm::kMaxProductOptions);
     vendors = container_.read(vendorServiceProvider)->getVendors(*orgId);
   } catch (const std::exception&) {
     // A list that cannot be read leaves the page on its loading indicator.
@@ -441,10 +441,11 @@ void PurchaseInvoiceScreen::loadData() {
   }
   // The pickers read the books as the person types; the catalogue is never loaded whole.
   std::shared_ptr<LocalStorageService> storage = container_.read(localStorageServiceProvider);
+  std::shared_ptr<ProductRepository> catalogue = container_.read(productRepositoryProvider);
   const std::string org = *orgId;
   form_.setProductReaders(
-      [storage, org](const std::string& typed, size_t limit) {
-        return findPickableProducts(storage->database(), org, typed, false, limit);
+      [catalogue, org](const std::string& typed, size_t limit) {
+        return findPickableProducts(*catalogue, org, typed, false, limit);
       },
       [storage, org](int64_t id) -> std::optional<Product> {
         std::optional<Product> stored = storage->database().collection<Product>().get(id);

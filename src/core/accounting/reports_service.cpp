@@ -1,6 +1,9 @@
 #include "core/accounting/reports_service.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -37,6 +40,54 @@ std::unordered_map<int64_t, LedgerPeriodSum> periodSums(db::Database& db, const 
   return byLedger;
 }
 
+// The organisation's ledgers, one row at a time in id order, read in one pass over the ledger
+// table with `condition` (SQL over its columns) added. The organisation's index would find the
+// same rows and then look each one up in the table again (the statements read nearly every
+// ledger), and a whole record is built only for the rows a statement lists: the cheap columns
+// decide which those are.
+class LedgerRows {
+ public:
+  LedgerRows(db::Database& db, const std::string& orgId, const char* condition)
+      : query_(db, std::string("SELECT id, groupId, currentBalance, orgId, name, openingBalance, bankName, "
+                               "accountNumber, isSystemLedger, notes, updatedAt FROM \"Ledger\" WHERE +orgId = ?1") +
+                       condition + " ORDER BY id") {
+    query_.bind(1, orgId);
+  }
+
+  bool next() { return query_.next(); }
+  int64_t id() const { return query_.integer(0); }
+  int64_t groupId() const { return query_.isNull(1) ? db::kAutoIncrement : query_.integer(1); }
+  double currentBalance() const { return real(2); }
+
+  // The row as the ledger collection reads it.
+  Ledger record() const {
+    Ledger ledger;
+    ledger.id = id();
+    ledger.orgId = query_.text(3);
+    ledger.name = query_.text(4);
+    ledger.groupId = groupId();
+    ledger.openingBalance = real(5);
+    ledger.currentBalance = currentBalance();
+    ledger.bankName = optionalText(6);
+    ledger.accountNumber = optionalText(7);
+    ledger.isSystemLedger = !query_.isNull(8) && query_.integer(8) != 0;
+    ledger.notes = optionalText(9);
+    if (!query_.isNull(10)) ledger.updatedAt = query_.dateTime(10);
+    return ledger;
+  }
+
+ private:
+  double real(int column) const {
+    return query_.isNull(column) ? std::numeric_limits<double>::quiet_NaN() : query_.real(column);
+  }
+  std::optional<std::string> optionalText(int column) const {
+    if (query_.isNull(column)) return std::nullopt;
+    return query_.text(column);
+  }
+
+  ReadModelQuery query_;
+};
+
 }  // namespace
 
 ReportsService::ReportsService(std::shared_ptr<LocalStorageService> storage,
@@ -46,8 +97,13 @@ ReportsService::ReportsService(std::shared_ptr<LocalStorageService> storage,
 }
 
 std::vector<Ledger> ReportsService::getTrialBalance(const std::string& orgId) const {
-  std::vector<Ledger> ledgers = storage_->database().collection<Ledger>().filter().orgIdEqualTo(orgId).findAll();
-  std::erase_if(ledgers, [](const Ledger& l) { return !(std::fabs(l.currentBalance) > kTrialBalanceThreshold); });
+  // The balance is tested by SQLite too, so the ledgers left off are never copied out; the test
+  // here keeps the threshold's one definition.
+  LedgerRows rows(storage_->database(), orgId, " AND abs(currentBalance) > 0");
+  std::vector<Ledger> ledgers;
+  while (rows.next()) {
+    if (std::fabs(rows.currentBalance()) > kTrialBalanceThreshold) ledgers.push_back(rows.record());
+  }
   return ledgers;
 }
 
@@ -103,22 +159,35 @@ IncomeStatementData ReportsService::getIncomeStatement(const std::string& orgId,
 
 BalanceSheetData ReportsService::getBalanceSheet(const std::string& orgId, const DateTime& asOfDate) const {
   db::Database& db = storage_->database();
-  const auto sums = periodSums(db, orgId, std::nullopt, startOfNextLocalDay(asOfDate));
+  LedgerDayTotals::ensure(db);
+  // In ledger order, as the ledgers are read: the two are walked side by side.
+  const std::vector<LedgerPeriodSum> sums =
+      LedgerDayTotals::sumsByLedger(db, orgId, std::nullopt, startOfNextLocalDay(asOfDate));
   const auto types = groupTypes(db, orgId);
 
   BalanceSheetData data;
   data.asOfDate = asOfDate.toLocal().startOfDay();
-  for (const Ledger& ledger : db.collection<Ledger>().filter().orgIdEqualTo(orgId).findAll()) {
-    const auto sum = sums.find(ledger.id);
-    const double balance = sum == sums.end() ? 0 : sum->second.net();
-    const auto type = types.find(ledger.groupId);
+  if (sums.empty()) return data;
+  auto sum = sums.begin();
+  // A ledger without lines before the date has no balance: it is neither listed nor netted.
+  LedgerRows rows(
+      db, orgId,
+      (" AND id BETWEEN " + std::to_string(sums.front().ledgerId) + " AND " + std::to_string(sums.back().ledgerId))
+          .c_str());
+  while (rows.next()) {
+    const int64_t id = rows.id();
+    while (sum != sums.end() && sum->ledgerId < id) ++sum;
+    if (sum == sums.end()) break;
+    if (sum->ledgerId != id) continue;
+    const double balance = sum->net();
+    const auto type = types.find(rows.groupId());
     if (type == types.end()) continue;
     if (type->second == AccountType::income || type->second == AccountType::expense) {
       data.incomeExpenseNet += balance;
       continue;
     }
     if (std::fabs(balance) < kBalanceSheetThreshold) continue;
-    Ledger copy = ledger;
+    Ledger copy = rows.record();
     copy.currentBalance = balance;
     switch (type->second) {
       case AccountType::asset:

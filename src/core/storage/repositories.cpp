@@ -6,8 +6,9 @@
 #include <iterator>
 #include <string_view>
 #include <typeinfo>
-#include <utility>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "core/db/errors.h"
 #include "core/model/kept_totals.h"
@@ -76,12 +77,23 @@ std::vector<int64_t> LocalProductRepository::matchingIds(const std::string& orgI
   const std::string needle = foldCase(search);
   std::lock_guard lock(searchMutex_);
   refreshSearchKeys(orgId);
-  const SearchKeys& keys = searchKeys_;
   std::vector<int64_t> out;
-  if (needle.empty() || needle.find('\0') != std::string::npos) return out;
+  forEachMatch(needle, 3, [&](int64_t id) {
+    out.push_back(id);
+    return true;
+  });
+  return out;
+}
+
+void LocalProductRepository::forEachMatch(const std::string& needle, size_t texts,
+                                          const std::function<bool(int64_t)>& onMatch) const {
+  const SearchKeys& keys = searchKeys_;
+  if (needle.empty() || needle.find('\0') != std::string::npos) return;
   // One pass over the buffer: a hit maps back to its product by position, and the scan goes on
   // from that product's end, so a product is counted once however many of its texts match. The
-  // texts end in '\0', which a needle never holds, so a hit never spans two texts.
+  // texts end in '\0', which a needle never holds, so a hit never spans two texts; the first hit
+  // in a product is in its earliest matching text, so a hit past the texts asked for means the
+  // product does not match.
   const std::string_view haystack(keys.folded);
   size_t from = 0;
   while (from < haystack.size()) {
@@ -89,10 +101,75 @@ std::vector<int64_t> LocalProductRepository::matchingIds(const std::string& orgI
     if (hit == std::string_view::npos) break;
     const auto next = std::upper_bound(keys.starts.begin(), keys.starts.end(), hit);
     const size_t product = static_cast<size_t>(next - keys.starts.begin()) - 1;
-    out.push_back(keys.ids[product]);
     from = next == keys.starts.end() ? haystack.size() : *next;
+    const auto textsBefore =
+        static_cast<size_t>(std::count(haystack.begin() + static_cast<std::ptrdiff_t>(keys.starts[product]),
+                                       haystack.begin() + static_cast<std::ptrdiff_t>(hit), '\0'));
+    if (textsBefore >= texts) continue;
+    if (!onMatch(keys.ids[product])) return;
   }
+}
+
+std::vector<Product> LocalProductRepository::findPickable(const std::string& orgId, const std::string& typed,
+                                                          bool bySku, bool inStockOnly, size_t limit) {
+  std::vector<Product> out;
+  if (limit == 0) return out;
+  if (typed.empty()) {
+    // The first of the list: a walk of the list index that stops at the limit.
+    ProductQuery query = activeQuery(orgId, std::nullopt);
+    if (inStockOnly) query.greaterThan("currentStock", 0.0);
+    return query.sortByName().limit(static_cast<int64_t>(limit)).findAll();
+  }
+  const std::string needle = foldCase(typed);
+  auto products = db_.collection<Product>();
+  // The matches come from the texts held in memory, in list order, and their records are read
+  // by id. Asked for stock, the matches are first sifted a few hundred at a time by one query of
+  // their stock, so that a text matching many products without stock reads no record of theirs.
+  constexpr size_t kStockBatch = 256;
+  std::vector<int64_t> batch;
+  const auto takeBatch = [&] {
+    if (inStockOnly && !batch.empty()) batch = withStock(batch);
+    for (const int64_t id : batch) {
+      if (out.size() >= limit) break;
+      std::optional<Product> product = products.get(id);
+      if (!product || product->orgId != orgId || !product->isActive) continue;
+      if (inStockOnly && !(product->currentStock > 0)) continue;
+      out.push_back(std::move(*product));
+    }
+    batch.clear();
+  };
+  std::lock_guard lock(searchMutex_);
+  refreshSearchKeys(orgId);
+  forEachMatch(needle, bySku ? 2 : 1, [&](int64_t id) {
+    batch.push_back(id);
+    if (batch.size() >= (inStockOnly ? kStockBatch : limit - out.size())) takeBatch();
+    return out.size() < limit;
+  });
+  takeBatch();
   return out;
+}
+
+std::vector<int64_t> LocalProductRepository::withStock(const std::vector<int64_t>& ids) {
+  std::string sql = "SELECT id FROM \"Product\" WHERE currentStock > 0 AND id IN (";
+  for (size_t i = 0; i < ids.size(); ++i) sql += (i ? ", " : "") + std::to_string(ids[i]);
+  sql += ")";
+  sqlite3* handle = db_.handle();
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    throw db::StorageError(std::string("The products' stock could not be read: ") + sqlite3_errmsg(handle));
+  }
+  std::unordered_set<int64_t> stocked;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) stocked.insert(sqlite3_column_int64(stmt, 0));
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE)
+    throw db::StorageError(std::string("The products' stock could not be read: ") + sqlite3_errmsg(handle));
+  std::vector<int64_t> kept;
+  for (const int64_t id : ids) {
+    if (stocked.count(id)) kept.push_back(id);
+  }
+  return kept;
 }
 
 void LocalProductRepository::refreshSearchKeys(const std::string& orgId) {

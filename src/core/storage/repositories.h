@@ -27,6 +27,11 @@ class ProductRepository {
   // Tells `onChange` at once, then after every change that touches the organisation's active products.
   virtual Subscription watchActiveOrgChanges(const std::string& orgId, std::function<void()> onChange) = 0;
   virtual std::optional<Product> getById(int64_t id) = 0;
+  // A product picker's choices: at most `limit` active products whose name (and, `bySku`, SKU)
+  // contains `typed`, letter case ignored, in list order; the first of the list for an empty
+  // text. `inStockOnly`: only products holding stock (above 0).
+  virtual std::vector<Product> findPickable(const std::string& orgId, const std::string& typed, bool bySku,
+                                            bool inStockOnly, size_t limit) = 0;
 };
 
 class InvoiceRepository {
@@ -60,6 +65,8 @@ class LocalProductRepository final : public ProductRepository {
   int64_t countActiveByOrg(const std::string& orgId, const std::optional<std::string>& search) override;
   Subscription watchActiveOrgChanges(const std::string& orgId, std::function<void()> onChange) override;
   std::optional<Product> getById(int64_t id) override;
+  std::vector<Product> findPickable(const std::string& orgId, const std::string& typed, bool bySku, bool inStockOnly,
+                                    size_t limit) override;
 
  private:
   // The searchable texts of an organisation's active products in list order, folded once. A
@@ -80,6 +87,12 @@ class LocalProductRepository final : public ProductRepository {
   ProductQuery activeQuery(const std::string& orgId, const std::optional<std::string>& search);
   // The ids of the active products that match a non-empty search, in list order.
   std::vector<int64_t> matchingIds(const std::string& orgId, const std::string& search);
+  // Tells `onMatch` the id of each active product whose first `texts` searched texts (name, SKU,
+  // brand, in that order) hold the folded `needle`, in list order, until it returns false. The
+  // search mutex is held and the keys are current.
+  void forEachMatch(const std::string& needle, size_t texts, const std::function<bool(int64_t)>& onMatch) const;
+  // Those of `ids` whose product holds stock, in the same order.
+  std::vector<int64_t> withStock(const std::vector<int64_t>& ids);
   void refreshSearchKeys(const std::string& orgId);
   void rebuildSearchKeys(const std::string& orgId);
   void updateSearchKeys(const std::vector<int64_t>& ids);

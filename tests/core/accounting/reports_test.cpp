@@ -146,6 +146,34 @@ TEST_F(ReportsTest, BalanceSheetThroughTheEndOfTheDay) {
   EXPECT_EQ(db().collection<Ledger>().get(cash)->currentBalance, 450) << "the stored ledger is left as it is";
 }
 
+TEST_F(ReportsTest, StatementsCarryEachStoredLedgerWholeAndOnlyTheOrganisations) {
+  Ledger bank = addLedger("Everest Bank");
+  bank.bankName = "Everest Bank Ltd";
+  bank.accountNumber = "0012-3";
+  bank.notes = "Main account";
+  bank.openingBalance = 12.5;
+  bank.updatedAt = DateTime::local(2024, 6, 1, 8);
+  db().write([&] { db().collection<Ledger>().put(bank); });
+  sale(300, DateTime::local(2024, 6, 2));
+  post({line(bank.id, 75, 0), line(cash, 0, 75)}, DateTime::local(2024, 6, 3));
+  Ledger elsewhere = bank;
+  elsewhere.id = db::kAutoIncrement;
+  elsewhere.orgId = "another-org";
+  elsewhere.currentBalance = 999;
+  db().write([&] { db().collection<Ledger>().put(elsewhere); });
+
+  const std::vector<Ledger> trial = reports_.getTrialBalance(orgId());
+  ASSERT_EQ(names(trial), (std::vector<std::string>{"Cash", "Sales", "Everest Bank"}));
+  for (const Ledger& row : trial) EXPECT_EQ(row.toJson(), db().collection<Ledger>().get(row.id)->toJson()) << row.name;
+
+  const BalanceSheetData sheet = reports_.getBalanceSheet(orgId(), DateTime::local(2024, 6, 30));
+  ASSERT_EQ(names(sheet.assets), (std::vector<std::string>{"Cash", "Everest Bank"}));
+  Ledger listed = sheet.assets[1];
+  EXPECT_DOUBLE_EQ(listed.currentBalance, 75);
+  listed.currentBalance = db().collection<Ledger>().get(bank.id)->currentBalance;
+  EXPECT_EQ(listed.toJson(), db().collection<Ledger>().get(bank.id)->toJson());
+}
+
 TEST(DefaultReportRangeTest, CurrentMonthInTheOrganisationsCalendar) {
   Organization ad;
   Organization bs;

@@ -216,6 +216,7 @@ class StaleRepository final : public ProductRepository {
   int64_t countActiveByOrg(const std::string&, const std::optional<std::string>&) override { return 0; }
   Subscription watchActiveOrgChanges(const std::string&, std::function<void()>) override { return {}; }
   std::optional<Product> getById(int64_t) override { return stale_; }
+  std::vector<Product> findPickable(const std::string&, const std::string&, bool, bool, size_t) override { return {}; }
 
  private:
   Product stale_;

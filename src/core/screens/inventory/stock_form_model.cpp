@@ -45,7 +45,8 @@ std::vector<std::size_t> StockFormModel::findProductOptions(const std::string& t
   if (loading_) return places;
   std::vector<Product> matches;
   try {
-    matches = findPickableProducts(database(), orgId_, typed, offersOnlyStock(), kMaxProductOptions);
+    matches = findPickableProducts(*container_.read(productRepositoryProvider), orgId_, typed, offersOnlyStock(),
+                                   kMaxProductOptions);
   } catch (const std::exception& failure) {
     Logger::warning(std::string("Products could not be searched: ") + failure.what());
     return places;

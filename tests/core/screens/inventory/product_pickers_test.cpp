@@ -6,13 +6,14 @@
 #include "core/inventory/product_picker.h"
 #include "core/screens/inventory/stock_adjustment_form.h"
 #include "core/screens/inventory/stock_entry_form.h"
+#include "core/storage/repositories.h"
 #include "stock_forms_fixture.h"
 
 namespace quellix {
 namespace {
 
-// The product pickers of the stock forms and the product form's name suggestions read a few
-// matching rows as the person types instead of the whole catalogue.
+// The product pickers of the stock forms and the product form's name suggestions take their
+// matches from the catalogue's folded search texts and read only the products they offer.
 class ProductPickersTest : public testing::StockFormsTest {
  protected:
   Product addNamed(const std::string& name, const std::string& sku, bool active = true) {
@@ -29,8 +30,10 @@ class ProductPickersTest : public testing::StockFormsTest {
     return out;
   }
   std::vector<std::string> pick(const std::string& typed, bool inStockOnly = false, std::size_t limit = 50) {
-    return names(findPickableProducts(db(), orgId(), typed, inStockOnly, limit));
+    return names(findPickableProducts(catalogue_, orgId(), typed, inStockOnly, limit));
   }
+
+  LocalProductRepository catalogue_{db()};
 };
 
 TEST_F(ProductPickersTest, MatchesNameOrSkuIgnoringCaseInNameOrderUpToTheLimit) {
@@ -59,14 +62,39 @@ TEST_F(ProductPickersTest, MatchesNameOrSkuIgnoringCaseInNameOrderUpToTheLimit) 
   for (const Case& c : cases) EXPECT_EQ(pick(c.typed, c.inStockOnly, c.limit), c.expected) << c.typed;
 
   // Another organisation's products stay out.
-  EXPECT_TRUE(findPickableProducts(db(), "another-org", "", false, 50).empty());
+  EXPECT_TRUE(findPickableProducts(catalogue_, "another-org", "", false, 50).empty());
+}
+
+TEST_F(ProductPickersTest, FollowsRenamesNewAndRetiredProducts) {
+  Product tea = addNamed("Ilam Tea", "TEA-1");
+  Product green = addNamed("Green Tea", "TEA-2");
+  EXPECT_EQ(pick("tea"), (std::vector<std::string>{"Green Tea", "Ilam Tea"}));  // the texts are now kept
+
+  tea.name = "Assam Tea";
+  db().write([&] { db().collection<Product>().put(tea); });
+  green.isActive = false;
+  db().write([&] { db().collection<Product>().put(green); });
+  addNamed("Tea Cups", "CUP-1");
+  EXPECT_EQ(pick("tea"), (std::vector<std::string>{"Assam Tea", "Tea Cups"}));
+  EXPECT_EQ(pick("ilam"), std::vector<std::string>{});
+}
+
+TEST_F(ProductPickersTest, StockOnlyPassesOverManyMatchesWithoutStock) {
+  // More matches without stock than one sifting of the stock reads, then the one with stock.
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i);
+    addNamed("Bowl " + n, "B-" + n);
+  }
+  stock(addNamed("Bowl zz held", "B-H"), 2, 10);
+  EXPECT_EQ(pick("bowl", true), std::vector<std::string>{"Bowl zz held"});
+  EXPECT_EQ(pick("bowl", false, 3), (std::vector<std::string>{"Bowl 000", "Bowl 001", "Bowl 002"}));
 }
 
 TEST_F(ProductPickersTest, NameSuggestionsNeedTextAndStopAtTheLimit) {
   for (int i = 0; i < 7; ++i) addNamed("Milk " + std::to_string(i), "M-" + std::to_string(i));
   addNamed("Oat drink", "MILK-ALT");  // a SKU match is no name suggestion
-  EXPECT_TRUE(findProductNameSuggestions(db(), orgId(), "  ", 5).empty());
-  EXPECT_EQ(names(findProductNameSuggestions(db(), orgId(), "milk", 5)),
+  EXPECT_TRUE(findProductNameSuggestions(catalogue_, orgId(), "  ", 5).empty());
+  EXPECT_EQ(names(findProductNameSuggestions(catalogue_, orgId(), "milk", 5)),
             (std::vector<std::string>{"Milk 0", "Milk 1", "Milk 2", "Milk 3", "Milk 4"}));
 }
 

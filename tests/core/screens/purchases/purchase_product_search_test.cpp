@@ -6,6 +6,7 @@
 #include "core/db/collection.h"
 #include "core/inventory/product_picker.h"
 #include "core/screens/purchases/purchase_invoice_form.h"
+#include "core/storage/repositories.h"
 #include "purchase_books_fixture.h"
 
 namespace quellix {
@@ -24,9 +25,10 @@ TEST(PurchaseProductSearchTest, SearchesTheBooksAndRestoresDraftedProducts) {
 
   PurchaseInvoiceForm form(DateTime::local(2026, 5, 1));
   const std::string orgId = books.orgId();
-  form.setProductReaders(
-      [&](const std::string& typed, size_t limit) { return findPickableProducts(db, orgId, typed, false, limit); },
-      [&](int64_t id) { return db.collection<Product>().get(id); });
+  LocalProductRepository catalogue(db);
+  form.setProductReaders([&](const std::string& typed,
+                             size_t limit) { return findPickableProducts(catalogue, orgId, typed, false, limit); },
+                         [&](int64_t id) { return db.collection<Product>().get(id); });
   form.setLists({}, {});
   EXPECT_TRUE(form.products().empty());
 
