@@ -1,22 +1,22 @@
 #include "app/receipts/receipt_preview_screen.h"
 
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QPainter>
-#include <QPainterPath>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
+#include "app/kit/documents_folder.h"
 #include "app/kit/kit_spinner.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/show_app_toast.h"
@@ -440,8 +440,7 @@ void ReceiptPreviewScreen::savePdf() {
   // The desktop has no share sheet: the PDF goes where the cashier saves it.
   const QString fileName = QStringLiteral("Receipt_") + QString::fromStdString(invoice_.invoiceNumber) +
                            QStringLiteral(".pdf");
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  auto* dialog = new QFileDialog(this, qsPreview(l10n_.savePdf()), folder, QStringLiteral("PDF (*.pdf)"));
+  auto* dialog = new QFileDialog(this, qsPreview(l10n_.savePdf()), documentsFolder(), QStringLiteral("PDF (*.pdf)"));
   dialog->setObjectName(QStringLiteral("receiptSaveDialog"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setDefaultSuffix(QStringLiteral("pdf"));
