@@ -89,7 +89,15 @@ class InventoryPageBarTest : public QObject {
     if (!bar->isVisible()) return QStringLiteral("the bar is not shown");
     const QRect barArea = globalRect(bar);
     const auto* scroll = home()->findChild<QScrollArea*>(QStringLiteral("inventoryScroll"));
-    if (!globalRect(scroll->viewport()).contains(barArea)) return QStringLiteral("the bar is outside the page's view");
+    const auto text = [](const QRect& r) {
+      return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (!globalRect(scroll->viewport()).contains(barArea)) {
+      return QStringLiteral("the bar (%1) is outside the page's view (%2); the page is %3 high, scrolled to %4")
+          .arg(text(barArea), text(globalRect(scroll->viewport())))
+          .arg(scroll->widget()->height())
+          .arg(scroll->verticalScrollBar()->value());
+    }
     if (!window_->screen()->availableGeometry().contains(barArea)) return QStringLiteral("the bar is off the screen");
     const QImage screen = shownOnScreen(*window_);
     const QColor ground = ThemeStyle::color(theme.colors.surface);
