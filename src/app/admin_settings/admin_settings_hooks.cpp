@@ -1,7 +1,9 @@
 #include "app/admin_settings/admin_settings_hooks.h"
 
+#include <QDir>
 #include <QFileDialog>
 
+#include "app/kit/documents_folder.h"
 #include "app/security/verify_pin_dialog.h"
 #include "app/shell/screen_context.h"
 
@@ -10,14 +12,15 @@ namespace quellix::app {
 namespace {
 
 std::optional<QString> openWithDesktopDialog(QWidget* over, const QString& title, const QString& filter) {
-  const QString path = QFileDialog::getOpenFileName(over, title, QString(), filter);
+  const QString path = QFileDialog::getOpenFileName(over, title, documentsFolder(), filter);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
 
 std::optional<QString> saveWithDesktopDialog(QWidget* over, const QString& title, const QString& suggestedName,
                                              const QString& filter) {
-  const QString path = QFileDialog::getSaveFileName(over, title, suggestedName, filter);
+  const QString path =
+      QFileDialog::getSaveFileName(over, title, QDir(documentsFolder()).filePath(suggestedName), filter);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }

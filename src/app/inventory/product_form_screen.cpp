@@ -372,11 +372,11 @@ QWidget* AddEditProductScreen::buildPage() {
   column->addStretch(1);
   redrawSaveButton();
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(page);
-  return scroll;
+  scroll_ = new QScrollArea;
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidget(page);
+  return scroll_;
 }
 
 void AddEditProductScreen::rebuildCategory() {
@@ -492,24 +492,39 @@ void AddEditProductScreen::syncFieldsFromForm() {
   setFieldText("openingUnitCost", openingCost);
 }
 
+namespace {
+
+// The fields that can refuse a save, in their order on the page.
+constexpr std::pair<const char*, std::optional<std::string> ProductFormErrors::*> kCheckedFields[] = {
+    {"name", &ProductFormErrors::name},
+    {"sku", &ProductFormErrors::sku},
+    {"sellingPrice", &ProductFormErrors::sellingPrice},
+    {"costPrice", &ProductFormErrors::costPrice},
+    {"unit", &ProductFormErrors::unit},
+    {"conversionFactor", &ProductFormErrors::conversionFactor},
+    {"expiryAlertDays", &ProductFormErrors::expiryAlertDays},
+    {"openingQuantity", &ProductFormErrors::openingQuantity},
+    {"openingUnitCost", &ProductFormErrors::openingUnitCost},
+};
+
+}  // namespace
+
 void AddEditProductScreen::refreshErrors() {
-  const std::pair<const char*, std::optional<std::string> ProductFormErrors::*> messages[] = {
-      {"name", &ProductFormErrors::name},
-      {"sku", &ProductFormErrors::sku},
-      {"sellingPrice", &ProductFormErrors::sellingPrice},
-      {"costPrice", &ProductFormErrors::costPrice},
-      {"unit", &ProductFormErrors::unit},
-      {"conversionFactor", &ProductFormErrors::conversionFactor},
-      {"expiryAlertDays", &ProductFormErrors::expiryAlertDays},
-      {"openingQuantity", &ProductFormErrors::openingQuantity},
-      {"openingUnitCost", &ProductFormErrors::openingUnitCost},
-  };
-  for (const auto& [key, member] : messages) {
+  CustomTextField* first = nullptr;
+  for (const auto& [key, member] : kCheckedFields) {
     CustomTextField* f = field(key);
     if (!f) continue;
     const std::optional<std::string> message = errors_.*member;
     f->errorLabel()->setText(message ? qtText(*message) : QString());
     f->errorLabel()->setVisible(message.has_value());
+    if (message && first == nullptr) first = f;
+  }
+  // The message may stand screens above the Save button that was pressed: bring the first field
+  // in error into view, its message under it, and put the cursor in it.
+  if (first != nullptr && scroll_ != nullptr) {
+    scroll_->widget()->layout()->activate();
+    scroll_->ensureWidgetVisible(first, 0, 24);
+    first->input()->setFocus(Qt::OtherFocusReason);
   }
 }
 

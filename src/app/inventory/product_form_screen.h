@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QCompleter;
+class QScrollArea;
 class QStackedLayout;
 class QStandardItemModel;
 class QStringListModel;
@@ -77,6 +78,7 @@ class AddEditProductScreen : public QWidget {
   std::vector<Product> suggestions_;
   std::vector<std::string> unitChoices_;
   QStackedLayout* stack_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   QWidget* loading_ = nullptr;
   QWidget* categoryHolder_ = nullptr;
   QWidget* expiryHolder_ = nullptr;

@@ -12,6 +12,7 @@
 #include "app/inventory/product_form_kit.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
+#include "app/kit/documents_folder.h"
 #include "app/kit/kit_spinner.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
@@ -32,7 +33,8 @@ using Step = ProductImportWizard::Step;
 
 
 std::optional<QString> chooseWorkbook(QWidget* parent) {
-  const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
+  const QString path =
+      QFileDialog::getOpenFileName(parent, QString(), documentsFolder(), QStringLiteral("Excel (*.xlsx)"));
   if (path.isEmpty()) return std::nullopt;
   return path;
 }

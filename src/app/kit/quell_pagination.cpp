@@ -1,8 +1,9 @@
 #include "app/kit/quell_pagination.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,17 +47,10 @@ QToolButton* chevron(const ThemeData& theme, const QString& icon, const QString&
 QuellPagination::QuellPagination(const ThemeData& theme, Options options, QWidget* parent)
     : QFrame(parent), theme_(theme), options_(std::move(options)) {
   setObjectName(QStringLiteral("pagination"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("QFrame#pagination { background: %1; }").arg(ThemeStyle::cssColor(theme.colors.surface)));
-  // A faint shadow cast upwards separates the bar from the list scrolling under it.
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setColor(QColor(0, 0, 0, 13));
-  shadow->setBlurRadius(4);
-  shadow->setOffset(0, -2);
-  setGraphicsEffect(shadow);
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
+  // The shadow is painted in the bar's own top edge (paintEvent).
+  column->setContentsMargins(16, 16 + kShadowHeight, 16, 16);
   column->setSpacing(8);
   showing_ = new QLabel;
   showing_->setTextFormat(Qt::PlainText);
@@ -85,6 +79,19 @@ QuellPagination::QuellPagination(const ThemeData& theme, Options options, QWidge
     if (options_.onPageChanged) options_.onPageChanged(options_.currentPage + 1);
   });
   rebuild();
+}
+
+void QuellPagination::paintEvent(QPaintEvent* event) {
+  // Painted by hand rather than with a QGraphicsDropShadowEffect: a widget with an effect is drawn
+  // through an off-screen copy, and inside a scrolled page (the inventory home) that copy never
+  // reached the display; the bar, its ground and its buttons stayed blank space.
+  QPainter painter(this);
+  QLinearGradient shade(0, 0, 0, kShadowHeight);
+  shade.setColorAt(0, QColor(0, 0, 0, 0));
+  shade.setColorAt(1, QColor(0, 0, 0, 13));
+  painter.fillRect(QRect(0, 0, width(), kShadowHeight), shade);
+  painter.fillRect(rect().adjusted(0, kShadowHeight, 0, 0), ThemeStyle::color(theme_.colors.surface));
+  QFrame::paintEvent(event);
 }
 
 void QuellPagination::setPages(int currentPage, int totalPages) {

@@ -47,7 +47,13 @@ class QuellPagination : public QFrame {
   // The button of a page, or none when that page has no button.
   QPushButton* pageButton(int page) const;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
+  // The faint shadow cast upwards over the list, inside the bar's top edge.
+  static constexpr int kShadowHeight = 4;
+
   void rebuild();
 
   ThemeData theme_;

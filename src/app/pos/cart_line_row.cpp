@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/kit/eliding_label.h"
+#include "app/kit/quell_base_dialog.h"
 #include "app/pos/pos_dialog_parts.h"
 #include "app/theme/theme_style.h"
 #include "core/util/number_text.h"
@@ -25,6 +27,14 @@ QLabel* smallBadge(const ThemeData& theme, const QString& text, Argb colour) {
                            .arg(ThemeStyle::cssColor(colour), fill.name(QColor::HexArgb)));
   (void)theme;
   return badge;
+}
+
+ElidingLabel* elidedLabel(const QString& text, const TextStyle& style, int weight, Argb colour, const QString& name) {
+  auto* label = new ElidingLabel(text);
+  label->setObjectName(name);
+  QuellBaseDialog::styleText(label, style, weight, colour);
+  label->setToolTip(text);
+  return label;
 }
 
 }  // namespace
@@ -58,18 +68,18 @@ CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const Mon
   }
   text->addLayout(nameRow);
 
+  // What does not fit the pane's width ends in an ellipsis, its whole text in the tool tip.
   auto* skuRow = new QHBoxLayout;
-  skuRow->addWidget(PosDialogParts::plainLabel(QString::fromStdString(item.product.sku), theme.textTheme.bodySmall, 400,
-                                               theme.colors.onSurfaceVariant),
+  skuRow->addWidget(elidedLabel(QString::fromStdString(item.product.sku), theme.textTheme.bodySmall, 400,
+                                theme.colors.onSurfaceVariant, QStringLiteral("lineSku")),
                     1);
   if (item.unit != item.product.unit) {
     const Argb unitColour = theme.colors.tertiary != 0 ? theme.colors.tertiary : theme.colors.secondary;
     skuRow->addWidget(smallBadge(theme, QString::fromStdString(item.unit), unitColour));
   }
   text->addLayout(skuRow);
-  text->addWidget(PosDialogParts::plainLabel(
-      QString::fromStdString(money.format(item.unitPrice()) + " per " + item.unit), theme.textTheme.bodySmall, 400,
-      theme.colors.secondary));
+  text->addWidget(elidedLabel(QString::fromStdString(money.format(item.unitPrice()) + " per " + item.unit),
+                              theme.textTheme.bodySmall, 400, theme.colors.secondary, QStringLiteral("linePrice")));
   row->addLayout(text, 1);
 
   minus_ = new QToolButton;
@@ -88,9 +98,11 @@ CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const Mon
   row->addWidget(quantity_);
   row->addWidget(plus_);
   row->addSpacing(16);
-  auto* total = PosDialogParts::plainLabel(QString::fromStdString(money.format(item.total())), theme.textTheme.bodyMedium,
-                                           700, theme.colors.onSurface);
+  // A figure is read whole: a total too wide for its slot is set smaller rather than cut.
+  ElidingLabel* total = elidedLabel(QString::fromStdString(money.format(item.total())), theme.textTheme.bodyMedium, 700,
+                                    theme.colors.onSurface, QStringLiteral("lineTotal"));
   total->setFixedWidth(75);
+  total->setShrinkToFit(true);
   total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   row->addWidget(total);
   outer->addLayout(row);

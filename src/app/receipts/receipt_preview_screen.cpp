@@ -1,22 +1,22 @@
 #include "app/receipts/receipt_preview_screen.h"
 
 #include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QPainter>
-#include <QPainterPath>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
+#include "app/kit/documents_folder.h"
 #include "app/kit/kit_spinner.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/show_app_toast.h"
@@ -366,13 +366,18 @@ void ReceiptPreviewScreen::buildReceipt(QVBoxLayout* card) {
     const QString itemName = line.name ? QString::fromStdString(*line.name) : qsPreview(l10n.unknown());
     QLabel* item = previewLabel(itemName, theme.textTheme.bodyMedium, 700, theme.colors.onSurface);
     item->setWordWrap(true);
+    item->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     nameBox->addWidget(item);
     QString skuText;
     if (line.sku) {
       skuText = qsPreview(l10n.sku()) + QStringLiteral(": ") + QString::fromStdString(*line.sku);
       nameBox->addWidget(previewLabel(skuText, theme.textTheme.bodySmall, 400, theme.colors.onSurfaceVariant));
     }
-    grid->addLayout(nameBox, gridRow, 0, Qt::AlignTop);
+    // No alignment for the box in its cell: an aligned layout is given the height of its size
+    // hint, worked out for a wider column, and a name wrapped onto two lines was drawn in the
+    // height of one, its first line cut at the top and its last at the bottom.
+    nameBox->addStretch(1);
+    grid->addLayout(nameBox, gridRow, 0);
     const QString cells[] = {QString::fromStdString(line.quantity), QString::fromStdString(line.price),
                              QString::fromStdString(line.total)};
     for (int column = 1; column < 4; ++column) {
@@ -440,8 +445,7 @@ void ReceiptPreviewScreen::savePdf() {
   // The desktop has no share sheet: the PDF goes where the cashier saves it.
   const QString fileName = QStringLiteral("Receipt_") + QString::fromStdString(invoice_.invoiceNumber) +
                            QStringLiteral(".pdf");
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  auto* dialog = new QFileDialog(this, qsPreview(l10n_.savePdf()), folder, QStringLiteral("PDF (*.pdf)"));
+  auto* dialog = new QFileDialog(this, qsPreview(l10n_.savePdf()), documentsFolder(), QStringLiteral("PDF (*.pdf)"));
   dialog->setObjectName(QStringLiteral("receiptSaveDialog"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setDefaultSuffix(QStringLiteral("pdf"));

@@ -1,9 +1,10 @@
 #include "app/reports/expense_breakdown_card.h"
 
 #include <QBoxLayout>
-#include <QVariantAnimation>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
 
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
@@ -22,6 +23,7 @@ namespace quellix::app {
 
 namespace {
 constexpr int kExpenseBoxHeight = 300;
+constexpr int kLegendDot = 12;
 }
 
 ExpenseBreakdownCard::ExpenseBreakdownCard(ProviderContainer& container, const ThemeData& theme,
@@ -102,23 +104,37 @@ void ExpenseBreakdownCard::layOut() {
   growNext_ = false;
   ring_ = ring;
   const auto money = container_.read(orgMoneyFormattersProvider);
+  // The rows keep their own heights, together in the middle of the legend's half: rows stretched
+  // to the ring's height stood their dots far above their names.
   auto* legend = new QVBoxLayout;
   legend->setSpacing(8);
+  legend->addStretch(1);
   for (const ExpenseSlice& slice : breakdown_->slices()) {
     auto* row = new QHBoxLayout;
-    row->addWidget(legendDot(slice.colour), 0, Qt::AlignTop);
-    row->addSpacing(8);
     QLabel* name = reportText(qtText(slice.name), theme_.textTheme.bodyMedium, theme_.colors.onSurface);
+    name->setObjectName(QStringLiteral("expenseLegendName"));
     name->setWordWrap(true);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The dot stands level with the first line of a name that wraps.
+    auto* dotColumn = new QVBoxLayout;
+    dotColumn->setContentsMargins(0, std::max(0, (name->fontMetrics().height() - kLegendDot) / 2), 0, 0);
+    QLabel* dot = legendDot(slice.colour, kLegendDot);
+    dot->setObjectName(QStringLiteral("expenseLegendDot"));
+    dotColumn->addWidget(dot);
+    dotColumn->addStretch(1);
+    row->addLayout(dotColumn);
+    row->addSpacing(8);
     row->addWidget(name, 1);
     row->addSpacing(4);
     QLabel* amount = reportText(qtText(money->compactFormat().format(slice.amount) + " " +
                                        ExpenseBreakdown::legendPercent(slice.percent)),
                                 theme_.textTheme.bodyMedium, theme_.colors.onSurface, QFont::Bold);
-    row->addWidget(amount);
+    amount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    row->addWidget(amount, 0, Qt::AlignTop);
     legend->addLayout(row);
     legend_.push_back(amount);
   }
+  legend->addStretch(1);
   auto* body = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   body->setSpacing(24);
   body->addWidget(ring, 1);

@@ -2,8 +2,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QStandardPaths>
-#include <QSaveFile>
 #include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,8 +9,10 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <optional>
 
+#include "app/kit/documents_folder.h"
 #include "app/kit/qt_text.h"
 #include "app/receipts/receipt_fonts.h"
 #include "app/receipts/receipt_layout.h"
@@ -169,10 +169,8 @@ void StatementDocument::print(QWidget* parent) const {
 }
 
 bool StatementDocument::saveAs(QWidget* parent) const {
-  // Documents, as for receipts: the program's working folder means nothing to the person saving.
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export PDF"),
-                                                    QDir(folder).filePath(name_ + QStringLiteral(".pdf")),
+                                                    QDir(documentsFolder()).filePath(name_ + QStringLiteral(".pdf")),
                                                     QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return false;
   const QByteArray bytes = pdfBytes();

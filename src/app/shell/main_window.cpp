@@ -15,16 +15,17 @@
 #include "app/shell/dashboard_shell.h"
 #include "app/shell/route_page_view.h"
 #include "app/shell/saving_dialog.h"
-#include "app/shell/typed_input_snapshot.h"
 #include "app/shell/screen_registry.h"
-#include "core/screens/lock/lock_on_return.h"
+#include "app/shell/typed_input_snapshot.h"
+#include "core/identity/permission_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
-#include "core/navigation/location.h"
 #include "core/navigation/app_router_provider.h"
-#include "core/identity/permission_providers.h"
+#include "core/navigation/location.h"
+#include "core/screens/lock/lock_on_return.h"
 #include "core/shell/app_close_handler.h"
 #include "core/shell/app_lifecycle.h"
+#include "core/shell/first_window_placement.h"
 #include "core/shell/global_error_service.h"
 #include "core/shell/notification_providers.h"
 #include "core/shell/reminder_timer.h"
@@ -66,10 +67,14 @@ MainWindow::MainWindow(ProviderContainer& container, const ScreenRegistry& regis
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Quellix Ledger"));
   setWindowFlag(Qt::FramelessWindowHint);
-  setMinimumSize(1024, 720);
-  resize(1280, 800);
+  setMinimumSize(FirstWindowPlacement::kMinimumWidth, FirstWindowPlacement::kMinimumHeight);
+  resize(FirstWindowPlacement::kPreferredWidth, FirstWindowPlacement::kPreferredHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+    // Within the screen's free area: on a 1366 x 768 laptop the preferred height would put the
+    // caption buttons above the screen's top.
+    const QRect area = screen->availableGeometry();
+    const WindowRect placed = FirstWindowPlacement::within({area.x(), area.y(), area.width(), area.height()});
+    setGeometry(placed.x, placed.y, placed.width, placed.height);
   }
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

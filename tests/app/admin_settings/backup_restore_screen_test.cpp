@@ -8,13 +8,14 @@
 #include "app/admin_settings/data_management_settings_screen.h"
 #include "app/kit/custom_button.h"
 #include "app/settings/settings_tile.h"
+#include "core/identity/permission_providers.h"
 #include "core/inventory/party_list_providers.h"
 #include "core/model/customer.h"
-#include "core/identity/permission_providers.h"
 #include "core/navigation/app_router.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/storage_providers.h"
+#include "file_dialog_probe.h"
 
 namespace quellix::app {
 
@@ -40,6 +41,21 @@ class BackupRestoreScreenTest : public QObject {
   }
 
  private slots:
+  // "Import Data" opens the desktop's file dialog in the person's Documents folder (and the
+  // restore waits for a file: closing the dialog restores nothing).
+  void importFromFileOpensTheDocumentsFolder() {
+    ScreenTestEnvironment env;
+    DocumentsHome home;
+    auto* screen = qobject_cast<BackupRestoreScreen*>(env.open("/settings/data-management/backup"));
+    QVERIFY(screen);
+    const QString folder =
+        folderOfFileDialogOpenedBy([&] { QTest::mouseClick(screen->importButton(), Qt::LeftButton); });
+    QCOMPARE(folder, home.documents());
+    env.settle();
+    QVERIFY(!screen->isLoading());
+    QVERIFY(!topDialog(screen->window()));
+  }
+
   void exportsThenRestoresTheBooksIntoEveryOpenList() {
     ScreenTestEnvironment env;
     ScriptedAdminHooks hooks;

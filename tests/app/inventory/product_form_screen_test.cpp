@@ -96,6 +96,40 @@ class ProductFormScreenTest : public QObject {
     QCOMPARE(env.router().currentLocation(), std::string("/inventory"));
   }
 
+  // A save refused for a field far above the Save button brings that field into view, its
+  // message under it, with the cursor in it: the person pressing Save sees why nothing happened.
+  void aRefusedSaveShowsTheFirstFieldInError() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<AddEditProductScreen*>(env.open("/inventory/create"));
+    QVERIFY(screen);
+    typeInto(*screen, "name", QStringLiteral("Instant Noodles Carton"));
+    typeInto(*screen, "sku", QStringLiteral("NDL-CTN"));
+    typeInto(*screen, "sellingPrice", QStringLiteral("1200"));
+    typeInto(*screen, "costPrice", QStringLiteral("-5"));
+    screen->openingStockBox()->setChecked(true);
+    typeInto(*screen, "openingQuantity", QStringLiteral("-3"));
+    env.settle();
+    // Down at the Save button, as a person is when pressing it.
+    auto* scroll = screen->findChild<QScrollArea*>();
+    auto* save = screen->saveButtonHolder()->findChild<CustomButton*>();
+    QVERIFY(scroll && save);
+    scroll->ensureWidgetVisible(save);
+    const QRect view = scroll->viewport()->rect();
+    const auto inView = [&](QWidget* widget) {
+      return view.contains(QRect(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size()));
+    };
+    CustomTextField* cost = screen->field("costPrice");
+    QVERIFY2(!inView(cost), "the form is longer than the window: the cost price is out of view at the Save button");
+    QTest::mouseClick(save, Qt::LeftButton);
+    env.settle();
+    QVERIFY(cost->errorLabel()->isVisible());
+    QCOMPARE(cost->errorLabel()->text(), QStringLiteral("Must not be negative"));
+    QVERIFY(inView(cost));
+    QVERIFY(inView(cost->errorLabel()));
+    QCOMPARE(screen->window()->focusWidget(), cost->input());
+    saveKitScreenshot(*screen->window(), QStringLiteral("product_form_first_error_light"));
+  }
+
   // Negative money is refused at its field; a code another product has is refused in our words,
   // under the SKU field and in the toast, and nothing is stored until it is changed.
   void refusesNegativeMoneyAndATakenSku() {

@@ -5,12 +5,13 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "../kit/kit_screenshot.h"
 #include "app/inventory/product_import_wizard.h"
 #include "app/kit/custom_button.h"
 #include "core/inventory/import/libreoffice_workbook_fixture.h"
 #include "core/model/product.h"
 #include "core/storage/local_storage_service.h"
-#include "../kit/kit_screenshot.h"
+#include "file_dialog_probe.h"
 #include "screen_test_environment.h"
 
 namespace quellix::app {
@@ -43,6 +44,20 @@ class ProductImportWizardScreenTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // "Select Excel File" opens the file dialog in the person's Documents folder, not in the
+  // program's working folder.
+  void theFileDialogOpensTheDocumentsFolder() {
+    ScreenTestEnvironment env;
+    DocumentsHome home;
+    auto* wizard = qobject_cast<ExcelImportWizard*>(env.open("/inventory/import"));
+    QVERIFY(wizard);
+    auto* select = wizard->findChild<CustomButton*>(QStringLiteral("selectFile"));
+    QVERIFY(select);
+    QCOMPARE(folderOfFileDialogOpenedBy([&] { QTest::mouseClick(select, Qt::LeftButton); }), home.documents());
+    env.settle();
+    QCOMPARE(wizard->wizard().step(), ProductImportWizard::Step::selectFile);
+  }
+
   void importsALibreOfficeWorkbook() {
     ScreenTestEnvironment env;
     QTemporaryDir dir;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "app/kit/eliding_label.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_search_field.h"
 #include "app/pos/batch_selector_dialog.h"
@@ -36,6 +37,7 @@
 #include "core/screens/pos/pos_view_mode.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/storage_providers.h"
+#include "cut_labels.h"
 #include "fixtures/seeded_books.h"
 #include "kit/kit_screenshot.h"
 #include "support/storage_fixture.h"
@@ -452,6 +454,43 @@ class PosScreenTest : public QObject {
     const int needed = wraps ? name->heightForWidth(name->width()) : name->fontMetrics().horizontalAdvance(name->text());
     const int room = wraps ? name->height() : name->width();
     QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 px of text in %2 px").arg(needed).arg(room)));
+  }
+
+  // A long SKU, a long unit name and a large price in a narrow cart pane: what does not fit ends
+  // in an ellipsis, the total is set smaller rather than cut, and no text is cut off bare.
+  void aLongLineEndsInAnEllipsis() {
+    CartItem item;
+    item.id = "long-sku";
+    item.product.name = "Shree Ganesh Instant Noodles Family Carton";
+    item.product.sku = "NOODLES-FAMILY-CARTON-24-PACKETS-MASALA";
+    item.product.unit = "pcs";
+    item.product.secondaryUnit = "family carton of twenty four";
+    item.product.conversionFactor = 24;
+    item.product.sellingPrice = 45678.5;
+    item.unit = "family carton of twenty four";
+    item.quantity = 3;
+    item.isAutoBatch = true;
+    for (const bool dark : {false, true}) {
+      CartLineRow line(dark ? dark_ : light_, item, posMoneyFormat("NPR"), QStringLiteral("Manual"));
+      line.resize(360, 100);
+      line.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&line));
+      line.resize(360, line.hasHeightForWidth() ? line.heightForWidth(360) : line.sizeHint().height());
+      settle();
+      saveKitScreenshot(line, QStringLiteral("pos_cart_line_long_sku_") + (dark ? "dark" : "light"));
+      const QStringList cut = cutLabels(&line);
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+      for (const char* name : {"lineSku", "linePrice"}) {
+        auto* label = line.findChild<ElidingLabel*>(QString::fromLatin1(name));
+        QVERIFY2(label, name);
+        QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+        QCOMPARE(label->toolTip(), label->fullText());
+      }
+      auto* total = line.findChild<ElidingLabel*>(QStringLiteral("lineTotal"));
+      QVERIFY(total);
+      QCOMPARE(total->text(), total->fullText());
+      QVERIFY(total->fontMetrics().horizontalAdvance(total->text()) <= total->contentsRect().width());
+    }
   }
 
   void cancelledDialogsAddNothingAndTheModeSurvives() {

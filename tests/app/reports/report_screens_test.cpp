@@ -566,6 +566,25 @@ class ReportScreensTest : public QObject {
     QVERIFY(expenses && cashFlow);
     QVERIFY(expenses->breakdown() && !expenses->breakdown()->empty());
     QCOMPARE(expenses->legendTexts().size(), static_cast<qsizetype>(expenses->breakdown()->slices().size()));
+    // Each legend dot stands level with the first line of its name, where the label draws it.
+    const QList<QLabel*> dots = expenses->findChildren<QLabel*>(QStringLiteral("expenseLegendDot"));
+    const QList<QLabel*> names = expenses->findChildren<QLabel*>(QStringLiteral("expenseLegendName"));
+    QCOMPARE(dots.size(), expenses->legendTexts().size());
+    QCOMPARE(names.size(), dots.size());
+    for (qsizetype i = 0; i < dots.size(); ++i) {
+      const QRect room = names[i]->contentsRect();
+      const int textHeight = names[i]->heightForWidth(names[i]->width());
+      int firstLineTop = room.top();
+      if (names[i]->alignment() & Qt::AlignVCenter) firstLineTop += (room.height() - textHeight) / 2;
+      if (names[i]->alignment() & Qt::AlignBottom) firstLineTop += room.height() - textHeight;
+      const int firstLineMiddle =
+          names[i]->mapTo(expenses, QPoint(0, firstLineTop)).y() + names[i]->fontMetrics().height() / 2;
+      const int dotMiddle = dots[i]->mapTo(expenses, dots[i]->rect().center()).y();
+      QVERIFY2(std::abs(dotMiddle - firstLineMiddle) <= 3, qPrintable(QStringLiteral("%1: dot at %2, first line at %3")
+                                                                          .arg(names[i]->text())
+                                                                          .arg(dotMiddle)
+                                                                          .arg(firstLineMiddle)));
+    }
     // The card's ring gives each share the thickness of its size.
     QVERIFY(expenses->ring());
     const std::vector<ExpenseSlice>& slices = expenses->breakdown()->slices();

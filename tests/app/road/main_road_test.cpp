@@ -1,5 +1,3 @@
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -44,14 +42,15 @@
 #include <optional>
 #include <string>
 
-#include "app/auth/email_confirmation_pending_screen.h"
-#include "app/auth/profile_switcher_screen.h"
-#include "app/auth/sign_in_screen.h"
-#include "app/auth/sign_up_screen.h"
 #include "app/admin_settings/backup_restore_screen.h"
 #include "app/admin_settings/data_management_settings_screen.h"
 #include "app/admin_settings/financial_settings_screen.h"
 #include "app/admin_settings/profile_settings_screen.h"
+#include "app/all_screens.h"
+#include "app/auth/email_confirmation_pending_screen.h"
+#include "app/auth/profile_switcher_screen.h"
+#include "app/auth/sign_in_screen.h"
+#include "app/auth/sign_up_screen.h"
 #include "app/dashboard/activity_list_model.h"
 #include "app/dashboard/activity_log_card.h"
 #include "app/dashboard/daily_summary.h"
@@ -60,9 +59,13 @@
 #include "app/dashboard/user_greet.h"
 #include "app/inventory/inventory_home_screen.h"
 #include "app/inventory/product_form_screen.h"
+#include "app/kit/app_toast_host.h"
+#include "app/kit/custom_button.h"
+#include "app/kit/custom_text_field.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/quell_dropdown.h"
+#include "app/kit/toast_queue.h"
 #include "app/pos/batch_selector_dialog.h"
 #include "app/pos/cart_pane.h"
 #include "app/pos/payment_dialog.h"
@@ -76,21 +79,15 @@
 #include "app/settings/settings_screen.h"
 #include "app/settings/settings_tile.h"
 #include "app/shell/animated_sidebar.h"
+#include "app/shell/app_look.h"
+#include "app/shell/app_startup.h"
 #include "app/shell/dashboard_shell.h"
+#include "app/shell/main_window.h"
 #include "app/shell/sidebar_entry_widget.h"
 #include "app/shell/top_bar.h"
-#include "app/kit/app_toast_host.h"
-#include "app/kit/toast_queue.h"
-#include "app/kit/custom_button.h"
-#include "app/kit/custom_text_field.h"
-#include "app/shell/app_look.h"
-#include "app/all_screens.h"
-#include "app/shell/app_startup.h"
-#include "app/shell/main_window.h"
 #include "app/theme/locale_notifier.h"
 #include "core/backend/backend_client.h"
 #include "core/backend/curl_transport.h"
-#include "core/storage/cloud_client_provider.h"
 #include "core/l10n/app_localizations.h"
 #include "core/model/enums.h"
 #include "core/navigation/app_router.h"
@@ -99,69 +96,13 @@
 #include "core/screens/reports/statement_models.h"
 #include "core/screens/settings/settings_hub.h"
 #include "core/state/provider_container.h"
+#include "core/storage/cloud_client_provider.h"
+#include "virtual_display.h"
 
 namespace quellix::app {
 
 // Named, not anonymous: the test class below holds them.
 namespace main_road {
-
-// The exit code CTest reads as "skipped".
-constexpr int kSkipped = 77;
-
-// A private X server for the window, on the first free display number (Xvfb picks it and
-// writes it to a pipe: -displayfd).
-class VirtualDisplay {
- public:
-  ~VirtualDisplay() { stop(); }
-
-  // The display's name (":N"), or an explanation starting with "!" when none could be started.
-  std::string start() {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (program.isEmpty()) return "!Xvfb is not installed (Debian package xvfb)";
-    int fds[2];
-    if (pipe(fds) != 0) return "!no pipe for Xvfb";
-    const std::string path = program.toStdString();
-    const std::string fd = std::to_string(fds[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Ends with the test, however the test ends.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, STDIN_FILENO);
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-      execl(path.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-            "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ < 0) {
-      close(fds[0]);
-      return "!Xvfb could not be started";
-    }
-    std::string number;
-    pollfd poller{fds[0], POLLIN, 0};
-    while (poll(&poller, 1, 15000) > 0) {
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return "!Xvfb did not report its display";
-    return ":" + number;
-  }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // The backend stand-in program with its page of sent e-mails.
 class StandIn {
@@ -860,30 +801,13 @@ class MainRoadTest : public QObject {
 
 }  // namespace quellix::app
 
-// Starts the X server before the application connects to it.
+// On an X server of its own, started before the application connects to it.
 int main(int argc, char** argv) {
-  quellix::app::main_road::VirtualDisplay display;
-  const std::string name = display.start();
-  if (name.empty() || name[0] == '!') {
-    std::fprintf(stderr, "SKIP: the main road needs a virtual X display: %s.\n", name.c_str() + 1);
-    return quellix::app::main_road::kSkipped;
-  }
-  qputenv("DISPLAY", QByteArray::fromStdString(name));
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  // No desktop session: no keychain, notifier or portal answers, and none is waited for.
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quellix-main-road-bus");
-  qunsetenv("QT_QPA_PLATFORMTHEME");
-  const QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/quellix-main-road-runtime-XXXXXX"));
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-  int result = 0;
-  {
-    QApplication application(argc, argv);
+  return quellix::app::runOnVirtualDisplay(argc, argv, {1280, 800}, [&](QApplication&) {
     QApplication::setApplicationName(QStringLiteral("Quellix Ledger"));
     quellix::app::MainRoadTest test;
-    result = QTest::qExec(&test, argc, argv);
-  }
-  display.stop();
-  return result;
+    return QTest::qExec(&test, argc, argv);
+  });
 }
 
 #include "main_road_test.moc"
