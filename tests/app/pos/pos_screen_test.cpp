@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -346,7 +347,9 @@ class PosScreenTest : public QObject {
       QVERIFY(panel->isVisible());
       QCOMPARE(panel->size(), QSize(300, 200));
       const QPoint fieldBottomLeft = field->mapToGlobal(QPoint(0, field->height()));
-      QCOMPARE(panel->geometry().left(), fieldBottomLeft.x());
+      // Under the field's left edge, unless the screen ends first: then against the screen's edge.
+      QVERIFY(panel->geometry().left() == fieldBottomLeft.x() ||
+              panel->geometry().right() == panel->screen()->availableGeometry().right());
       QVERIFY(std::abs(panel->geometry().top() - fieldBottomLeft.y()) <= 1);
       QCOMPARE(panel->model()->rowCount(), static_cast<int>(towns.size()));
       const CustomerOptionDelegate* delegate = panel->optionDelegate();
