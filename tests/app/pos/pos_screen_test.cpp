@@ -301,7 +301,7 @@ class PosScreenTest : public QObject {
       QVERIFY(controls->message()->isVisible());
       QCOMPARE(controls->message()->text(), QString::fromStdString(std::string(nepali->enterANumber())));
       const MoneyFormat money = posMoneyFormat(container_->read(currencyProvider));
-      QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().subtotal())));
+      QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().grandTotal())));
       saveKitScreenshot(*screen, theme->isDark() ? QStringLiteral("pos_discount_letters_ne_dark")
                                                  : QStringLiteral("pos_discount_letters_ne_light"));
 
