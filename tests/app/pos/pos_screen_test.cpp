@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -302,7 +303,7 @@ class PosScreenTest : public QObject {
       QVERIFY(controls->message()->isVisible());
       QCOMPARE(controls->message()->text(), QString::fromStdString(std::string(nepali->enterANumber())));
       const MoneyFormat money = posMoneyFormat(container_->read(currencyProvider));
-      QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().subtotal())));
+      QCOMPARE(screen->cartPane()->totalLabel()->text(), QString::fromStdString(money.format(state().grandTotal())));
       saveKitScreenshot(*screen, theme->isDark() ? QStringLiteral("pos_discount_letters_ne_dark")
                                                  : QStringLiteral("pos_discount_letters_ne_light"));
 
@@ -348,7 +349,9 @@ class PosScreenTest : public QObject {
       QVERIFY(panel->isVisible());
       QCOMPARE(panel->size(), QSize(300, 200));
       const QPoint fieldBottomLeft = field->mapToGlobal(QPoint(0, field->height()));
-      QCOMPARE(panel->geometry().left(), fieldBottomLeft.x());
+      // Under the field's left edge, unless the screen ends first: then against the screen's edge.
+      QVERIFY(panel->geometry().left() == fieldBottomLeft.x() ||
+              panel->geometry().right() == panel->screen()->availableGeometry().right());
       QVERIFY(std::abs(panel->geometry().top() - fieldBottomLeft.y()) <= 1);
       QCOMPARE(panel->model()->rowCount(), static_cast<int>(towns.size()));
       const CustomerOptionDelegate* delegate = panel->optionDelegate();

@@ -266,7 +266,7 @@ class WindowGuard {
       const QModelIndex index = list->model()->index(row, 0);
       QStyleOptionViewItem option;
       option.initFrom(list);
-      const int needed = list->itemDelegate(index)->sizeHint(option, index).height();
+      const int needed = list->itemDelegateForIndex(index)->sizeHint(option, index).height();
       if (list->visualRect(index).height() < needed) {
         fault(describe(list) + QStringLiteral(" cuts row %1 to %2 px of the %3 it needs")
                                    .arg(row)
