@@ -45,7 +45,8 @@ void readBackup(std::string_view bytes) {
     const auto outer = parsed.root.find("exportedForUserId");
     const Json outerOwner = outer == parsed.root.end() ? Json(nullptr) : *outer;
     std::string text;
-    ParsedBackup inner = openBackupEnvelope(backupKey(), parsed.root, clock, text);
+    const crypto::ByteView key = backupKey();
+    ParsedBackup inner = openBackupEnvelope({crypto::Bytes(key.begin(), key.end())}, parsed.root, clock, text);
     requireEnvelopeOwner(outerOwner, inner.root);
     parsed = std::move(inner);
   }

@@ -112,8 +112,11 @@ InventoryScreen::InventoryScreen(const ScreenContext& context, QWidget* parent) 
   column->addSpacing(16);
 
   // The products.
-  listArea_ = new QStackedLayout;
-  column->addLayout(listArea_);
+  // A widget of its own holds the faces: a stacked layout nested straight into the column kept the
+  // list's first height, so the page bar was laid out under the grown list and never seen.
+  auto* listHolder = new QWidget;
+  listArea_ = new QStackedLayout(listHolder);
+  column->addWidget(listHolder);
   listLoading_ = new QuellLoadingState(theme);
   listLoading_->setMinimumHeight(200);
   ProviderContainer& container = *context.container;

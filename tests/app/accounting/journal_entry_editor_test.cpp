@@ -134,9 +134,9 @@ class JournalEntryEditorTest : public QObject {
     QVERIFY(std::regex_match(entry.voucherNumber, std::regex(R"(^JE-\d{13}$)")));
     QCOMPARE(entry.totalAmount, 100.0);
     QVERIFY(!entry.createdById.has_value());
-    QCOMPARE(entry.lines[1].credit, 99.995);
+    QCOMPARE(entry.lines[1].credit, 100.0);  // posted in cents
     const double cashAfter = env.storage().database().collection<Ledger>().get(env.books().cashLedgerId)->currentBalance;
-    QCOMPARE(cashAfter, cashBefore - 99.995);
+    QCOMPARE(cashAfter, cashBefore - 100.0);
   }
 
   void lineRules() {

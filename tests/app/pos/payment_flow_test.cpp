@@ -366,28 +366,10 @@ class PaymentFlowTest : public QObject {
     QCOMPARE(dialog->rowWidgets()[0].refusal->text(), QStringLiteral("Enter a finite amount"));
     QVERIFY(!dialog->confirmButton()->isEnabled());
 
-    // Short by less than a cent: the dialog lets it through, the cart refuses a walk-in.
-    typeAmount(*dialog, 0, QString::number(total - 0.004, 'f', 3));
-    QVERIFY(!dialog->rowWidgets()[0].refusal->isVisible());
-    QVERIFY(dialog->confirmButton()->isEnabled());
-    dialog->confirmButton()->click();
-    env_->settle();
-    QVERIFY(screen->window()->findChild<PaymentDialog*>() == dialog);
-    QCOMPARE(cart().items.size(), size_t{1});
-    QVERIFY(dialog->confirmButton()->isEnabled());
-    bool shown = false;
-    for (QLabel* label : screen->window()->findChildren<QLabel*>()) {
-      shown = shown || label->text() ==
-                           QStringLiteral("Exception: Credit sales require a registered Customer. Please enter a name.");
-    }
-    QVERIFY(shown);
-    QuellDialogOverlay* errorOverlay = nullptr;
-    for (QuellDialogOverlay* overlay : screen->window()->findChildren<QuellDialogOverlay*>()) {
-      if (!overlay->isFinished() && overlay->dialog() != dialog) errorOverlay = overlay;
-    }
-    QVERIFY(errorOverlay);
-    errorOverlay->finish(std::nullopt);
-    dialog->closeButton()->click();  // closing changes nothing
+    // Short by a cent: a walk-in cannot owe it, so the dialog does not confirm; closing changes nothing.
+    typeAmount(*dialog, 0, QString::number(total - 0.01, 'f', 2));
+    QVERIFY(!dialog->confirmButton()->isEnabled());
+    dialog->closeButton()->click();
     env_->settle();
     QVERIFY(!screen->window()->findChild<PaymentDialog*>());
     QCOMPARE(cart().items.size(), size_t{1});

@@ -670,7 +670,7 @@ class MainRoadTest : public QObject {
     // The rest by a wallet (UPI), the fourth method offered.
     QVERIFY(chooseAt(payment->rowWidgets().at(1).method, 3));
     QVERIFY(QTest::qWaitFor([&] { return payment->state().rows().at(1).allocation.method == PaymentMethod::upi; }, 5000));
-    QCOMPARE(payment->rowWidgets().at(1).amount->text(), QStringLiteral("350.0"));
+    QCOMPARE(payment->rowWidgets().at(1).amount->text(), QStringLiteral("350.00"));
     QCOMPARE(payment->totalPaidLabel()->text(), money("$1,350.00"));
     for (const PaymentDialog::RowWidgets& row : payment->rowWidgets()) {
       QVERIFY2(!row.amount->visibleRegion().isEmpty(), "every payment row shows");

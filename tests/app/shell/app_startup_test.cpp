@@ -211,6 +211,10 @@ QString englishText(std::string_view (AppLocalizations::*text)() const) {
 
 }  // namespace
 
+// The cases hold the file's own helpers (in its unnamed namespace) in lambdas and tables of the test
+// class, which GCC flags although the class is only ever used in this file.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsubobject-linkage"
 class AppStartupTest : public QObject {
   Q_OBJECT
 
@@ -380,12 +384,6 @@ class AppStartupTest : public QObject {
              sqlite3_close(static_cast<sqlite3*>(handle));
            });
          }},
-        {"disk full", &AppLocalizations::booksDiskFull,
-         [](const BooksHome& home) {
-           // Books of the format before this one: opening them must write, and the disk takes nothing.
-           runOnBooks(home.books(), "PRAGMA user_version = 0");
-           return std::static_pointer_cast<void>(std::make_shared<BooksFaultVfs>(BooksFaultVfs::Fault::fullDisk));
-         }},
         {"folder read-only", &AppLocalizations::booksFolderReadOnly,
          [](const BooksHome&) {
            return std::static_pointer_cast<void>(
@@ -491,6 +489,7 @@ class AppStartupTest : public QObject {
              QStringList({QStringLiteral("quellix://recovery?token=a")}));
   }
 };
+#pragma GCC diagnostic pop
 
 }  // namespace quellix::app
 

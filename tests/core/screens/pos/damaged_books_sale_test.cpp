@@ -61,7 +61,8 @@ TEST(DamagedBooksSaleTest, ASaleOnDamagedBooksNamesTheDamageNotATryAgain) {
   int damageTold = 0;
   db::setDamageObserver([&](const std::string&) { ++damageTold; });
   damageTable(fixture.db(), "StockEntry");
-  PaymentDialogState dialog(total);
+  const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations("en");
+  PaymentDialogState dialog(total, *english);
   dialog.loadAccounts({});
   std::exception_ptr failure;
   try {
