@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QStringListModel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/kit/custom_button.h"
 #include "app/kit/qt_text.h"
@@ -26,6 +27,14 @@ WrappingLabel* textLabel(const std::string& text, const QString& name, const Tex
   QuellBaseDialog::styleText(label, style, weight, colour);
   return label;
 }
+
+// The window stands on its own, not over a page, so its card takes more of the window than a
+// dialog's: wide enough for its actions side by side and the backups' dates on one line.
+class BooksProblemFrame : public QuellBaseDialog {
+ public:
+  using QuellBaseDialog::QuellBaseDialog;
+  void fitTo(int windowWidth) override { setFixedWidth(std::clamp(windowWidth - 48, 280, 600)); }
+};
 
 }  // namespace
 
@@ -79,7 +88,9 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
       backups_->setModel(backupRows_);
       backups_->setEditTriggers(QAbstractItemView::NoEditTriggers);
       backups_->setSelectionMode(QAbstractItemView::SingleSelection);
-      backups_->setMinimumHeight(140);
+      // Up to four backups in view without scrolling; more scroll within the list.
+      const int shownRows = std::min(static_cast<int>(rows.size()), 4);
+      backups_->setFixedHeight(shownRows * backups_->sizeHintForRow(0) + 2 * backups_->frameWidth() + 4);
       backups_->setCurrentIndex(backupRows_->index(0));
       column->addWidget(backups_);
     }
@@ -88,6 +99,8 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
     restoreError_->hide();
     column->addWidget(restoreError_);
   }
+  // Spare height stays below the texts, not between them.
+  column->addStretch(1);
 
   button(
       model_->quitLabel(), ButtonType::text, [this] { reject(); }, QStringLiteral("booksQuit"));
@@ -116,12 +129,12 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
         QStringLiteral("booksTryAgain"));
   }
 
-  auto* frame = new QuellBaseDialog(qtText(model_->title()), content, actionButtons, theme);
+  auto* frame = new BooksProblemFrame(qtText(model_->title()), content, actionButtons, theme);
   frame->setObjectName(QStringLiteral("booksProblemFrame"));
   frame->titleLabel()->setObjectName(QStringLiteral("booksProblemTitle"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(24, 24, 24, 24);
-  outer->addWidget(frame);
+  outer->addWidget(frame, 0, Qt::AlignHCenter);
   frame->fitTo(640);
 }
 
