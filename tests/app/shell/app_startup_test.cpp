@@ -468,8 +468,10 @@ class AppStartupTest : public QObject {
       writeFile(backups / "auto_backup_2024-06-14T09-00-00.000.json", "{}");
       // Made a day apart, as their names say: the window lists them by when they were written.
       const auto now = std::filesystem::file_time_type::clock::now();
-      std::filesystem::last_write_time(backups / "auto_backup_2024-06-15T18-05-00.000.json", now - std::chrono::hours(2));
-      std::filesystem::last_write_time(backups / "auto_backup_2024-06-14T09-00-00.000.json", now - std::chrono::hours(35));
+      std::filesystem::last_write_time(backups / "auto_backup_2024-06-15T18-05-00.000.json",
+                                       now - std::chrono::hours(2));
+      std::filesystem::last_write_time(backups / "auto_backup_2024-06-14T09-00-00.000.json",
+                                       now - std::chrono::hours(35));
       RecordingStartup startup({QStringLiteral("quellix-ledger")}, home.root(), BooksHome::nextInstance());
       startup.preferences = {{"app_theme_mode", look.theme}, {"app_locale", look.language}};
       QCOMPARE(startup.run(), std::optional<int>());
