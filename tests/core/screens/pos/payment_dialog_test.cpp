@@ -262,7 +262,7 @@ TEST(PaymentDialogTest, CompletionHandsThePlanToTheCart) {
     try {
       completeSale(cart, orgId, plan);
     } catch (...) {
-      return saleFailureText(std::current_exception());
+      return saleFailureText(std::current_exception(), english());
     }
     return std::string();
   };
