@@ -378,12 +378,21 @@ void CreateJournalEntryScreen::refreshTotals() {
 }
 
 void CreateJournalEntryScreen::save() {
-  if (busy_ || !draft_.isBalanced()) return;
+  if (busy_) return;
   const AppLocalizations& l10n = *context_.l10n;
   switch (draft_.saveProblem()) {
     case JournalEntryDraft::SaveProblem::narrationMissing:
       narrationError_->show();
       return;
+    case JournalEntryDraft::SaveProblem::outOfBalance: {
+      // The button waits for a balanced entry; a save reached otherwise still posts nothing.
+      const std::shared_ptr<const OrgMoneyFormatters>& money = context_.container->read(orgMoneyFormattersProvider);
+      showAppToast(this,
+                   LedgerUiParts::text(l10n.entryNotBalanced()) + QLatin1Char(' ') +
+                       LedgerUiParts::text(l10n.differenceAmount(money->format(draft_.difference()))),
+                   {.type = ToastType::error});
+      return;
+    }
     case JournalEntryDraft::SaveProblem::zeroTotal:
       showAppToast(this, LedgerUiParts::text(l10n.totalAmountCannotBeZero()), {.type = ToastType::error});
       return;

@@ -514,7 +514,7 @@ void PaymentDialog::processPayment(bool print) {
   try {
     invoice = completeSale(container_.notifier(cartProvider), container_.read(currentOrgIdProvider), state_.plan());
   } catch (...) {
-    const QString text = QString::fromStdString(saleFailureText(std::current_exception()));
+    const QString text = QString::fromStdString(saleFailureText(std::current_exception(), l10n_));
     state_.setProcessing(false);
     refreshFigures();
     QuellDialog::info(this, qsPay(l10n_.error()), text);

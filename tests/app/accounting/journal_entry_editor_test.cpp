@@ -86,7 +86,9 @@ class JournalEntryEditorTest : public QObject {
       QString credit;
       bool balanced;
     };
-    const Row rows[] = {{QStringLiteral("99.995"), true}, {QStringLiteral("99.99"), false}};
+    // In whole cents, as the posting counts: 99.995 is 100.00, and 99.991 is a cent short.
+    const Row rows[] = {
+        {QStringLiteral("99.995"), true}, {QStringLiteral("99.991"), false}, {QStringLiteral("99.99"), false}};
     ScreenTestEnvironment env;
     for (const Row& row : rows) {
       auto editor = openEditor(env);

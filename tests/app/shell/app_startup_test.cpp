@@ -23,18 +23,18 @@
 #include "app/shell/app_startup.h"
 #include "app/shell/books_problem_window.h"
 #include "app/shell/single_instance.h"
+#include "core/l10n/app_localizations_delegate.h"
+#include "core/model/ledger_database.h"
 #include "core/platform/fake_connectivity.h"
 #include "core/platform/memory_preferences.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/platform/posix_file_system.h"
 #include "core/platform/user_folders.h"
+#include "core/storage/books_lock.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/clock.h"
 #include "core/util/scheduler.h"
-#include "books_fault_vfs.h"
-#include "core/l10n/app_localizations_delegate.h"
-#include "core/model/ledger_database.h"
-#include "core/storage/books_lock.h"
+#include "support/books_fault_vfs.h"
 #include "support/temp_dir.h"
 
 namespace quellix::app {
@@ -386,10 +386,17 @@ class AppStartupTest : public QObject {
              sqlite3_close(static_cast<sqlite3*>(handle));
            });
          }},
+        {"disk full", &AppLocalizations::booksDiskFull,
+         [](const BooksHome& home) {
+           // Books of the format before this one: opening them must write, and the disk takes nothing.
+           runOnBooks(home.books(), "PRAGMA user_version = 0");
+           return std::static_pointer_cast<void>(
+               std::make_shared<testing::BooksFaultVfs>(testing::BooksFaultVfs::Fault::fullDisk));
+         }},
         {"folder read-only", &AppLocalizations::booksFolderReadOnly,
          [](const BooksHome&) {
            return std::static_pointer_cast<void>(
-               std::make_shared<BooksFaultVfs>(BooksFaultVfs::Fault::readOnlyFolder));
+               std::make_shared<testing::BooksFaultVfs>(testing::BooksFaultVfs::Fault::readOnlyFolder));
          }},
     };
     for (const Case& c : cases) {

@@ -128,7 +128,7 @@ class CashBankScreensTest : public QObject {
     env.settle();
     dialog = topDialog<AddEditAccountDialog>(screen);
     QVERIFY(dialog && dialog->isEditing() && !dialog->bankSegment());
-    QCOMPARE(dialog->openingBalanceField()->input()->text(), QStringLiteral("1500.0"));
+    QCOMPARE(dialog->openingBalanceField()->input()->text(), QStringLiteral("1500.00"));
     QVERIFY(!dialog->openingBalanceField()->isEnabled());
     dialog->bankNameField()->input()->setText(QStringLiteral("Global IME Bank"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);

@@ -1,10 +1,33 @@
 #include "core/screens/accounting/journal_entry_draft.h"
 
-#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "core/screens/accounting/amount_text.h"
+#include "core/util/money.h"
 
 namespace quellix {
+
+namespace {
+
+double typedAmount(const std::string& text) {
+  const double amount = AmountText::parse(text);
+  return money::countable(amount) ? amount : 0;
+}
+
+int64_t debitCents(const std::vector<JournalDraftLine>& lines) {
+  int64_t total = 0;
+  for (const JournalDraftLine& line : lines) total += money::toCents(line.debit);
+  return total;
+}
+
+int64_t creditCents(const std::vector<JournalDraftLine>& lines) {
+  int64_t total = 0;
+  for (const JournalDraftLine& line : lines) total += money::toCents(line.credit);
+  return total;
+}
+
+}  // namespace
 
 JournalEntryDraft::JournalEntryDraft(const DateTime& date) : date_(date), lines_(kMinimumLines) {}
 
@@ -22,7 +45,7 @@ void JournalEntryDraft::setNote(std::size_t index, std::string note) { lines_.at
 
 bool JournalEntryDraft::setDebitText(std::size_t index, const std::string& text) {
   JournalDraftLine& line = lines_.at(index);
-  line.debit = AmountText::parse(text);
+  line.debit = typedAmount(text);
   if (line.debit <= 0) return false;
   line.credit = 0;
   return true;
@@ -30,31 +53,26 @@ bool JournalEntryDraft::setDebitText(std::size_t index, const std::string& text)
 
 bool JournalEntryDraft::setCreditText(std::size_t index, const std::string& text) {
   JournalDraftLine& line = lines_.at(index);
-  line.credit = AmountText::parse(text);
+  line.credit = typedAmount(text);
   if (line.credit <= 0) return false;
   line.debit = 0;
   return true;
 }
 
-double JournalEntryDraft::totalDebits() const {
-  double total = 0;
-  for (const JournalDraftLine& line : lines_) total += line.debit;
-  return total;
+double JournalEntryDraft::totalDebits() const { return money::fromCents(debitCents(lines_)); }
+
+double JournalEntryDraft::totalCredits() const { return money::fromCents(creditCents(lines_)); }
+
+double JournalEntryDraft::difference() const {
+  return money::fromCents(std::llabs(debitCents(lines_) - creditCents(lines_)));
 }
 
-double JournalEntryDraft::totalCredits() const {
-  double total = 0;
-  for (const JournalDraftLine& line : lines_) total += line.credit;
-  return total;
-}
-
-double JournalEntryDraft::difference() const { return std::fabs(totalDebits() - totalCredits()); }
-
-bool JournalEntryDraft::isBalanced() const { return difference() < kBalanceTolerance; }
+bool JournalEntryDraft::isBalanced() const { return debitCents(lines_) == creditCents(lines_); }
 
 JournalEntryDraft::SaveProblem JournalEntryDraft::saveProblem() const {
   // A narration of blanks is a narration: it is stored as typed.
   if (narration_.empty()) return SaveProblem::narrationMissing;
+  if (!isBalanced()) return SaveProblem::outOfBalance;
   if (totalDebits() == 0) return SaveProblem::zeroTotal;
   for (const JournalDraftLine& line : lines_) {
     if (!line.ledger) return SaveProblem::ledgerMissing;

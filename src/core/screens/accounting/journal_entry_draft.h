@@ -23,12 +23,10 @@ struct JournalDraftLine {
 // the totals and the checks that decide whether it may be saved.
 class JournalEntryDraft {
  public:
-  // Below this difference debits and credits count as equal (the posting allows the same).
-  static constexpr double kBalanceTolerance = 0.01;
   static constexpr std::size_t kMinimumLines = 2;
 
   // What stops a save, checked in this order.
-  enum class SaveProblem { none, narrationMissing, zeroTotal, ledgerMissing };
+  enum class SaveProblem { none, narrationMissing, outOfBalance, zeroTotal, ledgerMissing };
 
   explicit JournalEntryDraft(const DateTime& date);
 
@@ -43,15 +41,18 @@ class JournalEntryDraft {
   bool removeLine(std::size_t index);
   void setLedger(std::size_t index, const Ledger& ledger);
   void setNote(std::size_t index, std::string note);
-  // Reads the typed amount (0 when it is not a number). A positive amount empties the other
-  // side of its line; the answer says whether it did, so the editor can empty that input.
+  // Reads the typed amount (0 when it is not a number, or one too large to count in cents). A
+  // positive amount empties the other side of its line; the answer says whether it did, so the
+  // editor can empty that input.
   bool setDebitText(std::size_t index, const std::string& text);
   bool setCreditText(std::size_t index, const std::string& text);
 
+  // The totals as the posting counts them: each line's amount in whole cents, summed.
   double totalDebits() const;
   double totalCredits() const;
-  // The absolute difference between the totals.
+  // The absolute difference between the totals, in whole cents.
   double difference() const;
+  // Whether the totals come to the same cents, as the posting requires.
   bool isBalanced() const;
 
   SaveProblem saveProblem() const;

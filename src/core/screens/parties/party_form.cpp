@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/util/money.h"
+
 namespace quellix {
 
 namespace {
@@ -59,7 +61,11 @@ std::optional<double> PartyForm::decimal(const std::string& text) {
   return value;
 }
 
-double PartyForm::openingBalance(const std::string& text) { return decimal(text).value_or(0); }
+double PartyForm::openingBalance(const std::string& text) {
+  // In whole cents, as the opening entry posts it and the party's ledger holds it.
+  const std::optional<double> value = decimal(text);
+  return value && money::countable(*value) ? money::roundToCents(*value) : 0;
+}
 
 Customer PartyForm::newCustomer(const std::string& orgId, const PartyFormInput& input) {
   Customer customer = newPartyOf<Customer>(orgId, input);

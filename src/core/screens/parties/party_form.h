@@ -26,7 +26,8 @@ class PartyForm {
   static std::optional<std::string> optionalText(const std::string& text);
   // A typed amount, blanks around it ignored: none unless the whole text is one finite number.
   static std::optional<double> decimal(const std::string& text);
-  // The opening balance as a number: 0 when the field is empty or holds no finite number.
+  // The opening balance in whole cents: 0 when the field is empty or holds no number that can be
+  // counted in cents.
   static double openingBalance(const std::string& text);
 
   // A new active party of `orgId` from the form: trimmed texts, both balances the opening

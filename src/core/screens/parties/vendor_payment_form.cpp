@@ -6,6 +6,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/screens/parties/party_form.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -13,14 +14,15 @@ std::optional<std::string> VendorPaymentForm::amountError(const std::string& tex
   if (text.empty()) return std::string(l10n.required());
   const std::optional<double> value = PartyForm::decimal(text);
   if (!value) return std::string(l10n.invalid());
-  if (*value <= 0) return std::string(l10n.enterValidAmount());
+  // Paid in whole cents: an amount that rounds to none pays nothing.
+  if (!money::countable(*value) || money::roundToCents(*value) <= 0) return std::string(l10n.enterValidAmount());
   return std::nullopt;
 }
 
 std::optional<double> VendorPaymentForm::amount(const std::string& text) {
   const std::optional<double> value = PartyForm::decimal(text);
-  if (!value || *value <= 0) return std::nullopt;
-  return value;
+  if (!value || !money::countable(*value) || money::roundToCents(*value) <= 0) return std::nullopt;
+  return money::roundToCents(*value);
 }
 
 std::optional<size_t> VendorPaymentForm::defaultLedgerIndex(const std::vector<Ledger>& ledgers) {

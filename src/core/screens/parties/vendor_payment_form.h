@@ -15,8 +15,10 @@ class AppLocalizations;
 class VendorPaymentForm {
  public:
   // "Required" for an empty amount, "Invalid" for text that is no number, and "Enter valid
-  // amount" for a number that cannot be paid (0, negative, infinite): a payment moves money out.
+  // amount" for a number that cannot be paid (0 once in whole cents, negative, too large): a
+  // payment moves money out.
   static std::optional<std::string> amountError(const std::string& text, const AppLocalizations& l10n);
+  // The amount to pay, in whole cents; none when it cannot be paid.
   static std::optional<double> amount(const std::string& text);
 
   // The ledger chosen when the dialog opens: the first whose name holds "cash" in any case,

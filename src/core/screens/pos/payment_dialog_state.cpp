@@ -34,7 +34,7 @@ PaymentAmountReading readPaymentAmount(std::string_view text, const AppLocalizat
   std::string_view body = trimmedPaymentText(text);
   if (!body.empty() && body.front() == '+') body.remove_prefix(1);
   if (body.empty()) return {};
-  const DecimalEntry entry = DecimalEntry::parse(body, /*allowNegative=*/false);
+  const DecimalEntry entry = DecimalEntry::parse(body, /*allowNegative=*/false, &l10n);
   if (entry.value) {
     if (const std::optional<int64_t> cents = money::centsFromDecimalText(body)) return {*cents, {}};
     return {0, std::string(l10n.enterFiniteAmount())};

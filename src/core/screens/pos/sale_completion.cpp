@@ -47,11 +47,11 @@ std::string receiptBusinessName(const Organization& organization, const std::opt
   return "User";
 }
 
-std::string saleFailureText(const std::exception_ptr& failure) {
+std::string saleFailureText(const std::exception_ptr& failure, const AppLocalizations& l10n) {
   try {
     std::rethrow_exception(failure);
   } catch (const std::exception& error) {
-    return "Exception: " + shownFailureText(error);
+    return "Exception: " + shownFailureText(error, l10n);
   } catch (...) {
     return "Exception: unknown error";
   }

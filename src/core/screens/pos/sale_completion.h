@@ -30,7 +30,8 @@ Invoice completeSale(CartNotifier& cart, const std::optional<std::string>& orgId
 std::string receiptBusinessName(const Organization& organization, const std::optional<AuthUser>& account,
                                 const UserProfileStore& profiles);
 
-// A failure of the sale as the error dialog shows it: "Exception: " and the message.
-std::string saleFailureText(const std::exception_ptr& failure);
+// A failure of the sale as the error dialog shows it: "Exception: " and the message, a failure of
+// the books' storage in the words of `l10n`.
+std::string saleFailureText(const std::exception_ptr& failure, const AppLocalizations& l10n);
 
 }  // namespace quellix

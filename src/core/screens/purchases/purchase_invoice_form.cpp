@@ -4,6 +4,7 @@
 
 #include "core/screens/purchases/purchase_invoice_draft_notifier.h"
 #include "core/util/case_fold.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -136,9 +137,19 @@ double PurchaseInvoiceForm::taxAmount() const {
 
 std::optional<PurchaseSubmitRefusal::Kind> PurchaseInvoiceForm::splitAmountIssue() const {
   if (paymentMode_ != kSplit) return std::nullopt;
+  // In whole cents, as the purchase posts them: the goods and the tax each in cents, and the cash
+  // paid in cents. Less than a cent paid pays nothing; less than a cent left owes nothing.
   const double paid = amountPaid();
-  if (paid <= 0) return PurchaseSubmitRefusal::Kind::enterAmountPaid;
-  if (paid >= grandTotal()) return PurchaseSubmitRefusal::Kind::useCashForFullPayment;
+  if (paid <= 0 || (money::countable(paid) && money::toCents(paid) <= 0)) {
+    return PurchaseSubmitRefusal::Kind::enterAmountPaid;
+  }
+  const double taxable = taxableAmount();
+  const double tax = taxAmount();
+  if (!money::countable(taxable) || !money::countable(tax)) return std::nullopt;
+  if (!money::countable(paid) ||
+      money::toCents(paid) >= money::toCents(taxable) + (tax > 0 ? money::toCents(tax) : 0)) {
+    return PurchaseSubmitRefusal::Kind::useCashForFullPayment;
+  }
   return std::nullopt;
 }
 

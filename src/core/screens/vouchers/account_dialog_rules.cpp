@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "core/util/number_text.h"
 #include "core/screens/vouchers/blank_trim.h"
 #include "core/screens/vouchers/voucher_amount.h"
+#include "core/util/money.h"
+#include "core/util/number_text.h"
 
 namespace quellix {
 
@@ -15,13 +16,16 @@ AccountDialogRules::Fields AccountDialogRules::initialFields(const std::optional
   fields.name = editing->name;
   fields.bankName = editing->bankName.value_or("");
   fields.accountNumber = editing->accountNumber.value_or("");
-  if (editing->openingBalance != 0) fields.openingBalance = shortestDoubleText(editing->openingBalance);
+  if (editing->openingBalance != 0) {
+    fields.openingBalance = fixedDoubleText(money::roundToCents(editing->openingBalance), 2);
+  }
   return fields;
 }
 
 double AccountDialogRules::openingBalanceOf(const std::string& text) {
   const std::optional<double> value = VoucherAmount::parseDecimal(text);
-  return value && std::isfinite(*value) ? *value : 0.0;
+  // In whole cents, as the opening entry posts it.
+  return value && money::countable(*value) ? money::roundToCents(*value) : 0.0;
 }
 
 std::optional<AccountGroup> AccountDialogRules::groupForNewAccount(const std::vector<AccountGroup>& assetGroups) {

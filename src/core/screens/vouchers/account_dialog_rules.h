@@ -33,7 +33,8 @@ class AccountDialogRules {
     return !nameMissing(fields) && !bankNameMissing(fields) && !accountNumberMissing(fields);
   }
 
-  // The typed opening balance; 0 when it is empty or not a finite number.
+  // The typed opening balance in whole cents; 0 when it is empty or not a number that can be
+  // counted in cents.
   static double openingBalanceOf(const std::string& text);
 
   // The group a new account goes into: the first named exactly "Current Assets", else the first

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/screens/vouchers/blank_trim.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -40,10 +41,11 @@ VoucherAmount VoucherAmount::check(std::string_view text) {
   const std::optional<double> value = parseDecimal(text);
   if (!value) {
     result.problem = Problem::invalidNumber;
-  } else if (!std::isfinite(*value) || *value <= 0) {
+  } else if (!money::countable(*value) || money::roundToCents(*value) <= 0) {
+    // Posted in whole cents: an amount that rounds to none would post nothing.
     result.problem = Problem::notPositive;
   } else {
-    result.value = *value;
+    result.value = money::roundToCents(*value);
   }
   return result;
 }

@@ -2,9 +2,12 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "core/accounting/journal_posting.h"
 #include "core/screens/accounting/amount_text.h"
 #include "core/screens/accounting/journal_entry_draft.h"
+#include "core/util/error.h"
 
 namespace quellix {
 namespace {
@@ -27,23 +30,51 @@ JournalEntryDraft twoLineDraft(const std::string& debit, const std::string& cred
   return draft;
 }
 
-TEST(JournalEntryDraftTest, BalanceFollowsTheHundredthTolerance) {
+// The editor lets an entry be saved exactly when the posting takes it: each line in whole cents,
+// the sides summed in cents and equal.
+TEST(JournalEntryDraftTest, BalanceIsDecidedInWholeCentsAsThePostingDecidesIt) {
   struct Row {
-    std::string debit, credit;
+    std::vector<std::string> debits, credits;
     bool balanced;
+    double difference;
   };
   const Row rows[] = {
-      {"100.00", "99.995", true},  // 0.005 apart
-      {"100.00", "99.99", false},  // a whole cent apart
-      {"100", "100", true},
-      {"", "", true},  // a new editor: 0 against 0
-      {"0.1", "0.2", false},
+      {{"100.00"}, {"99.995"}, true, 0},      // 99.995 is 100.00 in cents
+      {{"100.00"}, {"99.991"}, false, 0.01},  // less than a cent apart, yet a cent apart in cents
+      {{"100.00"}, {"99.99"}, false, 0.01},
+      {{"100"}, {"100.004"}, true, 0},
+      {{"0.005", "0.005"}, {"0.01"}, false, 0.01},  // each line rounds on its own: 0.02 against 0.01
+      {{"0.1", "0.2"}, {"0.3"}, true, 0},           // no drift of the doubles' sum
+      {{"1000", "1242.82"}, {"2242.82"}, true, 0},
+      {{"", ""}, {""}, true, 0},  // a new editor: 0 against 0
+      {{"1e20"}, {""}, true, 0},  // too large to count: read as no amount
   };
   for (const Row& row : rows) {
-    const JournalEntryDraft draft = twoLineDraft(row.debit, row.credit);
-    EXPECT_EQ(draft.isBalanced(), row.balanced) << row.debit << " / " << row.credit;
+    JournalEntryDraft draft(DateTime::local(2025, 3, 5));
+    draft.setNarration("Adjustment");
+    while (draft.lines().size() < row.debits.size() + row.credits.size()) draft.addLine();
+    size_t line = 0;
+    for (const std::string& debit : row.debits) draft.setDebitText(line++, debit);
+    for (const std::string& credit : row.credits) draft.setCreditText(line++, credit);
+    for (size_t i = 0; i < draft.lines().size(); ++i) draft.setLedger(i, draftLedger(static_cast<int64_t>(i + 1), "L"));
+    const std::string shown = row.debits.front() + " / " + row.credits.front();
+
+    EXPECT_EQ(draft.isBalanced(), row.balanced) << shown;
+    EXPECT_EQ(draft.difference(), row.difference) << shown;
+    EXPECT_EQ(draft.totalDebits() - draft.totalCredits() == 0, row.balanced) << shown;
+    if (!row.balanced) {
+      EXPECT_EQ(draft.saveProblem(), JournalEntryDraft::SaveProblem::outOfBalance) << shown;
+    }
+
+    JournalEntry entry = draft.toEntry("org-1", DateTime::fromMillisecondsSinceEpoch(0));
+    bool posted = true;
+    try {
+      journal_posting::roundToCentsAndCheck(entry);
+    } catch (const Error&) {
+      posted = false;
+    }
+    EXPECT_EQ(posted, row.balanced) << shown;
   }
-  EXPECT_NEAR(twoLineDraft("100.00", "99.99").difference(), 0.01, 1e-9);
 }
 
 TEST(JournalEntryDraftTest, APositiveAmountEmptiesTheOtherSideOfItsLine) {
@@ -94,6 +125,7 @@ TEST(JournalEntryDraftTest, SaveProblemsInTheirOrder) {
   draft.setNarration("   ");  // blanks are a narration
   EXPECT_EQ(draft.saveProblem(), P::zeroTotal);
   draft.setDebitText(0, "10");
+  EXPECT_EQ(draft.saveProblem(), P::outOfBalance);
   draft.setCreditText(1, "10");
   EXPECT_EQ(draft.saveProblem(), P::ledgerMissing);
   draft.setLedger(0, draftLedger(1, "Rent"));
@@ -141,9 +173,8 @@ TEST(AmountTextTest, ReadsPlainDecimalsOnly) {
     const char* text;
     double value;
   };
-  const Row rows[] = {{"12.5", 12.5},  {" 7 ", 7},   {"-250", -250}, {"", 0},     {"abc", 0},
-                      {"12abc", 0},    {"inf", 0},   {"nan", 0},     {"1e400", 0}, {"0x10", 0},
-                      {".5", 0.5},     {"1e2", 100}};
+  const Row rows[] = {{"12.5", 12.5}, {" 7 ", 7}, {"-250", -250}, {"", 0},     {"abc", 0},  {"12abc", 0},
+                      {"inf", 0},     {"nan", 0}, {"1e400", 0},   {"0x10", 0}, {".5", 0.5}, {"1e2", 100}};
   for (const Row& row : rows) EXPECT_EQ(AmountText::parse(row.text), row.value) << row.text;
   EXPECT_EQ(AmountText::inputText(0), "");
   EXPECT_EQ(AmountText::inputText(12.5), "12.50");

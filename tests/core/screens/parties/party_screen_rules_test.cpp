@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -100,16 +101,25 @@ TEST(PartyFormTest, NewPartiesAreTrimmedAndCarryTheOpeningBalanceTwice) {
   EXPECT_DOUBLE_EQ(vendor.currentBalance, 1200.5);
 }
 
-TEST(PartyFormTest, OpeningBalanceIsZeroUnlessTheWholeTextIsOneFiniteNumber) {
+TEST(PartyFormTest, OpeningBalanceIsWholeCentsOfTheWholeTextOrZero) {
   struct Case {
     const char* text;
     double value;
   };
-  const std::vector<Case> cases = {{"", 0},      {"abc", 0},   {"12abc", 0}, {"1e999", 0}, {"nan", 0},
-                                   {"inf", 0},   {"+25", 25},  {" .5 ", 0.5}, {"-500", -500}, {"++1", 0}};
+  const std::vector<Case> cases = {
+      {"", 0},           {"abc", 0},
+      {"12abc", 0},      {"1e999", 0},
+      {"nan", 0},        {"inf", 0},
+      {"+25", 25},       {" .5 ", 0.5},
+      {"-500", -500},    {"++1", 0},
+      {"75.005", 75.01}, {"1e20", 0},
+      {"-0.004", 0},     {"1242.8200000000002", 1242.82},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_DOUBLE_EQ(PartyForm::openingBalance(c.text), c.value);
+    const double opening = PartyForm::openingBalance(c.text);
+    EXPECT_EQ(opening, c.value);
+    EXPECT_FALSE(std::signbit(opening) && opening == 0);  // no negative zero
   }
 }
 
@@ -132,8 +142,7 @@ TEST(PartyFormTest, EditingChangesOnlyNameAndContactDetails) {
 
 TEST(CustomerHistoryRulesTest, StatusBadgesPagesAndContactBlock) {
   EXPECT_EQ(CustomerHistoryRules::statusText(InvoiceStatus::partiallyPaid), "PARTIALLYPAID");
-  EXPECT_EQ(CustomerHistoryRules::statusTone(InvoiceStatus::partiallyPaid),
-            CustomerHistoryRules::StatusTone::warning);
+  EXPECT_EQ(CustomerHistoryRules::statusTone(InvoiceStatus::partiallyPaid), CustomerHistoryRules::StatusTone::warning);
   EXPECT_EQ(CustomerHistoryRules::statusText(InvoiceStatus::cancelled), "CANCELLED");
   EXPECT_EQ(CustomerHistoryRules::statusTone(InvoiceStatus::cancelled), CustomerHistoryRules::StatusTone::hint);
   EXPECT_EQ(CustomerHistoryRules::statusTone(InvoiceStatus::confirmed), CustomerHistoryRules::StatusTone::primary);
@@ -222,15 +231,24 @@ TEST(VendorPaymentFormTest, AmountMustBeAFiniteNumberAboveZero) {
     const char* text;
     std::optional<std::string> error;
   };
-  const std::vector<Case> cases = {{"", "Required"},         {"15a0", "Invalid"}, {"1e999", "Invalid"},
-                                   {"0", "Enter valid amount"}, {"-20", "Enter valid amount"}, {"1500", std::nullopt},
+  const std::vector<Case> cases = {{"", "Required"},
+                                   {"15a0", "Invalid"},
+                                   {"1e999", "Invalid"},
+                                   {"0", "Enter valid amount"},
+                                   {"-20", "Enter valid amount"},
+                                   {"0.004", "Enter valid amount"},  // no cent to pay
+                                   {"1e20", "Enter valid amount"},   // beyond what cents can count
+                                   {"0.005", std::nullopt},
+                                   {"1500", std::nullopt},
                                    {" 12.5 ", std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(VendorPaymentForm::amountError(c.text, englishTexts()), c.error);
   }
   EXPECT_EQ(VendorPaymentForm::amount("1500"), std::optional<double>(1500));
+  EXPECT_EQ(VendorPaymentForm::amount("10.005"), std::optional<double>(10.01));
   EXPECT_FALSE(VendorPaymentForm::amount("0"));
+  EXPECT_FALSE(VendorPaymentForm::amount("0.004"));
 }
 
 TEST(VendorPaymentFormTest, PrefersACashLedgerAndWritesTheGregorianDay) {

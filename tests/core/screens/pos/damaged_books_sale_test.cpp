@@ -16,6 +16,7 @@
 #include "core/screens/pos/shown_failure_text.h"
 #include "core/storage/storage_providers.h"
 #include "fixtures/seeded_books.h"
+#include "support/books_fault_vfs.h"
 #include "support/storage_fixture.h"
 
 namespace quellix {
@@ -48,37 +49,73 @@ void damageTable(db::Database& books, const std::string& table) {
   sqlite3_db_release_memory(books.handle());
 }
 
-TEST(DamagedBooksSaleTest, ASaleOnDamagedBooksNamesTheDamageNotATryAgain) {
-  testing::StorageFixture fixture;
-  const testing::SeededBooks seeded = testing::seedBooks(fixture.servicePtr(), fixture.clock(), 1);
-  ProviderContainer container{{localStorageServiceProvider.overrideWithValue(fixture.servicePtr()),
-                               authServiceProvider.overrideWithValue(std::make_shared<FakeAuthService>())}};
-  CartNotifier& cart = container.notifier(cartProvider);
-  const Product product = *fixture.db().collection<Product>().get(seeded.productIds.front());
-  cart.addProduct(product, product.unit);
-  const double total = container.read(cartProvider).grandTotal();
+// A shop's books with one product in the cart, ready to be paid in cash.
+class SaleAtTheCounter {
+ public:
+  SaleAtTheCounter()
+      : seeded_(testing::seedBooks(fixture_.servicePtr(), fixture_.clock(), 1)),
+        container_{{localStorageServiceProvider.overrideWithValue(fixture_.servicePtr()),
+                    authServiceProvider.overrideWithValue(std::make_shared<FakeAuthService>())}} {
+    const Product product = *fixture_.db().collection<Product>().get(seeded_.productIds.front());
+    container_.notifier(cartProvider).addProduct(product, product.unit);
+  }
 
+  db::Database& books() { return fixture_.db(); }
+  size_t itemsInCart() { return container_.read(cartProvider).items.size(); }
+  // The sale completed as the payment dialog's Confirm does; its failure, if any.
+  std::exception_ptr complete() {
+    PaymentDialogState dialog(container_.read(cartProvider).grandTotal(), *english_);
+    dialog.loadAccounts({});
+    try {
+      completeSale(container_.notifier(cartProvider), seeded_.orgId, dialog.plan());
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  }
+
+ private:
+  testing::StorageFixture fixture_;
+  testing::SeededBooks seeded_;
+  ProviderContainer container_;
+  std::unique_ptr<AppLocalizations> english_ = lookupAppLocalizations("en");
+};
+
+TEST(DamagedBooksSaleTest, ASaleOnDamagedBooksNamesTheDamageNotATryAgain) {
+  SaleAtTheCounter sale;
   int damageTold = 0;
   db::setDamageObserver([&](const std::string&) { ++damageTold; });
-  damageTable(fixture.db(), "StockEntry");
-  const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations("en");
-  PaymentDialogState dialog(total, *english);
-  dialog.loadAccounts({});
-  std::exception_ptr failure;
-  try {
-    completeSale(cart, seeded.orgId, dialog.plan());
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  damageTable(sale.books(), "StockEntry");
+  const std::exception_ptr failure = sale.complete();
   db::setDamageObserver({});
   ASSERT_TRUE(failure);
-  EXPECT_EQ(saleFailureText(failure),
+  EXPECT_EQ(saleFailureText(failure, *lookupAppLocalizations("en")),
             "Exception: The changes could not be stored: the file that holds your books is damaged. Restore one of "
             "its backups.");
   EXPECT_EQ(shownFailureText(failure, *lookupAppLocalizations("ne")),
             std::string(lookupAppLocalizations("ne")->changesNotStoredDamaged()));
   EXPECT_GT(damageTold, 0);
-  EXPECT_EQ(container.read(cartProvider).items.size(), 1u);
+  EXPECT_EQ(sale.itemsInCart(), 1u);
+}
+
+// The disk fills up between the opening of the books and the sale: every write of the sale, to
+// the books or to their log, is refused as a full disk refuses it.
+TEST(DamagedBooksSaleTest, ASaleOnAFullDiskNamesTheFullDiskNotATryAgain) {
+  testing::BooksFaultVfs disk(testing::BooksFaultVfs::Fault::none);
+  SaleAtTheCounter sale;
+  disk.setFault(testing::BooksFaultVfs::Fault::fullDisk);
+  const std::exception_ptr failure = sale.complete();
+  disk.setFault(testing::BooksFaultVfs::Fault::none);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(saleFailureText(failure, *lookupAppLocalizations("en")),
+            "Exception: The changes could not be stored: the disk that holds your books is full. Make room on it "
+            "first.");
+  EXPECT_EQ(shownFailureText(failure, *lookupAppLocalizations("hi")),
+            std::string(lookupAppLocalizations("hi")->changesNotStoredDiskFull()));
+  EXPECT_EQ(sale.itemsInCart(), 1u);
+  // Once there is room again, the same cart goes through.
+  EXPECT_FALSE(sale.complete());
+  EXPECT_EQ(sale.itemsInCart(), 0u);
 }
 
 TEST(DamagedBooksSaleTest, AFullDiskOrAFolderThatCannotBeWrittenIsNamed) {

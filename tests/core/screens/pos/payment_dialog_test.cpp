@@ -195,6 +195,15 @@ TEST(PaymentDialogTest, CreditNeedsACustomerAndUnpayableAmountsBlockConfirm) {
   EXPECT_EQ(dialog.amountRefusal(), "Enter a number that is not negative");
   dialog.setAmountText(0, "NaN");
   EXPECT_EQ(dialog.amountRefusal(), "Enter a finite amount");
+  // Every refusal speaks the dialog's language.
+  const std::unique_ptr<AppLocalizations> nepali = lookupAppLocalizations("ne");
+  PaymentDialogState inNepali(1000, *nepali);
+  inNepali.loadAccounts({});
+  for (const auto& [typed, refusal] : std::vector<std::pair<std::string, std::string_view>>{
+           {"-5", nepali->enterNonNegativeNumber()}, {"1e3", nepali->writePlainDigits()}}) {
+    inNepali.setAmountText(0, typed);
+    EXPECT_EQ(inNepali.amountRefusal(), refusal) << typed;
+  }
 
   dialog.setAmountText(0, "1000");
   dialog.setProcessing(true);
@@ -262,7 +271,7 @@ TEST(PaymentDialogTest, CompletionHandsThePlanToTheCart) {
     try {
       completeSale(cart, orgId, plan);
     } catch (...) {
-      return saleFailureText(std::current_exception());
+      return saleFailureText(std::current_exception(), english());
     }
     return std::string();
   };

@@ -128,6 +128,28 @@ TEST(PurchaseInvoiceFormTest, SubmitChecksComeInFormOrder) {
          f.amountPaidText = "4";
        },
        std::nullopt, ""},
+      // In whole cents, as the purchase posts them.
+      {"split paying less than a cent",
+       [](PurchaseInvoiceForm& f) {
+         fillLine(f, 0, f.products()[0], "1", "10");
+         f.setPaymentMode(PurchaseInvoiceForm::kSplit);
+         f.amountPaidText = "0.004";
+       },
+       Kind::enterAmountPaid, ""},
+      {"split leaving less than a cent",
+       [](PurchaseInvoiceForm& f) {
+         fillLine(f, 0, f.products()[0], "1", "10.01", "13");  // 10.01 and a tax of 1.3013: 11.31 posted
+         f.setPaymentMode(PurchaseInvoiceForm::kSplit);
+         f.amountPaidText = "11.31";
+       },
+       Kind::useCashForFullPayment, ""},
+      {"split leaving a cent",
+       [](PurchaseInvoiceForm& f) {
+         fillLine(f, 0, f.products()[0], "1", "10.01", "13");
+         f.setPaymentMode(PurchaseInvoiceForm::kSplit);
+         f.amountPaidText = "11.30";
+       },
+       std::nullopt, ""},
   };
   for (const Case& c : cases) {
     PurchaseInvoiceForm form = loadedForm();

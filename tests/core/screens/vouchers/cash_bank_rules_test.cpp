@@ -72,8 +72,13 @@ TEST(AccountDialogRulesTest, StartsFromTheLedger) {
   EXPECT_TRUE(fields.isBank);
   EXPECT_EQ(fields.bankName, "Nabil");
   EXPECT_EQ(fields.accountNumber, "");
-  EXPECT_EQ(fields.openingBalance, "150.0");
   EXPECT_EQ(AccountDialogRules::initialFields(accountLedger("Cash", 5)).openingBalance, "");
+  // Written as every money field is: whole cents, two decimals.
+  for (const auto& [opening, shown] : std::vector<std::pair<double, std::string>>{
+           {150, "150.00"}, {1242.8200000000002, "1242.82"}, {-75.005, "-75.01"}, {0.3, "0.30"}}) {
+    bank.openingBalance = opening;
+    EXPECT_EQ(AccountDialogRules::initialFields(bank).openingBalance, shown) << opening;
+  }
 }
 
 TEST(AccountDialogRulesTest, ChecksAndTheLedgerSaved) {
@@ -96,8 +101,8 @@ TEST(AccountDialogRulesTest, ChecksAndTheLedgerSaved) {
   EXPECT_FALSE(created.isSystemLedger);
 
   for (const auto& [text, value] : std::vector<std::pair<std::string, double>>{
-           {"", 0}, {"12.5", 12.5}, {"NaN", 0}, {"Infinity", 0}, {"-3", -3}}) {
-    EXPECT_DOUBLE_EQ(AccountDialogRules::openingBalanceOf(text), value) << text;
+           {"", 0}, {"12.5", 12.5}, {"NaN", 0}, {"Infinity", 0}, {"-3", -3}, {"75.005", 75.01}, {"1e20", 0}}) {
+    EXPECT_EQ(AccountDialogRules::openingBalanceOf(text), value) << text;
   }
   cash.name = "Petty Cash";
   cash.openingBalance = "500";

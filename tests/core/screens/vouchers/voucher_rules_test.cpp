@@ -43,16 +43,23 @@ TEST(VoucherTypeTextsTest, EachTypeNamesItsFormAndToast) {
 TEST(VoucherAmountTest, OnlyAFiniteAmountAboveZeroPasses) {
   using P = VoucherAmount::Problem;
   const std::vector<std::pair<std::string, P>> cases = {
-      {"", P::required},           {"abc", P::invalidNumber},    {"12a", P::invalidNumber},
-      {"1,000", P::invalidNumber}, {"inf", P::invalidNumber},    {"0", P::notPositive},
-      {"-5", P::notPositive},      {"0.000", P::notPositive},    {"NaN", P::notPositive},
-      {"Infinity", P::notPositive}, {"1e999", P::notPositive},   {"500", P::none},
-      {" 12.5 ", P::none},         {".5", P::none},              {"+7", P::none},
+      {"", P::required},         {"abc", P::invalidNumber},
+      {"12a", P::invalidNumber}, {"1,000", P::invalidNumber},
+      {"inf", P::invalidNumber}, {"0", P::notPositive},
+      {"-5", P::notPositive},    {"0.000", P::notPositive},
+      {"NaN", P::notPositive},   {"Infinity", P::notPositive},
+      {"1e999", P::notPositive}, {"500", P::none},
+      {" 12.5 ", P::none},       {".5", P::none},
+      {"+7", P::none},           {"0.004", P::notPositive},
+      {"1e20", P::notPositive},  {"0.005", P::none},
   };
   for (const auto& [text, problem] : cases) {
     EXPECT_EQ(VoucherAmount::check(text).problem, problem) << '"' << text << '"';
   }
   EXPECT_DOUBLE_EQ(VoucherAmount::check(" 12.5 ").value, 12.5);
+  // The amount the voucher posts: whole cents of the text.
+  EXPECT_EQ(VoucherAmount::check("10.005").value, 10.01);
+  EXPECT_EQ(VoucherAmount::check("1242.8200000000002").value, 1242.82);
 }
 
 TEST(VoucherListStateTest, SearchAndTabsMoveThePage) {
