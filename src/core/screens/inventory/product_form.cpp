@@ -6,6 +6,7 @@
 
 #include "core/l10n/app_localizations.h"
 #include "core/util/case_fold.h"
+#include "core/util/money.h"
 #include "core/util/number_text.h"
 
 namespace quellix {
@@ -35,6 +36,11 @@ const std::vector<std::string>& fixedProductUnits() {
 }  // namespace
 
 std::string productFormNumberText(double value) { return shortestDoubleText(value); }
+
+std::string productFormPriceText(double value) {
+  if (money::countable(value) && money::fromCents(money::toCents(value)) == value) return fixedDoubleText(value, 2);
+  return shortestDoubleText(value);
+}
 
 std::optional<double> parseProductFormDecimal(std::string_view text) {
   std::string_view trimmed = trimmedFormText(text);
@@ -66,8 +72,8 @@ ProductForm::ProductForm(std::optional<Product> edited) : edited_(std::move(edit
   name = p.name;
   sku = p.sku;
   description = p.description.value_or("");
-  sellingPrice = p.sellingPrice == 0 ? "" : productFormNumberText(p.sellingPrice);
-  costPrice = p.costPrice == 0 ? "" : productFormNumberText(p.costPrice);
+  sellingPrice = p.sellingPrice == 0 ? "" : productFormPriceText(p.sellingPrice);
+  costPrice = p.costPrice == 0 ? "" : productFormPriceText(p.costPrice);
   taxRate = p.taxRate ? productFormNumberText(*p.taxRate) : "";
   hsnCode = p.hsnCode.value_or("");
   unit = p.unit;
@@ -152,8 +158,8 @@ void ProductForm::fillFrom(const Product& picked, int64_t nowMillis) {
   hsnCode = picked.hsnCode.value_or("");
   secondaryUnit = picked.secondaryUnit.value_or("");
   categoryId = picked.categoryId;
-  sellingPrice = productFormNumberText(picked.sellingPrice);
-  costPrice = productFormNumberText(picked.costPrice);
+  sellingPrice = productFormPriceText(picked.sellingPrice);
+  costPrice = productFormPriceText(picked.costPrice);
   minOrderQty = productFormNumberText(picked.minOrderQty);
   lowStockAlert = productFormNumberText(picked.lowStockAlert);
   unit = picked.unit;

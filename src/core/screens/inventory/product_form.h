@@ -26,8 +26,8 @@ struct ProductFormErrors {
   std::optional<std::string> openingUnitCost;
 
   bool any() const {
-    return name || sku || sellingPrice || costPrice || unit || conversionFactor || expiryAlertDays ||
-           openingQuantity || openingUnitCost;
+    return name || sku || sellingPrice || costPrice || unit || conversionFactor || expiryAlertDays || openingQuantity ||
+           openingUnitCost;
   }
 };
 
@@ -111,6 +111,10 @@ class ProductForm {
 
 // A stored number as the form shows it: its shortest decimal text, whole numbers with ".0".
 std::string productFormNumberText(double value);
+
+// A stored price as the form shows it: in cents ("425.00") as every money field writes it, with
+// the further decimals a price may carry ("12.3456") kept rather than rounded away.
+std::string productFormPriceText(double value);
 
 // A decimal typed into a form field, blanks around it ignored; none when it does not read as a
 // finite number.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/l10n/app_localizations.h"
@@ -81,6 +82,20 @@ TEST(ProductFormTest, FieldRulesRefuseWhatCannotBeStored) {
     const ProductFormErrors errors = form.validate(*l10n);
     EXPECT_EQ(c.field(errors), c.message);
     EXPECT_EQ(errors.any(), c.message.has_value());
+  }
+}
+
+TEST(ProductFormTest, PricesAreWrittenInCentsKeepingTheirFurtherDecimals) {
+  const std::vector<std::pair<double, std::string>> cases{
+      {425, "425.00"}, {315.1, "315.10"}, {1242.82, "1242.82"}, {12.3456, "12.3456"}, {0.005, "0.005"}};
+  for (const auto& [price, text] : cases) {
+    Product stored;
+    stored.id = 1;
+    stored.sellingPrice = price;
+    stored.costPrice = price;
+    ProductForm form(stored);
+    EXPECT_EQ(form.sellingPrice, text) << price;
+    EXPECT_EQ(form.costPrice, text) << price;
   }
 }
 
@@ -177,7 +192,7 @@ TEST(ProductFormTest, MenusSuggestionsAndMirrors) {
   picked.brand = "DDC";
   form.fillFrom(picked, 1718431234567);
   EXPECT_EQ(form.sku, "SKU-31234567");
-  EXPECT_EQ(form.costPrice, "0.0");
+  EXPECT_EQ(form.costPrice, "0.00");
   EXPECT_EQ(form.brand, "DDC");
   EXPECT_EQ(form.openingQuantity, "5");
 
