@@ -32,7 +32,8 @@ class FirstWindowTest : public QObject {
 
   // A click where the screen shows `widget`, through the window system as a mouse's would come.
   void clickOnScreen(const QWidget* widget) {
-    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, window_->mapFromGlobal(rectOnScreen(widget).center()));
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                      window_->mapFromGlobal(rectOnScreen(widget).center()));
     env_->settle();
   }
 
@@ -93,9 +94,9 @@ class FirstWindowTest : public QObject {
       auto* button = signIn->findChild<QToolButton*>(QString::fromLatin1(name));
       QVERIFY2(button && button->isVisible(), name);
       QVERIFY2(area.contains(rectOnScreen(button)), name);
-      QVERIFY2(QTest::qWaitFor(
-                   [&] { return inkPixels(shownOnScreen(*window_), rectOnScreen(button), ink) >= 8; }, 5000),
-               name);
+      QVERIFY2(
+          QTest::qWaitFor([&] { return inkPixels(shownOnScreen(*window_), rectOnScreen(button), ink) >= 8; }, 5000),
+          name);
     }
 
     // Sign Up, scrolled to its end with the wheel: the way back to signing in is on the screen.
