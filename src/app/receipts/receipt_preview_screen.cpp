@@ -371,7 +371,10 @@ void ReceiptPreviewScreen::buildReceipt(QVBoxLayout* card) {
     QString skuText;
     if (line.sku) {
       skuText = qsPreview(l10n.sku()) + QStringLiteral(": ") + QString::fromStdString(*line.sku);
-      nameBox->addWidget(previewLabel(skuText, theme.textTheme.bodySmall, 400, theme.colors.onSurfaceVariant));
+      // Wrapped as the name is: a long code in the narrow column would lose its end.
+      QLabel* sku = previewLabel(skuText, theme.textTheme.bodySmall, 400, theme.colors.onSurfaceVariant);
+      sku->setWordWrap(true);
+      nameBox->addWidget(sku);
     }
     // No alignment for the box in its cell: an aligned layout is given the height of its size
     // hint, worked out for a wider column, and a name wrapped onto two lines was drawn in the

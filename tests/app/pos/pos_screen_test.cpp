@@ -307,6 +307,16 @@ class PosScreenTest : public QObject {
       saveKitScreenshot(*screen, theme->isDark() ? QStringLiteral("pos_discount_letters_ne_dark")
                                                  : QStringLiteral("pos_discount_letters_ne_light"));
 
+      // A negative amount is refused and keeps the discount; a number again takes the message away.
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("20"));
+      QCOMPARE(state().discount, 20.0);
+      QVERIFY(!controls->message()->isVisible());
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("-5"));
+      QCOMPARE(state().discount, 20.0);
+      QCOMPARE(controls->message()->text(), QString::fromStdString(std::string(nepali->enterNonNegativeNumber())));
+
       cart().clearCart();
       settle();
     }

@@ -18,8 +18,8 @@ struct DiscountEdit {
 
 // Empty text removes the discount, and so does text that is no number at all (letters count as 0,
 // with the sentence that says why); a plain amount up to the subtotal becomes it; anything else (a
-// negative amount, an exponent, more than the subtotal) is refused with its reason and the cart
-// keeps its discount. `symbol` is the currency symbol.
+// negative amount or its lone "-", an exponent, more than the subtotal) is refused with its reason
+// and the cart keeps its discount. `symbol` is the currency symbol.
 DiscountEdit discountEdit(const std::string& text, double subtotal, const std::string& symbol,
                           const AppLocalizations& l10n);
 

@@ -34,7 +34,11 @@ DecimalEntry::Problem problemOf(std::string_view body, bool allowNegative) {
       return DecimalEntry::Problem::notANumber;
     }
   }
-  if (digits == 0) return DecimalEntry::Problem::notANumber;
+  // A lone sign is the start of a negative number, not letters: where negatives are refused it is
+  // refused as one, so a field that reads letters as 0 keeps its value while "-5" is typed.
+  if (digits == 0) {
+    return negative && !allowNegative ? DecimalEntry::Problem::negative : DecimalEntry::Problem::notANumber;
+  }
   if (negative && !allowNegative) return DecimalEntry::Problem::negative;
   return DecimalEntry::Problem::none;
 }

@@ -115,6 +115,9 @@ TEST(DecimalEntryTest, OnlyFinitePlainDecimalsAreNumbers) {
   EXPECT_TRUE(DecimalEntry::parse("  ").empty);
   EXPECT_EQ(DecimalEntry::parse("1e5").refusal, "Write the number in plain digits, without an exponent");
   EXPECT_EQ(DecimalEntry::parse("-5").refusal, "Enter a number that is not negative");
+  // The sign typed first is the start of that negative number, not letters.
+  EXPECT_EQ(DecimalEntry::parse("-").problem, DecimalEntry::Problem::negative);
+  EXPECT_EQ(DecimalEntry::parse("-", true).problem, DecimalEntry::Problem::notANumber);
   EXPECT_EQ(DecimalEntry::parse("abc").problem, DecimalEntry::Problem::notANumber);
   EXPECT_EQ(DecimalEntry::parse(std::string(400, '9')).problem, DecimalEntry::Problem::tooLarge);
   // The sentence comes in the window's language.
@@ -161,7 +164,7 @@ TEST(CartControlsTest, DiscountEntries) {
   };
   // Letters count as 0: the discount goes, with the sentence that says why.
   const std::vector<Case> cases = {{"50", true, 50},   {"200", true, 200}, {"", true, 0},    {"12.", true, 12},
-                                   {"250", false, 0},  {"-5", false, 0},   {"abc", true, 0}, {"-", true, 0},
+                                   {"250", false, 0},  {"-5", false, 0},   {"abc", true, 0}, {"-", false, 0},
                                    {"1,000", true, 0}, {"1e2", false, 0}};
   const auto english = lookupAppLocalizations("en");
   for (const Case& c : cases) {
