@@ -11,8 +11,17 @@ if(QUELLIX_WERROR)
   target_compile_options(quellix_warnings INTERFACE -Werror)
 endif()
 if(QUELLIX_SANITIZE)
-  target_compile_options(quellix_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                         -fno-sanitize-recover=undefined)
+  # The test build (QUELLIX_QUICK_COMPILE) checks for undefined behaviour in the core and the
+  # stand-in, where the arithmetic of money, quantities, dates and bytes lives, and leaves it out
+  # of the tests themselves and the desktop program. Those compile at -O0, where the checks are
+  # not optimised away: the undefined-behaviour sanitizer adds about half again to their compile
+  # time (a Qt widget batch: 104 s with the address sanitizer alone, 157 s with both), and they
+  # are two thirds of what the test build compiles. Every target keeps the address sanitizer, and
+  # every program links both runtimes. The shared precompiled header of the core follows the core.
+  set(quellix_ubsan_here
+      "$<OR:$<NOT:$<BOOL:${QUELLIX_QUICK_COMPILE}>>,$<PATH:IS_PREFIX,${PROJECT_SOURCE_DIR}/src/core,$<TARGET_PROPERTY:SOURCE_DIR>>,$<PATH:IS_PREFIX,${PROJECT_SOURCE_DIR}/src/backend,$<TARGET_PROPERTY:SOURCE_DIR>>,$<STREQUAL:$<TARGET_PROPERTY:NAME>,quellix_pch_core>>")
+  target_compile_options(quellix_warnings INTERFACE -fsanitize=address -fno-omit-frame-pointer
+                         "$<${quellix_ubsan_here}:-fsanitize=undefined;-fno-sanitize-recover=undefined>")
   target_link_options(quellix_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 
