@@ -20,8 +20,9 @@ if(QUELLIX_SANITIZE)
   # every program links both runtimes. The shared precompiled header of the core follows the core.
   set(quellix_ubsan_here
       "$<OR:$<NOT:$<BOOL:${QUELLIX_QUICK_COMPILE}>>,$<PATH:IS_PREFIX,${PROJECT_SOURCE_DIR}/src/core,$<TARGET_PROPERTY:SOURCE_DIR>>,$<PATH:IS_PREFIX,${PROJECT_SOURCE_DIR}/src/backend,$<TARGET_PROPERTY:SOURCE_DIR>>,$<STREQUAL:$<TARGET_PROPERTY:NAME>,quellix_pch_core>>")
-  target_compile_options(quellix_warnings INTERFACE -fsanitize=address -fno-omit-frame-pointer
-                         "$<${quellix_ubsan_here}:-fsanitize=undefined;-fno-sanitize-recover=undefined>")
+  target_compile_options(quellix_warnings INTERFACE
+                         "$<IF:${quellix_ubsan_here},-fsanitize=address$<COMMA>undefined,-fsanitize=address>"
+                         -fno-omit-frame-pointer "$<${quellix_ubsan_here}:-fno-sanitize-recover=undefined>")
   target_link_options(quellix_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 
