@@ -1,7 +1,9 @@
+#include <sqlite3.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -15,12 +17,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedLayout>
 #include <QStyleOptionButton>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/auth/profile_switcher_screen.h"
@@ -28,11 +33,17 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/parties/party_list_view.h"
-#include "app/team/team_member_delegate.h"
-#include "app/vouchers/account_card_delegate.h"
+#include "app/kit/custom_text_field.h"
+#include "app/kit/searchable_dropdown.h"
+#include "app/pos/cart_pane.h"
+#include "app/pos/customer_picker.h"
+#include "app/purchases/purchase_invoice_screen.h"
+#include "app/purchases/purchase_line_card.h"
 #include "app/security/admin_pin_unlock_dialog.h"
 #include "app/shell/dashboard_shell.h"
 #include "app/shell/main_window.h"
+#include "app/team/team_member_delegate.h"
+#include "app/vouchers/account_card_delegate.h"
 #include "core/accounting/expense_providers.h"
 #include "core/accounting/expense_service.h"
 #include "core/accounting/payroll_providers.h"
@@ -42,11 +53,13 @@
 #include "core/model/customer.h"
 #include "core/model/expense.h"
 #include "core/model/organization.h"
+#include "core/model/product.h"
 #include "core/model/vendor.h"
 #include "core/navigation/app_router.h"
 #include "core/navigation/route_table.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_storage_service.h"
+#include "core/storage/storage_providers.h"
 #include "core/storage/team_member_service_provider.h"
 #include "screen_test_environment.h"
 
@@ -87,6 +100,84 @@ QSet<QString> guardEnglishOnlyTexts() {
     texts.insert(text);
   }
   return texts;
+}
+
+// The words in Latin letters of a text ("Rs.", "PDF", "Run Payroll"); of two letters or more, since a
+// lone letter is a unit or a mark more often than a word.
+QStringList guardLatinWords(const QString& text) {
+  static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+  QStringList words;
+  for (auto it = word.globalMatch(text); it.hasNext();) words << it.next().captured();
+  return words;
+}
+
+// The Latin words a Nepali window may show from the catalogue: those of its Nepali texts (the
+// texts Nepali keeps in English among them), plain texts and messages alike, in lower case.
+QSet<QString> guardNepaliCatalogueWords() {
+  const QDir sources = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+  QFile file(sources.filePath(QStringLiteral("../../../src/core/l10n/catalogue/ne.json")));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QJsonObject catalogue = QJsonDocument::fromJson(file.readAll()).object();
+  QSet<QString> words;
+  const QJsonObject plain = catalogue.value(QStringLiteral("plain")).toObject();
+  for (auto it = plain.begin(); it != plain.end(); ++it) {
+    for (const QString& w : guardLatinWords(it.value().toString())) words.insert(w.toLower());
+  }
+  const QJsonObject messages = catalogue.value(QStringLiteral("messages")).toObject();
+  for (auto it = messages.begin(); it != messages.end(); ++it) {
+    QString text = it.value().toObject().value(QStringLiteral("text")).toString();
+    // The arguments' names are no words of the text.
+    text.remove(QRegularExpression(QStringLiteral("\\{[^}]*\\}")));
+    for (const QString& w : guardLatinWords(text)) words.insert(w.toLower());
+  }
+  return words;
+}
+
+// Latin words that are no one language's wording: the fixed English month and weekday names of
+// dates, the clock's marks, the currency's symbol and codes, and the file formats.
+QSet<QString> guardLatinWordsOfEveryLanguage() {
+  QSet<QString> words;
+  for (int month = 1; month <= 12; ++month) {
+    words << QLocale::c().monthName(month, QLocale::LongFormat) << QLocale::c().monthName(month, QLocale::ShortFormat);
+  }
+  for (int day = 1; day <= 7; ++day) {
+    words << QLocale::c().dayName(day, QLocale::LongFormat) << QLocale::c().dayName(day, QLocale::ShortFormat);
+  }
+  words << QStringLiteral("AM") << QStringLiteral("PM") << QStringLiteral("Rs") << QStringLiteral("NPR")
+        << QStringLiteral("INR") << QStringLiteral("USD") << QStringLiteral("PDF") << QStringLiteral("xlsx");
+  return words;
+}
+
+// Every Latin word the books hold in their text columns: names, notes, units, labels a person
+// typed. A window shows them as they were written, in any language.
+QSet<QString> guardStoredWords(sqlite3* db) {
+  QSet<QString> words;
+  if (db == nullptr) return words;
+  std::vector<std::string> tables;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+  }
+  sqlite3_finalize(statement);
+  for (const std::string& table : tables) {
+    const std::string sql = "SELECT * FROM \"" + table + "\"";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      continue;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        if (sqlite3_column_type(statement, column) != SQLITE_TEXT) continue;
+        const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+        for (const QString& w : guardLatinWords(value)) words.insert(w);
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  return words;
 }
 
 // What a person reads on a widget, without the mnemonic marks of buttons.
@@ -143,9 +234,13 @@ class WindowGuard {
 
   WindowGuard(std::vector<Allowance> allowances) : allowances_(std::move(allowances)) {}
 
+  // Where the words of the records come from; read again at each look, as the tour adds records.
+  void setStoredWords(std::function<QSet<QString>()> read) { readStoredWords_ = std::move(read); }
+
   void check(QWidget* window, const QString& where, bool translated) {
     translated_ = translated;
     where_ = where;
+    if (translated && readStoredWords_) storedWords_ = readStoredWords_();
     for (QWidget* child : window->findChildren<QWidget*>()) {
       if (!child->isVisibleTo(window) || child->isWindow()) continue;
       // What a dimmed layer covers is not on show.
@@ -159,6 +254,26 @@ class WindowGuard {
       if (overlay->isFinished() || !overlay->dialog() || !overlay->dialog()->isVisible()) {
         fault(QStringLiteral("a dimmed layer without its dialog"));
       }
+    }
+  }
+
+  // A list that opens as a window of its own (the options under a field): the list itself and
+  // what it holds, each row as tall as its delegate needs.
+  void checkPopupList(QListView* list, const QString& where, bool translated) {
+    check(list, where, translated);
+    checkList(list);
+    for (int row = 0; list->model() != nullptr && row < list->model()->rowCount(); ++row) {
+      const QModelIndex index = list->model()->index(row, 0);
+      QStyleOptionViewItem option;
+      option.initFrom(list);
+      const int needed = list->itemDelegateForIndex(index)->sizeHint(option, index).height();
+      if (list->visualRect(index).height() < needed) {
+        fault(describe(list) + QStringLiteral(" cuts row %1 to %2 px of the %3 it needs")
+                                   .arg(row)
+                                   .arg(list->visualRect(index).height())
+                                   .arg(needed));
+      }
+      checkLanguage(list, index.data().toString());
     }
   }
 
@@ -247,10 +362,18 @@ class WindowGuard {
         fault(describe(widget) + QStringLiteral(" shows an underlined gap for its \"&\""));
       }
     }
+    if (auto* field = qobject_cast<QLineEdit*>(widget); field != nullptr && field->text().isEmpty()) {
+      checkLanguage(widget, field->placeholderText());
+    }
     const QString text = guardShownText(widget);
     if (text.trimmed().isEmpty() || widget->width() <= 0) return;
     if (translated_ && englishOnly_.contains(text.trimmed())) {
       fault(describe(widget) + QStringLiteral(" is English in a translated window"));
+    } else {
+      const auto* label = qobject_cast<QLabel*>(widget);
+      checkLanguage(widget, label != nullptr && guardRichText(label)
+                                ? QTextDocumentFragment::fromHtml(text).toPlainText()
+                                : text);
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
       if (qobject_cast<ElidingLabel*>(label) || guardRichText(label)) return;
@@ -310,6 +433,22 @@ class WindowGuard {
     }
     if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
       if (widget->sizeHint().width() > widget->width() + 1) fault(describe(widget) + QStringLiteral(" is cut"));
+    }
+  }
+
+  // In a translated window every Latin word comes from the catalogue (Nepali keeps some texts in
+  // English), from the records, or is one of every language's (months, the currency).
+  void checkLanguage(QWidget* widget, const QString& text) {
+    if (!translated_ || text.trimmed().isEmpty()) return;
+    QStringList strays;
+    for (const QString& word : guardLatinWords(text)) {
+      if (catalogueWords_.contains(word.toLower()) || storedWords_.contains(word) || everyLanguage_.contains(word))
+        continue;
+      strays << word;
+    }
+    if (!strays.isEmpty()) {
+      fault(describe(widget) + QStringLiteral(" is English in a translated window, not from the catalogue (") +
+            strays.join(QLatin1Char(' ')) + QStringLiteral(")"));
     }
   }
 
@@ -385,6 +524,10 @@ class WindowGuard {
   std::vector<Allowance> allowances_;
   QSet<QString> englishOnly_ = guardEnglishOnlyTexts();
   QSet<QString> catalogueEllipses_ = guardWrittenEllipses();
+  QSet<QString> catalogueWords_ = guardNepaliCatalogueWords();
+  QSet<QString> everyLanguage_ = guardLatinWordsOfEveryLanguage();
+  std::function<QSet<QString>()> readStoredWords_;
+  QSet<QString> storedWords_;
   QStringList faults_;
   QString where_;
   bool translated_ = false;
@@ -656,6 +799,76 @@ class WindowGuardTest : public QObject {
     if (env_->router().currentLocation() != opener.route) go(opener.route);
   }
 
+  // The cart's customer field with its options open under it: the long-named customer's.
+  void lookAtTheCustomerPicker(WindowGuard& guard, const QString& where, const QString& look, bool translated) {
+    auto* cart = window_->currentPage()->findChild<CartPane*>();
+    if (cart == nullptr) {
+      guard.note(where + QStringLiteral(": no cart pane"));
+      return;
+    }
+    QLineEdit* field = cart->customerField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Pashupatinath"));
+    env_->settle();
+    CustomerOptionPanel* panel = cart->customerOptionPanel();
+    if (!panel->isVisible()) {
+      guard.note(where + QStringLiteral(": the customer field offered nothing"));
+    } else {
+      guard.checkPopupList(panel, where + QStringLiteral(" customer picker"), translated);
+      const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
+      if (!folder.isEmpty()) {
+        panel->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/guard_") + look +
+                           QStringLiteral("pos_customer_picker.png"));
+      }
+    }
+    panel->hide();
+    // Emptied as a person empties it, so the cart forgets the typed name.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    panel->hide();
+    field->clearFocus();
+    env_->settle();
+  }
+
+  // A purchase line with a product kept in two units and a long quantity: the field shows the
+  // digits whole beside its unit selector.
+  void lookAtTheQuantityField(WindowGuard& guard, const QString& where, const QString& look, bool translated) {
+    auto* screen = qobject_cast<PurchaseInvoiceScreen*>(window_->currentPage());
+    if (screen == nullptr || screen->lineCards().empty()) {
+      guard.note(where + QStringLiteral(": no purchase line"));
+      return;
+    }
+    PurchaseLineCard* line = screen->lineCards().front();
+    QLineEdit* picker = line->productPicker()->input();
+    // Its options open only while it has the focus.
+    window_->activateWindow();
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
+    picker->setFocus();
+    QTest::keyClicks(picker, QStringLiteral("Sunflower"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    env_->settle();
+    QLineEdit* quantity = line->quantityField()->input();
+    quantity->selectAll();
+    QTest::keyClicks(quantity, QStringLiteral("12345.75"));
+    env_->settle();
+    const QString shown = where + QStringLiteral(" quantity field");
+    guard.check(window_.get(), shown, translated);
+    auto* selector = line->quantityField()->findChild<QComboBox*>(QStringLiteral("unitSelector"));
+    if (selector == nullptr || !selector->isVisible()) guard.note(shown + QStringLiteral(": no unit selector"));
+    const int digits = quantity->fontMetrics().horizontalAdvance(quantity->text());
+    if (quantity->width() < digits + 22) {
+      guard.note(shown + QStringLiteral(": %1 px of digits in a field %2 px wide").arg(digits).arg(quantity->width()));
+    }
+    guardShot(*window_, look + QStringLiteral("purchase_quantity_field"));
+    // Emptied again, as a person leaves a line they will not buy.
+    quantity->selectAll();
+    QTest::keyClick(quantity, Qt::Key_Backspace);
+    picker->selectAll();
+    QTest::keyClick(picker, Qt::Key_Backspace);
+    picker->clearFocus();
+    env_->settle();
+  }
+
   static void seedLongNamesAndLargeAmounts(ScreenTestEnvironment& env) {
     env.seed([&env](LocalStorageService& storage, const std::string& orgId) {
       Organization organization = *storage.getOrganization();
@@ -779,9 +992,54 @@ class WindowGuardTest : public QObject {
     QVERIFY2(guard.faults().isEmpty(), qPrintable(guard.faults().join(QLatin1Char('\n'))));
   }
 
+  // The inventory home of a shop with more products than one page holds, scrolled to its end:
+  // the last rows, the page bar and the floating button, in both languages and themes.
+  void theInventoryHomeScrolledToTheEnd() {
+    seedLongNamesAndLargeAmounts(*env_);
+    env_->seed([](LocalStorageService& storage, const std::string& orgId) {
+      storage.database().write([&] {
+        for (int i = 1; i <= 45; ++i) {
+          Product product;
+          product.orgId = orgId;
+          product.name = "Zz Shree Ganesh Instant Noodles Family Carton " + std::to_string(i);
+          product.sku = "ZZ-NOODLE-CARTON-" + std::to_string(i);
+          product.sellingPrice = 1'234'567.89;
+          storage.database().collection<Product>().put(product);
+        }
+      });
+    });
+    WindowGuard guard(guardAllowances());
+    for (const char* language : {"en", "ne"}) {
+      env_->setLanguage(language);
+      for (const bool dark : {false, true}) {
+        env_->setDark(dark);
+        const QString look =
+            QString::fromLatin1(language) + (dark ? QStringLiteral("_dark_") : QStringLiteral("_light_"));
+        go("/inventory");
+        auto* scroll = window_->currentPage()->findChild<QScrollArea*>(QStringLiteral("inventoryScroll"));
+        QVERIFY(scroll);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        env_->settle();
+        auto* bar = window_->currentPage()->findChild<QFrame*>(QStringLiteral("pagination"));
+        QVERIFY(bar && bar->isVisible());
+        const QRect shown(bar->mapTo(scroll->viewport(), QPoint(0, 0)), bar->size());
+        if (!scroll->viewport()->rect().contains(shown))
+          guard.note(look + QStringLiteral("/inventory: the page bar is out of view at the end"));
+        guard.check(window_.get(), look + QStringLiteral("/inventory scrolled to the end"),
+                    std::string(language) != "en");
+        guardShot(*window_, look + QStringLiteral("inventory_end"));
+      }
+    }
+    for (const QString& fault : guard.faults()) qInfo().noquote() << "guard fault:" << fault;
+    QVERIFY2(guard.faults().isEmpty(),
+             qPrintable(QStringLiteral("%1 faults, listed above").arg(guard.faults().size())));
+  }
+
   void everyRouteInBothLanguagesAndThemes() {
     seedLongNamesAndLargeAmounts(*env_);
     WindowGuard guard(guardAllowances());
+    guard.setStoredWords(
+        [this] { return guardStoredWords(env_->container().read(localStorageServiceProvider)->database().handle()); });
     GuardFontWatch fonts;
     for (const char* language : {"en", "ne"}) {
       env_->setLanguage(language);
@@ -802,6 +1060,10 @@ class WindowGuardTest : public QObject {
           for (const QString& stray : watch.strays) guard.note(where + QStringLiteral(": ") + stray + QStringLiteral(" opened as a window of its own"));
           guard.check(window_.get(), where, std::string(language) != "en");
           guardShot(*window_, look + guardRouteName(route.path));
+          if (route.path == "/pos") lookAtTheCustomerPicker(guard, where, look, std::string(language) != "en");
+          if (route.path == "/inventory/purchase-invoice") {
+            lookAtTheQuantityField(guard, where, look, std::string(language) != "en");
+          }
           for (const GuardDialogOpener& opener : kGuardDialogs) {
             if (route.path == opener.route) openDialog(guard, opener, where, look, std::string(language) != "en");
           }
