@@ -25,14 +25,14 @@
 #include "app/shell/window_controls.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
-#include "core/screens/auth/account_providers.h"
-#include "core/screens/settings/about_info.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
+#include "core/screens/auth/account_providers.h"
+#include "core/screens/settings/about_info.h"
 #include "core/shell/oauth_progress_provider.h"
-#include "core/storage/desktop_oauth_providers.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
+#include "core/storage/desktop_oauth_providers.h"
 
 namespace quellix::app {
 

@@ -133,8 +133,7 @@ AboutDeveloperDialog::AboutDeveloperDialog(const ThemeData& theme, const AppLoca
   const auto showLicences = [this, shown, closeLabel, licencesTitle] {
     LegalTextDialog::open(this, shown, licencesTitle, licencesText(), closeLabel);
   };
-  licences_ = new CustomButton(theme, licencesTitle,
-                               CustomButton::Options{showLicences, false, ButtonType::text});
+  licences_ = new CustomButton(theme, licencesTitle, CustomButton::Options{showLicences, false, ButtonType::text});
   licences_->setObjectName(QStringLiteral("aboutLicences"));
   column->addWidget(licences_, 0, Qt::AlignHCenter);
   column->addSpacing(8);

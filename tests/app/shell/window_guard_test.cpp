@@ -29,12 +29,12 @@
 #include <memory>
 
 #include "app/auth/profile_switcher_screen.h"
+#include "app/kit/custom_text_field.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
-#include "app/parties/party_list_view.h"
-#include "app/kit/custom_text_field.h"
 #include "app/kit/searchable_dropdown.h"
+#include "app/parties/party_list_view.h"
 #include "app/pos/cart_pane.h"
 #include "app/pos/customer_picker.h"
 #include "app/purchases/purchase_invoice_screen.h"
@@ -49,9 +49,9 @@
 #include "core/accounting/expense_service.h"
 #include "core/accounting/payroll_providers.h"
 #include "core/accounting/payroll_service.h"
+#include "core/formatting/currency.h"
 #include "core/identity/new_team_member.h"
 #include "core/inventory/product_category_providers.h"
-#include "core/formatting/currency.h"
 #include "core/model/customer.h"
 #include "core/model/expense.h"
 #include "core/model/organization.h"
@@ -243,8 +243,7 @@ std::vector<QRegularExpression> guardFixedEnglishPatterns() {
     QString pattern = QRegularExpression::escape(text);
     pattern.replace(QRegularExpression::escape(QStringLiteral("{}")), QStringLiteral("(.*)"));
     pattern.replace(QRegularExpression::escape(QStringLiteral("{*}")), QStringLiteral(".*"));
-    patterns.emplace_back(QRegularExpression::anchoredPattern(pattern),
-                          QRegularExpression::DotMatchesEverythingOption);
+    patterns.emplace_back(QRegularExpression::anchoredPattern(pattern), QRegularExpression::DotMatchesEverythingOption);
   }
   return patterns;
 }
