@@ -21,22 +21,22 @@
 #include "app/kit/show_app_toast.h"
 #include "app/kit/text_buffer.h"
 #include "app/kit/wrapping_label.h"
+#include "app/shell/catalogue_text.h"
 #include "app/shell/window_controls.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
-#include "core/screens/auth/account_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
+#include "core/screens/auth/account_providers.h"
+#include "core/screens/settings/about_info.h"
 #include "core/shell/oauth_progress_provider.h"
-#include "core/storage/desktop_oauth_providers.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
+#include "core/storage/desktop_oauth_providers.h"
 
 namespace quellix::app {
 
 namespace {
-
-constexpr const char* kMakerLine = "by Quellix Software";
 
 // Drags the frameless window by its top strip.
 class DragStrip : public QWidget {
@@ -124,7 +124,8 @@ QWidget* AuthScreenBase::brandHeader(int logoSize, int titleSize, std::optional<
   titleStyle.size = titleSize;
   applyKitText(title, titleStyle, 700, theme.colors.onSurface);
   column->addWidget(title, 0, Qt::AlignHCenter);
-  auto* maker = new QLabel(QString::fromLatin1(kMakerLine));
+  // The maker as the about card names them, a value of the build.
+  auto* maker = new QLabel(catalogueText(AboutInfo{}.makerName));
   TextStyle makerStyle = theme.textTheme.bodyMedium;
   if (subtitleSize) makerStyle.size = *subtitleSize;
   applyKitText(maker, makerStyle, std::nullopt, theme.colors.onSurfaceVariant);

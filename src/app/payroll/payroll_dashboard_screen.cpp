@@ -323,7 +323,7 @@ void PayrollDashboardScreen::openDialog(std::optional<Employee> employee) {
                                                  .hint = QStringLiteral("e.g. +977 98XXXXXXXX"),
                                                  .buffer = inputs_[kInputPhone], .prefix = iconLabel("phone")}));
   fields_.push_back(new CustomTextField(theme_, {.label = QStringLiteral("Email (optional)"),
-                                                 .hint = QStringLiteral("e.g. name@example.com"),
+                                                 .hint = payrollText(l10n.egEmail()),
                                                  .buffer = inputs_[kInputEmail],
                                                  .keyboard = CustomTextField::KeyboardKind::email,
                                                  .prefix = iconLabel("mail")}));

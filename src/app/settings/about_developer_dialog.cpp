@@ -128,12 +128,12 @@ AboutDeveloperDialog::AboutDeveloperDialog(const ThemeData& theme, const AppLoca
 
   // What the program ships of other people's work, and under which terms.
   const QString closeLabel = catalogueText(l10n.close());
+  const QString licencesTitle = catalogueText(l10n.openSourceLicences());
   const ThemeData shown = theme;
-  const auto showLicences = [this, shown, closeLabel] {
-    LegalTextDialog::open(this, shown, QStringLiteral("Open-Source Licences"), licencesText(), closeLabel);
+  const auto showLicences = [this, shown, closeLabel, licencesTitle] {
+    LegalTextDialog::open(this, shown, licencesTitle, licencesText(), closeLabel);
   };
-  licences_ = new CustomButton(theme, QStringLiteral("Open-Source Licences"),
-                               CustomButton::Options{showLicences, false, ButtonType::text});
+  licences_ = new CustomButton(theme, licencesTitle, CustomButton::Options{showLicences, false, ButtonType::text});
   licences_->setObjectName(QStringLiteral("aboutLicences"));
   column->addWidget(licences_, 0, Qt::AlignHCenter);
   column->addSpacing(8);

@@ -1,7 +1,9 @@
+#include <sqlite3.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -20,24 +22,34 @@
 #include <QSet>
 #include <QStackedLayout>
 #include <QStyleOptionButton>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "app/auth/profile_switcher_screen.h"
+#include "app/kit/custom_text_field.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
+#include "app/kit/searchable_dropdown.h"
 #include "app/parties/party_list_view.h"
-#include "app/team/team_member_delegate.h"
-#include "app/vouchers/account_card_delegate.h"
+#include "app/pos/cart_pane.h"
+#include "app/pos/customer_picker.h"
+#include "app/purchases/purchase_invoice_screen.h"
+#include "app/purchases/purchase_line_card.h"
 #include "app/security/admin_pin_unlock_dialog.h"
 #include "app/shell/dashboard_shell.h"
 #include "app/shell/main_window.h"
+#include "app/team/team_member_delegate.h"
+#include "app/theme/app_locale.h"
+#include "app/vouchers/account_card_delegate.h"
 #include "core/accounting/expense_providers.h"
 #include "core/accounting/expense_service.h"
 #include "core/accounting/payroll_providers.h"
 #include "core/accounting/payroll_service.h"
+#include "core/formatting/currency.h"
 #include "core/identity/new_team_member.h"
 #include "core/inventory/product_category_providers.h"
 #include "core/model/customer.h"
@@ -47,8 +59,10 @@
 #include "core/model/vendor.h"
 #include "core/navigation/app_router.h"
 #include "core/navigation/route_table.h"
+#include "core/screens/settings/about_info.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_storage_service.h"
+#include "core/storage/storage_providers.h"
 #include "core/storage/team_member_service_provider.h"
 #include "screen_test_environment.h"
 
@@ -89,6 +103,181 @@ QSet<QString> guardEnglishOnlyTexts() {
     texts.insert(text);
   }
   return texts;
+}
+
+// The words in Latin letters of a text ("Rs.", "PDF", "Run Payroll"); of two letters or more, since a
+// lone letter is a unit or a mark more often than a word.
+QStringList guardLatinWords(const QString& text) {
+  static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+  QStringList words;
+  for (auto it = word.globalMatch(text); it.hasNext();) words << it.next().captured();
+  return words;
+}
+
+// The Latin words a Nepali window may show from the catalogue: those of its Nepali texts (the
+// texts Nepali keeps in English among them), plain texts and messages alike, in lower case.
+QSet<QString> guardNepaliCatalogueWords() {
+  const QDir sources = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+  QFile file(sources.filePath(QStringLiteral("../../../src/core/l10n/catalogue/ne.json")));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QJsonObject catalogue = QJsonDocument::fromJson(file.readAll()).object();
+  QSet<QString> words;
+  const QJsonObject plain = catalogue.value(QStringLiteral("plain")).toObject();
+  for (auto it = plain.begin(); it != plain.end(); ++it) {
+    for (const QString& w : guardLatinWords(it.value().toString())) words.insert(w.toLower());
+  }
+  const QJsonObject messages = catalogue.value(QStringLiteral("messages")).toObject();
+  for (auto it = messages.begin(); it != messages.end(); ++it) {
+    QString text = it.value().toObject().value(QStringLiteral("text")).toString();
+    // The arguments' names are no words of the text.
+    text.remove(QRegularExpression(QStringLiteral("\\{[^}]*\\}")));
+    for (const QString& w : guardLatinWords(text)) words.insert(w.toLower());
+  }
+  return words;
+}
+
+// Latin words that are no one language's wording: the fixed English month and weekday names of
+// dates, the clock's marks, the currency's symbol and codes, the file formats and the maker's details.
+QSet<QString> guardLatinWordsOfEveryLanguage() {
+  QSet<QString> words;
+  for (int month = 1; month <= 12; ++month) {
+    words << QLocale::c().monthName(month, QLocale::LongFormat) << QLocale::c().monthName(month, QLocale::ShortFormat);
+  }
+  for (int day = 1; day <= 7; ++day) {
+    words << QLocale::c().dayName(day, QLocale::LongFormat) << QLocale::c().dayName(day, QLocale::ShortFormat);
+  }
+  words << QStringLiteral("AM") << QStringLiteral("PM") << QStringLiteral("Rs") << QStringLiteral("NPR")
+        << QStringLiteral("INR") << QStringLiteral("USD") << QStringLiteral("PDF") << QStringLiteral("xlsx");
+  // The maker's name and address and the developer's name: values of the build, not wording.
+  const AboutInfo about;
+  for (std::string_view value : {about.makerName, about.developerName, about.contactEmail, about.supportEmail}) {
+    for (const QString& w : guardLatinWords(QString::fromUtf8(value.data(), qsizetype(value.size())))) words << w;
+  }
+  return words;
+}
+
+// The texts the screens show in English whatever the language, as their design fixes them, by
+// screen; each is named once. "{}" stands for what the text is built around (a figure, a date, a
+// record, a catalogue text), whose own words are still held to the catalogue; "{*}" for the fixed
+// English rest of a long text.
+struct GuardFixedEnglish {
+  const char* screen;
+  std::vector<const char*> texts;
+};
+std::vector<GuardFixedEnglish> guardFixedEnglishTexts() {
+  return {
+      {"the page bar's line, the same in every language", {"Showing {} - {} of {}"}},
+      {"the dashboard greeting's subtitle", {"Start your productive day"}},
+      {"the product detail dialog", {"STOCK", "SELLING", "LATEST COST", "STOCK BREAKDOWN"}},
+      {"the product form", {"No Category", "e.g. sack, carton"}},
+      {"the product import wizard",
+       {"Select File", "Preview", "Finish", "Import your product list",
+        "Select an .xlsx file that follows the Quellix template format.\n"
+        "Download the template below if you haven't already.",
+        "Download Template", "Select Excel File", "Supported format: .xlsx only", "Import Configuration",
+        "Adjust how the import handles edge cases.", "Handling Duplicates", "Skip rows with existing SKU",
+        "Create Missing Categories", "Automatically create new categories from file", "Import Opening Stock",
+        "Create stock entries for \"Opening Quantity\" column"}},
+      {"the product catalogue", {"Search products by name, SKU, or brand...", "All Categories"}},
+      {"the low-stock and expiring lists", {"Search low stock items...", "Search expiring items..."}},
+      {"the sales return form", {"e.g. SALE-001"}},
+      {"the vendor's and the customer's histories",
+       {"No Transactions Found", "Transactions with this vendor will appear here.", "No purchase history found"}},
+      {"the order tracking page", {"No Customer Bookings", "Track customer orders and bookings here."}},
+      {"the batch dialog", {"Select a Batch", "Recommended", "Available: {} units"}},
+      {"the payment dialog", {"CUSTOMER", "PAYMENT METHODS"}},
+      {"the held orders", {"{} items \u2022 {}"}},
+      {"the journal entries", {"Search by Voucher No. or Narration"}},
+      {"the new ledger form",
+       {"Ledger Name", "e.g. Office Rent, HDFC Bank",
+        "Positive = Normal Balance (Debit for Assets/Expenses, Credit for Liabilities/Income).", "Notes (Optional)",
+        "Account Type", "Asset", "Under Group", "Create Ledger"}},
+      {"the tax activities and the date range picker",
+       {"Filter by Date", "Net Tax Liability", "You owe the government", "SELECT START"}},
+      {"the income statement", {"Income Statement", "For period {} to {}", "REVENUE", "EXPENSES", "Net Loss"}},
+      {"the analytics' year figures and profitability chart",
+       {"Total Revenue (YTD)", "Net Profit (YTD)", "Net Margin", "Profitability (Last 6 Months)"}},
+      {"the terms of service and the privacy policy", {"Last updated: April 2026{*}"}},
+      {"the general settings",
+       {"Launch at Startup", "Start Quellix Ledger automatically when you log in", "Printing Preferences",
+        "Receipt Paper Size", "Select Receipt Size", "Thermal 80mm (Standard)", "Thermal 58mm (Compact)",
+        "A4 (Full Page)"}},
+      {"the financial settings",
+       {"Fiscal Year Start Date",
+        "Select the month and day when your financial year begins. This is used for generating annual reports.",
+        "Start Month", "Start Day", "Year-End Close",
+        "Execute the year-end closing process to zero out all Income and Expense accounts, transferring the net "
+        "balance to Retained Earnings.",
+        "Perform Year-End Close"}},
+      {"the inventory settings", {"Custom Categories", "Manage custom categories for inventory items"}},
+      {"the backup and restore page",
+       {"Save a complete snapshot of your data to your secure cloud storage.", "Download Backup", "Local Backup",
+        "Export to File", "Save a copy of your data to your computer.", "Import from File",
+        "Restore data from a previously exported file.", "Import Data"}},
+      {"the reminder settings",
+       {"Enable Notifications", "Receive alerts for expiring stock and low inventory",
+        "You can set alert thresholds for each product individually when adding stock.", "Schedule",
+        "Daily Reminder Time"}},
+      {"the all-transactions search", {"Search by Ref Number, Name or Type..."}},
+      {"the vouchers: the type's name and the receipt form",
+       {"{} Receipt", "Received Into (Cash/Bank)", "Received From (Customer/Income)", "Reference No. (Cheque / TRN)",
+        "Notes / Description", "Save Record Receipt"}},
+      {"the account history", {"Transaction History"}},
+      {"the profile switcher", {"Who's using Quellix?", "Sign Out Completely"}},
+  };
+}
+
+// The same as whole-text patterns; a pattern's groups are the parts still to check.
+std::vector<QRegularExpression> guardFixedEnglishPatterns() {
+  std::vector<QRegularExpression> patterns;
+  QStringList texts;
+  for (const GuardFixedEnglish& screen : guardFixedEnglishTexts()) {
+    for (const char* text : screen.texts) texts << QString::fromUtf8(text);
+  }
+  // The names the settings offer for the currencies and the languages, as the program's own tables give them.
+  for (const Currency& currency : currencies) {
+    texts << QString::fromUtf8(currency.name.data(), qsizetype(currency.name.size())) + QStringLiteral(" ({})");
+  }
+  for (const char* code : {"en", "ne", "hi", "es", "bn"}) texts << QString::fromStdString(getLocaleDisplayName(code));
+  for (const QString& text : texts) {
+    QString pattern = QRegularExpression::escape(text);
+    pattern.replace(QRegularExpression::escape(QStringLiteral("{}")), QStringLiteral("(.*)"));
+    pattern.replace(QRegularExpression::escape(QStringLiteral("{*}")), QStringLiteral(".*"));
+    patterns.emplace_back(QRegularExpression::anchoredPattern(pattern), QRegularExpression::DotMatchesEverythingOption);
+  }
+  return patterns;
+}
+
+// Every Latin word the books hold in their text columns: names, notes, units, labels a person
+// typed. A window shows them as they were written, in any language.
+QSet<QString> guardStoredWords(sqlite3* db) {
+  QSet<QString> words;
+  if (db == nullptr) return words;
+  std::vector<std::string> tables;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+  }
+  sqlite3_finalize(statement);
+  for (const std::string& table : tables) {
+    const std::string sql = "SELECT * FROM \"" + table + "\"";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(statement);
+      continue;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        if (sqlite3_column_type(statement, column) != SQLITE_TEXT) continue;
+        const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+        for (const QString& w : guardLatinWords(value)) words.insert(w);
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  return words;
 }
 
 // What a person reads on a widget, without the mnemonic marks of buttons.
@@ -145,9 +334,13 @@ class WindowGuard {
 
   WindowGuard(std::vector<Allowance> allowances) : allowances_(std::move(allowances)) {}
 
+  // Where the words of the records come from; read again at each look, as the tour adds records.
+  void setStoredWords(std::function<QSet<QString>()> read) { readStoredWords_ = std::move(read); }
+
   void check(QWidget* window, const QString& where, bool translated) {
     translated_ = translated;
     where_ = where;
+    if (translated && readStoredWords_) storedWords_ = readStoredWords_();
     for (QWidget* child : window->findChildren<QWidget*>()) {
       if (!child->isVisibleTo(window) || child->isWindow()) continue;
       // What a dimmed layer covers is not on show.
@@ -161,6 +354,26 @@ class WindowGuard {
       if (overlay->isFinished() || !overlay->dialog() || !overlay->dialog()->isVisible()) {
         fault(QStringLiteral("a dimmed layer without its dialog"));
       }
+    }
+  }
+
+  // A list that opens as a window of its own (the options under a field): the list itself and
+  // what it holds, each row as tall as its delegate needs.
+  void checkPopupList(QListView* list, const QString& where, bool translated) {
+    check(list, where, translated);
+    checkList(list);
+    for (int row = 0; list->model() != nullptr && row < list->model()->rowCount(); ++row) {
+      const QModelIndex index = list->model()->index(row, 0);
+      QStyleOptionViewItem option;
+      option.initFrom(list);
+      const int needed = list->itemDelegateForIndex(index)->sizeHint(option, index).height();
+      if (list->visualRect(index).height() < needed) {
+        fault(describe(list) + QStringLiteral(" cuts row %1 to %2 px of the %3 it needs")
+                                   .arg(row)
+                                   .arg(list->visualRect(index).height())
+                                   .arg(needed));
+      }
+      checkLanguage(list, index.data().toString());
     }
   }
 
@@ -249,10 +462,18 @@ class WindowGuard {
         fault(describe(widget) + QStringLiteral(" shows an underlined gap for its \"&\""));
       }
     }
+    if (auto* field = qobject_cast<QLineEdit*>(widget); field != nullptr && field->text().isEmpty()) {
+      checkLanguage(widget, field->placeholderText());
+    }
     const QString text = guardShownText(widget);
     if (text.trimmed().isEmpty() || widget->width() <= 0) return;
     if (translated_ && englishOnly_.contains(text.trimmed())) {
       fault(describe(widget) + QStringLiteral(" is English in a translated window"));
+    } else {
+      const auto* label = qobject_cast<QLabel*>(widget);
+      checkLanguage(widget, label != nullptr && guardRichText(label)
+                                ? QTextDocumentFragment::fromHtml(text).toPlainText()
+                                : text);
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
       if (qobject_cast<ElidingLabel*>(label) || guardRichText(label)) return;
@@ -312,6 +533,30 @@ class WindowGuard {
     }
     if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
       if (widget->sizeHint().width() > widget->width() + 1) fault(describe(widget) + QStringLiteral(" is cut"));
+    }
+  }
+
+  // In a translated window every Latin word comes from the catalogue (Nepali keeps some texts in
+  // English), from the records, or is one of every language's (months, the currency).
+  void checkLanguage(QWidget* widget, const QString& text) {
+    if (!translated_ || text.trimmed().isEmpty()) return;
+    // Of the fixed texts it is, the one that leaves least of it to check.
+    QString left = text;
+    for (const QRegularExpression& fixed : fixedEnglish_) {
+      const QRegularExpressionMatch match = fixed.match(text.trimmed());
+      if (!match.hasMatch()) continue;
+      const QString rest = match.capturedTexts().mid(1).join(QLatin1Char(' '));
+      if (rest.size() < left.size()) left = rest;
+    }
+    QStringList strays;
+    for (const QString& word : guardLatinWords(left)) {
+      if (catalogueWords_.contains(word.toLower()) || storedWords_.contains(word) || everyLanguage_.contains(word))
+        continue;
+      strays << word;
+    }
+    if (!strays.isEmpty()) {
+      fault(describe(widget) + QStringLiteral(" is English in a translated window, not from the catalogue (") +
+            strays.join(QLatin1Char(' ')) + QStringLiteral(") in \"") + text.left(120) + QStringLiteral("\""));
     }
   }
 
@@ -387,6 +632,11 @@ class WindowGuard {
   std::vector<Allowance> allowances_;
   QSet<QString> englishOnly_ = guardEnglishOnlyTexts();
   QSet<QString> catalogueEllipses_ = guardWrittenEllipses();
+  QSet<QString> catalogueWords_ = guardNepaliCatalogueWords();
+  QSet<QString> everyLanguage_ = guardLatinWordsOfEveryLanguage();
+  std::vector<QRegularExpression> fixedEnglish_ = guardFixedEnglishPatterns();
+  std::function<QSet<QString>()> readStoredWords_;
+  QSet<QString> storedWords_;
   QStringList faults_;
   QString where_;
   bool translated_ = false;
@@ -658,6 +908,114 @@ class WindowGuardTest : public QObject {
     if (env_->router().currentLocation() != opener.route) go(opener.route);
   }
 
+  // The cart's customer field with its options open under it: the long-named customer's.
+  void lookAtTheCustomerPicker(WindowGuard& guard, const QString& where, const QString& look, bool translated) {
+    auto* cart = window_->currentPage()->findChild<CartPane*>();
+    if (cart == nullptr) {
+      guard.note(where + QStringLiteral(": no cart pane"));
+      return;
+    }
+    QLineEdit* field = cart->customerField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Pashupatinath"));
+    env_->settle();
+    CustomerOptionPanel* panel = cart->customerOptionPanel();
+    if (!panel->isVisible()) {
+      guard.note(where + QStringLiteral(": the customer field offered nothing"));
+    } else {
+      guard.checkPopupList(panel, where + QStringLiteral(" customer picker"), translated);
+      const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
+      if (!folder.isEmpty()) {
+        panel->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/guard_") + look +
+                           QStringLiteral("pos_customer_picker.png"));
+      }
+    }
+    panel->hide();
+    // Emptied as a person empties it, so the cart forgets the typed name.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    panel->hide();
+    field->clearFocus();
+    env_->settle();
+  }
+
+  // A purchase line with a product kept in two units and a long quantity: the field shows the
+  // digits whole beside its unit selector.
+  void lookAtTheQuantityField(WindowGuard& guard, const QString& where, const QString& look, bool translated) {
+    auto* screen = qobject_cast<PurchaseInvoiceScreen*>(window_->currentPage());
+    if (screen == nullptr || screen->lineCards().empty()) {
+      guard.note(where + QStringLiteral(": no purchase line"));
+      return;
+    }
+    PurchaseLineCard* line = screen->lineCards().front();
+    QLineEdit* picker = line->productPicker()->input();
+    // Its options open only while it has the focus.
+    window_->activateWindow();
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
+    picker->setFocus();
+    QTest::keyClicks(picker, QStringLiteral("Sunflower"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    env_->settle();
+    QLineEdit* quantity = line->quantityField()->input();
+    quantity->selectAll();
+    QTest::keyClicks(quantity, QStringLiteral("12345.75"));
+    env_->settle();
+    const QString shown = where + QStringLiteral(" quantity field");
+    guard.check(window_.get(), shown, translated);
+    auto* selector = line->quantityField()->findChild<QComboBox*>(QStringLiteral("unitSelector"));
+    if (selector == nullptr || !selector->isVisible()) guard.note(shown + QStringLiteral(": no unit selector"));
+    const int digits = quantity->fontMetrics().horizontalAdvance(quantity->text());
+    if (quantity->width() < digits + 22) {
+      guard.note(shown + QStringLiteral(": %1 px of digits in a field %2 px wide").arg(digits).arg(quantity->width()));
+    }
+    guardShot(*window_, look + QStringLiteral("purchase_quantity_field"));
+    // Emptied again, as a person leaves a line they will not buy.
+    quantity->selectAll();
+    QTest::keyClick(quantity, Qt::Key_Backspace);
+    picker->selectAll();
+    QTest::keyClick(picker, Qt::Key_Backspace);
+    picker->clearFocus();
+    env_->settle();
+  }
+
+  // The inventory home of a shop with more products than one page holds, scrolled to its end: the
+  // last rows, the page bar and the floating button.
+  void lookAtTheInventoryEnd(WindowGuard& guard, const QString& where, const QString& look, bool translated) {
+    auto* scroll = window_->currentPage()->findChild<QScrollArea*>(QStringLiteral("inventoryScroll"));
+    auto* bar = window_->currentPage()->findChild<QFrame*>(QStringLiteral("pagination"));
+    if (scroll == nullptr || bar == nullptr) {
+      guard.note(where + QStringLiteral(": no scrolled list with a page bar"));
+      return;
+    }
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    env_->settle();
+    const QString shown = where + QStringLiteral(" scrolled to the end");
+    const QRect placed(bar->mapTo(scroll->viewport(), QPoint(0, 0)), bar->size());
+    if (!bar->isVisible() || !scroll->viewport()->rect().contains(placed)) {
+      guard.note(shown + QStringLiteral(": the page bar is out of view"));
+    }
+    guard.check(window_.get(), shown, translated);
+    guardShot(*window_, look + QStringLiteral("inventory_end"));
+    scroll->verticalScrollBar()->setValue(0);
+    env_->settle();
+  }
+
+  // More products than a page of the inventory holds.
+  static void seedAFullInventory(ScreenTestEnvironment& env) {
+    env.seed([](LocalStorageService& storage, const std::string& orgId) {
+      storage.database().write([&] {
+        for (int i = 1; i <= 45; ++i) {
+          Product product;
+          product.orgId = orgId;
+          product.name = "Zz Shree Ganesh Instant Noodles Family Carton " + std::to_string(i);
+          product.sku = "ZZ-NOODLE-CARTON-" + std::to_string(i);
+          product.sellingPrice = 1'234'567.89;
+          storage.database().collection<Product>().put(product);
+        }
+      });
+    });
+  }
+
   static void seedLongNamesAndLargeAmounts(ScreenTestEnvironment& env) {
     env.seed([&env](LocalStorageService& storage, const std::string& orgId) {
       Organization organization = *storage.getOrganization();
@@ -826,7 +1184,10 @@ class WindowGuardTest : public QObject {
 
   void everyRouteInBothLanguagesAndThemes() {
     seedLongNamesAndLargeAmounts(*env_);
+    seedAFullInventory(*env_);
     WindowGuard guard(guardAllowances());
+    guard.setStoredWords(
+        [this] { return guardStoredWords(env_->container().read(localStorageServiceProvider)->database().handle()); });
     GuardFontWatch fonts;
     for (const char* language : {"en", "ne"}) {
       env_->setLanguage(language);
@@ -847,6 +1208,11 @@ class WindowGuardTest : public QObject {
           for (const QString& stray : watch.strays) guard.note(where + QStringLiteral(": ") + stray + QStringLiteral(" opened as a window of its own"));
           guard.check(window_.get(), where, std::string(language) != "en");
           guardShot(*window_, look + guardRouteName(route.path));
+          if (route.path == "/inventory") lookAtTheInventoryEnd(guard, where, look, std::string(language) != "en");
+          if (route.path == "/pos") lookAtTheCustomerPicker(guard, where, look, std::string(language) != "en");
+          if (route.path == "/inventory/purchase-invoice") {
+            lookAtTheQuantityField(guard, where, look, std::string(language) != "en");
+          }
           for (const GuardDialogOpener& opener : kGuardDialogs) {
             if (route.path == opener.route) openDialog(guard, opener, where, look, std::string(language) != "en");
           }
