@@ -11,8 +11,8 @@
 #include "core/inventory/product_search_index.h"
 #include "core/inventory/product_snapshots.h"
 #include "core/model/product.h"
-#include "core/state/state.h"
 #include "core/state/runtime_providers.h"
+#include "core/state/state.h"
 
 namespace quellix {
 
@@ -97,9 +97,8 @@ inline const auto productSearchIndexProvider = AsyncProvider<std::shared_ptr<con
       if (!orgId) return ProductSearchIndex::build({});
       ref.invalidateOn(inventory_detail::activeProductChanges(repository, *orgId));
       const uint64_t books = storage->database().generation();
-      return ref.runInBackground(storage->scheduler(), [storage, snapshots, books] {
-        return snapshots->load(storage->database(), books);
-      });
+      return ref.runInBackground(storage->scheduler(),
+                                 [storage, snapshots, books] { return snapshots->load(storage->database(), books); });
     });
 
 // The first products of that list, read at once: what the point of sale shows while the whole

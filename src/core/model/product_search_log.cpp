@@ -31,8 +31,8 @@ std::string triggersSql() {
   sql += std::string("CREATE TRIGGER IF NOT EXISTS \"") + kSearchLogTriggers[0] +
          "\" AFTER INSERT ON \"Product\" BEGIN " + log + "(NEW.id); END;";
   sql += std::string("CREATE TRIGGER IF NOT EXISTS \"") + kSearchLogTriggers[1] +
-         "\" AFTER UPDATE ON \"Product\" BEGIN " + log +
-         "(NEW.id); INSERT INTO " + table() + " (productId) SELECT OLD.id WHERE OLD.id IS NOT NEW.id; END;";
+         "\" AFTER UPDATE ON \"Product\" BEGIN " + log + "(NEW.id); INSERT INTO " + table() +
+         " (productId) SELECT OLD.id WHERE OLD.id IS NOT NEW.id; END;";
   sql += std::string("CREATE TRIGGER IF NOT EXISTS \"") + kSearchLogTriggers[2] +
          "\" AFTER DELETE ON \"Product\" BEGIN " + log + "(OLD.id); END;";
   sql += std::string("CREATE TRIGGER IF NOT EXISTS \"") + kSearchLogTriggers[3] + "\" AFTER INSERT ON " + table() +

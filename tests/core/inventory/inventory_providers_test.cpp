@@ -141,15 +141,19 @@ TEST_F(InventoryProvidersTest, TheSearchListReadsAgainOnlyTheProductsWritten) {
   };
   const std::vector<Case> cases = {
       {"a new product", [&] { addProduct("Flour"); }, {"Flour", "Oil", "Tea"}},
-      {"a new name", [&] {
+      {"a new name",
+       [&] {
          tea.name = "Black Tea";
          inventory_->updateProduct(tea);
-       }, {"Black Tea", "Flour", "Oil"}},
-      {"an archived product", [&] {
+       },
+       {"Black Tea", "Flour", "Oil"}},
+      {"an archived product",
+       [&] {
          oil = product(oil.id);
          oil.isActive = false;
          inventory_->updateProduct(oil);
-       }, {"Black Tea", "Flour"}},
+       },
+       {"Black Tea", "Flour"}},
   };
   for (const Case& c : cases) {
     const std::shared_ptr<const ProductSearchIndex> before = shown();
