@@ -10,7 +10,8 @@
 // copied to a temporary folder first (opening writes to them). The program starts as on a
 // desktop with no saved session: its .env names an unreachable backend, the language is Nepali,
 // the look dark. Routes are opened through the router, as the sidebar and the buttons do.
-// Each case reports p50_ms and p95_ms of its iterations.
+// Each case reports p50_ms and p95_ms of its iterations, and (busy_after_ms) the CPU the program
+// used in the second after it, left alone.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <any>
 #include <chrono>
@@ -293,6 +296,20 @@ void reportEach(benchmark::State& state, const std::function<double()>& event) {
   }
   bench::reportPercentiles(state, ms);
   bench::reportPercentiles(state, blocks, "block_");
+  // What the program went on doing in the second after the case, left alone: the CPU it used
+  // then (a few milliseconds for the timers of a quiet window). Work a case leaves running, on a
+  // worker or the window's thread, is measured in the next case, on two cores all the more.
+  const auto cpuMs = [] {
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    return (used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 + (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3;
+  };
+  const double cpuBefore = cpuMs();
+  const auto until = SteadyClock::now() + std::chrono::seconds(1);
+  while (SteadyClock::now() < until) {
+    if (!processWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  state.counters["busy_after_ms"] = cpuMs() - cpuBefore;
 }
 
 void openRoute(benchmark::State& state, const std::string& location) {
@@ -302,11 +319,20 @@ void openRoute(benchmark::State& state, const std::string& location) {
 
 // --- The interactions ---
 
-// The first open of the point of sale: to its first paint, and (as `products_ms`) until the
-// product grid holds the catalogue, which is read off the window's thread.
+// The first open of the point of sale: to its first paint, (as `products_ms`) until the product
+// grid shows products, and (as `catalogue_ms`) until it holds the whole catalogue, which is read
+// off the window's thread.
 void BM_PosFirstOpen(benchmark::State& state) {
   Program& program = Program::get();
   double productsMs = 0;
+  double catalogueMs = 0;
+  const auto listed = static_cast<int>(program.container()
+                                           .read(localStorageServiceProvider)
+                                           ->database()
+                                           .collection<Product>()
+                                           .filter()
+                                           .isActiveEqualTo()
+                                           .count());
   reportEach(state, [&] {
     program.router().go("/settings");
     settle();
@@ -318,10 +344,14 @@ void BM_PosFirstOpen(benchmark::State& state) {
     auto* pos = program.page<POSScreen>();
     if (pos != nullptr) {
       productsMs = bench::millisecondsBetween(start, waitUntil([pos] { return pos->productModel()->rowCount() > 0; }));
+      catalogueMs = bench::millisecondsBetween(
+          start, waitUntil([pos, listed] { return pos->productModel()->rowCount() >= listed; }));
+      settle();
     }
     return painted;
   });
   state.counters["products_ms"] = productsMs;
+  state.counters["catalogue_ms"] = catalogueMs;
 }
 BENCHMARK(BM_PosFirstOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

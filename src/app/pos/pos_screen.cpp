@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "app/kit/app_icons.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_error_state.h"
@@ -22,7 +24,6 @@
 #include "app/pos/product_grid_model.h"
 #include "app/pos/product_view.h"
 #include "app/pos/unit_selection_dialog.h"
-#include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
 #include "core/inventory/cart/cart_providers.h"
 #include "core/inventory/inventory_providers.h"
@@ -34,11 +35,6 @@
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
-
-namespace {
-
-
-}  // namespace
 
 POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n, QWidget* parent)
     : QWidget(parent), container_(container), theme_(theme), l10n_(l10n) {
@@ -130,16 +126,30 @@ void POSScreen::showProducts() {
     area_->setCurrentWidget(error_);
     return;
   }
-  const ProductSelection* products = list.valueOrNull();
-  if (products == nullptr) {
-    model_->setProducts({});
-    area_->setCurrentWidget(loading_);
-    return;
-  }
   const std::string search = container_.read(debouncedProductSearchProvider);
+  const ProductSelection* products = list.valueOrNull();
+  ProductSelection first;
+  if (products == nullptr) {
+    // The whole list is still being read (the first time): its first screenful meanwhile, which
+    // the rest then joins below. A search waits for the whole list.
+    if (search.empty()) {
+      try {
+        first = container_.read(firstProductsProvider);
+      } catch (const std::exception&) {
+        // The whole list's read tells the failure.
+      }
+    }
+    if (first.empty()) {
+      model_->setProducts({});
+      area_->setCurrentWidget(loading_);
+      return;
+    }
+    products = &first;
+  }
   const bool same = products->index() != nullptr && products->index() == model_->products().index() &&
                     search == shownSearch_ && products->size() == model_->products().size();
-  // A new snapshot of the same products (after a sale) keeps the grid where it is.
+  // A new snapshot of the same products (after a sale), or the whole list after its first
+  // screenful, keeps the grid where it is.
   const bool refreshed = !same && search == shownSearch_ && model_->refreshProducts(*products);
   if (!same && !refreshed) model_->setProducts(*products);
   shownSearch_ = search;

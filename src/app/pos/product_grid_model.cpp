@@ -1,5 +1,7 @@
 #include "app/pos/product_grid_model.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace quellix::app {
@@ -11,20 +13,37 @@ void ProductGridModel::setProducts(ProductSelection products) {
 }
 
 bool ProductGridModel::refreshProducts(ProductSelection products) {
-  if (products.size() != products_.size()) return false;
-  for (size_t row = 0; row < products.size(); ++row) {
-    if (products[row].id != products_[row].id) return false;
-  }
-  // What a card or a row shows of its product, and what its stock badge reads.
-  const auto shownChanged = [](const Product& a, const Product& b) {
-    return a.name != b.name || a.sku != b.sku || a.sellingPrice != b.sellingPrice ||
-           a.currentStock != b.currentStock || a.lowStockAlert != b.lowStockAlert;
-  };
   std::vector<int> changed;
-  for (size_t row = 0; row < products.size(); ++row) {
-    if (shownChanged(products[row], products_[row])) changed.push_back(static_cast<int>(row));
+  const std::shared_ptr<const ProductSearchIndex>& next = products.index();
+  const std::shared_ptr<const ProductSearchIndex>& shown = products_.index();
+  if (next && shown && products.size() == products_.size() && next->replacedFrom(*shown)) {
+    // The shown list with a few products put in place: it says which, so the rest are not compared.
+    for (const uint32_t position : next->replacedPositions()) {
+      if (const std::optional<size_t> row = products.rowOf(position)) changed.push_back(static_cast<int>(*row));
+    }
+  } else {
+    if (products.size() < products_.size()) return false;
+    for (size_t row = 0; row < products_.size(); ++row) {
+      if (products[row].id != products_[row].id) return false;
+    }
+    // What a card or a row shows of its product, and what its stock badge reads.
+    const auto shownChanged = [](const Product& a, const Product& b) {
+      return a.name != b.name || a.sku != b.sku || a.sellingPrice != b.sellingPrice ||
+             a.currentStock != b.currentStock || a.lowStockAlert != b.lowStockAlert;
+    };
+    for (size_t row = 0; row < products_.size(); ++row) {
+      if (shownChanged(products[row], products_[row])) changed.push_back(static_cast<int>(row));
+    }
   }
-  products_ = std::move(products);
+  const int before = rowCount();
+  const int after = static_cast<int>(products.size());
+  if (after > before) {
+    beginInsertRows({}, before, after - 1);
+    products_ = std::move(products);
+    endInsertRows();
+  } else {
+    products_ = std::move(products);
+  }
   for (const int row : changed) {
     const QModelIndex at = index(row);
     emit dataChanged(at, at);

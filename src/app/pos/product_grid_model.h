@@ -22,8 +22,10 @@ class ProductGridModel : public QAbstractListModel {
   // catalogue copies no product, and the selection keeps its snapshot alive.
   void setProducts(ProductSelection products);
   // Shows `products` when they are the products shown, in the same order, with some figures
-  // changed (a sale lowered a stock): only the rows whose card changed are told, so the view
-  // keeps its layout and scroll position. Returns false, changing nothing, for other products.
+  // changed (a sale lowered a stock), perhaps followed by more (the rest of a list whose first
+  // screenful is shown): only the rows whose card changed are told, and the new rows added, so
+  // the view keeps its layout and scroll position. Returns false, changing nothing, for other
+  // products. `products` must be a selection for the same search as the one shown.
   bool refreshProducts(ProductSelection products);
   // Tells the view of the products whose cart quantity changed, and of no other.
   void setAvailability(ProductAvailability availability);

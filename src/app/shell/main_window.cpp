@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "core/navigation/app_router.h"
 #include "core/navigation/app_router_provider.h"
 #include "core/navigation/location.h"
+#include "core/navigation/route_table.h"
 #include "core/screens/lock/lock_on_return.h"
 #include "core/shell/app_close_handler.h"
 #include "core/shell/app_lifecycle.h"
@@ -153,12 +155,18 @@ namespace {
 
 // The full-window pages a person leaves the frame for and comes back from as the same person or
 // another one of the team: the frame waits behind them, hidden, instead of being built anew.
+std::string pathOf(const RoutePage& page) {
+  const std::optional<Location> location = parseLocation(page.location);
+  return location ? location->path : page.location;
+}
+
 bool keepsFrameBehind(const RoutePage& page) {
   if (page.isNotFound()) return false;
-  const std::optional<Location> location = parseLocation(page.location);
-  const std::string path = location ? location->path : page.location;
+  const std::string path = pathOf(page);
   return path == "/profile-switcher" || path == "/lock-screen" || path == "/team-login";
 }
+
+constexpr const char* kDashboardLocation = "/dashboard";
 
 }  // namespace
 
@@ -219,6 +227,7 @@ void MainWindow::showTopPage() {
     retire(fullPage_);
     fullPage_ = widget;
     layout()->addWidget(widget);
+    if (shell_ != nullptr && shell_->isHidden() && pathOf(page) == "/profile-switcher") prepareDashboardBehind(widget);
     return;
   }
   retire(fullPage_);
@@ -226,6 +235,27 @@ void MainWindow::showTopPage() {
   shell_->showPage(widget, page.location);
   pageMember_ = memberKey();
   shell_->show();
+}
+
+void MainWindow::prepareDashboardBehind(QWidget* switcher) {
+  // Whoever is chosen goes on to the dashboard (the switcher has no other way into the frame), so
+  // the page kept from before the lock would be built anew as the dashboard at the choice. Built
+  // now, on the next turn of the loop once the switcher is up, the choice of the same person
+  // only shows it again; another person's gets a page built for them, as before.
+  QPointer<QWidget> waiting(switcher);
+  QTimer::singleShot(0, this, [this, waiting] {
+    if (!waiting || fullPage_ != waiting || shell_ == nullptr || !shell_->isHidden()) return;
+    if (shell_->location() == kDashboardLocation) return;
+    RoutePage page;
+    page.route = findRoute(kDashboardLocation);
+    if (page.route == nullptr || page.route->fullWindow) return;
+    page.location = kDashboardLocation;
+    ScreenContext context{&container_, &router_, &look_->theme(), &look_->l10n()};
+    QWidget* widget = buildRoutePageWidget(registry_, context, page, shell_->nextPageParent());
+    keepCatalogueWith(widget, look_->sharedL10n());
+    shell_->showPage(widget, page.location);
+    pageMember_ = memberKey();
+  });
 }
 
 std::vector<QuellDialogOverlay*> MainWindow::dialogsOver(const QWidget* page) const {

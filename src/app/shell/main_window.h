@@ -60,6 +60,8 @@ class MainWindow : public QWidget, private AppRouterListener {
  private:
   void routerChanged(const AppRouter& router) override;
   void showTopPage();
+  // While `switcher` waits for a choice, makes the page the frame keeps behind it the dashboard.
+  void prepareDashboardBehind(QWidget* switcher);
   std::string memberKey() const;
   void retire(QWidget* widget);
   // The dialogs open over `page` (opened from it or from a widget inside it).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,18 +27,33 @@ class ProductSearchIndex : public std::enable_shared_from_this<ProductSearchInde
   // product for an empty query.
   ProductSelection select(std::string_view query) const;
 
+  // This list with `written` put in place of the products of the same id, or null when one of
+  // them is not in the list or has a new name or SKU (its place or its matches would move).
+  // Shares the folded texts, so a sale that lowers a few stocks copies the products only.
+  std::shared_ptr<const ProductSearchIndex> withReplaced(const std::vector<Product>& written) const;
+  // For a list made by withReplaced: whether it was made from `index`, and the positions of the
+  // products put in (ascending). A view showing `index` repaints those and nothing else.
+  bool replacedFrom(const ProductSearchIndex& index) const { return base_.lock().get() == &index; }
+  const std::vector<uint32_t>& replacedPositions() const { return replaced_; }
+
  private:
   struct Token {};
+  // "name\0sku\0" of each product, folded, one after the other; starts[i] is where product i's
+  // name begins (a search hit maps back to its product by position).
+  struct Texts {
+    std::string folded;
+    std::vector<size_t> starts;
+  };
 
  public:
   ProductSearchIndex(Token, std::vector<Product> products);
+  ProductSearchIndex(Token, std::vector<Product> products, std::shared_ptr<const Texts> texts);
 
  private:
   std::vector<Product> products_;
-  // "name\0sku\0" of each product, folded, one after the other; starts_[i] is where product i's
-  // name begins (a search hit maps back to its product by position).
-  std::string folded_;
-  std::vector<size_t> starts_;
+  std::shared_ptr<const Texts> texts_;
+  std::weak_ptr<const ProductSearchIndex> base_;
+  std::vector<uint32_t> replaced_;
 };
 
 // Some products of a ProductSearchIndex, by position: a cheap value (two shared pointers) that
@@ -86,6 +102,8 @@ class ProductSelection {
 
   // The index the positions refer to (null for an empty selection).
   const std::shared_ptr<const ProductSearchIndex>& index() const { return index_; }
+  // Where the index's product at `position` stands in this selection, if it is in it.
+  std::optional<size_t> rowOf(size_t position) const;
 
  private:
   std::shared_ptr<const ProductSearchIndex> index_;

@@ -9,9 +9,10 @@
 
 #include "core/inventory/inventory_providers.h"
 #include "core/inventory/product_search_index.h"
+#include "core/inventory/product_snapshots.h"
 #include "core/model/product.h"
-#include "core/state/state.h"
 #include "core/state/runtime_providers.h"
+#include "core/state/state.h"
 
 namespace quellix {
 
@@ -72,11 +73,19 @@ inline std::string DebouncedProductSearchNotifier::build(Ref& ref) {
   return {};
 }
 
+// What the product snapshots below keep between loads, one per organisation.
+inline const auto productSnapshotsProvider =
+    Provider<std::shared_ptr<ProductSnapshots>>("productSnapshotsProvider", [](Ref& ref) {
+      const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
+      return std::make_shared<ProductSnapshots>(orgId.value_or(std::string()));
+    });
+
 // The organisation's active products by name (the list productListProvider holds), loaded as
 // one shared snapshot with its names and SKUs folded for searching; again after every change of
-// the organisation's active products. Read and folded on a worker thread through its own
-// connection: a large catalogue takes a second or more, and a sale that changes a few products'
-// stock must not hold the window for it. While it reloads, the earlier snapshot stays the value.
+// the organisation's active products. Read on a worker thread through its own connection: the
+// first read of a large catalogue takes a second or more. After that a change of a few products
+// (a sale lowers their stock) reads only those. While it reloads, the earlier snapshot stays the
+// value.
 inline const auto productSearchIndexProvider = AsyncProvider<std::shared_ptr<const ProductSearchIndex>>(
     "productSearchIndexProvider",
     [](AsyncRef<std::shared_ptr<const ProductSearchIndex>>& ref)
@@ -84,15 +93,32 @@ inline const auto productSearchIndexProvider = AsyncProvider<std::shared_ptr<con
       const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
       const std::shared_ptr<ProductRepository> repository = ref.watch(productRepositoryProvider);
       const std::shared_ptr<LocalStorageService> storage = ref.watch(localStorageServiceProvider);
+      const std::shared_ptr<ProductSnapshots> snapshots = ref.watch(productSnapshotsProvider);
       if (!orgId) return ProductSearchIndex::build({});
       ref.invalidateOn(inventory_detail::activeProductChanges(repository, *orgId));
-      return ref.runInBackground(storage->scheduler(), [storage, orgId = *orgId] {
-        // The same list, in the same order, as the repository's active products by name; the
-        // repository itself reads through the window thread's connection.
-        return ProductSearchIndex::build(
-            storage->database().collection<Product>().filter().listed(orgId, {}).sortByName().findAll());
-      });
+      const uint64_t books = storage->database().generation();
+      return ref.runInBackground(storage->scheduler(),
+                                 [storage, snapshots, books] { return snapshots->load(storage->database(), books); });
     });
+
+// The first products of that list, read at once: what the point of sale shows while the whole
+// list is first read. A screenful on any window.
+inline constexpr int64_t kFirstProducts = 200;
+inline const auto firstProductsProvider = Provider<ProductSelection>("firstProductsProvider", [](Ref& ref) {
+  const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
+  const std::shared_ptr<ProductRepository> repository = ref.watch(productRepositoryProvider);
+  const std::shared_ptr<LocalStorageService> storage = ref.watch(localStorageServiceProvider);
+  if (!orgId) return ProductSelection();
+  ref.invalidateOn(inventory_detail::activeProductChanges(repository, *orgId));
+  return ProductSearchIndex::build(storage->database()
+                                       .collection<Product>()
+                                       .filter()
+                                       .listed(*orgId, {})
+                                       .sortByName()
+                                       .limit(kFirstProducts)
+                                       .findAll())
+      ->select("");
+});
 
 // The active products whose name or SKU contains the debounced search, ignoring letter case
 // (the brand is not searched here); all of them for an empty search. A selection over the shared

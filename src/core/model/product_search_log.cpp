@@ -19,8 +19,11 @@ const std::string& table() {
   return name;
 }
 
-constexpr const char* kSearchLogTriggers[] = {"ProductSearchLog_v1_insert", "ProductSearchLog_v1_update",
+constexpr const char* kSearchLogTriggers[] = {"ProductSearchLog_v1_insert", "ProductSearchLog_v2_update",
                                               "ProductSearchLog_v1_delete", "ProductSearchLog_v1_trim"};
+// Logged only writes of the searched texts, the active flag and the organisation; the stock and
+// the prices went unlogged.
+constexpr const char* kRetiredTriggers[] = {"ProductSearchLog_v1_update"};
 
 std::string triggersSql() {
   const std::string log = "INSERT INTO " + table() + " (productId) VALUES ";
@@ -28,8 +31,8 @@ std::string triggersSql() {
   sql += std::string("CREATE TRIGGER IF NOT EXISTS \"") + kSearchLogTriggers[0] +
          "\" AFTER INSERT ON \"Product\" BEGIN " + log + "(NEW.id); END;";
   sql += std::string("CREATE TRIGGER IF NOT EXISTS \"") + kSearchLogTriggers[1] +
-         "\" AFTER UPDATE OF id, \"orgId\", \"isActive\", \"name\", \"sku\", \"brand\" ON \"Product\" BEGIN " + log +
-         "(NEW.id); INSERT INTO " + table() + " (productId) SELECT OLD.id WHERE OLD.id IS NOT NEW.id; END;";
+         "\" AFTER UPDATE ON \"Product\" BEGIN " + log + "(NEW.id); INSERT INTO " + table() +
+         " (productId) SELECT OLD.id WHERE OLD.id IS NOT NEW.id; END;";
   sql += std::string("CREATE TRIGGER IF NOT EXISTS \"") + kSearchLogTriggers[2] +
          "\" AFTER DELETE ON \"Product\" BEGIN " + log + "(OLD.id); END;";
   sql += std::string("CREATE TRIGGER IF NOT EXISTS \"") + kSearchLogTriggers[3] + "\" AFTER INSERT ON " + table() +
@@ -58,6 +61,7 @@ void ProductSearchLog::ensure(db::Database& db) {
             " (seq INTEGER PRIMARY KEY AUTOINCREMENT, productId INTEGER NOT NULL)");
     // Products written while the triggers were missing are not in the log.
     db.exec("INSERT INTO " + table() + " (productId) VALUES (" + std::to_string(kEverything) + ")");
+    for (const char* trigger : kRetiredTriggers) db.exec(std::string("DROP TRIGGER IF EXISTS \"") + trigger + "\"");
     db.exec(triggersSql());
   });
 }
@@ -65,6 +69,7 @@ void ProductSearchLog::ensure(db::Database& db) {
 void ProductSearchLog::dropForBulkWrite(db::Database& db) {
   if (!db.inWriteTransaction()) throw Error("The product log's triggers are dropped only inside a write transaction.");
   for (const char* trigger : kSearchLogTriggers) db.exec(std::string("DROP TRIGGER IF EXISTS \"") + trigger + "\"");
+  for (const char* trigger : kRetiredTriggers) db.exec(std::string("DROP TRIGGER IF EXISTS \"") + trigger + "\"");
   if (available(db)) db.exec("INSERT INTO " + table() + " (productId) VALUES (" + std::to_string(kEverything) + ")");
 }
 

@@ -8,11 +8,11 @@
 
 namespace quellix {
 
-// Which products had a searched text (name, SKU, brand), their active flag or their organisation
-// written, in order: SQLite triggers on the product table append the product's id to a log,
-// whatever code writes (services, sync, clears), in the writer's own transaction. A reader that
-// keeps the products' search texts asks for the ids written since the last entry it saw and puts
-// those products right instead of reading the whole catalogue again. The log keeps its newest
+// Which products were written, in order: SQLite triggers on the product table append the
+// product's id to a log, whatever code writes (services, sync, clears), in the writer's own
+// transaction. A reader that keeps products in memory (their search texts, a snapshot of the
+// list) asks for the ids written since the last entry it saw and puts those products right
+// instead of reading the whole catalogue again. The log keeps its newest
 // few thousand entries; older ones go, and a reader that far behind reads everything again.
 // Like the kept totals it lives beside the collections: backups neither carry nor need it.
 class ProductSearchLog {

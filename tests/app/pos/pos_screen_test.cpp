@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <string>
 
 #include "app/kit/eliding_label.h"
 #include "app/kit/quell_card.h"
@@ -31,6 +32,7 @@
 #include "app/theme/theme_style.h"
 #include "core/db/collection.h"
 #include "core/inventory/cart/cart_providers.h"
+#include "core/inventory/product_search_providers.h"
 #include "core/l10n/app_localizations_delegate.h"
 #include "core/platform/fake_auth_service.h"
 #include "core/platform/platform_providers.h"
@@ -417,6 +419,7 @@ class PosScreenTest : public QObject {
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
     QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
     changed.currentStock = stock + 5;
+    const std::shared_ptr<const ProductSearchIndex> before = model->products().index();
     db::Database& db = storage_->servicePtr()->database();
     db.write([&] { db.collection<Product>().put(changed); });
     storage_->scheduler().runPending();
@@ -425,6 +428,47 @@ class PosScreenTest : public QObject {
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.first().first().value<QModelIndex>().row(), row);
     QCOMPARE(model->product(row).currentStock, stock + 5);
+    // Only the written product was read again, not the catalogue.
+    QVERIFY(model->products().index()->replacedFrom(*before));
+  }
+
+  // The first open shows a screenful of products at once; the rest of the catalogue, read off
+  // the window's thread, joins it below without laying out or scrolling what is shown.
+  void theFirstScreenfulShowsBeforeTheWholeCatalogue() {
+    db::Database& db = storage_->servicePtr()->database();
+    const std::string orgId = storage_->servicePtr()->getOrganization()->orgId;
+    db.write([&] {
+      for (int i = 0; i < kFirstProducts + 5; ++i) {
+        Product p;
+        p.orgId = orgId;
+        p.name = "Zz item " + std::to_string(1000 + i);
+        p.sku = "ZZ-" + std::to_string(i);
+        p.currentStock = 4;
+        db.collection<Product>().put(p);
+      }
+    });
+    storage_->scheduler().runPending();
+    const auto all = db.collection<Product>().filter().listed(orgId, {}).count();
+
+    ThemeStyle::apply(light_);
+    POSScreen screen(*container_, light_, *l10n_);
+    screen.resize(1280, 800);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    settle();
+    ProductGridModel* model = screen.productModel();
+    QCOMPARE(model->rowCount(), static_cast<int>(kFirstProducts));
+    QVERIFY(screen.productView()->isVisible());
+    const std::string firstName = model->product(0).name;
+
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(model, &QAbstractItemModel::rowsInserted);
+    storage_->scheduler().runPending();  // the whole catalogue's read
+    settle();
+    QCOMPARE(static_cast<int64_t>(model->rowCount()), all);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(inserts.count(), 1);
+    QCOMPARE(model->product(0).name, firstName);
   }
 
   void aLongNameWrapsBesideTheManualChip() {

@@ -355,6 +355,32 @@ class MainWindowTest : public QObject {
     QVERIFY(window_->currentPage() != nullptr && shell().isVisible());
   }
 
+  // Whoever is chosen goes on to the dashboard: while the switcher waits, the frame behind it
+  // builds the dashboard in place of the page left before the lock, and the same person's choice
+  // shows that page instead of building one.
+  void theDashboardWaitsBehindTheSwitcher() {
+    go("/customers");
+    QVERIFY(window_->currentPage() != nullptr);
+    env_->container().read(securityControllerProvider)->lockApp();
+    go("/profile-switcher");
+    auto* switcher = qobject_cast<ProfileSwitcherScreen*>(window_->currentPage());
+    QVERIFY(switcher);
+    env_->settle();
+    QVERIFY(window_->shell() != nullptr && !window_->shell()->isVisible());
+    QCOMPARE(window_->shell()->location(), std::string("/dashboard"));
+    QPointer<QWidget> ready = window_->shell()->page();
+    QVERIFY(ready);
+
+    for (int i = 0; i < 20 && switcher->profiles().rowCount() == 0; ++i) env_->settle();
+    QVERIFY(switcher->profiles().rowCount() > 0);
+    switcher->chooseProfile(switcher->profiles().profiles()[0]);
+    env_->settle();
+    QCOMPARE(env_->router().currentLocation(), std::string("/dashboard"));
+    QVERIFY(ready);
+    QCOMPARE(window_->currentPage(), ready.data());
+    QVERIFY(shell().isVisible());
+  }
+
   // Closing with nothing left to back up (it was written when the window was minimised) closes
   // at the first click; the close asked from inside the close event used to be dropped.
   void closesAtTheFirstClickAfterComingBack() {

@@ -1,4 +1,8 @@
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/inventory/inventory_providers.h"
 #include "core/inventory/product_category_providers.h"
@@ -104,6 +108,63 @@ TEST_F(InventoryProvidersTest, ListsFollowProductChanges) {
   EXPECT_EQ(names(container_.read(productsProvider)), (std::vector<std::string>{"Rice"}));
   settle();
   EXPECT_LE(listed.size(), 3u);  // no endless rebuilding
+}
+
+// A purchase changes one product's stock: the next list is the last one with that product read
+// again. A product that joins the list, leaves it or moves in it makes the whole list read anew.
+TEST_F(InventoryProvidersTest, TheSearchListReadsAgainOnlyTheProductsWritten) {
+  Product oil = addProduct("Oil", 10, 3, 30);
+  Product tea = addProduct("Tea", 1, 2, 20);
+  settle();
+  Subscription s = container_.listen(filteredProductListProvider, [](const AsyncValue<ProductSelection>&) {});
+  settle();
+  const auto shown = [&] { return container_.read(productSearchIndexProvider).value(); };
+  const std::shared_ptr<const ProductSearchIndex> first = shown();
+  ASSERT_EQ(first->products().size(), 2u);
+
+  PurchaseRequest r;
+  r.orgId = orgId();
+  r.productId = oil.id;
+  r.quantity = 2;
+  r.unitCost = 10;
+  inventory_->recordPurchase(r);
+  settle();
+  const std::shared_ptr<const ProductSearchIndex> bought = shown();
+  EXPECT_TRUE(bought->replacedFrom(*first));
+  EXPECT_EQ(bought->replacedPositions(), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(bought->products()[0].currentStock, 5);
+
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"a new product", [&] { addProduct("Flour"); }, {"Flour", "Oil", "Tea"}},
+      {"a new name",
+       [&] {
+         tea.name = "Black Tea";
+         inventory_->updateProduct(tea);
+       },
+       {"Black Tea", "Flour", "Oil"}},
+      {"an archived product",
+       [&] {
+         oil = product(oil.id);
+         oil.isActive = false;
+         inventory_->updateProduct(oil);
+       },
+       {"Black Tea", "Flour"}},
+  };
+  for (const Case& c : cases) {
+    const std::shared_ptr<const ProductSearchIndex> before = shown();
+    c.write();
+    settle();
+    const std::shared_ptr<const ProductSearchIndex> after = shown();
+    EXPECT_FALSE(after->replacedFrom(*before)) << c.what;
+    std::vector<std::string> listed;
+    for (const Product& p : after->products()) listed.push_back(p.name);
+    EXPECT_EQ(listed, c.names) << c.what;
+  }
 }
 
 TEST_F(InventoryProvidersTest, AlertCountAddsLowStockProductsAndExpiringBatches) {

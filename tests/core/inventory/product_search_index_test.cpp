@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,38 @@ TEST(ProductSearchIndexTest, ASelectionSharesTheSnapshot) {
   // The index lives on with the selection.
   EXPECT_EQ(selection.at(0).name, "Green Tea");
   EXPECT_THROW(selection.at(1), std::out_of_range);
+}
+
+TEST(ProductSearchIndexTest, ReplacingProductsKeepsTheirPlacesAndTellsWhich) {
+  const auto base = ProductSearchIndex::build({searchable(1, "Abc Tea", "T-1"), searchable(2, "Green Tea", "G-1"),
+                                               searchable(3, "Rice", "R-1")});
+  Product sold = base->products()[1];
+  sold.currentStock = 7;
+  const auto next = base->withReplaced({sold});
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->replacedFrom(*base));
+  EXPECT_FALSE(base->replacedFrom(*next));
+  EXPECT_EQ(next->replacedPositions(), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(next->products()[1].currentStock, 7);
+  EXPECT_EQ(base->products()[1].currentStock, 0);  // the earlier snapshot stays as it was
+  EXPECT_EQ(idsOf(next->select("tea")), (std::vector<int64_t>{1, 2}));
+
+  // Where a product's place or matches would move, or it is not in the list: the whole list is read.
+  Product renamed = base->products()[1];
+  renamed.name = "Black Tea";
+  Product newSku = base->products()[1];
+  newSku.sku = "G-2";
+  for (const Product& written : {renamed, newSku, searchable(9, "Salt", "S-1")}) {
+    EXPECT_EQ(base->withReplaced({written}), nullptr) << written.name << " " << written.sku;
+  }
+
+  // Rows of a selection by the positions of its index.
+  const ProductSelection teas = next->select("tea");
+  EXPECT_EQ(teas.rowOf(1), std::optional<size_t>(1));
+  EXPECT_EQ(teas.rowOf(2), std::nullopt);
+  EXPECT_EQ(next->select("rice").rowOf(2), std::optional<size_t>(0));
+  EXPECT_EQ(next->select("").rowOf(2), std::optional<size_t>(2));
+  EXPECT_EQ(next->select("").rowOf(3), std::nullopt);
 }
 
 }  // namespace
