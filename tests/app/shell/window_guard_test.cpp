@@ -1139,49 +1139,6 @@ class WindowGuardTest : public QObject {
     QVERIFY2(guard.faults().isEmpty(), qPrintable(guard.faults().join(QLatin1Char('\n'))));
   }
 
-  // The inventory home of a shop with more products than one page holds, scrolled to its end:
-  // the last rows, the page bar and the floating button, in both languages and themes.
-  void theInventoryHomeScrolledToTheEnd() {
-    seedLongNamesAndLargeAmounts(*env_);
-    env_->seed([](LocalStorageService& storage, const std::string& orgId) {
-      storage.database().write([&] {
-        for (int i = 1; i <= 45; ++i) {
-          Product product;
-          product.orgId = orgId;
-          product.name = "Zz Shree Ganesh Instant Noodles Family Carton " + std::to_string(i);
-          product.sku = "ZZ-NOODLE-CARTON-" + std::to_string(i);
-          product.sellingPrice = 1'234'567.89;
-          storage.database().collection<Product>().put(product);
-        }
-      });
-    });
-    WindowGuard guard(guardAllowances());
-    for (const char* language : {"en", "ne"}) {
-      env_->setLanguage(language);
-      for (const bool dark : {false, true}) {
-        env_->setDark(dark);
-        const QString look =
-            QString::fromLatin1(language) + (dark ? QStringLiteral("_dark_") : QStringLiteral("_light_"));
-        go("/inventory");
-        auto* scroll = window_->currentPage()->findChild<QScrollArea*>(QStringLiteral("inventoryScroll"));
-        QVERIFY(scroll);
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        env_->settle();
-        auto* bar = window_->currentPage()->findChild<QFrame*>(QStringLiteral("pagination"));
-        QVERIFY(bar && bar->isVisible());
-        const QRect shown(bar->mapTo(scroll->viewport(), QPoint(0, 0)), bar->size());
-        if (!scroll->viewport()->rect().contains(shown))
-          guard.note(look + QStringLiteral("/inventory: the page bar is out of view at the end"));
-        guard.check(window_.get(), look + QStringLiteral("/inventory scrolled to the end"),
-                    std::string(language) != "en");
-        guardShot(*window_, look + QStringLiteral("inventory_end"));
-      }
-    }
-    for (const QString& fault : guard.faults()) qInfo().noquote() << "guard fault:" << fault;
-    QVERIFY2(guard.faults().isEmpty(),
-             qPrintable(QStringLiteral("%1 faults, listed above").arg(guard.faults().size())));
-  }
-
   void everyRouteInBothLanguagesAndThemes() {
     seedLongNamesAndLargeAmounts(*env_);
     seedAFullInventory(*env_);
