@@ -10,9 +10,10 @@
 #include "app/kit/segmented_tab_bar.h"
 #include "app/kit/tab_selection_controller.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
-#include "core/screens/accounting/account_type_tabs.h"
 #include "core/navigation/app_router.h"
+#include "core/screens/accounting/account_type_tabs.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/storage_providers.h"
 
@@ -22,7 +23,9 @@ AccountsListScreen::AccountsListScreen(const ScreenContext& context, QWidget* pa
   setObjectName(QStringLiteral("AccountsListScreen"));
   const ThemeData& theme = *context.theme;
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#AccountsListScreen { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(
+      this,
+      QStringLiteral("#AccountsListScreen { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 16, 24, 0);
   column->setSpacing(16);

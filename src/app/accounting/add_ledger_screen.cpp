@@ -16,6 +16,7 @@
 #include "app/kit/show_app_toast.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/navigation/app_router.h"
 #include "core/storage/local_storage_service.h"
@@ -43,7 +44,8 @@ AddLedgerScreen::AddLedgerScreen(const ScreenContext& context, QWidget* parent) 
   scroll->setFrameShape(QFrame::NoFrame);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("addLedgerPage"));
-  page->setStyleSheet(QStringLiteral("#addLedgerPage { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(
+      page, QStringLiteral("#addLedgerPage { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll);

@@ -14,9 +14,10 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
-#include "core/screens/accounting/ledger_hub_texts.h"
 #include "core/navigation/app_router.h"
+#include "core/screens/accounting/ledger_hub_texts.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/storage_providers.h"
 
@@ -34,7 +35,8 @@ ChartOfAccountsScreen::ChartOfAccountsScreen(const ScreenContext& context, QWidg
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("ledgerHubPage"));
-  page->setStyleSheet(QStringLiteral("#ledgerHubPage { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(
+      page, QStringLiteral("#ledgerHubPage { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(24);

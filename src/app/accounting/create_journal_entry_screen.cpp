@@ -21,6 +21,7 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/journal_providers.h"
 #include "core/l10n/app_localizations.h"
@@ -80,8 +81,8 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   const ThemeData& theme = *context.theme;
   const AppLocalizations& l10n = *context.l10n;
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#CreateJournalEntryScreen { background: %1; }")
-                    .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(this, QStringLiteral("#CreateJournalEntryScreen { background: %1; }")
+                                .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   panels_ = new QStackedLayout(this);
   loading_ = new QuellLoadingState(theme);
   error_ = centredPanelMessage(theme, {});
@@ -97,7 +98,9 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("journalEditorBody"));
-  body->setStyleSheet(QStringLiteral("#journalEditorBody { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(
+      body,
+      QStringLiteral("#journalEditorBody { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   scroll->setWidget(body);
   formColumn->addWidget(scroll, 1);
   auto* column = new QVBoxLayout(body);
@@ -116,8 +119,8 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   auto* dateBox = new QFrame;
   dateBox->setObjectName(QStringLiteral("journalDateBox"));
   dateBox->setCursor(Qt::PointingHandCursor);
-  dateBox->setStyleSheet(QStringLiteral("#journalDateBox { border: 1px solid %1; border-radius: 8px; }")
-                             .arg(ThemeStyle::cssColor(theme.colors.outline.value_or(theme.divider))));
+  setWidgetStyleSheet(dateBox, QStringLiteral("#journalDateBox { border: 1px solid %1; border-radius: 8px; }")
+                                   .arg(ThemeStyle::cssColor(theme.colors.outline.value_or(theme.divider))));
   auto* dateRow = new QHBoxLayout(dateBox);
   dateRow->setContentsMargins(12, 8, 12, 8);
   auto* calendar = new QLabel;
@@ -179,9 +182,9 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   // The fixed bottom panel.
   auto* panel = new QFrame;
   panel->setObjectName(QStringLiteral("journalTotalsPanel"));
-  panel->setStyleSheet(QStringLiteral("#journalTotalsPanel { background: %1; border-top-left-radius: 16px;"
-                                      " border-top-right-radius: 16px; border-top: 1px solid %2; }")
-                           .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(panel, QStringLiteral("#journalTotalsPanel { background: %1; border-top-left-radius: 16px;"
+                                            " border-top-right-radius: 16px; border-top: 1px solid %2; }")
+                                 .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
   auto* panelColumn = new QVBoxLayout(panel);
   panelColumn->setContentsMargins(24, 16, 24, 16);
   panelColumn->setSpacing(8);
@@ -196,7 +199,7 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   panelColumn->addLayout(totalsRow);
   difference_ = journalCaption(theme, {}, 14, QFont::Bold);
   difference_->setObjectName(QStringLiteral("difference"));
-  difference_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(0xFFEF4444)));
+  setWidgetStyleSheet(difference_, QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(0xFFEF4444)));
   panelColumn->addWidget(difference_);
   CustomButton::Options saveOptions;
   saveOptions.onPressed = [this] { save(); };

@@ -14,6 +14,7 @@
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_pagination.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/journal_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/formatting_providers.h"
@@ -41,7 +42,9 @@ JournalEntriesScreen::JournalEntriesScreen(const ScreenContext& context, QWidget
   setObjectName(QStringLiteral("JournalEntriesScreen"));
   const ThemeData& theme = *context.theme;
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#JournalEntriesScreen { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(
+      this,
+      QStringLiteral("#JournalEntriesScreen { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
@@ -53,8 +56,8 @@ JournalEntriesScreen::JournalEntriesScreen(const ScreenContext& context, QWidget
   search_->setPlaceholderText(QStringLiteral("Search by Voucher No. or Narration"));
   search_->addAction(appIcon(QStringLiteral("search"), ThemeStyle::color(LedgerUiParts::smallTextColour(theme))),
                      QLineEdit::LeadingPosition);
-  search_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 8px; }")
-                             .arg(ThemeStyle::cssColor(theme.colors.outline.value_or(theme.divider))));
+  setWidgetStyleSheet(search_, QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 8px; }")
+                                   .arg(ThemeStyle::cssColor(theme.colors.outline.value_or(theme.divider))));
   connect(search_, &QLineEdit::returnPressed, this, [this] { submitSearch(); });
   searchButton_ = new QToolButton;
   searchButton_->setObjectName(QStringLiteral("journalSearchButton"));
@@ -62,8 +65,9 @@ JournalEntriesScreen::JournalEntriesScreen(const ScreenContext& context, QWidget
   searchButton_->setIcon(appIcon(QStringLiteral("search"), ThemeStyle::color(theme.colors.onPrimary)));
   searchButton_->setIconSize({20, 20});
   searchButton_->setFixedSize(44, 44);
-  searchButton_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; border: none; }")
-                                   .arg(ThemeStyle::cssColor(theme.colors.primary)));
+  setWidgetStyleSheet(searchButton_,
+                      QStringLiteral("QToolButton { background: %1; border-radius: 12px; border: none; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.primary)));
   connect(searchButton_, &QToolButton::clicked, this, [this] { submitSearch(); });
   searchRow->addWidget(search_, 1);
   searchRow->addWidget(searchButton_);

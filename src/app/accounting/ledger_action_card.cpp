@@ -8,6 +8,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -22,19 +23,20 @@ QWidget* actionCardContent(const ThemeData& theme, const LedgerActionCard::Item&
   auto* top = new QWidget;
   top->setObjectName(QStringLiteral("actionCardTop"));
   top->setAttribute(Qt::WA_StyledBackground);
-  top->setStyleSheet(QStringLiteral("#actionCardTop { background: %1; border-top-left-radius: 12px;"
-                                    " border-top-right-radius: 12px; }")
-                         .arg(ThemeStyle::cssColor(withOpacity(item.accent, theme.isDark() ? 0.20 : 0.10))));
+  setWidgetStyleSheet(top, QStringLiteral("#actionCardTop { background: %1; border-top-left-radius: 12px;"
+                                          " border-top-right-radius: 12px; }")
+                               .arg(ThemeStyle::cssColor(withOpacity(item.accent, theme.isDark() ? 0.20 : 0.10))));
   auto* topRow = new QVBoxLayout(top);
   auto* badge = new QLabel;
   constexpr int kBadge = 48;
   badge->setFixedSize(kBadge, kBadge);
   badge->setAlignment(Qt::AlignCenter);
   badge->setPixmap(LedgerUiParts::picturePixmap(item.imageAssetPath, ThemeStyle::color(item.accent), 24));
-  badge->setStyleSheet(QStringLiteral("background: %1; border: 2px solid %2; border-radius: %3px;")
-                           .arg(ThemeStyle::cssColor(theme.isDark() ? withOpacity(kBlack, 0.26) : withOpacity(kWhite, 0.60)),
-                                ThemeStyle::cssColor(withOpacity(item.accent, 0.5)))
-                           .arg(kBadge / 2));
+  setWidgetStyleSheet(
+      badge, QStringLiteral("background: %1; border: 2px solid %2; border-radius: %3px;")
+                 .arg(ThemeStyle::cssColor(theme.isDark() ? withOpacity(kBlack, 0.26) : withOpacity(kWhite, 0.60)),
+                      ThemeStyle::cssColor(withOpacity(item.accent, 0.5)))
+                 .arg(kBadge / 2));
   topRow->addWidget(badge, 0, Qt::AlignCenter);
 
   auto* bottom = new QWidget;

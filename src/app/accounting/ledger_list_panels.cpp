@@ -7,6 +7,7 @@
 
 #include "app/kit/quell_error_state.h"
 #include "app/kit/quell_loading_state.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -43,8 +44,8 @@ void LedgerListPanels::makePlain(QAbstractItemView* view, const QString& extraCs
   view->setSelectionMode(QAbstractItemView::NoSelection);
   view->setFocusPolicy(Qt::NoFocus);
   view->viewport()->setAutoFillBackground(false);
-  view->setStyleSheet(QStringLiteral("%1 { background: transparent; border: none; %2 }")
-                          .arg(QString::fromLatin1(view->metaObject()->className()), extraCss));
+  setWidgetStyleSheet(view, QStringLiteral("%1 { background: transparent; border: none; %2 }")
+                                .arg(QString::fromLatin1(view->metaObject()->className()), extraCss));
 }
 
 }  // namespace quellix::app

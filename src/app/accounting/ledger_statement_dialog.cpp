@@ -18,6 +18,7 @@
 #include "app/kit/quell_pagination.h"
 #include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/account_history_providers.h"
 #include "core/screens/pos/shown_failure_text.h"
 #include "core/screens/vouchers/cash_bank_rules.h"
@@ -166,8 +167,8 @@ AccountHistoryDialog::AccountHistoryDialog(const ScreenContext& context, Ledger 
   const ThemeData& theme = *context_.theme;
   setObjectName(QStringLiteral("AccountHistoryDialog"));
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("QFrame#AccountHistoryDialog { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#AccountHistoryDialog { background: %1; border-radius: 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   setFixedWidth(700);
   setMaximumHeight(700);
   auto* column = new QVBoxLayout(this);
@@ -182,7 +183,8 @@ AccountHistoryDialog::AccountHistoryDialog(const ScreenContext& context, Ledger 
   badge->setAlignment(Qt::AlignCenter);
   badge->setPixmap(appIconPixmap(isBank ? QStringLiteral("landmark") : QStringLiteral("banknote"),
                                  ThemeStyle::color(theme.colors.onPrimaryContainer), 22));
-  badge->setStyleSheet(
+  setWidgetStyleSheet(
+      badge,
       QStringLiteral("background: %1; border-radius: 22px;").arg(ThemeStyle::cssColor(theme.colors.primaryContainer)));
   header->addWidget(badge);
   auto* titles = new QVBoxLayout;
@@ -208,8 +210,8 @@ AccountHistoryDialog::AccountHistoryDialog(const ScreenContext& context, Ledger 
   const auto money = context_.container->read(orgMoneyFormattersProvider);
   auto* balances = new QFrame;
   balances->setObjectName(QStringLiteral("statementBalances"));
-  balances->setStyleSheet(QStringLiteral("QFrame#statementBalances { background: %1; border-radius: 12px; }")
-                              .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.06))));
+  setWidgetStyleSheet(balances, QStringLiteral("QFrame#statementBalances { background: %1; border-radius: 12px; }")
+                                    .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.06))));
   auto* figures = new QHBoxLayout(balances);
   figures->setContentsMargins(16, 12, 16, 12);
   const auto figure = [&](const QString& caption, double amount, Argb colour) {

@@ -11,6 +11,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/admin_settings/admin_failure_text.h"
 
 namespace quellix::app {
@@ -37,7 +38,8 @@ QVBoxLayout* AdminSettingsParts::scrollingColumn(QWidget* page, int maxWidth) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(scroll,
+                      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* body = new QWidget;
   auto* centring = new QHBoxLayout(body);
   centring->setContentsMargins(24, 24, 24, 24);
@@ -70,7 +72,7 @@ QWidget* AdminSettingsParts::divider(const ThemeData& theme) {
   auto* line = new QWidget;
   line->setFixedHeight(1);
   line->setAttribute(Qt::WA_StyledBackground, true);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(line, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   return line;
 }
 

@@ -12,6 +12,7 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -26,8 +27,10 @@ BackupChoiceDialog::BackupChoiceDialog(const ThemeData& theme, const std::vector
     const BackupChoiceRow& row = rows[i];
     auto* option = new TapArea([this, i] { choose(i); });
     option->setObjectName(QStringLiteral("backupChoiceOption"));
-    option->setStyleSheet(QStringLiteral("#backupChoiceOption { border-radius: 8px; } #backupChoiceOption:hover { background: %1; }")
-                              .arg(ThemeStyle::cssColor(theme.colors.surfaceContainer)));
+    setWidgetStyleSheet(
+        option,
+        QStringLiteral("#backupChoiceOption { border-radius: 8px; } #backupChoiceOption:hover { background: %1; }")
+            .arg(ThemeStyle::cssColor(theme.colors.surfaceContainer)));
     auto* line = new QHBoxLayout(option);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(12);
@@ -43,12 +46,14 @@ BackupChoiceDialog::BackupChoiceDialog(const ThemeData& theme, const std::vector
     QFont bold = ThemeStyle::font(theme.textTheme.bodyLarge);
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
-    title->setStyleSheet(QStringLiteral("color: %1;")
-                             .arg(ThemeStyle::cssColor(row.isLatest ? theme.colors.primary : theme.colors.onSurface)));
+    setWidgetStyleSheet(title,
+                        QStringLiteral("color: %1;")
+                            .arg(ThemeStyle::cssColor(row.isLatest ? theme.colors.primary : theme.colors.onSurface)));
     auto* subtitle = new ElidingLabel(AdminSettingsParts::text(row.subtitle));
     subtitle->setObjectName(QStringLiteral("backupChoiceSubtitle"));
     subtitle->setFont(ThemeStyle::font(theme.textTheme.bodySmall));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(theme.colors.onSurfaceVariant)));
+    setWidgetStyleSheet(subtitle,
+                        QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(theme.colors.onSurfaceVariant)));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);

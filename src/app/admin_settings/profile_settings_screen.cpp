@@ -23,10 +23,11 @@
 #include "app/kit/show_app_toast.h"
 #include "app/settings/settings_container.h"
 #include "app/theme/theme_style.h"
-#include "core/screens/admin_settings/admin_failure_text.h"
-#include "core/screens/admin_settings/organization_patch.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/platform_providers.h"
+#include "core/screens/admin_settings/admin_failure_text.h"
+#include "core/screens/admin_settings/organization_patch.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/profile_providers.h"
@@ -166,8 +167,9 @@ QWidget* ProfileSettingsScreen::buildForm() {
   logoPreview_->setObjectName(QStringLiteral("logoPreview"));
   logoPreview_->setFixedSize(80, 80);
   logoPreview_->setAlignment(Qt::AlignCenter);
-  logoPreview_->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                                  .arg(ThemeStyle::cssColor(theme_.colors.surfaceContainer)));
+  setWidgetStyleSheet(
+      logoPreview_,
+      QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeStyle::cssColor(theme_.colors.surfaceContainer)));
   logoLine->addWidget(logoPreview_);
   logoButton_ = new CustomButton(theme_, QString(), {.onPressed = [this] { pickLogo(); }, .type = ButtonType::secondary});
   removeLogoButton_ = new CustomButton(theme_, profileText(l10n.remove()),

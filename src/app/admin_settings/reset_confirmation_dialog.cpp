@@ -14,6 +14,7 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/admin_settings/reset_window.h"
 
 namespace quellix::app {
@@ -23,8 +24,8 @@ ResetConfirmationDialog::ResetConfirmationDialog(const ThemeData& theme, const Q
     : QFrame(parent), organizationName_(organizationName) {
   setObjectName(QStringLiteral("resetConfirmationDialog"));
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("QFrame#resetConfirmationDialog { background: %1; border-radius: 12px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#resetConfirmationDialog { background: %1; border-radius: 12px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(14);
@@ -49,9 +50,9 @@ ResetConfirmationDialog::ResetConfirmationDialog(const ThemeData& theme, const Q
   mono.setStyleHint(QFont::Monospace);
   shownName->setFont(mono);
   shownName->setAttribute(Qt::WA_StyledBackground, true);
-  shownName->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 8px 12px;")
-                               .arg(ThemeStyle::cssColor(theme.colors.onSurface),
-                                    ThemeStyle::cssColor(theme.colors.surfaceContainer)));
+  setWidgetStyleSheet(shownName, QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 8px 12px;")
+                                     .arg(ThemeStyle::cssColor(theme.colors.onSurface),
+                                          ThemeStyle::cssColor(theme.colors.surfaceContainer)));
   column->addWidget(shownName);
 
   column->addWidget(AdminSettingsParts::label(theme, QStringLiteral("Organization name"), theme.textTheme.labelLarge, 600,
@@ -62,8 +63,9 @@ ResetConfirmationDialog::ResetConfirmationDialog(const ThemeData& theme, const Q
   column->addWidget(name_);
 
   acknowledged_ = new QCheckBox;
-  acknowledged_->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked { background: %1; border-radius: 3px; }")
-                                   .arg(ThemeStyle::cssColor(theme.colors.error)));
+  setWidgetStyleSheet(acknowledged_,
+                      QStringLiteral("QCheckBox::indicator:checked { background: %1; border-radius: 3px; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.error)));
   auto* ackRow = new TapArea([this] { acknowledged_->toggle(); });
   auto* ackLine = new QHBoxLayout(ackRow);
   ackLine->setContentsMargins(0, 0, 0, 0);

@@ -13,12 +13,13 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/accounting_providers.h"
-#include "core/screens/admin_settings/data_provider_invalidation.h"
 #include "core/accounting/organization_reset_service.h"
-#include "core/screens/admin_settings/reset_window.h"
 #include "core/identity/permission_providers.h"
 #include "core/navigation/app_router.h"
+#include "core/screens/admin_settings/data_provider_invalidation.h"
+#include "core/screens/admin_settings/reset_window.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/cloud_client_provider.h"
@@ -39,7 +40,7 @@ QWidget* tintedBox(Argb tint, double fillOpacity, bool border, QLayout* content)
   QString sheet = QStringLiteral("QFrame#resetTintedBox { background: %1; border-radius: 12px;")
                       .arg(fill.name(QColor::HexArgb));
   if (border) sheet += QStringLiteral(" border: 1px solid %1;").arg(ThemeStyle::cssColor(tint));
-  box->setStyleSheet(sheet + QStringLiteral(" }"));
+  setWidgetStyleSheet(box, sheet + QStringLiteral(" }"));
   box->setLayout(content);
   content->setContentsMargins(16, 16, 16, 16);
   return box;

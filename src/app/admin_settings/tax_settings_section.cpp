@@ -16,9 +16,10 @@
 #include "app/settings/settings_container.h"
 #include "app/settings/settings_tile.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
+#include "core/l10n/app_localizations.h"
 #include "core/screens/admin_settings/admin_failure_text.h"
 #include "core/screens/admin_settings/organization_patch.h"
-#include "core/l10n/app_localizations.h"
 #include "core/state/provider_container.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/storage_providers.h"
@@ -37,7 +38,7 @@ TaxSettingsSection::TaxSettingsSection(const ScreenContext& context, const Organ
   const AppLocalizations& l10n = *context_.l10n;
   switch_ = new QCheckBox;
   switch_->setObjectName(QStringLiteral("taxSwitch"));
-  switch_->setStyleSheet(switchIndicatorSheet(theme_));
+  setWidgetStyleSheet(switch_, switchIndicatorSheet(theme_));
   switch_->setCursor(Qt::PointingHandCursor);
   switch_->setChecked(form_.enableTax);
   connect(switch_, &QCheckBox::toggled, this, [this](bool on) { setTaxEnabled(on); });
@@ -82,8 +83,8 @@ TaxSettingsSection::TaxSettingsSection(const ScreenContext& context, const Organ
   auto* preview = new QFrame;
   preview->setObjectName(QStringLiteral("taxPreview"));
   preview->setAttribute(Qt::WA_StyledBackground, true);
-  preview->setStyleSheet(QStringLiteral("QFrame#taxPreview { background: %1; border-radius: 10px; }")
-                             .arg(ThemeStyle::cssColor(theme_.colors.surfaceContainer)));
+  setWidgetStyleSheet(preview, QStringLiteral("QFrame#taxPreview { background: %1; border-radius: 10px; }")
+                                   .arg(ThemeStyle::cssColor(theme_.colors.surfaceContainer)));
   auto* previewColumn = new QVBoxLayout(preview);
   previewColumn->setContentsMargins(16, 12, 16, 12);
   auto* heading = new QHBoxLayout;

@@ -16,10 +16,11 @@
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/accounting_service.h"
-#include "core/screens/admin_settings/admin_failure_text.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/admin_settings/admin_failure_text.h"
 #include "core/state/provider_container.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"
@@ -71,8 +72,8 @@ YearEndCloseDialog::YearEndCloseDialog(const ScreenContext& context, QWidget* pa
   auto* dateBox = new TapArea([this] { pickDate(); });
   dateBox->setObjectName(QStringLiteral("closingDateBox"));
   dateBox->setAttribute(Qt::WA_StyledBackground, true);
-  dateBox->setStyleSheet(QStringLiteral("QFrame#closingDateBox { border: 1px solid %1; border-radius: 8px; }")
-                             .arg(ThemeStyle::cssColor(theme_.colors.outline.value_or(theme_.divider))));
+  setWidgetStyleSheet(dateBox, QStringLiteral("QFrame#closingDateBox { border: 1px solid %1; border-radius: 8px; }")
+                                   .arg(ThemeStyle::cssColor(theme_.colors.outline.value_or(theme_.divider))));
   auto* dateLine = new QHBoxLayout(dateBox);
   dateLine->setContentsMargins(12, 10, 12, 10);
   auto* calendar = new QLabel;

@@ -25,6 +25,7 @@
 #include "app/shell/window_controls.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
 #include "core/screens/auth/account_providers.h"
@@ -65,8 +66,8 @@ ToastType toastType(AuthToastKind kind) {
 
 AuthScreenBase::AuthScreenBase(const ScreenContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setAutoFillBackground(true);
-  setStyleSheet(QStringLiteral("quellix--app--AuthScreenBase { background: %1; }")
-                    .arg(ThemeStyle::cssColor(context_.theme->scaffoldBackground)));
+  setWidgetStyleSheet(this, QStringLiteral("quellix--app--AuthScreenBase { background: %1; }")
+                                .arg(ThemeStyle::cssColor(context_.theme->scaffoldBackground)));
 }
 
 void AuthScreenBase::runInBackground(std::function<void()> work, std::function<void(std::exception_ptr)> then) {
@@ -139,7 +140,7 @@ QWidget* AuthScreenBase::centredColumn(QWidget* content, int maxWidth) {
   content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("authColumnPage"));
-  page->setStyleSheet(QStringLiteral("#authColumnPage { background: transparent; }"));
+  setWidgetStyleSheet(page, QStringLiteral("#authColumnPage { background: transparent; }"));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(24, 8, 24, 24);
   layout->addStretch(1);
@@ -152,7 +153,7 @@ QWidget* AuthScreenBase::centredColumn(QWidget* content, int maxWidth) {
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  setWidgetStyleSheet(scroll, QStringLiteral("QScrollArea { background: transparent; }"));
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(page);
   return scroll;
@@ -244,7 +245,7 @@ QWidget* AuthScreenBase::dividerRow(const QString& caption) {
   const auto line = [&] {
     auto* rule = new QFrame;
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+    setWidgetStyleSheet(rule, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
     return rule;
   };
   layout->addWidget(line(), 1);

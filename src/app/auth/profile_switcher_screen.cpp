@@ -21,9 +21,10 @@
 #include "app/security/pin_modal_dialog.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
+#include "core/navigation/app_router.h"
 #include "core/screens/auth/auth_form_rules.h"
 #include "core/screens/auth/container_sign_out_steps.h"
-#include "core/navigation/app_router.h"
 #include "core/state/provider_container.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/profile_providers.h"
@@ -188,7 +189,7 @@ ProfileSwitcherScreen::ProfileSwitcherScreen(const ScreenContext& context, QWidg
   list_->setFrameShape(QFrame::NoFrame);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setCursor(Qt::PointingHandCursor);
-  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(list_, QStringLiteral("QListView { background: transparent; border: none; }"));
   list_->viewport()->setAutoFillBackground(false);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
@@ -353,12 +354,12 @@ void ProfileSwitcherScreen::setSigningOut(bool signingOut) {
     overlay_ = new QWidget(this);
     overlay_->setObjectName(QStringLiteral("signOutOverlay"));
     overlay_->setAttribute(Qt::WA_StyledBackground);
-    overlay_->setStyleSheet(QStringLiteral("#signOutOverlay { background: rgba(0, 0, 0, 77); }"));
+    setWidgetStyleSheet(overlay_, QStringLiteral("#signOutOverlay { background: rgba(0, 0, 0, 77); }"));
     auto* layout = new QVBoxLayout(overlay_);
     layout->addStretch(1);
     layout->addWidget(new KitSpinner(0xFFFFFFFF, 36, 3), 0, Qt::AlignHCenter);
     auto* label = new QLabel(QStringLiteral("Securely signing out..."));
-    label->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent;"));
+    setWidgetStyleSheet(label, QStringLiteral("color: white; font-weight: bold; background: transparent;"));
     layout->addWidget(label, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     overlay_->setGeometry(rect());

@@ -7,6 +7,7 @@
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -15,7 +16,9 @@ SigningOutOverlay::SigningOutOverlay(const ThemeData& theme, const QString& back
     : QWidget(parent) {
   setObjectName(QStringLiteral("signingOutOverlay"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#signingOutOverlay { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(
+      this,
+      QStringLiteral("#signingOutOverlay { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   auto* layout = new QVBoxLayout(this);
   layout->addStretch(1);
   layout->addWidget(new KitSpinner(theme.colors.primary, 36, 3), 0, Qt::AlignHCenter);

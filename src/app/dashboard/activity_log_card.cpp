@@ -10,14 +10,15 @@
 #include "app/dashboard/activity_row_delegate.h"
 #include "app/dashboard/activity_rows.h"
 #include "app/dashboard/dashboard_text.h"
-#include "app/kit/watermark_panel.h"
 #include "app/kit/dashboard_card_title.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_loading_state.h"
+#include "app/kit/watermark_panel.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/dashboard_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -43,8 +44,11 @@ ActivityLogCard::ActivityLogCard(ProviderContainer& container, AppRouter& router
   viewAll_->setObjectName(QStringLiteral("viewAllActivities"));
   viewAll_->setFlat(true);
   viewAll_->setCursor(Qt::PointingHandCursor);
-  viewAll_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; font-weight: 600; }")
-                              .arg(ThemeStyle::cssColor(theme.colors.primary)));
+  setWidgetStyleSheet(
+      viewAll_,
+      QStringLiteral(
+          "QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; font-weight: 600; }")
+          .arg(ThemeStyle::cssColor(theme.colors.primary)));
   connect(viewAll_, &QPushButton::clicked, this, [&router] { router.push("/dashboard/recent-activities"); });
   column->addWidget(new DashboardCardTitle(theme, catalogueText(l10n.todaysActivity()), viewAll_));
 

@@ -10,6 +10,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_card.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -134,7 +135,7 @@ QListView* ActivityRowDelegate::makeView(const ThemeData& theme, Look look, Acti
   view->setMouseTracking(false);
   view->viewport()->setAutoFillBackground(false);
   view->setAttribute(Qt::WA_TranslucentBackground);
-  view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(view, QStringLiteral("QListView { background: transparent; border: none; }"));
   return view;
 }
 

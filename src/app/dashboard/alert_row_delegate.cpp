@@ -6,6 +6,7 @@
 #include "app/dashboard/dashboard_text.h"
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -133,7 +134,7 @@ QListView* AlertRowDelegate::makeView(const ThemeData& theme, Look look, AlertLi
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view->setResizeMode(QListView::Adjust);
   view->setMouseTracking(true);
-  view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(view, QStringLiteral("QListView { background: transparent; border: none; }"));
   view->viewport()->setAutoFillBackground(false);
   return view;
 }

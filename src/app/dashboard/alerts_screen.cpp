@@ -20,6 +20,7 @@
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/inventory_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/formatting_providers.h"
@@ -61,8 +62,10 @@ AlertsScreen::AlertsScreen(const ScreenContext& context, int initialTab, QWidget
 
   auto* plate = new QFrame;
   plate->setObjectName(QStringLiteral("alertsTabPlate"));
-  plate->setStyleSheet(QStringLiteral("QFrame#alertsTabPlate { background: %1; border-radius: 12px; }")
-                           .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer))));
+  setWidgetStyleSheet(
+      plate,
+      QStringLiteral("QFrame#alertsTabPlate { background: %1; border-radius: 12px; }")
+          .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer))));
   auto* tabRow = new QHBoxLayout(plate);
   tabRow->setContentsMargins(4, 4, 4, 4);
   tabRow->setSpacing(4);
@@ -105,10 +108,12 @@ AlertsScreen::AlertsScreen(const ScreenContext& context, int initialTab, QWidget
   refresh_->setIconSize({20, 20});
   refresh_->setFixedSize(48, 48);
   refresh_->setIcon(appIcon(QStringLiteral("refresh-cw"), ThemeStyle::color(theme.colors.onSurfaceVariant)));
-  refresh_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 12px; }"
-                                         " QToolButton:hover { background: %2; }")
-                              .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer)),
-                                   ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.12))));
+  setWidgetStyleSheet(
+      refresh_,
+      QStringLiteral("QToolButton { background: %1; border: none; border-radius: 12px; }"
+                     " QToolButton:hover { background: %2; }")
+          .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer)),
+               ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.12))));
   connect(refresh_, &QToolButton::clicked, this, [this] { loadData(); });
   tabHolder->addWidget(refresh_, 0, Qt::AlignVCenter);
   column->addLayout(tabHolder);
@@ -206,7 +211,8 @@ void AlertsScreen::styleTabs() {
   for (int i = 0; i < 2; ++i) {
     const bool selected = i == tab_;
     const Argb text = selected ? theme_.colors.onPrimary : theme_.colors.onSurfaceVariant;
-    tabs_[i]->setStyleSheet(
+    setWidgetStyleSheet(
+        tabs_[i],
         QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px; }"
                        " QLabel#alertsTabText { color: %2; font-weight: 600; }"
                        " QLabel#alertsTabBadge { color: white; background: %3; border-radius: 8px; padding: 2px 6px;"

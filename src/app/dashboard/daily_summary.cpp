@@ -11,9 +11,10 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/shell/catalogue_text.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/dashboard_providers.h"
-#include "core/screens/dashboard/daily_summary_rules.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/dashboard/daily_summary_rules.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
@@ -40,7 +41,10 @@ DailySummary::DailySummary(ProviderContainer& container, const ThemeData& theme,
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(false);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(
+      scroll_,
+      QStringLiteral(
+          "QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
   row_ = new QWidget;
   rowLayout_ = new QHBoxLayout(row_);
   rowLayout_->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include "app/reports/cash_flow_analysis_card.h"
 #include "app/reports/expense_breakdown_card.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/platform/connectivity.h"
 #include "core/platform/platform_providers.h"
 #include "core/shell/update_providers.h"
@@ -52,8 +53,8 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("dashboardContent"));
-  content->setStyleSheet(QStringLiteral("QWidget#dashboardContent { background: %1; }")
-                             .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(content, QStringLiteral("QWidget#dashboardContent { background: %1; }")
+                                   .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   // The banner spans the page; the blocks under it are inset.
   pageLayout_ = new QVBoxLayout(content);
   pageLayout_->setContentsMargins(0, 0, 0, 0);

@@ -17,8 +17,9 @@
 #include "app/kit/quell_empty_state.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
-#include "core/screens/dashboard/journal_entry_rows.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/dashboard/journal_entry_rows.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
@@ -28,7 +29,7 @@ namespace {
 QFrame* daybookDivider(const ThemeData& theme) {
   auto* line = new QFrame;
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(line, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   return line;
 }
 

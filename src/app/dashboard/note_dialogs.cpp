@@ -17,8 +17,9 @@
 #include "app/kit/wrapping_label.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
-#include "core/screens/dashboard/note_rules.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/dashboard/note_rules.h"
 
 namespace quellix::app {
 
@@ -136,9 +137,9 @@ NoteEditorDialog::NoteEditorDialog(const ThemeData& theme, const AppLocalization
   text_->setPlaceholderText(catalogueText(l10n.typeNoteHere()));
   text_->setPlainText(values_.text);
   const Argb fill = theme.isDark() ? 0xFF1E1E1E : kWhite;
-  text_->setStyleSheet(QStringLiteral("QPlainTextEdit#noteText { background: %1; color: %2; border: none;"
-                                      " border-radius: 12px; padding: 8px; }")
-                           .arg(ThemeStyle::cssColor(fill), ThemeStyle::cssColor(theme.colors.onSurface)));
+  setWidgetStyleSheet(text_, QStringLiteral("QPlainTextEdit#noteText { background: %1; color: %2; border: none;"
+                                            " border-radius: 12px; padding: 8px; }")
+                                 .arg(ThemeStyle::cssColor(fill), ThemeStyle::cssColor(theme.colors.onSurface)));
   const int lineHeight = text_->fontMetrics().lineSpacing();
   text_->setFixedHeight(5 * lineHeight + 2 * 8 + 2 * static_cast<int>(text_->document()->documentMargin()));
   connect(text_, &QPlainTextEdit::textChanged, this, [this] { values_.text = text_->toPlainText(); });
@@ -207,7 +208,8 @@ NoteViewDialog::NoteViewDialog(const Note& note, const OrgDateFormatters& dates,
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(scroll,
+                      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   content_ = new WrappingLabel(QString::fromStdString(note.content));
   content_->setTextFormat(Qt::PlainText);
   content_->setAlignment(Qt::AlignCenter);
@@ -215,7 +217,7 @@ NoteViewDialog::NoteViewDialog(const Note& note, const OrgDateFormatters& dates,
   contentFont.setPixelSize(20);
   contentFont.setWeight(QFont::Medium);
   content_->setFont(contentFont);
-  content_->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 222);"));
+  setWidgetStyleSheet(content_, QStringLiteral("color: rgba(0, 0, 0, 222);"));
   scroll->setWidget(content_);
   column->addWidget(scroll, 1);
   date_ = new QLabel(QString::fromStdString(dates.formatDate(note.date, kNoteViewDatePattern)));
@@ -223,7 +225,7 @@ NoteViewDialog::NoteViewDialog(const Note& note, const OrgDateFormatters& dates,
   QFont dateFont;
   dateFont.setPixelSize(12);
   date_->setFont(dateFont);
-  date_->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 115);"));
+  setWidgetStyleSheet(date_, QStringLiteral("color: rgba(0, 0, 0, 115);"));
   column->addWidget(date_);
   auto* bottom = new QHBoxLayout;
   edit_ = noteIconButton(QStringLiteral("pencil"), QColor(0, 0, 0, 153), 18);

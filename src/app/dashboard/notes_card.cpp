@@ -8,17 +8,18 @@
 
 #include "app/dashboard/note_dialogs.h"
 #include "app/dashboard/note_strip.h"
-#include "app/kit/watermark_panel.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/dashboard_card_title.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_error_state.h"
+#include "app/kit/watermark_panel.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
-#include "core/screens/dashboard/note_rules.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/dashboard/note_rules.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/note_providers.h"
@@ -43,8 +44,8 @@ NotesCard::NotesCard(ProviderContainer& container, const ThemeData& theme, const
   add_->setFixedSize(32, 32);
   add_->setCursor(Qt::PointingHandCursor);
   add_->setIcon(appIcon(QStringLiteral("plus"), ThemeStyle::color(theme.colors.onPrimary)));
-  add_->setStyleSheet(QStringLiteral("QToolButton#addNote { background: %1; border-radius: 8px; border: none; }")
-                          .arg(ThemeStyle::cssColor(theme.colors.primary)));
+  setWidgetStyleSheet(add_, QStringLiteral("QToolButton#addNote { background: %1; border-radius: 8px; border: none; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.primary)));
   connect(add_, &QToolButton::clicked, this, [this] { showAddNoteDialog(); });
   auto* title = new DashboardCardTitle(theme, catalogueText(l10n.quickNote()), add_);
   title->layout()->setContentsMargins(0, 0, 0, 12);
@@ -74,7 +75,7 @@ NotesCard::NotesCard(ProviderContainer& container, const ThemeData& theme, const
   strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip_->setFrameShape(QFrame::NoFrame);
   strip_->setFixedHeight(kNotesStripHeight);
-  strip_->setStyleSheet(QStringLiteral("QListView#noteStrip { background: transparent; }"));
+  setWidgetStyleSheet(strip_, QStringLiteral("QListView#noteStrip { background: transparent; }"));
   strip_->viewport()->setAutoFillBackground(false);
   strip_->setCursor(Qt::PointingHandCursor);
   connect(strip_, &QListView::clicked, this, [this](const QModelIndex& index) {

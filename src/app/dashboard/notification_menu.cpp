@@ -19,8 +19,9 @@
 #include "app/kit/kit_spinner.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
-#include "core/screens/dashboard/stock_alert_texts.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/inventory_providers.h"
+#include "core/screens/dashboard/stock_alert_texts.h"
 
 namespace quellix::app {
 
@@ -75,15 +76,15 @@ NotificationMenuPanel::NotificationMenuPanel(ProviderContainer& container, const
   header->addWidget(title, 1);
   pill_ = new QLabel;
   pill_->setObjectName(QStringLiteral("newAlertsPill"));
-  pill_->setStyleSheet(QStringLiteral("QLabel#newAlertsPill { color: %1; background: %2; border-radius: 12px;"
-                                      " padding: 2px 8px; font-size: 11px; font-weight: 700; }")
-                           .arg(ThemeStyle::cssColor(theme.colors.error),
-                                ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.1))));
+  setWidgetStyleSheet(pill_, QStringLiteral("QLabel#newAlertsPill { color: %1; background: %2; border-radius: 12px;"
+                                            " padding: 2px 8px; font-size: 11px; font-weight: 700; }")
+                                 .arg(ThemeStyle::cssColor(theme.colors.error),
+                                      ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.1))));
   header->addWidget(pill_);
   column->addLayout(header);
   auto* divider = new QFrame;
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(divider, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   column->addWidget(divider);
 
   stack_ = new QStackedLayout;

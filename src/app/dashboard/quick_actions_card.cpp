@@ -12,6 +12,7 @@
 #include "app/kit/quell_hover_card.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/identity/permission_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -38,8 +39,9 @@ class QuickActionFace : public QWidget {
     circle->setFixedSize(44, 44);
     circle->setAlignment(Qt::AlignCenter);
     circle->setPixmap(appIconPixmap(icon, ThemeStyle::color(kTileTint), 24));
-    circle->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;")
-                              .arg(ThemeStyle::cssColor(withOpacity(kTileTint, 0.1))));
+    setWidgetStyleSheet(
+        circle,
+        QStringLiteral("background: %1; border-radius: 22px;").arg(ThemeStyle::cssColor(withOpacity(kTileTint, 0.1))));
     column->addWidget(circle, 0, Qt::AlignHCenter);
     auto* text = new QLabel(label);
     text->setTextFormat(Qt::PlainText);

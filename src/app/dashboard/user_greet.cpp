@@ -15,6 +15,7 @@
 #include "app/kit/wrapping_label.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 #include "core/screens/dashboard/greeting.h"
 #include "core/state/runtime_providers.h"
@@ -135,13 +136,14 @@ UserGreet::UserGreet(ProviderContainer& container, const ThemeData& theme, const
   dateRow->addWidget(date_);
   chip_ = new QLabel;
   chip_->setObjectName(QStringLiteral("calendarChip"));
-  chip_->setStyleSheet(QStringLiteral("QLabel#calendarChip { color: %1; border: 1px solid %2; border-radius: 6px;"
-                                      " padding: 2px 6px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                      " stop:0 %3, stop:1 %4); font-size: 10px; font-weight: 700; letter-spacing: 0.5px; }")
-                           .arg(ThemeStyle::cssColor(theme.colors.primary),
-                                ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.2)),
-                                ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.12)),
-                                ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.04))));
+  setWidgetStyleSheet(
+      chip_,
+      QStringLiteral("QLabel#calendarChip { color: %1; border: 1px solid %2; border-radius: 6px;"
+                     " padding: 2px 6px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                     " stop:0 %3, stop:1 %4); font-size: 10px; font-weight: 700; letter-spacing: 0.5px; }")
+          .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.2)),
+               ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.12)),
+               ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.04))));
   auto* chipRow = new QHBoxLayout;
   chipRow->setSpacing(4);
   chipRow->addWidget(chip_);
@@ -217,13 +219,13 @@ void UserGreet::refresh() {
   if (ownLogo_) {
     logo_->setPixmap(own);
     logo_->setContentsMargins(8, 8, 8, 8);
-    logo_->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
-                             .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.primaryContainer, 0.5))));
+    setWidgetStyleSheet(logo_, QStringLiteral("background: %1; border-radius: 12px;")
+                                   .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.primaryContainer, 0.5))));
   } else {
     const int fallback = compact_ ? 48 : 56;
     logo_->setPixmap(appIconPixmap(QStringLiteral("building-2"), primary, fallback));
     logo_->setContentsMargins(0, 0, 0, 0);
-    logo_->setStyleSheet({});
+    setWidgetStyleSheet(logo_, {});
   }
 }
 

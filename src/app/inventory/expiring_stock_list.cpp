@@ -6,6 +6,7 @@
 #include "app/inventory/product_detail_dialog.h"
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/inventory/expiry_chip.h"
 #include "core/screens/inventory/stock_alert_lists.h"
 #include "core/storage/formatting_providers.h"
@@ -134,7 +135,7 @@ ExpiringStockList::ExpiringStockList(const ScreenContext& context, QWidget* pare
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(this, QStringLiteral("QListView { background: transparent; border: none; }"));
   connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) tapRow(index.row());
   });

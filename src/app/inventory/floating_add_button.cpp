@@ -4,6 +4,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -14,11 +15,12 @@ FloatingAddButton::FloatingAddButton(const ThemeData& theme, const QString& labe
   setIcon(appIcon(QStringLiteral("plus"), ThemeStyle::color(theme.colors.onPrimary)));
   setIconSize({20, 20});
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet(QStringLiteral("QPushButton#floatingAdd { background: %1; color: %2; border: none; border-radius: 16px;"
-                               " padding: 14px 20px; font-size: 14px; font-weight: 600; }"
-                               "QPushButton#floatingAdd:hover { background: %3; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.onPrimary),
-                         ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.9))));
+  setWidgetStyleSheet(
+      this, QStringLiteral("QPushButton#floatingAdd { background: %1; color: %2; border: none; border-radius: 16px;"
+                           " padding: 14px 20px; font-size: 14px; font-weight: 600; }"
+                           "QPushButton#floatingAdd:hover { background: %3; }")
+                .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.onPrimary),
+                     ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.9))));
   connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] {
     if (onPressed) onPressed();
   });

@@ -23,6 +23,7 @@
 #include "app/kit/quell_search_field.h"
 #include "app/kit/quell_section_header.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/inventory_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -44,12 +45,12 @@ QPushButton* stockActionChip(const QString& iconName, const QString& label, Argb
   chip->setIcon(appIcon(iconName, ThemeStyle::color(colour)));
   chip->setIconSize({18, 18});
   chip->setCursor(Qt::PointingHandCursor);
-  chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
-                                     " padding: 8px 14px; font-size: 13px; font-weight: 500; }"
-                                     "QPushButton:hover { background: %4; }")
-                          .arg(ThemeStyle::cssColor(withOpacity(colour, 0.05)), ThemeStyle::cssColor(colour),
-                               ThemeStyle::cssColor(withOpacity(colour, 0.30)),
-                               ThemeStyle::cssColor(withOpacity(colour, 0.12))));
+  setWidgetStyleSheet(
+      chip, QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+                           " padding: 8px 14px; font-size: 13px; font-weight: 500; }"
+                           "QPushButton:hover { background: %4; }")
+                .arg(ThemeStyle::cssColor(withOpacity(colour, 0.05)), ThemeStyle::cssColor(colour),
+                     ThemeStyle::cssColor(withOpacity(colour, 0.30)), ThemeStyle::cssColor(withOpacity(colour, 0.12))));
   return chip;
 }
 
@@ -72,7 +73,7 @@ InventoryScreen::InventoryScreen(const ScreenContext& context, QWidget* parent) 
   outer->addWidget(scroll);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("inventoryPage"));
-  page->setStyleSheet(QStringLiteral("#inventoryPage { background: transparent; }"));
+  setWidgetStyleSheet(page, QStringLiteral("#inventoryPage { background: transparent; }"));
   scroll->setWidget(page);
   scroll->viewport()->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(page);
@@ -197,10 +198,10 @@ QWidget* InventoryScreen::buildActions() {
   strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   strip->setWidgetResizable(true);
-  strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  setWidgetStyleSheet(strip, QStringLiteral("QScrollArea { background: transparent; }"));
   auto* row = new QWidget;
   row->setObjectName(QStringLiteral("stockActions"));
-  row->setStyleSheet(QStringLiteral("#stockActions { background: transparent; }"));
+  setWidgetStyleSheet(row, QStringLiteral("#stockActions { background: transparent; }"));
   auto* chips = new QHBoxLayout(row);
   chips->setContentsMargins(0, 0, 0, 0);
   chips->setSpacing(8);
@@ -237,10 +238,10 @@ QWidget* InventoryScreen::buildSearchBar() {
   import_->setToolTip(homeText(l10n.importExcel()));
   import_->setCursor(Qt::PointingHandCursor);
   import_->setFixedSize(44, 44);
-  import_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 12px; }"
-                                        "QToolButton:hover { background: %2; }")
-                             .arg(ThemeStyle::cssColor(theme.colors.secondaryContainer),
-                                  ThemeStyle::cssColor(withOpacity(theme.colors.secondaryContainer, 0.8))));
+  setWidgetStyleSheet(import_, QStringLiteral("QToolButton { background: %1; border: none; border-radius: 12px; }"
+                                              "QToolButton:hover { background: %2; }")
+                                   .arg(ThemeStyle::cssColor(theme.colors.secondaryContainer),
+                                        ThemeStyle::cssColor(withOpacity(theme.colors.secondaryContainer, 0.8))));
   connect(import_, &QToolButton::clicked, this, [router] { router->push("/inventory/import"); });
   row->addWidget(import_);
   return bar;

@@ -17,6 +17,7 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/quell_search_field.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/inventory_providers.h"
 #include "core/inventory/product_category_providers.h"
 #include "core/inventory/product_search_providers.h"
@@ -141,7 +142,7 @@ void ProductCatalogScreen::buildChips() {
     chip->setCheckable(true);
     chip->setChecked(selected_ == id);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(chipStyle(*context_.theme, selected_ == id));
+    setWidgetStyleSheet(chip, chipStyle(*context_.theme, selected_ == id));
     chip->setProperty("categoryId", id ? QVariant::fromValue<qlonglong>(*id) : QVariant());
     connect(chip, &QPushButton::clicked, this, [this, id] { tapChip(id); });
     chipLayout_->addWidget(chip);

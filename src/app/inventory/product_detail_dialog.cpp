@@ -20,9 +20,10 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/ui_constants.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/inventory_providers.h"
-#include "core/screens/inventory/product_detail_figures.h"
 #include "core/navigation/app_router.h"
+#include "core/screens/inventory/product_detail_figures.h"
 #include "core/state/runtime_providers.h"
 #include "core/storage/formatting_providers.h"
 
@@ -153,9 +154,10 @@ ProductDetailDialog::ProductDetailDialog(const ScreenContext& context, Product p
   const ThemeData& theme = *context.theme;
   setObjectName(QStringLiteral("productDetailDialog"));
   setMaximumWidth(450);
-  setStyleSheet(QStringLiteral("#productDetailDialog { background: %1; border-radius: 12px; border: 1px solid %2; }")
-                    .arg(ThemeStyle::cssColor(theme.scaffoldBackground),
-                         ThemeStyle::cssColor(withOpacity(theme.divider, 0.10))));
+  setWidgetStyleSheet(
+      this,
+      QStringLiteral("#productDetailDialog { background: %1; border-radius: 12px; border: 1px solid %2; }")
+          .arg(ThemeStyle::cssColor(theme.scaffoldBackground), ThemeStyle::cssColor(withOpacity(theme.divider, 0.10))));
   faces_ = new QStackedLayout(this);
 
   loadingFace_ = new QWidget;
@@ -254,7 +256,8 @@ QWidget* ProductDetailDialog::buildContent() {
 
   auto* divider = new QFrame;
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(divider,
+                      QStringLiteral("background: %1; border: none;").arg(ThemeStyle::cssColor(theme.divider)));
   layout->addWidget(divider);
 
   auto* body = new QVBoxLayout;
@@ -263,14 +266,14 @@ QWidget* ProductDetailDialog::buildContent() {
   auto* panel = new QFrame;
   panel->setObjectName(QStringLiteral("detailStats"));
   const Argb panelColour = theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer);
-  panel->setStyleSheet(QStringLiteral("#detailStats { background: %1; border-radius: 12px; border: none; }")
-                           .arg(ThemeStyle::cssColor(withOpacity(panelColour, 0.3))));
+  setWidgetStyleSheet(panel, QStringLiteral("#detailStats { background: %1; border-radius: 12px; border: none; }")
+                                 .arg(ThemeStyle::cssColor(withOpacity(panelColour, 0.3))));
   auto* stats = new QHBoxLayout(panel);
   stats->setContentsMargins(8, 16, 8, 16);
   auto separator = [&theme] {
     auto* line = new QFrame;
     line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ThemeStyle::cssColor(theme.divider)));
+    setWidgetStyleSheet(line, QStringLiteral("background: %1; border: none;").arg(ThemeStyle::cssColor(theme.divider)));
     return line;
   };
   stats->addWidget(buildStat(QStringLiteral("Stock"), stock_), 1);
@@ -302,7 +305,7 @@ QWidget* ProductDetailDialog::buildContent() {
   batches_->setFocusPolicy(Qt::NoFocus);
   batches_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   batches_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  batches_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(batches_, QStringLiteral("QListView { background: transparent; border: none; }"));
   body->addWidget(batches_);
 
   emptyNote_ = new QWidget;

@@ -8,6 +8,7 @@
 
 #include "app/kit/qt_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {
@@ -77,10 +78,10 @@ ProductFilterPopup::ProductFilterPopup(const ThemeData& theme, const AppLocaliza
   setObjectName(QStringLiteral("productFilterPopup"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameShape(QFrame::StyledPanel);
-  setStyleSheet(
-      QStringLiteral("QFrame#productFilterPopup { background: %1; border: 1px solid %2; border-radius: 8px; }")
-          .arg(ThemeStyle::cssColor(theme.colors.surface),
-               ThemeStyle::cssColor(theme.colors.outline.value_or(theme.colors.onSurfaceVariant))));
+  setWidgetStyleSheet(
+      this, QStringLiteral("QFrame#productFilterPopup { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                .arg(ThemeStyle::cssColor(theme.colors.surface),
+                     ThemeStyle::cssColor(theme.colors.outline.value_or(theme.colors.onSurfaceVariant))));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);
   column->setSpacing(6);

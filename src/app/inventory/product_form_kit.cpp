@@ -8,6 +8,7 @@
 #include "app/kit/emptied_layout.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/switch_indicator.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -33,7 +34,7 @@ QWidget* ProductFormKit::switchRow(const ThemeData& theme, const QString& title,
   }
   layout->addLayout(texts, 1);
   auto* check = new QCheckBox;
-  check->setStyleSheet(switchIndicatorSheet(theme));
+  setWidgetStyleSheet(check, switchIndicatorSheet(theme));
   check->setCursor(Qt::PointingHandCursor);
   check->setChecked(on);
   QObject::connect(check, &QCheckBox::toggled, row, [onToggled = std::move(onToggled)](bool value) {

@@ -18,6 +18,7 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/xlsx/xlsx_read_limits.h"
 #include "core/navigation/app_router.h"
 #include "core/screens/inventory/container_product_import_gateway.h"
@@ -144,8 +145,8 @@ QWidget* ExcelImportWizard::stepBar() {
     auto* badge = new QLabel;
     badge->setFixedSize(28, 28);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 14px; font-weight: 600;")
-                             .arg(ThemeStyle::cssColor(colour), ThemeStyle::cssColor(theme.colors.onPrimary)));
+    setWidgetStyleSheet(badge, QStringLiteral("background: %1; color: %2; border-radius: 14px; font-weight: 600;")
+                                   .arg(ThemeStyle::cssColor(colour), ThemeStyle::cssColor(theme.colors.onPrimary)));
     if (complete) {
       badge->setPixmap(appIconPixmap(QStringLiteral("check"), ThemeStyle::color(theme.colors.onPrimary), 16));
     } else if (i == current) {
@@ -159,8 +160,8 @@ QWidget* ExcelImportWizard::stepBar() {
     if (i < 2) {
       auto* line = new QFrame;
       line->setFixedHeight(2);
-      line->setStyleSheet(QStringLiteral("background: %1;")
-                              .arg(ThemeStyle::cssColor(i < current ? theme.colors.primary : theme.divider)));
+      setWidgetStyleSheet(line, QStringLiteral("background: %1;")
+                                    .arg(ThemeStyle::cssColor(i < current ? theme.colors.primary : theme.divider)));
       row->addWidget(line, 1);
     }
   }
@@ -192,8 +193,8 @@ QWidget* ExcelImportWizard::selectFileStep() {
   auto* badge = new QLabel;
   badge->setFixedSize(72, 72);
   badge->setAlignment(Qt::AlignCenter);
-  badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
-                           .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
+  setWidgetStyleSheet(badge, QStringLiteral("background: %1; border-radius: 16px;")
+                                 .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
   badge->setPixmap(appIconPixmap(QStringLiteral("file-spreadsheet"), ThemeStyle::color(theme.colors.primary), 36));
   columnLayout(zone)->addWidget(badge, 0, Qt::AlignHCenter);
   columnLayout(zone)->addWidget(Kit::label(QStringLiteral("Import your product list"), theme.textTheme.titleLarge, 700,
@@ -231,7 +232,7 @@ QWidget* ExcelImportWizard::selectFileStep() {
   auto divider = [&] {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+    setWidgetStyleSheet(line, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
     return line;
   };
   // The duplicate switch always shows on: each press moves to the next handling.
@@ -334,8 +335,8 @@ QWidget* ExcelImportWizard::previewStep() {
     issues_->setFixedHeight(200);
     issues_->setSpacing(4);
     issues_->setSelectionMode(QAbstractItemView::NoSelection);
-    issues_->setStyleSheet(QStringLiteral("QListView { border: 1px solid %1; border-radius: 8px; }")
-                               .arg(ThemeStyle::cssColor(theme.divider)));
+    setWidgetStyleSheet(issues_, QStringLiteral("QListView { border: 1px solid %1; border-radius: 8px; }")
+                                     .arg(ThemeStyle::cssColor(theme.divider)));
     columnLayout(step)->addWidget(issues_);
   }
 
@@ -360,7 +361,8 @@ QWidget* ExcelImportWizard::finishStep() {
   auto* badge = new QLabel;
   badge->setFixedSize(96, 96);
   badge->setAlignment(Qt::AlignCenter);
-  badge->setStyleSheet(
+  setWidgetStyleSheet(
+      badge,
       QStringLiteral("background: %1; border-radius: 48px;").arg(ThemeStyle::cssColor(withOpacity(colour, 0.1))));
   badge->setPixmap(appIconPixmap(error ? QStringLiteral("circle-x") : QStringLiteral("circle-check"),
                                  ThemeStyle::color(colour), 52));

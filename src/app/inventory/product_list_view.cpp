@@ -4,6 +4,7 @@
 
 #include "app/inventory/product_detail_dialog.h"
 #include "app/inventory/product_list_model.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/navigation/app_router.h"
 #include "core/storage/formatting_providers.h"
 
@@ -24,7 +25,7 @@ ProductListView::ProductListView(const ScreenContext& context, ProductTileMode m
   setMouseTracking(true);
   setCursor(Qt::PointingHandCursor);
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(this, QStringLiteral("QListView { background: transparent; border: none; }"));
   connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) tapRow(index.row());
   });

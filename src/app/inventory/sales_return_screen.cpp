@@ -7,6 +7,7 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/switch_indicator.h"
 #include "app/kit/text_buffer.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {
@@ -55,7 +56,7 @@ void SalesReturnScreen::addAfterRefund(QVBoxLayout* column) {
   line->addWidget(words, 1);
   auto* toggle = new QCheckBox;
   toggle->setObjectName(QStringLiteral("customCostSwitch"));
-  toggle->setStyleSheet(switchIndicatorSheet(theme_));
+  setWidgetStyleSheet(toggle, switchIndicatorSheet(theme_));
   toggle->setCursor(Qt::PointingHandCursor);
   toggle->setChecked(form_.customCost());
   connect(toggle, &QCheckBox::toggled, this, [this](bool on) {

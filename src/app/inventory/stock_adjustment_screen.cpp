@@ -12,6 +12,7 @@
 #include "app/kit/text_buffer.h"
 #include "app/pos/batch_selector_dialog.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {
@@ -221,12 +222,12 @@ void StockAdjustmentScreen::refreshReasons() {
     chip->setObjectName(QStringLiteral("reason") + text(adjustmentReasonLabel(reason)));
     chip->setToolTip(text(adjustmentReasonDescription(reason)));
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(
-        QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 16px; color: %1; background: %2;"
-                       " border: 1px solid %3; }")
-            .arg(ThemeStyle::cssColor(ink),
-                 ThemeStyle::cssColor(chosen ? theme_.colors.primary : theme_.colors.surface),
-                 ThemeStyle::cssColor(chosen ? theme_.colors.primary : withOpacity(theme_.divider, 0.6))));
+    setWidgetStyleSheet(
+        chip, QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 16px; color: %1; background: %2;"
+                             " border: 1px solid %3; }")
+                  .arg(ThemeStyle::cssColor(ink),
+                       ThemeStyle::cssColor(chosen ? theme_.colors.primary : theme_.colors.surface),
+                       ThemeStyle::cssColor(chosen ? theme_.colors.primary : withOpacity(theme_.divider, 0.6))));
     connect(chip, &QPushButton::clicked, this, [this, reason] {
       form_.chooseReason(reason);
       refreshReasons();
@@ -259,11 +260,12 @@ void StockAdjustmentScreen::refreshDate() {
                                  text(form_.dateText()));
   button->setObjectName(QStringLiteral("adjustmentDate"));
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 14px 12px; color: %1; border: 1px "
-                                       "solid %2; border-radius: 12px; background: %3; }")
-                            .arg(ThemeStyle::cssColor(theme_.colors.onSurface),
-                                 ThemeStyle::cssColor(withOpacity(theme_.divider, 0.4)),
-                                 ThemeStyle::cssColor(theme_.colors.surface)));
+  setWidgetStyleSheet(
+      button,
+      QStringLiteral("QPushButton { text-align: left; padding: 14px 12px; color: %1; border: 1px "
+                     "solid %2; border-radius: 12px; background: %3; }")
+          .arg(ThemeStyle::cssColor(theme_.colors.onSurface), ThemeStyle::cssColor(withOpacity(theme_.divider, 0.4)),
+               ThemeStyle::cssColor(theme_.colors.surface)));
   connect(button, &QPushButton::clicked, this, [this] {
     const std::optional<DateTime> chosen = DatePickerUtils::showQuellDatePicker(
         this, container_, form_.firstPickableDate(), form_.adjustmentDate(), form_.lastPickableDate());

@@ -10,6 +10,7 @@
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/text_buffer.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {
@@ -210,10 +211,11 @@ void StockEntryScreen::refreshBatch() {
     button->setObjectName(expiry ? QStringLiteral("expiryDate") : QStringLiteral("manufacturingDate"));
     button->setCursor(Qt::PointingHandCursor);
     const Argb colour = date ? theme_.colors.onSurface : withOpacity(theme_.colors.onSurface, 0.4);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 12px; color: %1; border: 1px solid "
-                                         "%2; border-radius: 12px; background: %3; }")
-                              .arg(ThemeStyle::cssColor(colour), ThemeStyle::cssColor(withOpacity(theme_.divider, 0.4)),
-                                   ThemeStyle::cssColor(theme_.colors.surface)));
+    setWidgetStyleSheet(button,
+                        QStringLiteral("QPushButton { text-align: left; padding: 12px; color: %1; border: 1px solid "
+                                       "%2; border-radius: 12px; background: %3; }")
+                            .arg(ThemeStyle::cssColor(colour), ThemeStyle::cssColor(withOpacity(theme_.divider, 0.4)),
+                                 ThemeStyle::cssColor(theme_.colors.surface)));
     connect(button, &QPushButton::clicked, this, [this, expiry] { pickDate(expiry); });
     box->addWidget(button);
     dates->addLayout(box, 1);

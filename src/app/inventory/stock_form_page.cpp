@@ -21,6 +21,7 @@
 #include "app/kit/text_buffer.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
 
@@ -48,7 +49,7 @@ ToastType toastTypeOf(StockFormToastKind kind) {
 QFrame* stockFormDivider(const ThemeData& theme) {
   auto* line = new QFrame;
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(line, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   return line;
 }
 
@@ -91,11 +92,11 @@ void StockFormPage::applyContext(const ScreenContext& context) {
 
 void StockFormPage::rebuild() {
   checks_.clear();
-  setStyleSheet(
-      QStringLiteral("StockFormPage { background: %1; }").arg(ThemeStyle::cssColor(theme_.scaffoldBackground)));
-  bottomBar_->setStyleSheet(
-      QStringLiteral("#stockFormBottomBar { background: %1; border-top: 1px solid %2; }")
-          .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(theme_.divider)));
+  setWidgetStyleSheet(
+      this, QStringLiteral("StockFormPage { background: %1; }").arg(ThemeStyle::cssColor(theme_.scaffoldBackground)));
+  setWidgetStyleSheet(bottomBar_,
+                      QStringLiteral("#stockFormBottomBar { background: %1; border-top: 1px solid %2; }")
+                          .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(theme_.divider)));
 
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("stockFormBody"));
@@ -344,9 +345,9 @@ QWidget* StockFormPage::productCard(const Product& product, const std::vector<st
   badge->setTextFormat(Qt::PlainText);
   badge->setFixedSize(40, 40);
   badge->setAlignment(Qt::AlignCenter);
-  badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 20px; font-weight: 700;")
-                           .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.primary, 0.12)),
-                                ThemeStyle::cssColor(theme_.colors.primary)));
+  setWidgetStyleSheet(badge, QStringLiteral("background: %1; color: %2; border-radius: 20px; font-weight: 700;")
+                                 .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.primary, 0.12)),
+                                      ThemeStyle::cssColor(theme_.colors.primary)));
   row->addWidget(badge, 0, Qt::AlignTop);
   auto* column = new QVBoxLayout;
   column->setSpacing(4);
@@ -442,19 +443,20 @@ QWidget* StockFormPage::batchCard(const QString& title, const QString& buttonLab
   pick->setObjectName(QStringLiteral("pickBatches"));
   pick->setFlat(true);
   pick->setCursor(Qt::PointingHandCursor);
-  pick->setStyleSheet(
-      QStringLiteral(
-          "QPushButton { color: %1; background: transparent; font-weight: 600; border: none; padding: 6px; }")
-          .arg(ThemeStyle::cssColor(theme_.colors.primary)));
+  setWidgetStyleSheet(
+      pick, QStringLiteral(
+                "QPushButton { color: %1; background: transparent; font-weight: 600; border: none; padding: 6px; }")
+                .arg(ThemeStyle::cssColor(theme_.colors.primary)));
   QObject::connect(pick, &QPushButton::clicked, content, [onPick = std::move(onPick)] { onPick(); });
   header->addWidget(pick);
   column->addLayout(header);
   if (!picksText.isEmpty()) {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("batchPicks"));
-    box->setStyleSheet(QStringLiteral("QFrame#batchPicks { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                           .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.primaryContainer, 0.3)),
-                                ThemeStyle::cssColor(withOpacity(theme_.colors.primary, 0.5))));
+    setWidgetStyleSheet(
+        box, QStringLiteral("QFrame#batchPicks { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                 .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.primaryContainer, 0.3)),
+                      ThemeStyle::cssColor(withOpacity(theme_.colors.primary, 0.5))));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(12, 8, 8, 8);
     line->addWidget(iconLabel(QStringLiteral("circle-check"), theme_.colors.primary, 18));

@@ -22,6 +22,7 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/quell_pagination.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/inventory_providers.h"
 #include "core/screens/pos/shown_failure_text.h"
 #include "core/state/provider_container.h"
@@ -140,7 +141,7 @@ InventoryHistoryScreen::InventoryHistoryScreen(const ScreenContext& context, QWi
   list_->setUniformItemSizes(false);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setResizeMode(QListView::Adjust);
-  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(list_, QStringLiteral("QListView { background: transparent; border: none; }"));
   empty_ = new QWidget;
   for (QWidget* page : {loading_, errorPanel, static_cast<QWidget*>(list_), empty_}) stack_->addWidget(page);
 
@@ -177,7 +178,8 @@ void InventoryHistoryScreen::rebuildChips() {
       button->setIcon(appIcon(icon, ThemeStyle::color(selected ? theme.colors.onPrimary : theme.colors.onSurface)));
       button->setIconSize({16, 16});
     }
-    button->setStyleSheet(
+    setWidgetStyleSheet(
+        button,
         QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 16px; "
                        "padding: 6px 12px; font-weight: %4; }")
             .arg(ThemeStyle::cssColor(selected ? theme.colors.primary : theme.colors.surfaceContainer),
@@ -210,8 +212,8 @@ void InventoryHistoryScreen::rebuildActiveFilters() {
   auto chip = [&](const QString& name, const QString& label, std::function<void()> onDelete) {
     auto* holder = new QFrame;
     holder->setObjectName(name);
-    holder->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 14px; }")
-                              .arg(name, ThemeStyle::cssColor(theme.colors.surfaceContainer)));
+    setWidgetStyleSheet(holder, QStringLiteral("QFrame#%1 { background: %2; border-radius: 14px; }")
+                                    .arg(name, ThemeStyle::cssColor(theme.colors.surfaceContainer)));
     auto* chipRow = new QHBoxLayout(holder);
     chipRow->setContentsMargins(12, 4, 4, 4);
     chipRow->addWidget(Kit::label(label, theme.textTheme.bodySmall, 500, theme.colors.onSurface));

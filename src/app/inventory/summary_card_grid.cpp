@@ -9,6 +9,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/inventory/inventory_home_state.h"
 
 namespace quellix::app {
@@ -28,8 +29,8 @@ QWidget* summaryCardBody(const ThemeData& theme, const SummaryFigure& figure, El
   badge->setFixedSize(32, 32);
   badge->setAlignment(Qt::AlignCenter);
   badge->setPixmap(appIconPixmap(figure.iconName, ThemeStyle::color(figure.colour), 16));
-  badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;")
-                           .arg(ThemeStyle::cssColor(withOpacity(figure.colour, 0.10))));
+  setWidgetStyleSheet(badge, QStringLiteral("background: %1; border-radius: 16px;")
+                                 .arg(ThemeStyle::cssColor(withOpacity(figure.colour, 0.10))));
   top->addWidget(badge, 0, Qt::AlignTop);
   column->addLayout(top);
   column->addStretch(1);

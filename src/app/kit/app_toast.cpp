@@ -8,6 +8,7 @@
 
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -29,8 +30,8 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
     : QFrame(parent), type_(request.type), colors_(ToastColors::of(theme, request.type)) {
   setObjectName(QStringLiteral("appToast"));
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("QFrame#appToast { background: %1; border-radius: 12px; }")
-                    .arg(ThemeStyle::cssColor(colors_.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#appToast { background: %1; border-radius: 12px; }")
+                                .arg(ThemeStyle::cssColor(colors_.surface)));
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(16);
   shadow->setOffset(0, 4);
@@ -45,17 +46,17 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
   badge->setObjectName(QStringLiteral("toastBadge"));
   badge->setFixedSize(24, 24);
   badge->setAlignment(Qt::AlignCenter);
-  badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px;"
-                                      " font-size: 14px; font-weight: 700; }")
-                           .arg(ThemeStyle::cssColor(colors_.accent), ThemeStyle::cssColor(colors_.badgeIcon)));
+  setWidgetStyleSheet(badge, QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px;"
+                                            " font-size: 14px; font-weight: 700; }")
+                                 .arg(ThemeStyle::cssColor(colors_.accent), ThemeStyle::cssColor(colors_.badgeIcon)));
   row->addWidget(badge, 0, Qt::AlignVCenter);
 
   message_ = new WrappingLabel(QString::fromStdString(request.message));
   message_->setTextFormat(Qt::PlainText);
   // Toasts carry outside text (backend errors, names people typed): never read it as markup.
   message_->setTextFormat(Qt::PlainText);
-  message_->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 500; }")
-                              .arg(ThemeStyle::cssColor(colors_.message)));
+  setWidgetStyleSheet(message_, QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 500; }")
+                                    .arg(ThemeStyle::cssColor(colors_.message)));
   row->addWidget(message_, 1);
 
   if (request.hasAction()) {
@@ -63,9 +64,9 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
     action_->setObjectName(QStringLiteral("toastAction"));
     action_->setFlat(true);
     action_->setCursor(Qt::PointingHandCursor);
-    action_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: 700;"
-                                          " border: none; padding: 4px 8px; }")
-                               .arg(ThemeStyle::cssColor(colors_.message)));
+    setWidgetStyleSheet(action_, QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: 700;"
+                                                " border: none; padding: 4px 8px; }")
+                                     .arg(ThemeStyle::cssColor(colors_.message)));
     connect(action_, &QPushButton::clicked, this, &AppToast::actionPressed);
     row->addWidget(action_, 0, Qt::AlignVCenter);
   }
@@ -74,9 +75,9 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
   close_->setObjectName(QStringLiteral("toastClose"));
   close_->setText(QStringLiteral("\u2715"));
   close_->setCursor(Qt::PointingHandCursor);
-  close_->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
-                                       " font-size: 18px; padding: 4px; }")
-                            .arg(ThemeStyle::cssColor(colors_.closeIcon)));
+  setWidgetStyleSheet(close_, QStringLiteral("QToolButton { color: %1; background: transparent; border: none;"
+                                             " font-size: 18px; padding: 4px; }")
+                                  .arg(ThemeStyle::cssColor(colors_.closeIcon)));
   connect(close_, &QToolButton::clicked, this, &AppToast::closePressed);
   row->addWidget(close_, 0, Qt::AlignVCenter);
 }

@@ -4,6 +4,7 @@
 
 #include "app/kit/kit_spinner.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -35,8 +36,8 @@ CustomButton::CustomButton(const ThemeData& theme, const QString& label, Options
                   .arg(content, dimmedContent);
       break;
   }
-  setStyleSheet(sheet + QStringLiteral(" QPushButton { border-radius: 12px; padding: 16px 24px;"
-                                       " font-size: 16px; font-weight: 600; }"));
+  setWidgetStyleSheet(this, sheet + QStringLiteral(" QPushButton { border-radius: 12px; padding: 16px 24px;"
+                                                   " font-size: 16px; font-weight: 600; }"));
   setIconSize({20, 20});
   setCursor(Qt::PointingHandCursor);
 

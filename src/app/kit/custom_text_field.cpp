@@ -9,6 +9,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -27,9 +28,9 @@ CustomTextField::CustomTextField(const ThemeData& theme, Options options, QWidge
 
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("textFieldBox"));
-  box->setStyleSheet(QStringLiteral("QFrame#textFieldBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                         .arg(ThemeStyle::cssColor(theme.colors.surface),
-                              ThemeStyle::cssColor(withOpacity(theme.divider, 0.2))));
+  setWidgetStyleSheet(
+      box, QStringLiteral("QFrame#textFieldBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+               .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(withOpacity(theme.divider, 0.2))));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -39,8 +40,8 @@ CustomTextField::CustomTextField(const ThemeData& theme, Options options, QWidge
   input_->setFont(ThemeStyle::font(theme.textTheme.bodyLarge));
   const int vertical = options_.dense ? 8 : 14;
   // The box draws the general border; the input keeps the focused and error borders of the input theme.
-  input_->setStyleSheet(
-      QStringLiteral("QLineEdit { border-color: transparent; padding: %1px 16px; }").arg(vertical));
+  setWidgetStyleSheet(input_,
+                      QStringLiteral("QLineEdit { border-color: transparent; padding: %1px 16px; }").arg(vertical));
   QPalette palette = input_->palette();
   palette.setColor(QPalette::PlaceholderText, ThemeStyle::color(withOpacity(theme.colors.onSurface, 0.4)));
   input_->setPalette(palette);

@@ -2,6 +2,7 @@
 
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -10,7 +11,7 @@ void applyKitText(QLabel* label, const TextStyle& style, std::optional<int> weig
   if (weight) font.setWeight(static_cast<QFont::Weight>(*weight));
   label->setFont(font);
   // The application style sheet colours every QLabel; a sheet on the label itself wins over it.
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
+  setWidgetStyleSheet(label, QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
 }
 
 QLabel* centredPanelMessage(const ThemeData& theme, const QString& message) {

@@ -13,6 +13,7 @@
 #include "app/kit/tap_frame.h"
 #include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/dashboard_providers.h"
 #include "core/accounting/journal_providers.h"
 #include "core/accounting/reports_providers.h"
@@ -73,7 +74,7 @@ QString LedgerEntryForm::outlineSheet(const ThemeData& theme) {
 QFrame* LedgerEntryForm::dateBox() {
   auto* box = new TapFrame([this] { pickDate(); });
   box->setObjectName(texts_.dateBoxName);
-  box->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(texts_.dateBoxName, outlineSheet(theme_)));
+  setWidgetStyleSheet(box, QStringLiteral("QFrame#%1 { %2 }").arg(texts_.dateBoxName, outlineSheet(theme_)));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(8, 6, 8, 6);
   auto* calendar = new QLabel;

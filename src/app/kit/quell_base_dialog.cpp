@@ -10,6 +10,7 @@
 #include "app/kit/quell_dialog_metrics.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -21,8 +22,8 @@ QuellBaseDialog::QuellBaseDialog(const QString& title, QWidget* content, const s
   // Dialogs built on this frame name themselves; the sheet finds the frame by a property instead,
   // which no framed content carries.
   setProperty("quellDialogFrame", true);
-  setStyleSheet(QStringLiteral("QFrame[quellDialogFrame=\"true\"] { background: %1; border-radius: 12px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame[quellDialogFrame=\"true\"] { background: %1; border-radius: 12px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
@@ -36,7 +37,8 @@ QuellBaseDialog::QuellBaseDialog(const QString& title, QWidget* content, const s
   // The content at its full height while the window has room; it scrolls only beyond that.
   auto* scroll = new ContentScrollArea;
   scroll->setObjectName(QStringLiteral("quellBaseDialogScroll"));
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(scroll,
+                      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   if (content) scroll->setContent(content);
   scroll_ = scroll;
   column->addWidget(scroll_, 1);
@@ -78,7 +80,7 @@ void QuellBaseDialog::styleText(QLabel* label, const TextStyle& style, int weigh
   font.setWeight(static_cast<QFont::Weight>(weight));
   label->setFont(font);
   // A sheet on the label itself wins over the application's colour for every QLabel.
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
+  setWidgetStyleSheet(label, QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
 }
 
 void QuellBaseDialog::fitTo(int windowWidth) { setFixedWidth(QuellDialogMetrics::baseWidth(windowWidth)); }

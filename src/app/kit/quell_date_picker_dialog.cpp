@@ -11,6 +11,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 namespace {
@@ -36,9 +37,9 @@ QPushButton* actionButton(const QString& label, Argb colour, const QString& name
   button->setObjectName(name);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                       " padding: 8px 16px; font-weight: 700; }")
-                            .arg(ThemeStyle::cssColor(colour)));
+  setWidgetStyleSheet(button, QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                             " padding: 8px 16px; font-weight: 700; }")
+                                  .arg(ThemeStyle::cssColor(colour)));
   return button;
 }
 
@@ -50,8 +51,8 @@ QuellDatePickerDialog::QuellDatePickerDialog(const ThemeData& theme, const DayPi
   const PickerColours colours = coloursOf(theme);
   setObjectName(QStringLiteral("datePicker"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("QFrame#datePicker { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#datePicker { background: %1; border-radius: 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setColor(QColor(0, 0, 0, 60));
   shadow->setBlurRadius(12);
@@ -66,9 +67,9 @@ QuellDatePickerDialog::QuellDatePickerDialog(const ThemeData& theme, const DayPi
   auto* header = new QFrame;
   header->setObjectName(QStringLiteral("datePickerHeader"));
   header->setAttribute(Qt::WA_StyledBackground);
-  header->setStyleSheet(QStringLiteral("QFrame#datePickerHeader { background: %1; border-top-left-radius: 16px;"
-                                       " border-top-right-radius: 16px; }")
-                            .arg(ThemeStyle::cssColor(colours.headerFill)));
+  setWidgetStyleSheet(header, QStringLiteral("QFrame#datePickerHeader { background: %1; border-top-left-radius: 16px;"
+                                             " border-top-right-radius: 16px; }")
+                                  .arg(ThemeStyle::cssColor(colours.headerFill)));
   auto* headerColumn = new QVBoxLayout(header);
   headerColumn->setContentsMargins(24, 16, 24, 16);
   help_ = new QLabel(QString::fromStdString(request.helpText));
@@ -179,9 +180,10 @@ void QuellDatePickerDialog::refresh() {
       text = accent;
       border = QStringLiteral("1px solid ") + accent;
     }
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: 20px;"
-                                         " font-size: 14px; padding: 0; }")
-                              .arg(fill, text, border));
+    setWidgetStyleSheet(button,
+                        QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: 20px;"
+                                       " font-size: 14px; padding: 0; }")
+                            .arg(fill, text, border));
     connect(button, &QPushButton::clicked, this, [this, day = cell.dayNumber] {
       state_.select(day);
       refresh();

@@ -6,6 +6,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -20,10 +21,10 @@ QuellDateRangePickerButton::QuellDateRangePickerButton(const ThemeData& theme, O
   button_->setCursor(Qt::PointingHandCursor);
   button_->setIcon(appIcon(QStringLiteral("calendar"), ThemeStyle::color(theme.colors.primary)));
   button_->setIconSize(QSize(14, 14));
-  button_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                        " border-radius: 12px; padding: 6px 12px; font-size: 11px; font-weight: 500; }")
-                             .arg(ThemeStyle::cssColor(theme.colors.onSurface),
-                                  ThemeStyle::cssColor(withOpacity(outline, 0.5))));
+  setWidgetStyleSheet(
+      button_, QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                              " border-radius: 12px; padding: 6px 12px; font-size: 11px; font-weight: 500; }")
+                   .arg(ThemeStyle::cssColor(theme.colors.onSurface), ThemeStyle::cssColor(withOpacity(outline, 0.5))));
   if (options.onPressed) connect(button_, &QPushButton::clicked, this, options.onPressed);
   row->addWidget(button_);
 
@@ -35,9 +36,9 @@ QuellDateRangePickerButton::QuellDateRangePickerButton(const ThemeData& theme, O
     reset_->setAutoRaise(true);
     reset_->setIcon(appIcon(QStringLiteral("rotate-ccw"), ThemeStyle::color(withOpacity(theme.colors.primary, 0.7))));
     reset_->setIconSize(QSize(18, 18));
-    reset_->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 4px; }"
-                                         " QToolButton:hover { background: %1; }")
-                              .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
+    setWidgetStyleSheet(reset_, QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 4px; }"
+                                               " QToolButton:hover { background: %1; }")
+                                    .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
     if (options.onReset) connect(reset_, &QToolButton::clicked, this, options.onReset);
     row->addWidget(reset_);
   }

@@ -17,6 +17,7 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -28,9 +29,10 @@ QPushButton* filledButton(const QString& label, Argb fill, Argb content, const Q
   button->setObjectName(name);
   button->setCursor(Qt::PointingHandCursor);
   button->setProperty("fill", QVariant::fromValue(static_cast<uint>(fill)));
-  button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
-                                       " padding: 16px 24px; font-size: 16px; font-weight: 600; }")
-                            .arg(ThemeStyle::cssColor(fill), ThemeStyle::cssColor(content)));
+  setWidgetStyleSheet(button,
+                      QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px;"
+                                     " padding: 16px 24px; font-size: 16px; font-weight: 600; }")
+                          .arg(ThemeStyle::cssColor(fill), ThemeStyle::cssColor(content)));
   return button;
 }
 
@@ -39,10 +41,10 @@ QPushButton* textButton(const QString& label, Argb content, const QString& name)
   button->setObjectName(name);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                       " border-radius: 12px; padding: 16px 24px; font-size: 16px;"
-                                       " font-weight: 600; }")
-                            .arg(ThemeStyle::cssColor(content)));
+  setWidgetStyleSheet(button, QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                             " border-radius: 12px; padding: 16px 24px; font-size: 16px;"
+                                             " font-weight: 600; }")
+                                  .arg(ThemeStyle::cssColor(content)));
   return button;
 }
 
@@ -54,8 +56,8 @@ QFrame* alertBox(const ThemeData& theme, const QString& title, const QString& me
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("quellAlertDialog"));
   box->setAttribute(Qt::WA_StyledBackground, true);
-  box->setStyleSheet(QStringLiteral("QFrame#quellAlertDialog { background: %1; border-radius: 12px; }")
-                         .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(box, QStringLiteral("QFrame#quellAlertDialog { background: %1; border-radius: 12px; }")
+                               .arg(ThemeStyle::cssColor(theme.colors.surface)));
   box->setMinimumWidth(QuellDialogMetrics::alertMinWidth());
   box->setMaximumWidth(QuellDialogMetrics::alertMaxWidth(windowWidth));
   auto* column = new QVBoxLayout(box);
@@ -132,8 +134,8 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("quellSelectionDialog"));
   box->setAttribute(Qt::WA_StyledBackground, true);
-  box->setStyleSheet(QStringLiteral("QFrame#quellSelectionDialog { background: %1; border-radius: 28px; }")
-                         .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(box, QStringLiteral("QFrame#quellSelectionDialog { background: %1; border-radius: 28px; }")
+                               .arg(ThemeStyle::cssColor(theme.colors.surface)));
   box->setMaximumWidth(QuellDialogMetrics::selectionMaxWidth() + 48);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(24, 24, 24, 24);
@@ -160,12 +162,13 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(48);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 12px;"
-                                         " padding: 0px; text-align: left; }"
-                                         " QPushButton:hover { background: %1; }"
-                                         " QPushButton:pressed { background: %2; }")
-                              .arg(ThemeStyle::cssColor(withOpacity(onSurface, 0.08)),
-                                   ThemeStyle::cssColor(withOpacity(onSurface, 0.12))));
+    setWidgetStyleSheet(button,
+                        QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 12px;"
+                                       " padding: 0px; text-align: left; }"
+                                       " QPushButton:hover { background: %1; }"
+                                       " QPushButton:pressed { background: %2; }")
+                            .arg(ThemeStyle::cssColor(withOpacity(onSurface, 0.08)),
+                                 ThemeStyle::cssColor(withOpacity(onSurface, 0.12))));
     auto* line = new QHBoxLayout(button);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(12);
@@ -190,8 +193,9 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
     if (row.selected) {
       auto* check = new QLabel(QStringLiteral("\u2713"));
       check->setObjectName(QStringLiteral("selectionCheck"));
-      check->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; background: transparent;")
-                               .arg(ThemeStyle::cssColor(onSurface)));
+      setWidgetStyleSheet(
+          check,
+          QStringLiteral("color: %1; font-size: 18px; background: transparent;").arg(ThemeStyle::cssColor(onSurface)));
       check->setAttribute(Qt::WA_TransparentForMouseEvents);
       line->addWidget(check);
     }
@@ -206,7 +210,8 @@ QuellDialogOverlay* QuellDialog::selectionOfRows(QWidget* context, const QString
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(scroll,
+                      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   scroll->setWidget(list);
   // Only the height the rows need, up to what the window leaves beside the title and padding.
   const int available = std::max(48, window->height() - 48 - 48 - titleLabel->sizeHint().height() - 24 - 48);

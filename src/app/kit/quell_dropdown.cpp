@@ -11,6 +11,7 @@
 #include "app/kit/eliding_label.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 namespace {
@@ -84,10 +85,10 @@ QString QuellDropdown::shownLabel() const { return valueLabel_->fullText(); }
 
 void QuellDropdown::restyleBox() {
   const bool open = isOpen();
-  box_->setStyleSheet(QStringLiteral("QFrame#dropdownBox { background: %1; border: %2px solid %3; border-radius: 12px; }")
-                          .arg(ThemeStyle::cssColor(theme_.colors.surface), open ? QStringLiteral("1.5")
-                                                                                 : QStringLiteral("1"),
-                               ThemeStyle::cssColor(open ? theme_.colors.primary : theme_.divider)));
+  setWidgetStyleSheet(
+      box_, QStringLiteral("QFrame#dropdownBox { background: %1; border: %2px solid %3; border-radius: 12px; }")
+                .arg(ThemeStyle::cssColor(theme_.colors.surface), open ? QStringLiteral("1.5") : QStringLiteral("1"),
+                     ThemeStyle::cssColor(open ? theme_.colors.primary : theme_.divider)));
   // The theme's chevron, pointing up while the list is open.
   arrow_->setPixmap(appIconPixmap(open ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"),
                                   ThemeStyle::color(theme_.colors.onSurface), 20));
@@ -115,10 +116,12 @@ void QuellDropdown::open() {
                                 0.2);
   // A row's padding reaches its sides only when the row's border is named too; the style sheet
   // then paints the rows itself, so the current value's row is tinted as the selected one.
-  list_->setStyleSheet(
-      QStringLiteral("QListWidget#dropdownList { background: %1; border: 1px solid %2; border-radius: 12px;"
-                     " padding: 4px 0; } QListWidget#dropdownList::item { padding: 12px 16px; border: none; color: %3; }"
-                     " QListWidget#dropdownList::item:selected { background: %4; color: %5; }")
+  setWidgetStyleSheet(
+      list_,
+      QStringLiteral(
+          "QListWidget#dropdownList { background: %1; border: 1px solid %2; border-radius: 12px;"
+          " padding: 4px 0; } QListWidget#dropdownList::item { padding: 12px 16px; border: none; color: %3; }"
+          " QListWidget#dropdownList::item:selected { background: %4; color: %5; }")
           .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(withOpacity(theme_.divider, 0.1)),
                ThemeStyle::cssColor(theme_.colors.onSurface), ThemeStyle::cssColor(tint),
                ThemeStyle::cssColor(theme_.colors.primary)));

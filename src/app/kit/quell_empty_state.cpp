@@ -9,6 +9,7 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 namespace {
@@ -51,9 +52,9 @@ QuellEmptyState::QuellEmptyState(const ThemeData& theme, const QString& title, c
     const int diameter = contentSize * 2;
     badge_->setFixedSize(diameter, diameter);
     const Argb fill = theme.colors.primaryContainer != 0 ? theme.colors.primaryContainer : theme.colors.primary;
-    badge_->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                              .arg(ThemeStyle::cssColor(withOpacity(fill, 0.3)))
-                              .arg(diameter / 2));
+    setWidgetStyleSheet(badge_, QStringLiteral("background: %1; border-radius: %2px;")
+                                    .arg(ThemeStyle::cssColor(withOpacity(fill, 0.3)))
+                                    .arg(diameter / 2));
     layout->addWidget(badge_, 0, Qt::AlignHCenter);
     layout->addSpacing(card ? 32 : 16);
   }
@@ -94,7 +95,8 @@ QuellEmptyState::QuellEmptyState(const ThemeData& theme, const QString& title, c
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    setWidgetStyleSheet(scroll,
+                        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(scrolled);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

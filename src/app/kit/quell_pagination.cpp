@@ -11,6 +11,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/shell/page_numbers.h"
 
 namespace quellix::app {
@@ -26,9 +27,9 @@ QPushButton* pageButtonFor(const ThemeData& theme, int page, bool current) {
   const QString fill = current ? ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.10)) : QStringLiteral("transparent");
   const QString border = current ? QStringLiteral("1px solid ") + ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.50))
                                  : QStringLiteral("none");
-  button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: 18px;"
-                                       " font-size: 13px; font-weight: %4; padding: 0; }")
-                            .arg(fill, text, border, current ? QStringLiteral("700") : QStringLiteral("400")));
+  setWidgetStyleSheet(button, QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: 18px;"
+                                             " font-size: 13px; font-weight: %4; padding: 0; }")
+                                  .arg(fill, text, border, current ? QStringLiteral("700") : QStringLiteral("400")));
   return button;
 }
 
@@ -134,7 +135,7 @@ void QuellPagination::rebuild() {
     if (slot.isEllipsis()) {
       auto* dots = new QLabel(QStringLiteral("..."));
       dots->setContentsMargins(4, 0, 4, 0);
-      dots->setStyleSheet(QStringLiteral("QLabel { color: grey; }"));
+      setWidgetStyleSheet(dots, QStringLiteral("QLabel { color: grey; }"));
       widget = dots;
     } else {
       auto* button = pageButtonFor(theme_, slot.page, slot.page == current);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 namespace {
@@ -19,10 +20,11 @@ class PopupEntry : public QFrame {
     setAttribute(Qt::WA_Hover);
     QFont font = ThemeStyle::font(theme.textTheme.labelLarge);
     setFont(font);
-    setStyleSheet(QStringLiteral("QFrame#popupEntry { border-radius: 8px; background: transparent; color: %1; }"
-                                 " QFrame#popupEntry:hover { background: %2; }")
-                      .arg(ThemeStyle::cssColor(theme.colors.onSurface),
-                           ThemeStyle::cssColor(withOpacity(theme.colors.onSurface, 0.08))));
+    setWidgetStyleSheet(this,
+                        QStringLiteral("QFrame#popupEntry { border-radius: 8px; background: transparent; color: %1; }"
+                                       " QFrame#popupEntry:hover { background: %2; }")
+                            .arg(ThemeStyle::cssColor(theme.colors.onSurface),
+                                 ThemeStyle::cssColor(withOpacity(theme.colors.onSurface, 0.08))));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     if (content) row->addWidget(content, 1, Qt::AlignVCenter);

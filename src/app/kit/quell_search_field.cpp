@@ -5,6 +5,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -18,16 +19,16 @@ QuellSearchField::QuellSearchField(const ThemeData& theme, const QString& hint,
   input_->setPlaceholderText(hint);
   input_->addAction(appIcon(QStringLiteral("search"), ThemeStyle::color(theme.colors.onSurfaceVariant)),
                     QLineEdit::LeadingPosition);
-  input_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px;"
-                                       " padding: 12px 16px; } QLineEdit:focus { border: 1.5px solid %3; }")
-                            .arg(ThemeStyle::cssColor(theme.colors.surface),
-                                 ThemeStyle::cssColor(withOpacity(theme.divider, 0.3)),
-                                 ThemeStyle::cssColor(theme.colors.primary)));
+  setWidgetStyleSheet(input_, QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px;"
+                                             " padding: 12px 16px; } QLineEdit:focus { border: 1.5px solid %3; }")
+                                  .arg(ThemeStyle::cssColor(theme.colors.surface),
+                                       ThemeStyle::cssColor(withOpacity(theme.divider, 0.3)),
+                                       ThemeStyle::cssColor(theme.colors.primary)));
   row->addWidget(input_);
   clear_ = new QToolButton(input_);
   clear_->setObjectName(QStringLiteral("searchClear"));
   clear_->setAutoRaise(true);
-  clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+  setWidgetStyleSheet(clear_, QStringLiteral("QToolButton { border: none; background: transparent; }"));
   clear_->setCursor(Qt::PointingHandCursor);
   clear_->setFocusPolicy(Qt::NoFocus);
   crossColour_ = ThemeStyle::color(theme.colors.onSurfaceVariant);

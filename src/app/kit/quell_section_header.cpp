@@ -6,6 +6,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/section_header_style.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -41,8 +42,8 @@ QuellSectionHeader::QuellSectionHeader(const ThemeData& theme, const QString& ti
     divider_ = new QWidget;
     divider_->setFixedHeight(1);
     divider_->setAttribute(Qt::WA_StyledBackground, true);
-    divider_->setStyleSheet(
-        QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(style.colour, 0.5))));
+    setWidgetStyleSheet(divider_,
+                        QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(style.colour, 0.5))));
     column->addWidget(divider_);
   }
 }

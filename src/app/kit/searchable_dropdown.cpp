@@ -11,6 +11,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -22,18 +23,20 @@ SearchableDropdown::SearchableDropdown(const ThemeData& theme, Options options, 
   // The prefix, the text and the arrow share one outlined box, as a plain text field draws it.
   box_ = new QFrame;
   box_->setObjectName(QStringLiteral("searchableBox"));
-  box_->setStyleSheet(QStringLiteral("QFrame#searchableBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                     "QFrame#searchableBox[focused=\"true\"] { border: 1.5px solid %3; }"
-                                     "QFrame#searchableBox[error=\"true\"] { border: 1px solid %4; }")
-                          .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider),
-                               ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.error)));
+  setWidgetStyleSheet(
+      box_, QStringLiteral("QFrame#searchableBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                           "QFrame#searchableBox[focused=\"true\"] { border: 1.5px solid %3; }"
+                           "QFrame#searchableBox[error=\"true\"] { border: 1px solid %4; }")
+                .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider),
+                     ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.error)));
   auto* row = new QHBoxLayout(box_);
   row->setContentsMargins(args_.prefix ? 12 : 0, 0, 12, 0);
   row->setSpacing(0);
   if (args_.prefix) row->addWidget(args_.prefix);
   input_ = new QLineEdit;
   input_->setPlaceholderText(args_.hint);
-  input_->setStyleSheet(QStringLiteral("QLineEdit { padding: 16px 12px; border: none; background: transparent; }"));
+  setWidgetStyleSheet(input_,
+                      QStringLiteral("QLineEdit { padding: 16px 12px; border: none; background: transparent; }"));
   input_->installEventFilter(this);
   row->addWidget(input_, 1);
 
@@ -160,10 +163,10 @@ void SearchableDropdown::refreshOptions() {
     options_ = new QListWidget(window());
     options_->setObjectName(QStringLiteral("searchableOptions"));
     options_->setFocusPolicy(Qt::NoFocus);
-    options_->setStyleSheet(QStringLiteral("QListWidget#searchableOptions { background: %1; border: 1px solid %2;"
-                                           " border-radius: 8px; }")
-                                .arg(ThemeStyle::cssColor(theme_.colors.surface),
-                                     ThemeStyle::cssColor(theme_.colors.outline.value_or(theme_.divider))));
+    setWidgetStyleSheet(options_, QStringLiteral("QListWidget#searchableOptions { background: %1; border: 1px solid %2;"
+                                                 " border-radius: 8px; }")
+                                      .arg(ThemeStyle::cssColor(theme_.colors.surface),
+                                           ThemeStyle::cssColor(theme_.colors.outline.value_or(theme_.divider))));
     auto* shadow = new QGraphicsDropShadowEffect(options_);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 2);
@@ -185,9 +188,12 @@ void SearchableDropdown::refreshOptions() {
   options_->setCurrentRow(0);
   QWidget* top = window();
   const QPoint anchor = box_->mapTo(top, QPoint(0, box_->height()));
+  // The list is at most 250 px high: the rows past that height need no measuring (each is a text
+  // layout, and a key can bring fifty of them).
+  constexpr int kMaxHeight = 250;
   int rowsHeight = 4;
-  for (int r = 0; r < options_->count(); ++r) rowsHeight += options_->sizeHintForRow(r);
-  options_->setGeometry(anchor.x(), anchor.y(), box_->width(), std::min(250, rowsHeight));
+  for (int r = 0; r < options_->count() && rowsHeight < kMaxHeight; ++r) rowsHeight += options_->sizeHintForRow(r);
+  options_->setGeometry(anchor.x(), anchor.y(), box_->width(), std::min(kMaxHeight, rowsHeight));
   options_->show();
   options_->raise();
 }

@@ -1,4 +1,5 @@
 #include "app/kit/segmented_tab_bar.h"
+#include "app/theme/widget_style_sheet.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QEvent>
@@ -27,8 +28,9 @@ SegmentedTabBar::SegmentedTabBar(const ThemeData& theme, const QStringList& labe
     : QFrame(parent), dark_(theme.isDark()), controller_(controller) {
   setObjectName(QStringLiteral("segmentedTabBar"));
   const TabColours colours = coloursFor(dark_);
-  setStyleSheet(QStringLiteral("QFrame#segmentedTabBar { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                    .arg(colours.track, colours.trackBorder));
+  setWidgetStyleSheet(
+      this, QStringLiteral("QFrame#segmentedTabBar { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                .arg(colours.track, colours.trackBorder));
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(4, 4, 4, 4);
   auto* scroll = new QScrollArea;
@@ -36,7 +38,8 @@ SegmentedTabBar::SegmentedTabBar(const ThemeData& theme, const QStringList& labe
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(scroll,
+                      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +49,8 @@ SegmentedTabBar::SegmentedTabBar(const ThemeData& theme, const QStringList& labe
   plate_->setObjectName(QStringLiteral("segmentPlate"));
   plate_->setAttribute(Qt::WA_StyledBackground);
   plate_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  plate_->setStyleSheet(QStringLiteral("QWidget#segmentPlate { background: %1; border-radius: 12px; }").arg(colours.raised));
+  setWidgetStyleSheet(
+      plate_, QStringLiteral("QWidget#segmentPlate { background: %1; border-radius: 12px; }").arg(colours.raised));
   // Only the light theme's raised segment casts its faint shadow.
   if (!dark_) {
     auto* shadow = new QGraphicsDropShadowEffect(plate_);
@@ -89,10 +93,11 @@ void SegmentedTabBar::follow(int index) {
     const bool selected = static_cast<int>(i) == index;
     QPushButton* segment = segments_[i];
     segment->setProperty("selected", selected);
-    segment->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 12px;"
-                       " padding: 10px 20px; font-size: 14px; font-weight: %2; }")
-            .arg(selected ? colours.selectedText : colours.text, selected ? QStringLiteral("700") : QStringLiteral("500")));
+    setWidgetStyleSheet(
+        segment, QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 12px;"
+                                " padding: 10px 20px; font-size: 14px; font-weight: %2; }")
+                     .arg(selected ? colours.selectedText : colours.text,
+                          selected ? QStringLiteral("700") : QStringLiteral("500")));
   }
   if (index < 0 || index >= static_cast<int>(segments_.size())) {
     plate_->hide();

@@ -11,6 +11,7 @@
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/quell_pagination.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -46,7 +47,7 @@ TransactionListPage::TransactionListPage(const ThemeData& theme, QAbstractItemMo
     listView_ = new QuellCard(theme, list_, cardOptions);
   } else {
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    setWidgetStyleSheet(list_, QStringLiteral("QListView { background: transparent; border: none; }"));
     listView_ = list_;
   }
   for (QWidget* view : {loading_, error_, empty_, listView_}) stack_->addWidget(view);
@@ -100,8 +101,8 @@ void TransactionListPage::popUpVoidMenu(const QString& menuName, const QString& 
   QAction* voidAction =
       menu->addAction(appIcon(QStringLiteral("circle-x"), ThemeStyle::color(theme_.colors.error)), actionText);
   voidAction->setData(QStringLiteral("void"));
-  menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
-                          .arg(ThemeStyle::cssColor(theme_.colors.error)));
+  setWidgetStyleSheet(menu, QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
+                                .arg(ThemeStyle::cssColor(theme_.colors.error)));
   connect(voidAction, &QAction::triggered, this, std::move(onVoid));
   menu->popup(list_->viewport()->mapToGlobal(more.bottomLeft()));
 }

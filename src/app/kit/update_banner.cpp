@@ -14,6 +14,7 @@
 #include "app/kit/eliding_label.h"
 #include "app/kit/show_app_toast.h"
 #include "app/kit/update_dialog.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -36,16 +37,16 @@ UpdateBanner::UpdateBanner(const ThemeData&, AppUpdateInfo info, UpdatePrompt::O
   icon->setFixedSize(40, 40);
   icon->setAlignment(Qt::AlignCenter);
   icon->setPixmap(appIconPixmap(QStringLiteral("download"), Qt::white, 20));
-  icon->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 51); border-radius: 20px; }"));
+  setWidgetStyleSheet(icon, QStringLiteral("QLabel { background: rgba(255, 255, 255, 51); border-radius: 20px; }"));
   row->addWidget(icon);
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   title_ = new QLabel(QString::fromStdString(prompt_.title()));
   title_->setTextFormat(Qt::PlainText);
-  title_->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 14px; font-weight: 700; }"));
+  setWidgetStyleSheet(title_, QStringLiteral("QLabel { color: white; font-size: 14px; font-weight: 700; }"));
   auto* subtitle = new ElidingLabel(QStringLiteral("Tap here to download the latest version of Quellix Ledger."));
-  subtitle->setStyleSheet(QStringLiteral("QLabel { color: rgba(255, 255, 255, 204); font-size: 12px; }"));
+  setWidgetStyleSheet(subtitle, QStringLiteral("QLabel { color: rgba(255, 255, 255, 204); font-size: 12px; }"));
   texts->addWidget(title_);
   texts->addWidget(subtitle);
   row->addLayout(texts, 1);

@@ -14,6 +14,7 @@
 #include "app/kit/wrapping_label.h"
 #include "app/platform/desktop_browser.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 namespace {
@@ -40,8 +41,8 @@ UpdateDialog::UpdateDialog(const ThemeData& theme, AppUpdateInfo info, UpdatePro
     : QFrame(parent), prompt_(std::move(info)), openUrl_(openUrl ? std::move(openUrl) : browserOpener()) {
   setObjectName(QStringLiteral("updateDialog"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("QFrame#updateDialog { background: %1; border-radius: 20px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#updateDialog { background: %1; border-radius: 20px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   setFixedWidth(400);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
@@ -51,8 +52,8 @@ UpdateDialog::UpdateDialog(const ThemeData& theme, AppUpdateInfo info, UpdatePro
   badge->setFixedSize(80, 80);
   badge->setAlignment(Qt::AlignCenter);
   badge->setPixmap(appIconPixmap(QStringLiteral("download"), ThemeStyle::color(kBrandBlue), 48));
-  badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 40px; }")
-                           .arg(ThemeStyle::cssColor(withOpacity(kBrandBlue, 0.10))));
+  setWidgetStyleSheet(badge, QStringLiteral("QLabel { background: %1; border-radius: 40px; }")
+                                 .arg(ThemeStyle::cssColor(withOpacity(kBrandBlue, 0.10))));
   column->addWidget(badge, 0, Qt::AlignHCenter);
 
   title_ = plainLabel(QString::fromStdString(prompt_.title()));
@@ -70,8 +71,8 @@ UpdateDialog::UpdateDialog(const ThemeData& theme, AppUpdateInfo info, UpdatePro
   if (prompt_.showsReleaseNotes()) {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("updateNotes"));
-    box->setStyleSheet(QStringLiteral("QFrame#updateNotes { border: 1px solid %1; border-radius: 12px; }")
-                           .arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
+    setWidgetStyleSheet(box, QStringLiteral("QFrame#updateNotes { border: 1px solid %1; border-radius: 12px; }")
+                                 .arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
     auto* notes = new QVBoxLayout(box);
     notes->setContentsMargins(12, 12, 12, 12);
     auto* heading = plainLabel(QStringLiteral("What's New:"));

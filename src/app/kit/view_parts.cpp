@@ -11,6 +11,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/pos/shown_failure_text.h"
 
 namespace quellix::app {
@@ -143,9 +144,10 @@ QPushButton* ViewParts::floatingButton(const ThemeData& theme, const QString& la
   button->setCursor(Qt::PointingHandCursor);
   button->setIcon(appIcon(QStringLiteral("plus"), ThemeStyle::color(theme.colors.onPrimary)));
   button->setIconSize({20, 20});
-  button->setStyleSheet(QStringLiteral("QPushButton#floatingAction { background: %1; color: %2; border: none;"
-                                       " border-radius: 16px; padding: 14px 20px; font-size: 15px; font-weight: 600; }")
-                            .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.onPrimary)));
+  setWidgetStyleSheet(
+      button, QStringLiteral("QPushButton#floatingAction { background: %1; color: %2; border: none;"
+                             " border-radius: 16px; padding: 14px 20px; font-size: 15px; font-weight: 600; }")
+                  .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.onPrimary)));
   new FloatingPlacement(host, button);
   button->show();
   return button;
@@ -161,7 +163,7 @@ TappableListView::TappableListView(QWidget* parent) : QListView(parent) {
   // Rows take the view's width; a grid wraps instead.
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(this, QStringLiteral("QListView { background: transparent; border: none; }"));
 }
 
 void TappableListView::setFitsContent(bool fits) {

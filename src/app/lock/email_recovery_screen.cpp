@@ -15,6 +15,7 @@
 #include "app/lock/lock_ui.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/navigation/app_router.h"
 #include "core/state/provider_container.h"
 #include "core/storage/desktop_oauth_providers.h"
@@ -83,11 +84,11 @@ void EmailRecoveryScreen::redraw() {
     banner->setAlignment(Qt::AlignCenter);
     banner->setContentsMargins(16, 12, 16, 12);
     const bool dark = theme.isDark();
-    banner->setStyleSheet(QStringLiteral("QLabel#recoverySentBanner { background: %1; border: 1px solid %2;"
-                                         " border-radius: 22px; color: %3; font-weight: 500; }")
-                              .arg(ThemeStyle::cssColor(withOpacity(kRecoveryGreen, dark ? 0.16 : 0.12)),
-                                   ThemeStyle::cssColor(withOpacity(kRecoveryGreen, dark ? 0.55 : 0.45)),
-                                   ThemeStyle::cssColor(kRecoveryGreen)));
+    setWidgetStyleSheet(banner, QStringLiteral("QLabel#recoverySentBanner { background: %1; border: 1px solid %2;"
+                                               " border-radius: 22px; color: %3; font-weight: 500; }")
+                                    .arg(ThemeStyle::cssColor(withOpacity(kRecoveryGreen, dark ? 0.16 : 0.12)),
+                                         ThemeStyle::cssColor(withOpacity(kRecoveryGreen, dark ? 0.55 : 0.45)),
+                                         ThemeStyle::cssColor(kRecoveryGreen)));
     column->addWidget(banner);
     column->addSpacing(20);
     auto* holder = new QWidget;

@@ -16,6 +16,7 @@
 #include "app/shell/screen_context.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/navigation/app_router.h"
 #include "core/navigation/route_arguments.h"
 
@@ -39,8 +40,8 @@ QuellDialogOverlay* showForgotPinDialog(QWidget* context, const ScreenContext& s
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("forgotPinDialog"));
   box->setAttribute(Qt::WA_StyledBackground, true);
-  box->setStyleSheet(QStringLiteral("QFrame#forgotPinDialog { background: %1; border-radius: 16px; }")
-                         .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(box, QStringLiteral("QFrame#forgotPinDialog { background: %1; border-radius: 16px; }")
+                               .arg(ThemeStyle::cssColor(theme.colors.surface)));
   box->setFixedWidth(400);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(24, 24, 24, 24);

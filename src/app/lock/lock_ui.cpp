@@ -12,6 +12,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/qt_text.h"
 #include "app/theme/theme_data.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app::lock_ui {
 
@@ -55,7 +56,8 @@ QWidget* appBar(const ThemeData& theme, const QString& title, std::function<void
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("lockAppBar"));
   bar->setAttribute(Qt::WA_StyledBackground, true);
-  bar->setStyleSheet(QStringLiteral("#lockAppBar { background: %1; }").arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(
+      bar, QStringLiteral("#lockAppBar { background: %1; }").arg(ThemeStyle::cssColor(theme.colors.surface)));
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(onBack ? 8 : 24, 12, 24, 12);
   row->setSpacing(8);

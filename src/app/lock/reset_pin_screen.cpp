@@ -12,6 +12,7 @@
 #include "app/lock/recovery_code_entry.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/backend/backend_client.h"
 #include "core/identity/loopback_providers.h"
 #include "core/identity/recovery_code_providers.h"
@@ -49,8 +50,8 @@ void ResetPinScreen::applyContext(const ScreenContext& context) {
   context_ = context;
   delete layout();
   qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-  setStyleSheet(QStringLiteral("quellix--app--AuthScreenBase { background: %1; }")
-                    .arg(ThemeStyle::cssColor(context_.theme->scaffoldBackground)));
+  setWidgetStyleSheet(this, QStringLiteral("quellix--app--AuthScreenBase { background: %1; }")
+                                .arg(ThemeStyle::cssColor(context_.theme->scaffoldBackground)));
   buildFrame();
 }
 

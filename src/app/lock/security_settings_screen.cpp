@@ -16,6 +16,7 @@
 #include "app/settings/settings_container.h"
 #include "app/settings/settings_tile.h"
 #include "app/theme/theme_data.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/identity/recovery_code_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/screens/lock/security_settings_text.h"
@@ -37,11 +38,11 @@ SecuritySettingsScreen::SecuritySettingsScreen(const ScreenContext& context, QWi
     : QWidget(parent), context_(context) {
   content_ = new QWidget;
   content_->setObjectName(QStringLiteral("securitySettingsContent"));
-  content_->setStyleSheet(QStringLiteral("#securitySettingsContent { background: transparent; }"));
+  setWidgetStyleSheet(content_, QStringLiteral("#securitySettingsContent { background: transparent; }"));
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  setWidgetStyleSheet(scroll, QStringLiteral("QScrollArea { background: transparent; }"));
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(content_);
   auto* outer = new QVBoxLayout(this);

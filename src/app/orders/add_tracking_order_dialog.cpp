@@ -19,6 +19,7 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/orders/tracking_order_card_text.h"
 #include "core/screens/orders/tracking_order_providers.h"
 #include "core/state/runtime_providers.h"
@@ -85,10 +86,11 @@ AddTrackingOrderDialog::AddTrackingOrderDialog(const ScreenContext& context, Tra
   date_->setIcon(appIcon(QStringLiteral("calendar"), ThemeStyle::color(theme.colors.onSurfaceVariant)));
   date_->setIconSize({18, 18});
   date_->setFont(ThemeStyle::font(theme.textTheme.bodyLarge));
-  date_->setStyleSheet(QStringLiteral("QPushButton#trackingOrderDate { background: %1; color: %2; border: 1px solid %3;"
-                                      " border-radius: 12px; padding: 14px 16px; text-align: left; }")
-                           .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.colors.onSurface),
-                                ThemeStyle::cssColor(withOpacity(theme.divider, 0.2))));
+  setWidgetStyleSheet(date_,
+                      QStringLiteral("QPushButton#trackingOrderDate { background: %1; color: %2; border: 1px solid %3;"
+                                     " border-radius: 12px; padding: 14px 16px; text-align: left; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.colors.onSurface),
+                               ThemeStyle::cssColor(withOpacity(theme.divider, 0.2))));
   connect(date_, &QPushButton::clicked, this, [this] { pickDate(); });
   dateColumn->addWidget(date_);
   dateColumn->addStretch(1);
@@ -152,9 +154,9 @@ void AddTrackingOrderDialog::addRowFor(const TrackingOrderDraft::Row& row) {
   controls.key = row.key;
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("trackingItemRow"));
-  box->setStyleSheet(QStringLiteral("QFrame#trackingItemRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                         .arg(ThemeStyle::cssColor(withOpacity(kGrey, 0.06)),
-                              ThemeStyle::cssColor(withOpacity(kGrey, 0.2))));
+  setWidgetStyleSheet(
+      box, QStringLiteral("QFrame#trackingItemRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
+               .arg(ThemeStyle::cssColor(withOpacity(kGrey, 0.06)), ThemeStyle::cssColor(withOpacity(kGrey, 0.2))));
   auto* line = new QHBoxLayout(box);
   line->setContentsMargins(12, 12, 12, 12);
   line->setSpacing(0);

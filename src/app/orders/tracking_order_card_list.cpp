@@ -8,6 +8,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -281,7 +282,7 @@ TrackingOrderCardListView::TrackingOrderCardListView(const ThemeData& theme, OnP
   // Cards wrap their notes to the width, so their heights follow it.
   setResizeMode(QListView::Adjust);
   setMouseTracking(true);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(this, QStringLiteral("QListView { background: transparent; border: none; }"));
   viewport()->setAutoFillBackground(false);
 }
 

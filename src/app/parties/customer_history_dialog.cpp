@@ -15,6 +15,7 @@
 #include "app/parties/party_history_list.h"
 #include "app/parties/void_dialogs.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/invoices/invoice_providers.h"
 #include "core/screens/parties/customer_history_rules.h"
 #include "core/screens/parties/party_history_providers.h"
@@ -38,7 +39,7 @@ QWidget* customerInfoBadge(const ThemeData& theme, const QString& icon, const st
       appIconPixmap(icon, ThemeStyle::color(theme.colors.outline.value_or(theme.colors.onSurfaceVariant)), 14));
   row->addWidget(picture);
   QLabel* label = Parts::label(Parts::text(text), theme.textTheme.bodySmall, QFont::Normal, theme.colors.onSurface);
-  label->setStyleSheet(label->styleSheet() + QStringLiteral("font-size: 13px;"));
+  setWidgetStyleSheet(label, widgetStyleSheet(label) + QStringLiteral("font-size: 13px;"));
   row->addWidget(label);
   return badge;
 }
@@ -68,8 +69,8 @@ CustomerHistoryDialog::CustomerHistoryDialog(const ScreenContext& context, Custo
   setFixedWidth(600);
   setMaximumHeight(700);
   setMinimumHeight(560);
-  setStyleSheet(QStringLiteral("QFrame#CustomerHistoryDialog { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#CustomerHistoryDialog { background: %1; border-radius: 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(0);
@@ -95,7 +96,7 @@ CustomerHistoryDialog::CustomerHistoryDialog(const ScreenContext& context, Custo
   column->addLayout(header);
   auto* divider = new QFrame;
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(divider, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   column->addSpacing(16);
   column->addWidget(divider);
   column->addSpacing(15);

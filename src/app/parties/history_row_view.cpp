@@ -7,8 +7,9 @@
 #include <QFontMetrics>
 
 #include "app/kit/app_icons.h"
-#include "app/theme/theme_style.h"
 #include "app/kit/view_parts.h"
+#include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -52,8 +53,8 @@ bool HistoryRowDelegate::popupVoidMenu(QWidget* owner, QListView* list, const Hi
   menu->setAttribute(Qt::WA_DeleteOnClose);
   QAction* voidAction =
       menu->addAction(appIcon(QStringLiteral("circle-x"), ThemeStyle::color(theme.colors.error)), QStringLiteral("Void Invoice"));
-  menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
-                          .arg(ThemeStyle::cssColor(theme.colors.error)));
+  setWidgetStyleSheet(menu, QStringLiteral("QMenu::item { color: %1; min-height: 32px; padding: 8px 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.error)));
   QObject::connect(voidAction, &QAction::triggered, owner, std::move(onVoid));
   const QRect more = menuRect(rowRect.size()).translated(rowRect.topLeft());
   menu->popup(list->viewport()->mapToGlobal(more.bottomLeft()));

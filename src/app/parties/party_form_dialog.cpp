@@ -16,6 +16,7 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/show_app_toast.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -78,8 +79,8 @@ QuellDialogOverlay* openPartyFormDialog(QWidget* context, const ThemeData& theme
   if (!spec.editing) {
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(
-        QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.4))));
+    setWidgetStyleSheet(divider,
+                        QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.4))));
     column->addWidget(divider);
     opening = partyFormField(theme, QStringLiteral("Opening Balance (Due Amount)"), QStringLiteral("wallet"),
                              spec.openingHint, spec.openingNote, {}, CustomTextField::KeyboardKind::number);

@@ -19,6 +19,7 @@
 #include "app/parties/vendor_payment_dialog.h"
 #include "app/parties/void_dialogs.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/identity/permission_providers.h"
 #include "core/inventory/invoices/invoice_providers.h"
 #include "core/inventory/party_list_providers.h"
@@ -43,8 +44,9 @@ QToolButton* vendorTonalButton(const ThemeData& theme, const QString& icon, Argb
   button->setToolTip(tooltip);
   button->setCursor(Qt::PointingHandCursor);
   const Argb ground = theme.isDark() ? withOpacity(theme.colors.onSurface, 0.08) : 0xFFEEEEEE;
-  button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; padding: 10px; }")
-                            .arg(ThemeStyle::cssColor(ground)));
+  setWidgetStyleSheet(
+      button, QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; padding: 10px; }")
+                  .arg(ThemeStyle::cssColor(ground)));
   return button;
 }
 
@@ -86,8 +88,9 @@ VendorHistoryScreen::VendorHistoryScreen(const ScreenContext& context, Vendor ve
   avatar_->setAlignment(Qt::AlignCenter);
   const Argb avatarFill = theme.colors.primaryContainer ? theme.colors.primaryContainer : theme.colors.primary;
   const Argb avatarText = theme.colors.primaryContainer ? theme.colors.onPrimaryContainer : theme.colors.onPrimary;
-  avatar_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 30px; font-size: 24px; font-weight: 700;")
-                             .arg(ThemeStyle::cssColor(avatarFill), ThemeStyle::cssColor(avatarText)));
+  setWidgetStyleSheet(
+      avatar_, QStringLiteral("background: %1; color: %2; border-radius: 30px; font-size: 24px; font-weight: 700;")
+                   .arg(ThemeStyle::cssColor(avatarFill), ThemeStyle::cssColor(avatarText)));
   balanceRow->addWidget(avatar_);
   auto* balanceText = new QVBoxLayout;
   balanceText->addWidget(Parts::label(QStringLiteral("Current Balance"), theme.textTheme.bodySmall, QFont::Normal,
@@ -155,7 +158,8 @@ void VendorHistoryScreen::showVendor() {
   const MoneyFormat money = VendorHistoryRules::moneyFormat(context_.container->read(currencyProvider));
   balance_->setText(Parts::text(money.format(shown_.currentBalance)));
   const Argb tone = shown_.currentBalance > 0 ? theme.colors.error : theme.customColors.success;
-  balance_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(ThemeStyle::cssColor(tone)));
+  setWidgetStyleSheet(balance_,
+                      QStringLiteral("color: %1; font-size: 20px; font-weight: 700;").arg(ThemeStyle::cssColor(tone)));
 }
 
 HistoryRowModel* VendorHistoryScreen::model() const { return history_->model(); }

@@ -17,8 +17,9 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/quell_dropdown.h"
 #include "app/kit/show_app_toast.h"
-#include "app/theme/theme_style.h"
 #include "app/kit/view_parts.h"
+#include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/formatting/currency.h"
 #include "core/inventory/vendor_service_providers.h"
@@ -96,8 +97,8 @@ VendorPaymentDialog::VendorPaymentDialog(const ScreenContext& context, Vendor ve
 
   auto* symbol = new QLabel(Parts::text(getCurrencySymbol(container.read(currencyProvider))));
   symbol->setContentsMargins(12, 0, 0, 0);
-  symbol->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
-                            .arg(ThemeStyle::cssColor(theme.colors.onSurfaceVariant)));
+  setWidgetStyleSheet(
+      symbol, QStringLiteral("color: %1; font-weight: 600;").arg(ThemeStyle::cssColor(theme.colors.onSurfaceVariant)));
   amount_ = paymentField(theme, Parts::text(l10n.amount()), symbol, {},
                          [&l10n](const QString& text) -> std::optional<QString> {
                            if (auto error = VendorPaymentForm::amountError(text.toStdString(), l10n)) {

@@ -12,8 +12,9 @@
 #include "app/kit/quell_base_dialog.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
-#include "app/theme/theme_style.h"
 #include "app/kit/view_parts.h"
+#include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/parties/vendor_history_rules.h"
 
 namespace quellix::app {
@@ -87,8 +88,8 @@ QuellDialogOverlay* VoidDialogs::stockConsumed(QWidget* context, const ThemeData
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("stockConsumedFigures"));
   const Argb boxColour = theme.colors.surfaceContainerHighest.value_or(theme.colors.surface);
-  box->setStyleSheet(QStringLiteral("QFrame#stockConsumedFigures { background: %1; border-radius: 8px; }")
-                         .arg(ThemeStyle::cssColor(withOpacity(boxColour, 0.5))));
+  setWidgetStyleSheet(box, QStringLiteral("QFrame#stockConsumedFigures { background: %1; border-radius: 8px; }")
+                               .arg(ThemeStyle::cssColor(withOpacity(boxColour, 0.5))));
   auto* figures = new QVBoxLayout(box);
   figures->setContentsMargins(12, 12, 12, 12);
   figures->setSpacing(6);
@@ -103,12 +104,12 @@ QuellDialogOverlay* VoidDialogs::stockConsumed(QWidget* context, const ThemeData
   column->addSpacing(16);
   auto* divider = new QFrame;
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(divider, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   column->addWidget(divider);
   column->addSpacing(8);
   auto* tipRow = new QHBoxLayout;
   auto* bulb = new QLabel(QStringLiteral("💡 "));
-  bulb->setStyleSheet(QStringLiteral("font-size: 16px;"));
+  setWidgetStyleSheet(bulb, QStringLiteral("font-size: 16px;"));
   tipRow->addWidget(bulb, 0, Qt::AlignTop);
   auto* tip = new QVBoxLayout;
   tip->addWidget(Parts::label(QStringLiteral("What to do instead:"), theme.textTheme.bodyMedium, QFont::Bold,

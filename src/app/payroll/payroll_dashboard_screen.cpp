@@ -26,6 +26,7 @@
 #include "app/payroll/payroll_row_list.h"
 #include "app/payroll/payroll_texts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/payroll_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -128,9 +129,10 @@ PayrollDashboardScreen::PayrollDashboardScreen(const ScreenContext& context, QWi
   fab_->setObjectName(QStringLiteral("payrollFab"));
   fab_->setIcon(appIcon(QStringLiteral("plus"), ThemeStyle::color(theme_.colors.onPrimary)));
   fab_->setCursor(Qt::PointingHandCursor);
-  fab_->setStyleSheet(QStringLiteral("QPushButton#payrollFab { background: %1; color: %2; border: none; border-radius: 16px;"
-                                     " padding: 14px 20px; font-weight: 600; }")
-                          .arg(ThemeStyle::cssColor(theme_.colors.primary), ThemeStyle::cssColor(theme_.colors.onPrimary)));
+  setWidgetStyleSheet(
+      fab_, QStringLiteral("QPushButton#payrollFab { background: %1; color: %2; border: none; border-radius: 16px;"
+                           " padding: 14px 20px; font-weight: 600; }")
+                .arg(ThemeStyle::cssColor(theme_.colors.primary), ThemeStyle::cssColor(theme_.colors.onPrimary)));
   auto* fabRow = new QHBoxLayout;
   fabRow->addStretch();
   fabRow->addWidget(fab_);

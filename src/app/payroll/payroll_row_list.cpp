@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -140,7 +141,7 @@ PayrollRowListView::PayrollRowListView(const ThemeData& theme, std::function<voi
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setUniformItemSizes(true);
   viewport()->setAutoFillBackground(false);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(this, QStringLiteral("QListView { background: transparent; border: none; }"));
 }
 
 void PayrollRowListView::mouseReleaseEvent(QMouseEvent* event) {

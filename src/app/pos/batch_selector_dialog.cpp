@@ -17,6 +17,7 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/pos/pos_dialog_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/inventory_providers.h"
 #include "core/screens/pos/pos_money.h"
 #include "core/storage/formatting_providers.h"
@@ -55,8 +56,8 @@ BatchSelectorDialog::BatchSelectorDialog(ProviderContainer& container, const The
   setObjectName(QStringLiteral("batchSelector"));
   setFixedWidth(600);
   setMaximumHeight(700);
-  setStyleSheet(QStringLiteral("#batchSelector { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("#batchSelector { background: %1; border-radius: 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   const bool single = choice_.options().mode == BatchChoice::Mode::singleBatch;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 20);
@@ -90,7 +91,7 @@ BatchSelectorDialog::BatchSelectorDialog(ProviderContainer& container, const The
   scroll->setFrameShape(QFrame::NoFrame);
   // The cards lie on the dialog's own surface: neither the viewport nor the list paints a ground.
   scroll->setObjectName(QStringLiteral("batchList"));
-  scroll->setStyleSheet(QStringLiteral("#batchList { background: transparent; }"));
+  setWidgetStyleSheet(scroll, QStringLiteral("#batchList { background: transparent; }"));
   scroll->viewport()->setAutoFillBackground(false);
   auto* listHost = new QWidget;
   list_ = new QVBoxLayout(listHost);

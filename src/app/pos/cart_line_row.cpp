@@ -11,6 +11,7 @@
 #include "app/kit/quell_base_dialog.h"
 #include "app/pos/pos_dialog_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/util/number_text.h"
 
 namespace quellix::app {
@@ -22,9 +23,9 @@ QLabel* smallBadge(const ThemeData& theme, const QString& text, Argb colour) {
   badge->setTextFormat(Qt::PlainText);
   QColor fill = ThemeStyle::color(colour);
   fill.setAlphaF(0.12f);
-  badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 6px;"
-                                      " font-size: 10px; font-weight: 700; }")
-                           .arg(ThemeStyle::cssColor(colour), fill.name(QColor::HexArgb)));
+  setWidgetStyleSheet(badge, QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 6px;"
+                                            " font-size: 10px; font-weight: 700; }")
+                                 .arg(ThemeStyle::cssColor(colour), fill.name(QColor::HexArgb)));
   (void)theme;
   return badge;
 }
@@ -43,8 +44,8 @@ CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const Mon
                          const QString& manualText, QWidget* parent)
     : QFrame(parent) {
   setObjectName(QStringLiteral("cartLine"));
-  setStyleSheet(QStringLiteral("#cartLine { border: 1px solid %1; border-radius: 12px; }")
-                    .arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(this, QStringLiteral("#cartLine { border: 1px solid %1; border-radius: 12px; }")
+                                .arg(ThemeStyle::cssColor(theme.divider)));
   const bool manual = !item.isAutoBatch && item.selectedBatches && !item.selectedBatches->empty();
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(12, 12, 12, 12);
@@ -122,7 +123,8 @@ CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const Mon
     panel->setObjectName(QStringLiteral("pickPanel"));
     QColor tint = ThemeStyle::color(theme.colors.primary);
     tint.setAlphaF(0.06f);
-    panel->setStyleSheet(QStringLiteral("#pickPanel { background: %1; border-radius: 8px; }").arg(tint.name(QColor::HexArgb)));
+    setWidgetStyleSheet(
+        panel, QStringLiteral("#pickPanel { background: %1; border-radius: 8px; }").arg(tint.name(QColor::HexArgb)));
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(8, 8, 8, 8);
     panelLayout->setSpacing(4);

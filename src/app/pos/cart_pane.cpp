@@ -23,6 +23,7 @@
 #include "app/pos/pos_dialog_parts.h"
 #include "app/pos/tax_controls_widget.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/cart/cart_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/screens/pos/cart_controls.h"
@@ -41,7 +42,7 @@ namespace {
 QFrame* cartDivider(const ThemeData& theme) {
   auto* line = new QFrame;
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(line, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   return line;
 }
 
@@ -73,8 +74,8 @@ std::optional<Organization> loadedOrganization(ProviderContainer& container) {
 CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const AppLocalizations& l10n, QWidget* parent)
     : QFrame(parent), container_(container), theme_(theme), l10n_(l10n), cart_(container.notifier(cartProvider)) {
   setObjectName(QStringLiteral("cartPane"));
-  setStyleSheet(QStringLiteral("#cartPane { background: %1; border-left: 1px solid %2; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(this, QStringLiteral("#cartPane { background: %1; border-left: 1px solid %2; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -91,7 +92,8 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
                      QStringLiteral("holdOrder"));
   clear_ = iconButton(QStringLiteral("trash-2"), ThemeStyle::color(theme.colors.error), qtText(l10n.clearCart()),
                       QStringLiteral("clearCart"));
-  clear_->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(ThemeStyle::cssColor(theme.colors.error)));
+  setWidgetStyleSheet(clear_,
+                      QStringLiteral("QToolButton { color: %1; }").arg(ThemeStyle::cssColor(theme.colors.error)));
   header->addWidget(recall_);
   header->addWidget(hold_);
   header->addWidget(clear_);
@@ -132,7 +134,8 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   customerDetails_->setObjectName(QStringLiteral("customerDetails"));
   QColor tint = ThemeStyle::color(theme.colors.primary);
   tint.setAlphaF(0.06f);
-  customerDetails_->setStyleSheet(
+  setWidgetStyleSheet(
+      customerDetails_,
       QStringLiteral("#customerDetails { background: %1; border-radius: 8px; }").arg(tint.name(QColor::HexArgb)));
   auto* detailsRow = new QHBoxLayout(customerDetails_);
   detailsRow->setContentsMargins(8, 8, 8, 8);
@@ -209,7 +212,9 @@ CartPane::CartPane(ProviderContainer& container, const ThemeData& theme, const A
   // Totals.
   auto* totals = new QFrame;
   totals->setObjectName(QStringLiteral("cartTotals"));
-  totals->setStyleSheet(QStringLiteral("#cartTotals { background: %1; }").arg(ThemeStyle::cssColor(theme.colors.surfaceContainer)));
+  setWidgetStyleSheet(
+      totals,
+      QStringLiteral("#cartTotals { background: %1; }").arg(ThemeStyle::cssColor(theme.colors.surfaceContainer)));
   auto* totalsLayout = new QVBoxLayout(totals);
   totalsLayout->setContentsMargins(16, 16, 16, 16);
   totalsLayout->setSpacing(0);

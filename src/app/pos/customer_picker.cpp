@@ -6,6 +6,7 @@
 
 #include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -92,9 +93,9 @@ CustomerOptionPanel::CustomerOptionPanel(const ThemeData& theme, QWidget* parent
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setMouseTracking(true);
-  setStyleSheet(QStringLiteral("QListView#customerOptions { background: %1; border: 1px solid %2; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface),
-                         ThemeStyle::cssColor(theme.colors.outline.value_or(theme.divider))));
+  setWidgetStyleSheet(this, QStringLiteral("QListView#customerOptions { background: %1; border: 1px solid %2; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface),
+                                     ThemeStyle::cssColor(theme.colors.outline.value_or(theme.divider))));
   // The width the names wrap in: the panel less its border and a scroll bar, whether one shows or not.
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   delegate_ = new CustomerOptionDelegate(theme, kWidth - 2 - scrollBar - 24, this);

@@ -23,6 +23,7 @@
 #include "app/pos/pos_dialog_parts.h"
 #include "app/receipts/receipt_preview_screen.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/accounting_service.h"
 #include "core/accounting/well_known_accounts.h"
@@ -71,7 +72,8 @@ QLabel* sectionCaption(const QString& text, const ThemeData& theme) {
 QFrame* paymentCard(const QString& name, const ThemeData& theme) {
   auto* card = new QFrame;
   card->setObjectName(name);
-  card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+  setWidgetStyleSheet(card,
+                      QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
                           .arg(name, ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
   return card;
 }
@@ -86,9 +88,10 @@ bool methodTakesAccount(PaymentMethod method) {
 QWidget* refusalBox(const QString& text, const ThemeData& theme, QLabel** message = nullptr) {
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("paymentRefusal"));
-  box->setStyleSheet(QStringLiteral("#paymentRefusal { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                         .arg(ThemeStyle::cssColor(withOpacity(kCreditRed, 0.1)),
-                              ThemeStyle::cssColor(withOpacity(kCreditRed, 0.3))));
+  setWidgetStyleSheet(
+      box,
+      QStringLiteral("#paymentRefusal { background: %1; border: 1px solid %2; border-radius: 8px; }")
+          .arg(ThemeStyle::cssColor(withOpacity(kCreditRed, 0.1)), ThemeStyle::cssColor(withOpacity(kCreditRed, 0.3))));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(12, 12, 12, 12);
   row->setSpacing(8);
@@ -106,7 +109,8 @@ QPushButton* secondaryPayButton(const ThemeData& theme, const QString& text, con
   button->setCursor(Qt::PointingHandCursor);
   button->setIcon(appIcon(icon, ThemeStyle::color(theme.colors.primary)));
   button->setIconSize({18, 18});
-  button->setStyleSheet(
+  setWidgetStyleSheet(
+      button,
       QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; border-radius: 8px;"
                      " padding: 9px 18px; font-weight: 600; } QPushButton:disabled { color: %2; border-color: %2; }")
           .arg(ThemeStyle::cssColor(theme.colors.primary),
@@ -126,8 +130,8 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
       money_(posMoneyFormat(container.read(currencyProvider))) {
   setObjectName(QStringLiteral("paymentDialog"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#paymentDialog { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(this, QStringLiteral("#paymentDialog { background: %1; border-radius: 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   setFixedWidth(kDialogWidth);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(32, 32, 32, 32);
@@ -153,7 +157,8 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
   auto* body = new ContentScrollArea;
   body_ = body;
   body->setObjectName(QStringLiteral("paymentBody"));
-  body->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(body,
+                      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* bodyWidget = new QWidget;
   auto* column = new QVBoxLayout(bodyWidget);
   column->setContentsMargins(0, 0, 0, 0);
@@ -169,8 +174,8 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
   customerBadge_ = new QLabel;
   customerBadge_->setFixedSize(48, 48);
   customerBadge_->setAlignment(Qt::AlignCenter);
-  customerBadge_->setStyleSheet(QStringLiteral("background: %1; border-radius: 24px;")
-                                    .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.12))));
+  setWidgetStyleSheet(customerBadge_, QStringLiteral("background: %1; border-radius: 24px;")
+                                          .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.12))));
   customerRow->addWidget(customerBadge_);
   auto* customerText = new QVBoxLayout;
   customerText->setSpacing(2);
@@ -204,7 +209,7 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
   totalsColumn->addSpacing(16);
   auto* divider = new QFrame;
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(divider, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   totalsColumn->addWidget(divider);
   totalsColumn->addSpacing(16);
   totalsColumn->addWidget(summaryRow(qsPay(l10n.totalPaid()), 18, theme.customColors.success, &totalPaid_));
@@ -224,7 +229,8 @@ PaymentDialog::PaymentDialog(ProviderContainer& container, const ThemeData& them
   rowsScroll_->setWidgetResizable(true);
   rowsScroll_->setFrameShape(QFrame::NoFrame);
   rowsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rowsScroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(rowsScroll_,
+                      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   rowsHost_ = new QWidget;
   rows_ = new QVBoxLayout(rowsHost_);
   rows_->setContentsMargins(0, 0, 0, 0);
@@ -331,8 +337,8 @@ QWidget* PaymentDialog::buildRow(size_t index) {
   RowWidgets widgets;
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("paymentRow"));
-  box->setStyleSheet(QStringLiteral("#paymentRow { border: 1px solid %1; border-radius: 8px; }")
-                         .arg(ThemeStyle::cssColor(theme_.divider)));
+  setWidgetStyleSheet(box, QStringLiteral("#paymentRow { border: 1px solid %1; border-radius: 8px; }")
+                               .arg(ThemeStyle::cssColor(theme_.divider)));
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(12, 12, 12, 12);
   column->setSpacing(6);
@@ -380,8 +386,9 @@ QWidget* PaymentDialog::buildRow(size_t index) {
   // The currency symbol sits in the field's box, before the number.
   auto* amountBox = new QFrame;
   amountBox->setObjectName(QStringLiteral("paymentAmountBox"));
-  amountBox->setStyleSheet(QStringLiteral("#paymentAmountBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                               .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(theme_.divider)));
+  setWidgetStyleSheet(amountBox,
+                      QStringLiteral("#paymentAmountBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                          .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(theme_.divider)));
   auto* amountRow = new QHBoxLayout(amountBox);
   amountRow->setContentsMargins(12, 0, 8, 0);
   amountRow->setSpacing(0);
@@ -396,8 +403,8 @@ QWidget* PaymentDialog::buildRow(size_t index) {
   widgets.amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   widgets.amount->setFont(amountFont);
   widgets.amount->setFrame(false);
-  widgets.amount->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-                                    .arg(ThemeStyle::cssColor(theme_.colors.onSurface)));
+  setWidgetStyleSheet(widgets.amount, QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                                          .arg(ThemeStyle::cssColor(theme_.colors.onSurface)));
   widgets.amount->setMinimumHeight(44);
   amountRow->addWidget(widgets.amount, 1);
   amountColumn->addWidget(amountBox);

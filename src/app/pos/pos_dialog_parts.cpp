@@ -3,6 +3,7 @@
 
 #include "app/kit/quell_base_dialog.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -10,19 +11,24 @@ QPushButton* PosDialogParts::textButton(const ThemeData& theme, const QString& t
   auto* button = new QPushButton(text);
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px 14px; font-weight: 600; }")
-                            .arg(ThemeStyle::cssColor(theme.colors.primary)));
+  setWidgetStyleSheet(
+      button,
+      QStringLiteral(
+          "QPushButton { color: %1; background: transparent; border: none; padding: 8px 14px; font-weight: 600; }")
+          .arg(ThemeStyle::cssColor(theme.colors.primary)));
   return button;
 }
 
 QPushButton* PosDialogParts::primaryButton(const ThemeData& theme, const QString& text) {
   auto* button = new QPushButton(text);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(
+  setWidgetStyleSheet(
+      button,
       QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 9px 18px;"
                      " font-weight: 600; } QPushButton:disabled { background: %3; color: %4; }")
           .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.onPrimary),
-               ThemeStyle::cssColor(theme.colors.surfaceContainer), ThemeStyle::cssColor(theme.colors.onSurfaceVariant)));
+               ThemeStyle::cssColor(theme.colors.surfaceContainer),
+               ThemeStyle::cssColor(theme.colors.onSurfaceVariant)));
   return button;
 }
 

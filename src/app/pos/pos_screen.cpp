@@ -25,6 +25,7 @@
 #include "app/pos/product_view.h"
 #include "app/pos/unit_selection_dialog.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/cart/cart_providers.h"
 #include "core/inventory/inventory_providers.h"
 #include "core/inventory/product_search_providers.h"
@@ -46,7 +47,9 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
 
   auto* productPane = new QWidget;
   productPane->setObjectName(QStringLiteral("posProducts"));
-  productPane->setStyleSheet(QStringLiteral("#posProducts { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(
+      productPane,
+      QStringLiteral("#posProducts { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   productPane->setAttribute(Qt::WA_StyledBackground);
   auto* column = new QVBoxLayout(productPane);
   column->setContentsMargins(16, 16, 16, 16);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/pos/product_delegate.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -26,7 +27,7 @@ ProductView::ProductView(ProductDelegate* delegate, QWidget* parent) : QListView
   setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   setAttribute(Qt::WA_TranslucentBackground);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(this, QStringLiteral("QListView { background: transparent; border: none; }"));
   setMode(PosViewMode::grid);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/kit/switch_indicator.h"
 #include "app/pos/pos_dialog_parts.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/inventory/cart/cart_notifier.h"
 #include "core/screens/pos/cart_controls.h"
 
@@ -26,7 +27,7 @@ TaxControlsWidget::TaxControlsWidget(const ThemeData& theme, const AppLocalizati
   row->addStretch(1);
   switch_ = new QCheckBox;
   switch_->setObjectName(QStringLiteral("taxSwitch"));
-  switch_->setStyleSheet(switchIndicatorSheet(theme));
+  setWidgetStyleSheet(switch_, switchIndicatorSheet(theme));
   switch_->setCursor(Qt::PointingHandCursor);
   row->addWidget(switch_);
   field_ = new QLineEdit;

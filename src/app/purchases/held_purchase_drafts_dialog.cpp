@@ -15,6 +15,7 @@
 #include "app/pos/pos_dialog_parts.h"
 #include "app/purchases/purchase_form_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 #include "core/screens/purchases/purchase_invoice_draft_provider.h"
 #include "core/storage/formatting_providers.h"
@@ -88,7 +89,8 @@ QuellDialogOverlay* HeldPurchaseDraftsDialog::open(QWidget* context, ProviderCon
       if (i > 0) {
         auto* divider = new QFrame;
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.4))));
+        setWidgetStyleSheet(
+            divider, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.4))));
         list->addWidget(divider);
       }
       auto* row = new QWidget;

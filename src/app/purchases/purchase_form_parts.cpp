@@ -9,6 +9,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/purchases/purchase_form_numbers.h"
 
 namespace quellix::app {
@@ -36,13 +37,14 @@ CustomTextField* PurchaseFormParts::amountField(const ThemeData& theme, const QS
 
 void PurchaseFormParts::compactNumberField(CustomTextField* field, const ThemeData& theme) {
   if (auto* box = field->findChild<QFrame*>(QStringLiteral("textFieldBox"))) {
-    box->setStyleSheet(
-        QStringLiteral("QFrame#textFieldBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(ThemeStyle::cssColor(theme.colors.surface),
-                 ThemeStyle::cssColor(withOpacity(theme.colors.onSurfaceVariant, 0.6))));
+    setWidgetStyleSheet(
+        box, QStringLiteral("QFrame#textFieldBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                 .arg(ThemeStyle::cssColor(theme.colors.surface),
+                      ThemeStyle::cssColor(withOpacity(theme.colors.onSurfaceVariant, 0.6))));
   }
-  field->input()->setStyleSheet(QStringLiteral("QLineEdit { border-color: transparent; padding: 8px 10px; color: %1; }")
-                                    .arg(ThemeStyle::cssColor(theme.colors.onSurface)));
+  setWidgetStyleSheet(field->input(),
+                      QStringLiteral("QLineEdit { border-color: transparent; padding: 8px 10px; color: %1; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.onSurface)));
 }
 
 QLabel* PurchaseFormParts::text(const QString& text, const TextStyle& style, int weight, Argb colour) {
@@ -86,10 +88,11 @@ QPushButton* PurchaseFormParts::dateButton(const ThemeData& theme) {
   auto* button = new QPushButton;
   button->setCursor(Qt::PointingHandCursor);
   button->setIcon(appIcon(QStringLiteral("calendar"), ThemeStyle::color(theme.colors.onSurfaceVariant)));
-  button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 9px 12px; background: %1; color: %2;"
-                                       " border: 1px solid %3; border-radius: 12px; }")
-                            .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.colors.onSurface),
-                                 ThemeStyle::cssColor(withOpacity(theme.divider, 0.2))));
+  setWidgetStyleSheet(button,
+                      QStringLiteral("QPushButton { text-align: left; padding: 9px 12px; background: %1; color: %2;"
+                                     " border: 1px solid %3; border-radius: 12px; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.colors.onSurface),
+                               ThemeStyle::cssColor(withOpacity(theme.divider, 0.2))));
   return button;
 }
 

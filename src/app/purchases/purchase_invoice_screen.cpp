@@ -26,8 +26,9 @@
 #include "app/purchases/purchase_form_parts.h"
 #include "app/purchases/purchase_line_card.h"
 #include "app/theme/theme_style.h"
-#include "core/formatting/currency.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/db/collection.h"
+#include "core/formatting/currency.h"
 #include "core/inventory/inventory_providers.h"
 #include "core/inventory/product_picker.h"
 #include "core/inventory/vendor_service_providers.h"
@@ -66,7 +67,8 @@ QToolButton* headerButton(const ThemeData& theme, const QString& icon, const QSt
 QFrame* thinDivider(const ThemeData& theme) {
   auto* line = new QFrame;
   line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.4))));
+  setWidgetStyleSheet(line,
+                      QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.4))));
   return line;
 }
 
@@ -111,7 +113,9 @@ void PurchaseInvoiceScreen::buildPage() {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   page_ = new QWidget;
   page_->setObjectName(QStringLiteral("purchaseInvoicePage"));
-  page_->setStyleSheet(QStringLiteral("#purchaseInvoicePage { background: %1; }").arg(ThemeStyle::cssColor(theme_.scaffoldBackground)));
+  setWidgetStyleSheet(
+      page_,
+      QStringLiteral("#purchaseInvoicePage { background: %1; }").arg(ThemeStyle::cssColor(theme_.scaffoldBackground)));
   auto* cards = new QVBoxLayout(page_);
   cards->setContentsMargins(24, 24, 24, 24);
   cards->setSpacing(16);
@@ -128,8 +132,9 @@ void PurchaseInvoiceScreen::buildPage() {
   // The submit button stays below the scrolling column, also while loading.
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("purchaseSubmitBar"));
-  bar->setStyleSheet(QStringLiteral("#purchaseSubmitBar { background: %1; border-top: 1px solid %2; }")
-                         .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(withOpacity(theme_.divider, 0.3))));
+  setWidgetStyleSheet(bar, QStringLiteral("#purchaseSubmitBar { background: %1; border-top: 1px solid %2; }")
+                               .arg(ThemeStyle::cssColor(theme_.colors.surface),
+                                    ThemeStyle::cssColor(withOpacity(theme_.divider, 0.3))));
   bar->setAttribute(Qt::WA_StyledBackground);
   bottom_ = new QHBoxLayout(bar);
   bottom_->setContentsMargins(24, 12, 24, 12);
@@ -151,7 +156,8 @@ QWidget* PurchaseInvoiceScreen::buildHelpCard() {
   row->addWidget(help, 1);
   recall_ = headerButton(theme_, QStringLiteral("history"), screenText(l10n_.recallHeldDraft()), QStringLiteral("recallHeldDraft"));
   recall_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  recall_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 700; }").arg(ThemeStyle::cssColor(theme_.customColors.success)));
+  setWidgetStyleSheet(recall_, QStringLiteral("QToolButton { color: %1; font-weight: 700; }")
+                                   .arg(ThemeStyle::cssColor(theme_.customColors.success)));
   connect(recall_, &QToolButton::clicked, this, [this] { showHeldDraftsDialog(); });
   hold_ = headerButton(theme_, QStringLiteral("archive"), screenText(l10n_.holdDraft()), QStringLiteral("holdDraft"));
   connect(hold_, &QToolButton::clicked, this, [this] { holdCurrentDraft(); });
@@ -385,9 +391,12 @@ QWidget* PurchaseInvoiceScreen::buildNotesCard() {
   notes_->setPlaceholderText(screenText(l10n_.additionalNotesForPurchase()));
   notes_->setTabChangesFocus(true);
   notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 24);
-  notes_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 4px 8px; }")
-                            .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(theme_.colors.onSurface),
-                                 ThemeStyle::cssColor(withOpacity(theme_.divider, 0.2))));
+  setWidgetStyleSheet(
+      notes_,
+      QStringLiteral(
+          "QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; padding: 4px 8px; }")
+          .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(theme_.colors.onSurface),
+               ThemeStyle::cssColor(withOpacity(theme_.divider, 0.2))));
   connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
     const std::string text = notes_->toPlainText().toStdString();
     if (text == form_.notesText) return;
@@ -598,8 +607,8 @@ void PurchaseInvoiceScreen::refreshPayment() {
   }
   const bool showNote = mode != PurchaseInvoiceForm::kSplit || !vendor;
   note_->setVisible(showNote);
-  note_->setStyleSheet(QStringLiteral("#paymentNoteBox { background: %1; border-radius: 8px; }")
-                           .arg(ThemeStyle::cssColor(withOpacity(colour, 0.1))));
+  setWidgetStyleSheet(note_, QStringLiteral("#paymentNoteBox { background: %1; border-radius: 8px; }")
+                                 .arg(ThemeStyle::cssColor(withOpacity(colour, 0.1))));
   noteIcon_->setPixmap(appIconPixmap(icon, ThemeStyle::color(colour), 18));
   noteText_->setText(text);
   QPalette palette = noteText_->palette();

@@ -15,6 +15,7 @@
 #include "app/kit/searchable_dropdown.h"
 #include "app/purchases/purchase_form_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/formatting/org_date_formatters.h"
 #include "core/l10n/app_localizations.h"
 
@@ -88,14 +89,14 @@ PurchaseLineCard::PurchaseLineCard(const ThemeData& theme, const AppLocalization
   unitSelector_ = new QComboBox;
   unitSelector_->setObjectName(QStringLiteral("unitSelector"));
   // Inside the quantity field: a flat selector set off by a rule, leaving the digits the room.
-  unitSelector_->setStyleSheet(
-      QStringLiteral("QComboBox#unitSelector { background: transparent; color: %1; border: none;"
-                     " border-left: 1px solid %2; border-radius: 0; padding: 2px 22px 2px 8px; }"
-                     " QComboBox#unitSelector::drop-down { width: 20px; }"
-                     " QComboBox#unitSelector QAbstractItemView { background: %3; color: %1; }")
-          .arg(ThemeStyle::cssColor(theme.colors.onSurface),
-               ThemeStyle::cssColor(withOpacity(theme.colors.onSurfaceVariant, 0.4)),
-               ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(unitSelector_,
+                      QStringLiteral("QComboBox#unitSelector { background: transparent; color: %1; border: none;"
+                                     " border-left: 1px solid %2; border-radius: 0; padding: 2px 22px 2px 8px; }"
+                                     " QComboBox#unitSelector::drop-down { width: 20px; }"
+                                     " QComboBox#unitSelector QAbstractItemView { background: %3; color: %1; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.onSurface),
+                               ThemeStyle::cssColor(withOpacity(theme.colors.onSurfaceVariant, 0.4)),
+                               ThemeStyle::cssColor(theme.colors.surface)));
   unitsRow->addWidget(unitSelector_);
   unitSuffix_ = PurchaseFormParts::affix(theme, {});
   unitsRow->addWidget(unitSuffix_);

@@ -22,6 +22,7 @@
 #include "app/kit/show_app_toast.h"
 #include "app/receipts/receipt_service_provider.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 #include "core/screens/pos/receipt_preview_sheet.h"
 #include "core/shell/receipt_settings_notifier.h"
@@ -51,7 +52,8 @@ QLabel* previewLabel(const QString& text, const TextStyle& style, int weight, Ar
 QFrame* previewCard(const QString& name, const ThemeData& theme) {
   auto* card = new QFrame;
   card->setObjectName(name);
-  card->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
+  setWidgetStyleSheet(card,
+                      QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 16px; }")
                           .arg(name, ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
   return card;
 }
@@ -71,7 +73,9 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(ProviderContainer& container, const T
       businessName_(std::move(businessName)) {
   setObjectName(QStringLiteral("ReceiptPreviewScreen"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#ReceiptPreviewScreen { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(
+      this,
+      QStringLiteral("#ReceiptPreviewScreen { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
@@ -80,8 +84,8 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(ProviderContainer& container, const T
   auto* bar = new QFrame;
   bar->setObjectName(QStringLiteral("receiptAppBar"));
   bar->setFixedHeight(56);
-  bar->setStyleSheet(QStringLiteral("#receiptAppBar { background: %1; border-bottom: 1px solid %2; }")
-                         .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(bar, QStringLiteral("#receiptAppBar { background: %1; border-bottom: 1px solid %2; }")
+                               .arg(ThemeStyle::cssColor(theme.colors.surface), ThemeStyle::cssColor(theme.divider)));
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(8, 0, 16, 0);
   back_ = new QToolButton;
@@ -104,7 +108,8 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(ProviderContainer& container, const T
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setWidgetStyleSheet(scroll,
+                      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* content = new QWidget;
   auto* centre = new QHBoxLayout(content);
   centre->setContentsMargins(16, 24, 16, 24);
@@ -148,7 +153,8 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(ProviderContainer& container, const T
   save_ = new QPushButton(appIcon(QStringLiteral("file-text"), ThemeStyle::color(theme.colors.primary)),
                           qsPreview(l10n.savePdf()));
   save_->setObjectName(QStringLiteral("savePdf"));
-  save_->setStyleSheet(
+  setWidgetStyleSheet(
+      save_,
       QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; border-radius: 8px;"
                      " padding: 10px 12px; font-weight: 600; } QPushButton:disabled { color: %2; border-color: %2; }")
           .arg(ThemeStyle::cssColor(theme.colors.primary),
@@ -158,7 +164,8 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(ProviderContainer& container, const T
   print_ = new QPushButton(appIcon(QStringLiteral("printer"), ThemeStyle::color(theme.colors.onPrimary)),
                            qsPreview(l10n.printReceipt()));
   print_->setObjectName(QStringLiteral("printReceipt"));
-  print_->setStyleSheet(
+  setWidgetStyleSheet(
+      print_,
       QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 11px 12px;"
                      " font-weight: 600; } QPushButton:disabled { background: %3; color: %4; }")
           .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.onPrimary),
@@ -175,8 +182,10 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(ProviderContainer& container, const T
   // The footer band across the card's foot.
   auto* band = new QFrame;
   band->setObjectName(QStringLiteral("receiptThanksBand"));
-  band->setStyleSheet(QStringLiteral("#receiptThanksBand { background: %1; border-radius: 8px; }")
-                          .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer))));
+  setWidgetStyleSheet(
+      band,
+      QStringLiteral("#receiptThanksBand { background: %1; border-radius: 8px; }")
+          .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer))));
   auto* bandLayout = new QVBoxLayout(band);
   bandLayout->setContentsMargins(12, 10, 12, 10);
   QLabel* thanks = previewLabel(qsPreview(l10n.thankYouForBusiness()), theme.textTheme.bodySmall, 400,
@@ -206,7 +215,8 @@ ReceiptPreviewScreen::ReceiptPreviewScreen(ProviderContainer& container, const T
   auditRow->setSpacing(10);
   auto* dot = new QFrame;
   dot->setFixedSize(8, 8);
-  dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(ThemeStyle::cssColor(theme.customColors.success)));
+  setWidgetStyleSheet(
+      dot, QStringLiteral("background: %1; border-radius: 4px;").arg(ThemeStyle::cssColor(theme.customColors.success)));
   auditRow->addWidget(dot, 0, Qt::AlignTop | Qt::AlignHCenter);
   auto* auditText = new QVBoxLayout;
   auditText->setSpacing(2);
@@ -278,7 +288,8 @@ void ReceiptPreviewScreen::buildReceipt(QVBoxLayout* card) {
     auto* line = new QFrame;
     line->setObjectName(QStringLiteral("receiptDivider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("#receiptDivider { background: %1; }").arg(ThemeStyle::cssColor(theme.divider)));
+    setWidgetStyleSheet(line,
+                        QStringLiteral("#receiptDivider { background: %1; }").arg(ThemeStyle::cssColor(theme.divider)));
     card->addSpacing(4);
     card->addWidget(line);
     card->addSpacing(4);

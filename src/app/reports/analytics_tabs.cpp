@@ -17,6 +17,7 @@
 #include "app/reports/profitability_chart_card.h"
 #include "app/reports/sales_trend_card.h"
 #include "app/reports/top_performers_card.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
@@ -116,7 +117,7 @@ void AnalyticsTabs::showTab(int index) {
   }
   auto* cards = new QWidget;
   cards->setObjectName(QStringLiteral("analyticsCards"));
-  cards->setStyleSheet(QStringLiteral("QWidget#analyticsCards { background: transparent; }"));
+  setWidgetStyleSheet(cards, QStringLiteral("QWidget#analyticsCards { background: transparent; }"));
   auto* list = new QVBoxLayout(cards);
   list->setContentsMargins(16, 16, 16, 16);
   list->setSpacing(16);
@@ -151,7 +152,7 @@ void AnalyticsTabs::showTab(int index) {
   page->setFrameShape(QFrame::NoFrame);
   page->setWidgetResizable(true);
   page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  page->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  setWidgetStyleSheet(page, QStringLiteral("QScrollArea { background: transparent; }"));
   page->setWidget(cards);
   page_ = page;
   holder_->addWidget(page_);

@@ -5,6 +5,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/reports_providers.h"
 
 namespace quellix::app {
@@ -14,8 +15,10 @@ namespace {
 QFrame* shadedTotalBand(const ThemeData& theme, const std::string& label, const std::string& amount) {
   auto* band = new QFrame;
   band->setObjectName(QStringLiteral("balanceTotalBand"));
-  band->setStyleSheet(QStringLiteral("QFrame#balanceTotalBand { background: %1; border-radius: 8px; }")
-                          .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer))));
+  setWidgetStyleSheet(
+      band,
+      QStringLiteral("QFrame#balanceTotalBand { background: %1; border-radius: 8px; }")
+          .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surfaceContainer))));
   auto* row = new QHBoxLayout(band);
   row->setContentsMargins(12, 12, 12, 12);
   row->addWidget(reportText(qtText(label), theme.textTheme.bodyLarge, theme.colors.onSurface, QFont::Bold));
@@ -39,8 +42,8 @@ QWidget* BalanceSheetView::sectionBlock(const StatementSection& section, bool wi
   column->setSpacing(0);
   auto* band = new QFrame;
   band->setObjectName(QStringLiteral("sectionBand"));
-  band->setStyleSheet(QStringLiteral("QFrame#sectionBand { background: %1; border-radius: 4px; }")
-                          .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.primary, 0.1))));
+  setWidgetStyleSheet(band, QStringLiteral("QFrame#sectionBand { background: %1; border-radius: 4px; }")
+                                .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.primary, 0.1))));
   auto* bandRow = new QHBoxLayout(band);
   bandRow->setContentsMargins(8, 8, 8, 8);
   TextStyle bandStyle = theme_.textTheme.titleMedium;
@@ -69,8 +72,8 @@ void BalanceSheetView::fillCard(QVBoxLayout* column, const BalanceSheetModel& mo
   if (model.warning) {
     auto* strip = new QFrame;
     strip->setObjectName(QStringLiteral("balanceWarning"));
-    strip->setStyleSheet(QStringLiteral("QFrame#balanceWarning { background: %1; border-radius: 8px; }")
-                             .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.error, 0.1))));
+    setWidgetStyleSheet(strip, QStringLiteral("QFrame#balanceWarning { background: %1; border-radius: 8px; }")
+                                   .arg(ThemeStyle::cssColor(withOpacity(theme_.colors.error, 0.1))));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(12, 12, 12, 12);
     auto* icon = new QLabel;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -27,7 +28,7 @@ QChartView* plainChartView(const ThemeData& theme) {
   chart->setAnimationDuration(150);
   auto* view = new QChartView(chart);
   view->setRenderHint(QPainter::Antialiasing);
-  view->setStyleSheet(QStringLiteral("background: transparent;"));
+  setWidgetStyleSheet(view, QStringLiteral("background: transparent;"));
   view->setFrameShape(QFrame::NoFrame);
   view->setBackgroundBrush(Qt::transparent);
   (void)theme;

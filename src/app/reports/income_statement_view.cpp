@@ -5,6 +5,7 @@
 
 #include "app/kit/quell_section_header.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/reports_providers.h"
 
 namespace quellix::app {
@@ -29,8 +30,9 @@ void IncomeStatementView::fillCard(QVBoxLayout* column, const IncomeStatementMod
   const Argb tone = model.isProfit ? success : error;
   auto* net = new QFrame;
   net->setObjectName(QStringLiteral("netResultBox"));
-  net->setStyleSheet(QStringLiteral("QFrame#netResultBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                         .arg(ThemeStyle::cssColor(withOpacity(tone, 0.1)), ThemeStyle::cssColor(tone)));
+  setWidgetStyleSheet(
+      net, QStringLiteral("QFrame#netResultBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+               .arg(ThemeStyle::cssColor(withOpacity(tone, 0.1)), ThemeStyle::cssColor(tone)));
   auto* netRow = new QHBoxLayout(net);
   netRow->setContentsMargins(16, 16, 16, 16);
   TextStyle big = theme_.textTheme.titleLarge;

@@ -11,6 +11,7 @@
 #include "app/reports/analytics_tabs.h"
 #include "app/reports/statement_tabs.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -26,7 +27,8 @@ InsightsScreen::InsightsScreen(ProviderContainer& container, const ThemeData& th
   // The top strip: the chosen half filled with the primary colour.
   auto* strip = new QFrame;
   strip->setObjectName(QStringLiteral("insightsTabStrip"));
-  strip->setStyleSheet(
+  setWidgetStyleSheet(
+      strip,
       QStringLiteral("QFrame#insightsTabStrip { background: %1; border-radius: 12px; }"
                      " QPushButton { background: transparent; color: %2; border: none; border-radius: 10px;"
                      " padding: 8px; font-weight: 600; }"

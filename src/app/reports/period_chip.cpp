@@ -6,6 +6,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_popup_menu_item.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -18,10 +19,12 @@ PeriodChip::PeriodChip(const ThemeData& theme, QStringList labels, int current, 
   setIconSize(QSize(18, 18));
   setLayoutDirection(Qt::RightToLeft);  // the arrow after the label
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet(QStringLiteral("QPushButton#periodChip { background: transparent; color: %1; border: 1px solid %2;"
-                               " border-radius: 8px; padding: 4px 8px; font-size: 11px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.onSurface),
-                         ThemeStyle::cssColor(withOpacity(theme.colors.outline.value_or(theme.colors.onSurfaceVariant), 0.3))));
+  setWidgetStyleSheet(
+      this,
+      QStringLiteral("QPushButton#periodChip { background: transparent; color: %1; border: 1px solid %2;"
+                     " border-radius: 8px; padding: 4px 8px; font-size: 11px; }")
+          .arg(ThemeStyle::cssColor(theme.colors.onSurface),
+               ThemeStyle::cssColor(withOpacity(theme.colors.outline.value_or(theme.colors.onSurfaceVariant), 0.3))));
   connect(this, &QPushButton::clicked, this, [this] {
     QMenu* menu = buildMenu();
     menu->popup(mapToGlobal(QPoint(0, height())));

@@ -8,6 +8,7 @@
 #include "app/kit/quell_error_state.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -23,25 +24,26 @@ QLabel* accentBadge(const QString& icon, Argb accent, int diameter) {
   badge->setFixedSize(diameter, diameter);
   badge->setAlignment(Qt::AlignCenter);
   badge->setPixmap(appIconPixmap(icon, ThemeStyle::color(accent), 16));
-  badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; }")
-                           .arg(ThemeStyle::cssColor(withOpacity(accent, 0.1)))
-                           .arg(diameter / 2));
+  setWidgetStyleSheet(badge, QStringLiteral("QLabel { background: %1; border-radius: %2px; }")
+                                 .arg(ThemeStyle::cssColor(withOpacity(accent, 0.1)))
+                                 .arg(diameter / 2));
   return badge;
 }
 
 QLabel* legendDot(Argb colour, int size) {
   auto* dot = new QLabel;
   dot->setFixedSize(size, size);
-  dot->setStyleSheet(
-      QStringLiteral("QLabel { background: %1; border-radius: %2px; }").arg(ThemeStyle::cssColor(colour)).arg(size / 2));
+  setWidgetStyleSheet(dot, QStringLiteral("QLabel { background: %1; border-radius: %2px; }")
+                               .arg(ThemeStyle::cssColor(colour))
+                               .arg(size / 2));
   return dot;
 }
 
 QWidget* reportDivider(const ThemeData& theme, double opacity) {
   auto* line = new QFrame;
   line->setFixedHeight(1);
-  line->setStyleSheet(
-      QStringLiteral("QFrame { background: %1; border: none; }").arg(ThemeStyle::cssColor(withOpacity(theme.divider, opacity))));
+  setWidgetStyleSheet(line, QStringLiteral("QFrame { background: %1; border: none; }")
+                                .arg(ThemeStyle::cssColor(withOpacity(theme.divider, opacity))));
   return line;
 }
 

@@ -3,13 +3,14 @@
 #include <QVBoxLayout>
 
 #include "app/kit/qt_text.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
 QScrollArea* statementPage(QWidget* card) {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("statementPage"));
-  page->setStyleSheet(QStringLiteral("QWidget#statementPage { background: transparent; }"));
+  setWidgetStyleSheet(page, QStringLiteral("QWidget#statementPage { background: transparent; }"));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->addWidget(card);
@@ -18,7 +19,7 @@ QScrollArea* statementPage(QWidget* card) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  setWidgetStyleSheet(scroll, QStringLiteral("QScrollArea { background: transparent; }"));
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(page);
   return scroll;

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -185,9 +186,9 @@ StatementTable::StatementTable(const ThemeData& theme, std::vector<int> columnWe
   setWordWrap(true);
   setFrameShape(QFrame::NoFrame);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; }"
-                               " QTableView::item { border-bottom: 1px solid %1; padding: 0 8px; }")
-                    .arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
+  setWidgetStyleSheet(this, QStringLiteral("QTableView { background: transparent; border: none; }"
+                                           " QTableView::item { border-bottom: 1px solid %1; padding: 0 8px; }")
+                                .arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
   fitHeight();
 }
 

@@ -17,6 +17,7 @@
 #include "app/reports/statement_document.h"
 #include "app/reports/trial_balance_view.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/reports_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/screens/reports/analytics_ranges.h"
@@ -54,7 +55,7 @@ StatementTabs::StatementTabs(ProviderContainer& container, const ThemeData& them
                            qtText(l10n.print()));
   print_->setObjectName(QStringLiteral("printStatement"));
   for (QPushButton* button : {export_, print_}) {
-    button->setStyleSheet(toolStyle);
+    setWidgetStyleSheet(button, toolStyle);
     button->setCursor(Qt::PointingHandCursor);
     buttonRow_->addWidget(button);
   }

@@ -15,6 +15,7 @@
 #include "app/security/pin_entry_field.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/state/provider_container.h"
 #include "core/storage/security_controller_providers.h"
 
@@ -59,9 +60,9 @@ AdminPinUnlockDialog::AdminPinUnlockDialog(const ScreenContext& context, Switche
     recover->setObjectName(QStringLiteral("recoverPinButton"));
     recover->setFlat(true);
     recover->setCursor(Qt::PointingHandCursor);
-    recover->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
-                                          " font-weight: 600; padding: 8px; }")
-                               .arg(ThemeStyle::cssColor(theme.colors.primary)));
+    setWidgetStyleSheet(recover, QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
+                                                " font-weight: 600; padding: 8px; }")
+                                     .arg(ThemeStyle::cssColor(theme.colors.primary)));
     connect(recover, &QPushButton::clicked, this, [this, context, opener] { opener(this, context, form_.profile().id); });
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);

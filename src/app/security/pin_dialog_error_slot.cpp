@@ -6,6 +6,7 @@
 
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -24,8 +25,8 @@ PinDialogErrorSlot::PinDialogErrorSlot(const ThemeData& theme, Qt::Alignment ali
   label_->setTextFormat(Qt::PlainText);
   label_->setAlignment(alignment | Qt::AlignTop);
   label_->setFixedHeight(kErrorSlotHeight);
-  label_->setStyleSheet(
-      QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(ThemeStyle::cssColor(theme.colors.error)));
+  setWidgetStyleSheet(label_, QStringLiteral("color: %1; font-size: 14px; background: transparent;")
+                                  .arg(ThemeStyle::cssColor(theme.colors.error)));
   column->addWidget(label_);
 }
 

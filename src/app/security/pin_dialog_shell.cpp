@@ -6,6 +6,7 @@
 
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -20,18 +21,18 @@ PinDialogShell::PinDialogShell(const ThemeData& theme, const std::vector<QWidget
     : QFrame(parent) {
   setObjectName(QStringLiteral("pinDialogShell"));
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("QFrame#pinDialogShell { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#pinDialogShell { background: %1; border-radius: 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   scroll_ = new QScrollArea;
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  setWidgetStyleSheet(scroll_, QStringLiteral("QScrollArea { background: transparent; }"));
   body_ = new QWidget;
   body_->setObjectName(QStringLiteral("pinDialogBody"));
-  body_->setStyleSheet(QStringLiteral("QWidget#pinDialogBody { background: transparent; }"));
+  setWidgetStyleSheet(body_, QStringLiteral("QWidget#pinDialogBody { background: transparent; }"));
   auto* column = new QVBoxLayout(body_);
   column->setContentsMargins(kPinShellPadding, kPinShellPadding, kPinShellPadding, kPinShellPadding);
   column->setSpacing(0);

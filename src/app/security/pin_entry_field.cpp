@@ -8,6 +8,7 @@
 #include "app/kit/custom_text_field.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -30,7 +31,7 @@ CustomTextField* makePinEntryField(const ThemeData& theme, PinEntryFieldOptions 
     eye->setAutoRaise(true);
     eye->setCursor(Qt::PointingHandCursor);
     eye->setIconSize({20, 20});
-    eye->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    setWidgetStyleSheet(eye, QStringLiteral("QToolButton { border: none; background: transparent; }"));
   }
   const int maxDigits = options.maxDigits;
   CustomTextField::Options fieldOptions;

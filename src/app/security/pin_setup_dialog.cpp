@@ -13,6 +13,7 @@
 #include "app/kit/custom_text_field.h"
 #include "app/kit/emptied_layout.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/qt_text.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/show_app_toast.h"
 #include "app/kit/text_buffer.h"
@@ -22,9 +23,9 @@
 #include "app/security/pin_dialog_shell.h"
 #include "app/security/pin_entry_field.h"
 #include "app/security/recovery_code_display_dialog.h"
-#include "app/kit/qt_text.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/identity/recovery_code_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/state/provider_container.h"
@@ -56,7 +57,7 @@ PinSetupDialog::PinSetupDialog(const ScreenContext& context, PinDialogMode mode,
   backArrow_->setAutoRaise(true);
   backArrow_->setIcon(appIcon(QStringLiteral("arrow-left"), ThemeStyle::color(theme.colors.onSurface)));
   backArrow_->setIconSize({24, 24});
-  backArrow_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+  setWidgetStyleSheet(backArrow_, QStringLiteral("QToolButton { border: none; background: transparent; }"));
   connect(backArrow_, &QToolButton::clicked, this, &PinSetupDialog::back);
   titleLayout->addWidget(backArrow_);
   stepTitle_ = new QLabel;

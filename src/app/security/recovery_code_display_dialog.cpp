@@ -18,6 +18,7 @@
 #include "app/security/pin_dialog_opening.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -31,8 +32,8 @@ RecoveryCodeDisplayDialog::RecoveryCodeDisplayDialog(const ScreenContext& contex
   setObjectName(QStringLiteral("recoveryCodeDisplayDialog"));
   setAttribute(Qt::WA_StyledBackground, true);
   const ThemeData& theme = *context.theme;
-  setStyleSheet(QStringLiteral("QFrame#recoveryCodeDisplayDialog { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#recoveryCodeDisplayDialog { background: %1; border-radius: 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   setMaximumWidth(kDisplayDialogMaxWidth);
   setMinimumWidth(kDisplayDialogMaxWidth);
   auto* column = new QVBoxLayout(this);
@@ -53,9 +54,10 @@ RecoveryCodeDisplayDialog::RecoveryCodeDisplayDialog(const ScreenContext& contex
 
   auto* warning = new QFrame;
   warning->setObjectName(QStringLiteral("recoveryWarning"));
-  warning->setStyleSheet(QStringLiteral("QFrame#recoveryWarning { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                             .arg(ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.12)),
-                                  ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.5))));
+  setWidgetStyleSheet(
+      warning, QStringLiteral("QFrame#recoveryWarning { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                   .arg(ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.12)),
+                        ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.5))));
   auto* warningRow = new QHBoxLayout(warning);
   warningRow->setContentsMargins(12, 12, 12, 12);
   warningRow->setSpacing(12);
@@ -65,7 +67,7 @@ RecoveryCodeDisplayDialog::RecoveryCodeDisplayDialog(const ScreenContext& contex
   auto* warningText =
       new WrappingLabel(QStringLiteral("This is the ONLY way to recover your account if you forget your PIN. Keep it safe!"));
   warningText->setTextFormat(Qt::PlainText);
-  warningText->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+  setWidgetStyleSheet(warningText, QStringLiteral("border: none; background: transparent;"));
   applyKitText(warningText, theme.textTheme.bodyMedium, 500, theme.colors.onSurface);
   warningRow->addWidget(warningText, 1);
   column->addWidget(warning);
@@ -73,9 +75,10 @@ RecoveryCodeDisplayDialog::RecoveryCodeDisplayDialog(const ScreenContext& contex
 
   auto* codeBox = new QFrame;
   codeBox->setObjectName(QStringLiteral("recoveryCodeBox"));
-  codeBox->setStyleSheet(QStringLiteral("QFrame#recoveryCodeBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                             .arg(ThemeStyle::cssColor(theme.colors.surfaceContainer),
-                                  ThemeStyle::cssColor(withOpacity(theme.colors.onSurfaceVariant, 0.2))));
+  setWidgetStyleSheet(
+      codeBox, QStringLiteral("QFrame#recoveryCodeBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                   .arg(ThemeStyle::cssColor(theme.colors.surfaceContainer),
+                        ThemeStyle::cssColor(withOpacity(theme.colors.onSurfaceVariant, 0.2))));
   auto* codeColumn = new QVBoxLayout(codeBox);
   codeColumn->setContentsMargins(16, 20, 16, 20);
   code_ = new QLabel(code);
@@ -88,8 +91,8 @@ RecoveryCodeDisplayDialog::RecoveryCodeDisplayDialog(const ScreenContext& contex
   mono.setBold(true);
   mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
   code_->setFont(mono);
-  code_->setStyleSheet(QStringLiteral("border: none; background: transparent; color: %1;")
-                           .arg(ThemeStyle::cssColor(theme.colors.onSurface)));
+  setWidgetStyleSheet(code_, QStringLiteral("border: none; background: transparent; color: %1;")
+                                 .arg(ThemeStyle::cssColor(theme.colors.onSurface)));
   codeColumn->addWidget(code_);
   column->addWidget(codeBox);
   column->addSpacing(16);
@@ -99,22 +102,25 @@ RecoveryCodeDisplayDialog::RecoveryCodeDisplayDialog(const ScreenContext& contex
   copy_->setFlat(true);
   copy_->setCursor(Qt::PointingHandCursor);
   copy_->setIcon(appIcon(QStringLiteral("copy"), ThemeStyle::color(theme.colors.primary)));
-  copy_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600;"
-                                      " padding: 8px; }")
-                           .arg(ThemeStyle::cssColor(theme.colors.primary)));
+  setWidgetStyleSheet(copy_,
+                      QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600;"
+                                     " padding: 8px; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.primary)));
   connect(copy_, &QPushButton::clicked, this, &RecoveryCodeDisplayDialog::copyCode);
   column->addWidget(copy_, 0, Qt::AlignHCenter);
   column->addSpacing(24);
   auto* divider = new QFrame;
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
+  setWidgetStyleSheet(divider,
+                      QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
   column->addWidget(divider);
   column->addSpacing(16);
 
   confirm_ = new QCheckBox(QStringLiteral("I have securely saved this recovery code"));
   confirm_->setObjectName(QStringLiteral("savedConfirmation"));
-  confirm_->setStyleSheet(QStringLiteral("QCheckBox { font-weight: 500; color: %1; }")
-                              .arg(ThemeStyle::cssColor(theme.colors.onSurface)));
+  setWidgetStyleSheet(
+      confirm_,
+      QStringLiteral("QCheckBox { font-weight: 500; color: %1; }").arg(ThemeStyle::cssColor(theme.colors.onSurface)));
   connect(confirm_, &QCheckBox::stateChanged, this,
           [this](int state) { setConfirmed(state == Qt::Checked); });
   column->addWidget(confirm_);

@@ -16,6 +16,7 @@
 #include "app/security/pin_entry_field.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/screens/security/recovery_code_formatter.h"
 #include "core/state/provider_container.h"
 #include "core/storage/security_controller_providers.h"
@@ -34,8 +35,8 @@ RecoveryCodeInputDialog::RecoveryCodeInputDialog(const ScreenContext& context, s
   setObjectName(QStringLiteral("recoveryCodeInputDialog"));
   setAttribute(Qt::WA_StyledBackground, true);
   const ThemeData& theme = *context.theme;
-  setStyleSheet(QStringLiteral("QFrame#recoveryCodeInputDialog { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this, QStringLiteral("QFrame#recoveryCodeInputDialog { background: %1; border-radius: 16px; }")
+                                .arg(ThemeStyle::cssColor(theme.colors.surface)));
   setFixedWidth(kRecoveryInputMaxWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
@@ -77,8 +78,8 @@ RecoveryCodeInputDialog::RecoveryCodeInputDialog(const ScreenContext& context, s
 
   errorBox_ = new QFrame;
   errorBox_->setObjectName(QStringLiteral("recoveryErrorBox"));
-  errorBox_->setStyleSheet(QStringLiteral("QFrame#recoveryErrorBox { background: %1; border-radius: 8px; }")
-                               .arg(ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.12))));
+  setWidgetStyleSheet(errorBox_, QStringLiteral("QFrame#recoveryErrorBox { background: %1; border-radius: 8px; }")
+                                     .arg(ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.12))));
   auto* errorRow = new QHBoxLayout(errorBox_);
   errorRow->setContentsMargins(12, 12, 12, 12);
   errorRow->setSpacing(8);

@@ -25,6 +25,7 @@
 #include "app/shell/catalogue_text.h"
 #include "app/theme/display_preference_providers.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 #include "core/screens/settings/reminder_settings_form.h"
 #include "core/screens/settings/reminder_settings_providers.h"
@@ -46,8 +47,9 @@ QWidget* reminderInfoBox(const ThemeData& theme) {
   box->setObjectName(QStringLiteral("reminderInfo"));
   box->setAttribute(Qt::WA_StyledBackground, true);
   const Argb info = theme.customColors.info;
-  box->setStyleSheet(QStringLiteral("#reminderInfo { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                         .arg(ThemeStyle::cssColor(withOpacity(info, 0.1)), ThemeStyle::cssColor(withOpacity(info, 0.3))));
+  setWidgetStyleSheet(
+      box, QStringLiteral("#reminderInfo { background: %1; border: 1px solid %2; border-radius: 8px; }")
+               .arg(ThemeStyle::cssColor(withOpacity(info, 0.1)), ThemeStyle::cssColor(withOpacity(info, 0.3))));
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(12, 12, 12, 12);
   row->setSpacing(12);

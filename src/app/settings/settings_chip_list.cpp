@@ -8,6 +8,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -73,7 +74,7 @@ SettingsChipList::SettingsChipList(const ThemeData& theme, std::function<void(in
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setMouseTracking(true);
-  setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(this, QStringLiteral("QListView { background: transparent; border: none; }"));
 }
 
 void SettingsChipList::setNames(const QStringList& names) {

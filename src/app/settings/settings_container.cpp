@@ -8,6 +8,7 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -15,7 +16,7 @@ QWidget* SettingsContainer::divider(const ThemeData& theme) {
   auto* line = new QWidget;
   line->setFixedHeight(1);
   line->setAttribute(Qt::WA_StyledBackground, true);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(line, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   return line;
 }
 

@@ -12,6 +12,7 @@
 #include "app/kit/app_icons.h"
 #include "app/shell/sidebar_entry_widget.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -212,19 +213,21 @@ void AnimatedSidebar::styleChrome() {
   QColor dividerColour = ThemeStyle::color(theme_.divider);
   dividerColour.setAlphaF(dividerColour.alphaF() * 0.5F);
   for (QWidget* line : findChildren<QWidget*>(QStringLiteral("sidebarDivider"))) {
-    line->setStyleSheet(QStringLiteral("background-color: %1;").arg(dividerColour.name(QColor::HexArgb)));
+    setWidgetStyleSheet(line, QStringLiteral("background-color: %1;").arg(dividerColour.name(QColor::HexArgb)));
   }
   QFont brandFont = ThemeStyle::font(theme_.textTheme.titleLarge);
   brandFont.setFamilies({QStringLiteral("Sprintura"), brandFont.family()});
   brandFont.setBold(true);
   brandFont.setPixelSize(static_cast<int>(theme_.textTheme.titleLarge.size > 0 ? theme_.textTheme.titleLarge.size * 1.05 : 22));
   brand_->setFont(brandFont);
-  brand_->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(theme_.colors.onSurface)));
+  setWidgetStyleSheet(brand_, QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(theme_.colors.onSurface)));
   logo_->setPixmap(logoPixmap(theme_));
   toggleIcon_->setPixmap(appIconPixmap(collapsed_ ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"),
                                        ThemeStyle::color(theme_.colors.onSurface), 18));
-  findChild<QWidget*>(QStringLiteral("sidebarEntryList"))->setStyleSheet(QStringLiteral("background: transparent;"));
-  findChild<QWidget*>(QStringLiteral("sidebarEntries"))->setStyleSheet(QStringLiteral("background: transparent;"));
+  setWidgetStyleSheet(findChild<QWidget*>(QStringLiteral("sidebarEntryList")),
+                      QStringLiteral("background: transparent;"));
+  setWidgetStyleSheet(findChild<QWidget*>(QStringLiteral("sidebarEntries")),
+                      QStringLiteral("background: transparent;"));
 }
 
 void AnimatedSidebar::paintEvent(QPaintEvent*) {

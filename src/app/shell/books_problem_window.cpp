@@ -13,6 +13,7 @@
 #include "app/kit/quell_base_dialog.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -44,8 +45,8 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
   setObjectName(QStringLiteral("booksProblemWindow"));
   setWindowTitle(QStringLiteral("Quellix Ledger"));
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("QDialog#booksProblemWindow { background: %1; }")
-                    .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
+  setWidgetStyleSheet(this, QStringLiteral("QDialog#booksProblemWindow { background: %1; }")
+                                .arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   setMinimumWidth(560);
 
   auto* content = new QWidget;

@@ -11,6 +11,7 @@
 #include "app/kit/kit_spinner.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {
@@ -26,8 +27,9 @@ SavingDialog::SavingDialog(QWidget* window, const ThemeData& theme, const AppLoc
   card_ = new QWidget(this);
   card_->setObjectName(QStringLiteral("savingDialogCard"));
   card_->setAttribute(Qt::WA_StyledBackground);
-  card_->setStyleSheet(QStringLiteral("#savingDialogCard { background-color: %1; border-radius: 16px; }")
-                           .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surface))));
+  setWidgetStyleSheet(
+      card_, QStringLiteral("#savingDialogCard { background-color: %1; border-radius: 16px; }")
+                 .arg(ThemeStyle::cssColor(theme.colors.surfaceContainerHighest.value_or(theme.colors.surface))));
   auto* column = new QVBoxLayout(card_);
   column->setContentsMargins(24, 24, 24, 16);
   column->setSpacing(16);

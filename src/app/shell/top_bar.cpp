@@ -12,6 +12,7 @@
 #include "app/shell/catalogue_text.h"
 #include "app/shell/theme_toggle_button.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/l10n/app_localizations.h"
 
 namespace quellix::app {
@@ -158,13 +159,15 @@ void TopBar::restyle() {
   maximize_->setToolTip(catalogueText(l10n_->maximize()));
   close_->setIcon(appIcon(QStringLiteral("x"), iconColour));
   close_->setToolTip(catalogueText(l10n_->close()));
-  close_->setStyleSheet(QStringLiteral("QToolButton#closeButton:hover { background-color: rgba(244, 67, 54, 51); }"));
+  setWidgetStyleSheet(close_,
+                      QStringLiteral("QToolButton#closeButton:hover { background-color: rgba(244, 67, 54, 51); }"));
 
   QFont titleFont = ThemeStyle::font(theme_.textTheme.headlineSmall);
   titleFont.setBold(true);
   title_->setFont(titleFont);
-  title_->setStyleSheet(QStringLiteral("color: %1;").arg(
-      ThemeStyle::cssColor(theme_.textTheme.headlineSmall.color.value_or(theme_.colors.onSurface))));
+  setWidgetStyleSheet(
+      title_, QStringLiteral("color: %1;")
+                  .arg(ThemeStyle::cssColor(theme_.textTheme.headlineSmall.color.value_or(theme_.colors.onSurface))));
   update();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -21,9 +22,9 @@ WindowControls::WindowControls(const ThemeData& theme, QWidget* parent) : QWidge
     b->setAutoRaise(true);
     b->setFixedSize(46, 32);
     b->setIconSize({16, 16});
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 0; background: transparent; }"
-                                    "QToolButton:hover { background-color: %1; }")
-                         .arg(hoverBackground));
+    setWidgetStyleSheet(b, QStringLiteral("QToolButton { border: none; border-radius: 0; background: transparent; }"
+                                          "QToolButton:hover { background-color: %1; }")
+                               .arg(hoverBackground));
     row->addWidget(b);
     return b;
   };

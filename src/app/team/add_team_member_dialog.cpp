@@ -30,6 +30,7 @@
 #include "app/security/pin_entry_field.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/identity/team_member_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/state/provider_container.h"
@@ -158,7 +159,7 @@ void AddTeamMemberDialog::buildForm(const ThemeData& theme) {
   const auto segment = [&](const QString& label, const QString& icon, TeamMemberRole role) {
     auto* button = new QPushButton(appIcon(icon, ThemeStyle::color(theme.colors.onSurface)), label);
     button->setCheckable(true);
-    button->setStyleSheet(segmentStyle);
+    setWidgetStyleSheet(button, segmentStyle);
     button->setCursor(Qt::PointingHandCursor);
     group->addButton(button);
     segmentRow->addWidget(button, 1);
@@ -242,8 +243,9 @@ void AddTeamMemberDialog::showAvatar() {
   badge->setFixedSize(28, 28);
   badge->setAlignment(Qt::AlignCenter);
   badge->setPixmap(UIConstants::editIcon({.color = ThemeStyle::color(theme.colors.onPrimary), .size = 16}));
-  badge->setStyleSheet(QStringLiteral("background: %1; border: 2px solid %2; border-radius: 14px;")
-                           .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(badge,
+                      QStringLiteral("background: %1; border: 2px solid %2; border-radius: 14px;")
+                          .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.surface)));
   badge->move(52, 52);
 }
 

@@ -23,6 +23,7 @@
 #include "app/team/team_member_list_model.h"
 #include "app/theme/theme_data.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/identity/team_member_service.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -65,8 +66,11 @@ TeamSettingsScreen::TeamSettingsScreen(const ScreenContext& context, QWidget* pa
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; } QListView::item { border-bottom: 1px solid %1; }")
-                           .arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
+  setWidgetStyleSheet(
+      list_,
+      QStringLiteral(
+          "QListView { background: transparent; border: none; } QListView::item { border-bottom: 1px solid %1; }")
+          .arg(ThemeStyle::cssColor(withOpacity(theme.divider, 0.5))));
   list_->setItemDelegate(new TeamMemberDelegate(
       theme, l10n, context.container->read(localStorageServiceProvider)->clock(),
       [this](const TeamMember& member, TeamMemberDelegate::Action action) {

@@ -13,6 +13,7 @@
 #include "app/kit/show_app_toast.h"
 #include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "app/transactions/transaction_dialog_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/expense_providers.h"
@@ -104,7 +105,7 @@ QWidget* AddExpenseScreen::buildForm() {
   amountFont.setPointSize(32);
   amountFont.setBold(true);
   amount_->input()->setFont(amountFont);
-  amount_->input()->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+  setWidgetStyleSheet(amount_->input(), QStringLiteral("border: none; background: transparent;"));
   amountColumn->addWidget(amount_);
   column->addWidget(new QuellCard(theme, amountBox));
 
@@ -141,7 +142,7 @@ QWidget* AddExpenseScreen::buildForm() {
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("expenseNotes"));
   notes_->setPlaceholderText(Parts::text(l10n.enterNote()));
-  notes_->setStyleSheet(QStringLiteral("QPlainTextEdit#expenseNotes { %1 }").arg(outlineSheet(theme)));
+  setWidgetStyleSheet(notes_, QStringLiteral("QPlainTextEdit#expenseNotes { %1 }").arg(outlineSheet(theme)));
   notes_->setFixedHeight(QFontMetrics(notes_->font()).lineSpacing() * 2 + 28);
   column->addWidget(notes_);
 

@@ -17,6 +17,7 @@
 #include "app/kit/transaction_list_page.h"
 #include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "app/transactions/tax_entry_delegate.h"
 #include "app/transactions/tax_entry_dialog.h"
 #include "app/transactions/tax_entry_model.h"
@@ -78,8 +79,9 @@ TaxActivitiesScreen::TaxActivitiesScreen(const ScreenContext& context, QWidget* 
   clear_->setIcon(appIcon(QStringLiteral("x"), ThemeStyle::color(theme.colors.error)));
   clear_->setIconSize({16, 16});
   clear_->setCursor(Qt::PointingHandCursor);
-  clear_->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 14px; padding: 6px; border: none; }")
-                            .arg(Parts::colour(theme.colors.error, 0.1).name(QColor::HexArgb)));
+  setWidgetStyleSheet(clear_,
+                      QStringLiteral("QToolButton { background: %1; border-radius: 14px; padding: 6px; border: none; }")
+                          .arg(Parts::colour(theme.colors.error, 0.1).name(QColor::HexArgb)));
   connect(clear_, &QToolButton::clicked, this, [this] { clearRange(); });
   filterRow->addWidget(clear_);
   filterRow->addStretch();
@@ -192,12 +194,12 @@ void TaxActivitiesScreen::showFilter() {
   QFont font = chipText_->font();
   font.setBold(highlighted);
   chipText_->setFont(font);
-  chip_->setStyleSheet(
-      QStringLiteral("QFrame#taxDateChip { border: 1px solid %1; border-radius: 16px; background: %2; }")
-          .arg(highlighted ? ThemeStyle::cssColor(theme.colors.primary)
-                           : ThemeStyle::cssColor(theme.colors.outline.value_or(theme.colors.onSurfaceVariant)),
-               highlighted ? Parts::colour(theme.colors.primary, 0.08).name(QColor::HexArgb)
-                           : QStringLiteral("transparent")));
+  setWidgetStyleSheet(
+      chip_, QStringLiteral("QFrame#taxDateChip { border: 1px solid %1; border-radius: 16px; background: %2; }")
+                 .arg(highlighted ? ThemeStyle::cssColor(theme.colors.primary)
+                                  : ThemeStyle::cssColor(theme.colors.outline.value_or(theme.colors.onSurfaceVariant)),
+                      highlighted ? Parts::colour(theme.colors.primary, 0.08).name(QColor::HexArgb)
+                                  : QStringLiteral("transparent")));
   clear_->setVisible(state_.hasFilter());
 }
 
@@ -250,11 +252,11 @@ void TaxActivitiesScreen::showSummary() {
         break;
     }
     const QString colour = ThemeStyle::cssColor(tone);
-    net_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    setWidgetStyleSheet(net_, QStringLiteral("color: %1;").arg(colour));
     const auto hint = TaxActivitiesState::netHint(totals->netPayable);
     netHintRow_->setVisible(hint.has_value());
     netHint_->setText(hint ? Parts::text(*hint) : QString());
-    netHint_->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    setWidgetStyleSheet(netHint_, QStringLiteral("color: %1;").arg(colour));
     if (!icon.isEmpty()) netHintIcon_->setPixmap(appIconPixmap(icon, ThemeStyle::color(tone), 16));
     summaryStack_->setCurrentWidget(summaryCard_);
   } else {

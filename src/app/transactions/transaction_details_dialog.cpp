@@ -11,13 +11,14 @@
 #include <algorithm>
 #include <array>
 
+#include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "app/transactions/transaction_dialog_parts.h"
 #include "app/transactions/transaction_group_delegate.h"
-#include "app/kit/view_parts.h"
+#include "core/screens/transactions/transaction_details.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
-#include "core/screens/transactions/transaction_details.h"
 
 namespace quellix::app {
 
@@ -158,8 +159,8 @@ void TransactionDetailsDialog::buildBody(QVBoxLayout* column) {
                                    theme.colors.onSurface));
     QLabel* text = Parts::label(Parts::text(note->text), theme.textTheme.bodyMedium, QFont::Normal, theme.colors.onSurface);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 12px;")
-                            .arg(Parts::colour(theme.colors.onSurfaceVariant, 0.08).name(QColor::HexArgb)));
+    setWidgetStyleSheet(text, QStringLiteral("background: %1; border-radius: 8px; padding: 12px;")
+                                  .arg(Parts::colour(theme.colors.onSurfaceVariant, 0.08).name(QColor::HexArgb)));
     column->addWidget(text);
     lines_ << Parts::text(note->heading + "|" + note->text);
   };
@@ -180,8 +181,8 @@ void TransactionDetailsDialog::buildBody(QVBoxLayout* column) {
   auto* head = new QWidget;
   head->setObjectName(QStringLiteral("itemsHead"));
   head->setAttribute(Qt::WA_StyledBackground);
-  head->setStyleSheet(QStringLiteral("QWidget#itemsHead { background: %1; border-radius: 6px; }")
-                          .arg(Parts::colour(theme.colors.primary, 0.08).name(QColor::HexArgb)));
+  setWidgetStyleSheet(head, QStringLiteral("QWidget#itemsHead { background: %1; border-radius: 6px; }")
+                                .arg(Parts::colour(theme.colors.primary, 0.08).name(QColor::HexArgb)));
   head->setFixedHeight(36);
   auto* headRow = new QHBoxLayout(head);
   headRow->setContentsMargins(12, 0, 12, 0);
@@ -202,7 +203,7 @@ void TransactionDetailsDialog::buildBody(QVBoxLayout* column) {
   list->setItemDelegate(new InvoiceItemDelegate(theme, *model, list));
   list->setFrameShape(QFrame::NoFrame);
   list->setSelectionMode(QAbstractItemView::NoSelection);
-  list->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+  setWidgetStyleSheet(list, QStringLiteral("QListView { background: transparent; border: none; }"));
   column->addWidget(list, 1);
   column->addWidget(TransactionDialogParts::divider(theme));
 

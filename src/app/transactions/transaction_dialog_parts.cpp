@@ -12,8 +12,9 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
-#include "app/theme/theme_style.h"
 #include "app/kit/view_parts.h"
+#include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -41,9 +42,9 @@ QuellDialogOverlay* TransactionDialogParts::present(QWidget* context, QFrame* di
 QVBoxLayout* TransactionDialogParts::frame(QFrame* dialog, const ThemeData& theme, int radius) {
   dialog->setObjectName(dialog->objectName().isEmpty() ? QStringLiteral("transactionDialog") : dialog->objectName());
   dialog->setAttribute(Qt::WA_StyledBackground);
-  dialog->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
-                            .arg(dialog->objectName(), ThemeStyle::cssColor(theme.colors.surface))
-                            .arg(radius));
+  setWidgetStyleSheet(dialog, QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
+                                  .arg(dialog->objectName(), ThemeStyle::cssColor(theme.colors.surface))
+                                  .arg(radius));
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 20, 24, 20);
   column->setSpacing(12);
@@ -64,7 +65,7 @@ TransactionDialogParts::Header TransactionDialogParts::header(const ThemeData& t
   avatar->setAlignment(Qt::AlignCenter);
   QColor fill = colour;
   fill.setAlphaF(0.12);
-  avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 24px;").arg(cssOf(fill)));
+  setWidgetStyleSheet(avatar, QStringLiteral("background: %1; border-radius: 24px;").arg(cssOf(fill)));
   avatar->setPixmap(appIconPixmap(icon, colour, 24));
   row->addWidget(avatar, 0, Qt::AlignTop);
 
@@ -82,8 +83,8 @@ TransactionDialogParts::Header TransactionDialogParts::header(const ThemeData& t
   auto* badgeRow = new QHBoxLayout;
   badgeRow->setSpacing(8);
   header.badge = Parts::label(badge, theme.textTheme.labelSmall, QFont::Bold, theme.colors.onSurfaceVariant);
-  header.badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px; padding: 2px 6px;")
-                                  .arg(cssOf(Parts::colour(theme.colors.onSurfaceVariant, 0.12))));
+  setWidgetStyleSheet(header.badge, QStringLiteral("background: %1; border-radius: 4px; padding: 2px 6px;")
+                                        .arg(cssOf(Parts::colour(theme.colors.onSurfaceVariant, 0.12))));
   badgeRow->addWidget(header.badge);
   header.detail = Parts::label(detail, theme.textTheme.bodySmall, QFont::Normal, theme.colors.onSurfaceVariant);
   badgeRow->addWidget(header.detail, 1);
@@ -117,7 +118,7 @@ QWidget* TransactionDialogParts::valueLine(const ThemeData& theme, const QString
   QPalette palette = shown->palette();
   palette.setColor(QPalette::WindowText, valueColour);
   shown->setPalette(palette);
-  shown->setStyleSheet(QStringLiteral("color: %1;").arg(cssOf(valueColour)));
+  setWidgetStyleSheet(shown, QStringLiteral("color: %1;").arg(cssOf(valueColour)));
   shown->setWordWrap(true);
   shown->setAlignment((alignValueRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   row->addWidget(shown, 1);
@@ -127,7 +128,7 @@ QWidget* TransactionDialogParts::valueLine(const ThemeData& theme, const QString
 QFrame* TransactionDialogParts::divider(const ThemeData& theme, int thickness) {
   auto* line = new QFrame;
   line->setFixedHeight(thickness);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(line, QStringLiteral("background: %1; border: none;").arg(ThemeStyle::cssColor(theme.divider)));
   return line;
 }
 

@@ -13,13 +13,14 @@
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/show_app_toast.h"
-#include "app/theme/theme_style.h"
-#include "app/vouchers/ledger_has_transactions_dialog.h"
 #include "app/kit/view_parts.h"
+#include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
+#include "app/vouchers/ledger_has_transactions_dialog.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/l10n/app_localizations.h"
-#include "core/storage/formatting_providers.h"
 #include "core/screens/vouchers/account_dialog_rules.h"
+#include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
@@ -40,9 +41,10 @@ QPushButton* dialogButton(const QString& label, Argb fill, Argb content, const Q
   auto* button = new QPushButton(label);
   button->setObjectName(name);
   button->setCursor(Qt::PointingHandCursor);
-  button->setStyleSheet(QStringLiteral("QPushButton#%1 { background: %2; color: %3; border: none; border-radius: 12px;"
-                                       " padding: 12px 20px; font-weight: 600; }")
-                            .arg(name, ThemeStyle::cssColor(fill), ThemeStyle::cssColor(content)));
+  setWidgetStyleSheet(button,
+                      QStringLiteral("QPushButton#%1 { background: %2; color: %3; border: none; border-radius: 12px;"
+                                     " padding: 12px 20px; font-weight: 600; }")
+                          .arg(name, ThemeStyle::cssColor(fill), ThemeStyle::cssColor(content)));
   return button;
 }
 
@@ -74,7 +76,7 @@ AddEditAccountDialog::AddEditAccountDialog(const ScreenContext& context, std::st
     for (QPushButton* segment : {cash_, bank_}) {
       segment->setCheckable(true);
       segment->setCursor(Qt::PointingHandCursor);
-      segment->setStyleSheet(segmentSheet(theme));
+      setWidgetStyleSheet(segment, segmentSheet(theme));
       selector->addWidget(segment, 1);
     }
     cash_->setObjectName(QStringLiteral("cashSegment"));
@@ -117,8 +119,8 @@ AddEditAccountDialog::AddEditAccountDialog(const ScreenContext& context, std::st
   if (isEditing()) {
     auto* box = new QFrame;
     box->setObjectName(QStringLiteral("currentBalanceBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#currentBalanceBox { background: %1; border-radius: 8px; }")
-                           .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
+    setWidgetStyleSheet(box, QStringLiteral("QFrame#currentBalanceBox { background: %1; border-radius: 8px; }")
+                                 .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     auto* info = new QLabel;

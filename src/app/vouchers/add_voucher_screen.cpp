@@ -14,6 +14,7 @@
 #include "app/kit/text_buffer.h"
 #include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/voucher_providers.h"
 #include "core/l10n/app_localizations.h"
@@ -144,7 +145,7 @@ QWidget* AddVoucherScreen::buildForm() {
   column->addWidget(caption(QStringLiteral("Notes / Description")));
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("voucherNotes"));
-  notes_->setStyleSheet(QStringLiteral("QPlainTextEdit#voucherNotes { %1 }").arg(outlineSheet(theme)));
+  setWidgetStyleSheet(notes_, QStringLiteral("QPlainTextEdit#voucherNotes { %1 }").arg(outlineSheet(theme)));
   notes_->setFixedHeight(QFontMetrics(notes_->font()).lineSpacing() * 3 + 28);
   column->addWidget(notes_);
 

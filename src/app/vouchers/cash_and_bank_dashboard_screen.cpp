@@ -15,15 +15,16 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_loading_state.h"
+#include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "app/vouchers/account_card_delegate.h"
 #include "app/vouchers/account_card_model.h"
 #include "app/vouchers/add_edit_account_dialog.h"
-#include "app/kit/view_parts.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/l10n/app_localizations.h"
-#include "core/storage/formatting_providers.h"
 #include "core/screens/vouchers/cash_bank_rules.h"
+#include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
 
@@ -45,7 +46,9 @@ QWidget* summaryCard(const ThemeData& theme, const QString& label, const QString
   badge->setFixedSize(32, 32);
   badge->setAlignment(Qt::AlignCenter);
   badge->setPixmap(appIconPixmap(icon, ThemeStyle::color(colour), 18));
-  badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;").arg(ThemeStyle::cssColor(withOpacity(colour, 0.1))));
+  setWidgetStyleSheet(
+      badge,
+      QStringLiteral("background: %1; border-radius: 16px;").arg(ThemeStyle::cssColor(withOpacity(colour, 0.1))));
   top->addWidget(badge);
   column->addLayout(top);
   column->addStretch();
@@ -79,7 +82,7 @@ CashAndBankDashboardScreen::CashAndBankDashboardScreen(const ScreenContext& cont
   summaryScroller_->setFrameShape(QFrame::NoFrame);
   summaryScroller_->setWidgetResizable(true);
   summaryScroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  summaryScroller_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  setWidgetStyleSheet(summaryScroller_, QStringLiteral("QScrollArea { background: transparent; }"));
   summary_ = new QWidget;
   summaryRow_ = new QHBoxLayout(summary_);
   summaryRow_->setContentsMargins(0, 0, 0, 0);

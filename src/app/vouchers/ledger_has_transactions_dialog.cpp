@@ -12,8 +12,9 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/quell_dialog_overlay.h"
-#include "app/theme/theme_style.h"
 #include "app/kit/view_parts.h"
+#include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 #include "core/storage/formatting_providers.h"
 
 namespace quellix::app {
@@ -94,8 +95,9 @@ LedgerHasTransactionsDialog::LedgerHasTransactionsDialog(const ScreenContext& co
   const ThemeData& theme = *context.theme;
   setObjectName(QStringLiteral("ledgerHasTransactionsDialog"));
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("QFrame#ledgerHasTransactionsDialog { background: %1; border-radius: 16px; }")
-                    .arg(ThemeStyle::cssColor(theme.colors.surface)));
+  setWidgetStyleSheet(this,
+                      QStringLiteral("QFrame#ledgerHasTransactionsDialog { background: %1; border-radius: 16px; }")
+                          .arg(ThemeStyle::cssColor(theme.colors.surface)));
   setMaximumSize(520, 600);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 20, 24, 20);
@@ -127,8 +129,9 @@ LedgerHasTransactionsDialog::LedgerHasTransactionsDialog(const ScreenContext& co
                                  theme.colors.onSurface));
   count_ = Parts::label(QString::number(refusal.count()), theme.textTheme.labelSmall, QFont::Bold, theme.colors.error);
   count_->setObjectName(QStringLiteral("linkedCount"));
-  count_->setStyleSheet(count_->styleSheet() + QStringLiteral(" background: %1; border-radius: 8px; padding: 2px 8px;")
-                                                   .arg(ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.15))));
+  setWidgetStyleSheet(
+      count_, widgetStyleSheet(count_) + QStringLiteral(" background: %1; border-radius: 8px; padding: 2px 8px;")
+                                             .arg(ThemeStyle::cssColor(withOpacity(theme.colors.error, 0.15))));
   linked->addWidget(count_);
   linked->addStretch();
   column->addLayout(linked);
@@ -151,13 +154,13 @@ LedgerHasTransactionsDialog::LedgerHasTransactionsDialog(const ScreenContext& co
 
   auto* divider = new QFrame;
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
+  setWidgetStyleSheet(divider, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.divider)));
   column->addWidget(divider);
 
   auto* hint = new QFrame;
   hint->setObjectName(QStringLiteral("refusalHint"));
-  hint->setStyleSheet(QStringLiteral("QFrame#refusalHint { background: %1; border-radius: 8px; }")
-                          .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
+  setWidgetStyleSheet(hint, QStringLiteral("QFrame#refusalHint { background: %1; border-radius: 8px; }")
+                                .arg(ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.08))));
   auto* hintRow = new QHBoxLayout(hint);
   hintRow->setContentsMargins(12, 10, 12, 10);
   // The bulb sign as the program's own icon: the emoji needs a colour font the desktop may lack.
@@ -181,10 +184,10 @@ LedgerHasTransactionsDialog::LedgerHasTransactionsDialog(const ScreenContext& co
   understood_ = new QPushButton(QStringLiteral("Understood"));
   understood_->setObjectName(QStringLiteral("understood"));
   understood_->setCursor(Qt::PointingHandCursor);
-  understood_->setStyleSheet(QStringLiteral("QPushButton#understood { background: %1; color: %2; border: none;"
-                                            " border-radius: 12px; padding: 12px 24px; font-weight: 600; }")
-                                 .arg(ThemeStyle::cssColor(theme.colors.primary),
-                                      ThemeStyle::cssColor(theme.colors.onPrimary)));
+  setWidgetStyleSheet(
+      understood_, QStringLiteral("QPushButton#understood { background: %1; color: %2; border: none;"
+                                  " border-radius: 12px; padding: 12px 24px; font-weight: 600; }")
+                       .arg(ThemeStyle::cssColor(theme.colors.primary), ThemeStyle::cssColor(theme.colors.onPrimary)));
   actions->addWidget(understood_);
   column->addLayout(actions);
 }

@@ -7,6 +7,7 @@
 #include "app/settings/settings_tile.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_style.h"
+#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -47,7 +48,8 @@ class SettingsComponentsTest : public QObject {
     QCOMPARE(taps, 2);
 
     SettingsTile red(theme_, QStringLiteral("Sign Out"), {.titleColor = theme_.colors.error});
-    QVERIFY(red.titleLabel()->styleSheet().contains(ThemeStyle::cssColor(theme_.colors.error), Qt::CaseInsensitive));
+    QVERIFY(
+        widgetStyleSheet(red.titleLabel()).contains(ThemeStyle::cssColor(theme_.colors.error), Qt::CaseInsensitive));
   }
 
   void aCardHasATitleRowOnlyWithATitleAndDividersOnlyBetweenRows() {
