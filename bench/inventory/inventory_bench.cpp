@@ -194,6 +194,23 @@ void BM_AlertLists_40000Products(benchmark::State& state) {
   }
 }
 
+// The bell's expiring-stock list alone, over the same catalogue; `items` is its length, and
+// `count_ms` the time of its count, the same query without reading the records.
+void BM_ExpiringList_40000Products(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::weightedAverage);
+  shop.catalogue(40'000, 200'000);
+  size_t items = 0;
+  for (auto _ : state) {
+    items = shop.inventory().getExpiringProducts(shop.orgId()).size();
+    benchmark::DoNotOptimize(items);
+  }
+  state.counters["items"] = static_cast<double>(items);
+  // The same query counted instead of read: what the joined read adds to finding the batches.
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(shop.inventory().getExpiringCount(shop.orgId()));
+  state.counters["count_ms"] = bench::millisecondsBetween(start, std::chrono::steady_clock::now());
+}
+
 // The catalogue's first search after a change to the books, over 100,000 products: each
 // iteration writes one change (untimed), then times the search's first page and its count, as
 // the catalogue's list asks for them. Changes: 0 a product's stock (what a sale or a purchase
@@ -374,5 +391,6 @@ BENCHMARK(BM_FifoDrawAndWrite_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PurchasePosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InventorySummary_40000Products)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlertLists_40000Products)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpiringList_40000Products)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotSearch_100000Products)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaleSnapshot_100000Products)->Iterations(100)->Unit(benchmark::kMillisecond);
