@@ -30,7 +30,7 @@ Database& readerOnThisThread(const ReaderSource& source) {
     options.readOnly = true;
     reader.connection = Database::open(source.path, source.schemas, nullptr, options);
     reader.generation = source.generation;
-    // Every few thousand steps a read asks whether the work it serves was cancelled, and ends
+    // Every thousand steps a read asks whether the work it serves was cancelled, and ends
     // with SQLITE_INTERRUPT if so: a scan nobody waits for stops within a fraction of a millisecond.
     sqlite3_progress_handler(
         reader.connection->handle(), kCancelCheckSteps, [](void*) { return cancellationRequested() ? 1 : 0; }, nullptr);

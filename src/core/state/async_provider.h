@@ -128,17 +128,17 @@ AsyncValue<T> AsyncRef<T>::runInBackground(Scheduler& scheduler, std::function<T
           throw;
         }
       },
-                            [weak, result](std::exception_ptr error) {
-                              auto live = weak.lock();
-                              if (!live || !live->active()) return;
-                              auto& element = static_cast<detail::AsyncElement<T>&>(live->element);
+      [weak, result](std::exception_ptr error) {
+        auto live = weak.lock();
+        if (!live || !live->active()) return;
+        auto& element = static_cast<detail::AsyncElement<T>&>(live->element);
         element.delivered();
-                              if (error || !result->has_value()) {
-                                element.settle(AsyncValue<T>::error(error));
-                              } else {
-                                element.settle(AsyncValue<T>::data(std::move(**result)));
-                              }
-                            });
+        if (error || !result->has_value()) {
+          element.settle(AsyncValue<T>::error(error));
+        } else {
+          element.settle(AsyncValue<T>::data(std::move(**result)));
+        }
+      });
   return AsyncValue<T>::loading();
 }
 

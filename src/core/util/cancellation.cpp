@@ -3,8 +3,8 @@
 namespace quellix {
 
 namespace {
-// The flag of the work running on this thread (null: none). A raw pointer: the scope's token
-// keeps the flag alive while it is set.
+// The flag of the work running on this thread (null: none). A raw pointer: the token a scope
+// is made with outlives the scope.
 thread_local const std::atomic<bool>* currentFlag = nullptr;
 }  // namespace
 

@@ -15,8 +15,9 @@ class CancellationToken {
   void cancel() const { flag_->store(true, std::memory_order_relaxed); }
   bool cancelled() const { return flag_->load(std::memory_order_relaxed); }
 
-  // Makes `token` the one this thread's work answers to while the scope lasts: the worker's
-  // database reads stop at their next step once it is cancelled (see cancellationRequested).
+  // Makes `token` (which must outlive the scope) the one this thread's work answers to while the
+  // scope lasts: the worker's database reads stop at their next step once it is cancelled (see
+  // cancellationRequested).
   class Scope {
    public:
     explicit Scope(const CancellationToken& token);
