@@ -1,8 +1,10 @@
 // Stock draws over a product with many batches (FIFO through a few, through all of them, and
 // weighted average), a purchase posting, the inventory summary of a large catalogue, its search
-// after a change and a product picker's keys.
+// after a change, a product picker's keys, and the point of sale's product snapshot: its search
+// and the next snapshot after a sale.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "core/accounting/accounting_service.h"
 #include "core/inventory/inventory_service.h"
+#include "core/inventory/product_search_index.h"
 #include "core/storage/repositories.h"
 #include "core/util/clock.h"
 #include "support/bench_storage.h"
@@ -191,6 +194,23 @@ void BM_AlertLists_40000Products(benchmark::State& state) {
   }
 }
 
+// The bell's expiring-stock list alone, over the same catalogue; `items` is its length, and
+// `count_ms` the time of its count, the same query without reading the records.
+void BM_ExpiringList_40000Products(benchmark::State& state) {
+  Shop shop(InventoryValuationMethod::weightedAverage);
+  shop.catalogue(40'000, 200'000);
+  size_t items = 0;
+  for (auto _ : state) {
+    items = shop.inventory().getExpiringProducts(shop.orgId()).size();
+    benchmark::DoNotOptimize(items);
+  }
+  state.counters["items"] = static_cast<double>(items);
+  // The same query counted instead of read: what the joined read adds to finding the batches.
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(shop.inventory().getExpiringCount(shop.orgId()));
+  state.counters["count_ms"] = bench::millisecondsBetween(start, std::chrono::steady_clock::now());
+}
+
 // The catalogue's first search after a change to the books, over 100,000 products: each
 // iteration writes one change (untimed), then times the search's first page and its count, as
 // the catalogue's list asks for them. Changes: 0 a product's stock (what a sale or a purchase
@@ -291,6 +311,63 @@ void BM_PickerKeystroke_100000Products(benchmark::State& state) {
   bench::reportPercentiles(state, sqlMs, "sql_");
 }
 
+// 100,000 products by name, as the point of sale's snapshot holds them.
+std::vector<Product> snapshotCatalogue() {
+  static const char* const kWords[] = {"Rice",   "Dal",    "Oil",  "Noodles", "Tea",     "Cola",  "Water", "Milk",
+                                       "Cheese", "Paneer", "Soap", "Paste",   "Biscuit", "Sugar", "Salt",  "Flour"};
+  std::vector<Product> products;
+  products.reserve(100'000);
+  for (int i = 0; i < 100'000; ++i) {
+    Product p;
+    p.id = i + 1;
+    p.name = std::string(kWords[i % 16]) + " " + kWords[(i / 16) % 16] + " " + std::to_string(i);
+    p.sku = "SKU-" + std::to_string(100000 + i);
+    p.currentStock = i % 97;
+    products.push_back(std::move(p));
+  }
+  std::sort(products.begin(), products.end(), [](const Product& a, const Product& b) { return a.name < b.name; });
+  return products;
+}
+
+// A key in the point of sale's search: "rice tea 4" typed and deleted, each key's selection
+// made and its first 200 products read, as the grid's first screens do.
+void BM_SnapshotSearch_100000Products(benchmark::State& state) {
+  const auto index = ProductSearchIndex::build(snapshotCatalogue());
+  const std::string typed = "rice tea 4";
+  std::vector<std::string> keys;
+  for (size_t n = 1; n <= typed.size(); ++n) keys.push_back(typed.substr(0, n));
+  for (size_t n = typed.size(); n-- > 0;) keys.push_back(typed.substr(0, n));
+  std::vector<double> ms;
+  size_t key = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const ProductSelection shown = index->select(keys[key++ % keys.size()]);
+    double stock = 0;
+    for (size_t i = 0; i < std::min<size_t>(shown.size(), 200); ++i) stock += shown[i].currentStock;
+    ms.push_back(bench::millisecondsBetween(start, std::chrono::steady_clock::now()));
+    benchmark::DoNotOptimize(stock);
+  }
+  bench::reportPercentiles(state, ms);
+}
+
+// The snapshot after a sale of three products: their new stock put in place, the rest of the
+// 100,000 as they were.
+void BM_SaleSnapshot_100000Products(benchmark::State& state) {
+  const auto index = ProductSearchIndex::build(snapshotCatalogue());
+  std::vector<Product> sold;
+  for (size_t at : {size_t{17}, size_t{50'000}, size_t{99'997}}) sold.push_back(index->products()[at]);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    for (Product& product : sold) product.currentStock -= 1;
+    const auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<const ProductSearchIndex> next = index->withReplaced(sold);
+    ms.push_back(bench::millisecondsBetween(start, std::chrono::steady_clock::now()));
+    if (!next) state.SkipWithError("the sold products were not put in place");
+    benchmark::DoNotOptimize(next);
+  }
+  bench::reportPercentiles(state, ms);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PickerKeystroke_100000Products)
@@ -314,3 +391,6 @@ BENCHMARK(BM_FifoDrawAndWrite_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PurchasePosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InventorySummary_40000Products)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlertLists_40000Products)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpiringList_40000Products)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotSearch_100000Products)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaleSnapshot_100000Products)->Iterations(100)->Unit(benchmark::kMillisecond);

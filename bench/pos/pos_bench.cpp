@@ -119,7 +119,7 @@ BENCHMARK(BM_KeystrokeToLaidOutGrid)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_CartChangeToBadges(benchmark::State& state) {
   Area area;
   const auto index = quellix::ProductSearchIndex::build(catalogue());
-  const std::vector<Product>& products = index->products();
+  const quellix::ProductSelection products = index->products();
   area.model.setProducts(index->select(""));
   area.finishLayout();
   CartState cart;

@@ -1,6 +1,7 @@
 #include "core/db/thread_reader.h"
 
 #include "core/db/database.h"
+#include "core/util/cancellation.h"
 
 namespace quellix::db {
 
@@ -12,6 +13,8 @@ struct ThreadReader {
 };
 
 thread_local ThreadReader threadReader;
+
+constexpr int kCancelCheckSteps = 1000;
 
 }  // namespace
 
@@ -27,6 +30,10 @@ Database& readerOnThisThread(const ReaderSource& source) {
     options.readOnly = true;
     reader.connection = Database::open(source.path, source.schemas, nullptr, options);
     reader.generation = source.generation;
+    // Every thousand steps a read asks whether the work it serves was cancelled, and ends
+    // with SQLITE_INTERRUPT if so: a scan nobody waits for stops within a fraction of a millisecond.
+    sqlite3_progress_handler(
+        reader.connection->handle(), kCancelCheckSteps, [](void*) { return cancellationRequested() ? 1 : 0; }, nullptr);
   }
   return *reader.connection;
 }

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 #include "core/accounting/accounting_service.h"
 #include "core/db/errors.h"
+#include "core/db/sql_builder.h"
+#include "core/db/statement.h"
 #include "core/model/stock_movement_counts.h"
 #include "core/platform/auth_service.h"
 #include "core/storage/local_storage_service.h"
@@ -51,6 +52,16 @@ class TableReader {
   }
   int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
   double real(int column) const { return sqlite3_column_double(stmt_, column); }
+  // The record whose id and fields, in schema order, start at `first` (see recordColumns).
+  template <class T>
+  T record(int first) const {
+    const db::Statement row(stmt_);
+    const db::Schema<T>& schema = *T::schema();
+    T out;
+    schema.setId(&out, row.getInt(first));
+    for (const db::FieldDef& field : schema.fields()) field.read(row, ++first, &out);
+    return out;
+  }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
@@ -74,6 +85,16 @@ const std::string kExpiringFrom =
     kOpenExpiringBatchesSql +
     " AND s.\"expiryDate\" < ?3 + (?2 + 1) * ?4"
     " AND p.\"expiryAlertDays\" >= 1 AND s.\"expiryDate\" < ?3 + (p.\"expiryAlertDays\" + 1) * ?4";
+
+// A record's id and every field, in schema order, of the table named `alias` in a query.
+template <class T>
+std::string recordColumns(const std::string& alias) {
+  std::string columns = alias + ".id";
+  for (const db::FieldDef& field : T::schema()->fields()) {
+    columns += ", " + alias + "." + db::quoteIdentifier(field.name);
+  }
+  return columns;
+}
 
 void bindExpiring(sqlite3* handle, TableReader& reader, const std::string& orgId, const DateTime& now) {
   int64_t longestAlert = 0;
@@ -195,26 +216,19 @@ double InventoryService::getTotalInventoryValue(const std::string& orgId) const 
 }
 
 std::vector<ExpiringStockItem> InventoryService::getExpiringProducts(const std::string& orgId) const {
+  // One pass over the batches with their products joined: on a worker, tens of thousands of
+  // batches read one record at a time kept a core busy long after the bell menu had closed.
+  static const std::string sql = "SELECT " + recordColumns<StockEntry>("s") + ", " + recordColumns<Product>("p") + " " +
+                                 kExpiringFrom + " ORDER BY s.id";
+  static const int productColumn = 1 + static_cast<int>(StockEntry::schema()->fields().size());
   const DateTime now = clock_.now();
-  TableReader reader(database().handle(), ("SELECT s.id " + kExpiringFrom + " ORDER BY s.id").c_str());
+  TableReader reader(database().handle(), sql.c_str());
   bindExpiring(database().handle(), reader, orgId, now);
-  std::vector<int64_t> ids;
-  while (reader.next()) ids.push_back(reader.integer(0));
-  if (ids.empty()) return {};
-
-  auto entries = database().collection<StockEntry>();
-  auto products = database().collection<Product>();
-  std::unordered_map<int64_t, std::optional<Product>> productById;
   std::vector<ExpiringStockItem> out;
-  out.reserve(ids.size());
-  for (int64_t id : ids) {
-    std::optional<StockEntry> entry = entries.get(id);
-    if (!entry || !entry->expiryDate) continue;
-    auto found = productById.find(entry->productId);
-    if (found == productById.end()) found = productById.emplace(entry->productId, products.get(entry->productId)).first;
-    if (!found->second) continue;
-    const int64_t days = now.microsecondsUntil(*entry->expiryDate) / DateTime::kMicrosPerDay;
-    out.push_back(ExpiringStockItem{*found->second, std::move(*entry), days});
+  while (reader.next()) {
+    StockEntry entry = reader.record<StockEntry>(0);
+    const int64_t days = now.microsecondsUntil(*entry.expiryDate) / DateTime::kMicrosPerDay;
+    out.push_back(ExpiringStockItem{reader.record<Product>(productColumn), std::move(entry), days});
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/product.h"
@@ -22,14 +23,21 @@ class ProductSearchIndex : public std::enable_shared_from_this<ProductSearchInde
  public:
   static std::shared_ptr<const ProductSearchIndex> build(std::vector<Product> products);
 
-  const std::vector<Product>& products() const { return products_; }
+  size_t size() const { return size_; }
+  // The product at `position` in list order (below size()).
+  const Product& product(size_t position) const { return (*chunks_[position / kChunkSize])[position % kChunkSize]; }
+  // Every product, in list order.
+  ProductSelection products() const;
+  // Where the product with this id stands in the list.
+  std::optional<size_t> positionOf(int64_t id) const;
   // The products whose name or SKU contains `query` ignoring letter case, in list order; every
   // product for an empty query.
   ProductSelection select(std::string_view query) const;
 
   // This list with `written` put in place of the products of the same id, or null when one of
   // them is not in the list or has a new name or SKU (its place or its matches would move).
-  // Shares the folded texts, so a sale that lowers a few stocks copies the products only.
+  // Shares the folded texts and every run of products without a replaced one, so a sale that
+  // lowers a few stocks copies a few runs, not the catalogue.
   std::shared_ptr<const ProductSearchIndex> withReplaced(const std::vector<Product>& written) const;
   // For a list made by withReplaced: whether it was made from `index`, and the positions of the
   // products put in (ascending). A view showing `index` repaints those and nothing else.
@@ -38,19 +46,26 @@ class ProductSearchIndex : public std::enable_shared_from_this<ProductSearchInde
 
  private:
   struct Token {};
+  // The products are held in runs of this many, each shared by the lists it did not change in.
+  static constexpr size_t kChunkSize = 256;
+  using Chunk = std::vector<Product>;
   // "name\0sku\0" of each product, folded, one after the other; starts[i] is where product i's
-  // name begins (a search hit maps back to its product by position).
+  // name begins (a search hit maps back to its product by position). With the positions by id,
+  // the same for every list made by withReplaced.
   struct Texts {
     std::string folded;
     std::vector<size_t> starts;
+    std::vector<std::pair<int64_t, uint32_t>> positionsById;  // sorted
   };
 
  public:
   ProductSearchIndex(Token, std::vector<Product> products);
-  ProductSearchIndex(Token, std::vector<Product> products, std::shared_ptr<const Texts> texts);
+  ProductSearchIndex(Token, std::vector<std::shared_ptr<const Chunk>> chunks, size_t size,
+                     std::shared_ptr<const Texts> texts);
 
  private:
-  std::vector<Product> products_;
+  std::vector<std::shared_ptr<const Chunk>> chunks_;
+  size_t size_ = 0;
   std::shared_ptr<const Texts> texts_;
   std::weak_ptr<const ProductSearchIndex> base_;
   std::vector<uint32_t> replaced_;
@@ -66,10 +81,10 @@ class ProductSelection {
 
   size_t size() const {
     if (!index_) return 0;
-    return rows_ ? rows_->size() : index_->products().size();
+    return rows_ ? rows_->size() : index_->size();
   }
   bool empty() const { return size() == 0; }
-  const Product& operator[](size_t i) const { return index_->products()[rows_ ? (*rows_)[i] : i]; }
+  const Product& operator[](size_t i) const { return index_->product(rows_ ? (*rows_)[i] : i); }
   const Product& at(size_t i) const;
 
   class Iterator {

@@ -1,7 +1,6 @@
 #include "core/inventory/product_snapshots.h"
 
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,18 +17,13 @@ std::shared_ptr<const ProductSearchIndex> ProductSnapshots::readAll(db::Database
 std::shared_ptr<const ProductSearchIndex> ProductSnapshots::replaced(db::Database& database,
                                                                      const ProductSearchIndex& base,
                                                                      const std::vector<int64_t>& written) const {
-  const std::unordered_set<int64_t> asked(written.begin(), written.end());
-  std::unordered_set<int64_t> shown;
-  for (const Product& product : base.products()) {
-    if (asked.count(product.id)) shown.insert(product.id);
-  }
   std::vector<Product> listed;
   auto products = database.collection<Product>();
   for (const int64_t id : written) {
     std::optional<Product> product = products.get(id);
     const bool isListed = product && product->orgId == orgId_ && product->isActive;
     // Joined or left the list: the places of the others move.
-    if (isListed != (shown.count(id) > 0)) return nullptr;
+    if (isListed != base.positionOf(id).has_value()) return nullptr;
     if (isListed) listed.push_back(std::move(*product));
   }
   // Another organisation's products, or archived ones: nothing shown changed.

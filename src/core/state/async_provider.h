@@ -11,6 +11,7 @@
 #include "core/state/detail/value_equality.h"
 #include "core/state/provider_base.h"
 #include "core/state/ref.h"
+#include "core/util/cancellation.h"
 #include "core/util/scheduler.h"
 
 namespace quellix {
@@ -27,9 +28,11 @@ class AsyncRef : public Ref {
   explicit AsyncRef(const Ref& ref) : Ref(ref) {}
 
   // Runs `work` off the UI thread and returns the loading value for the builder to return.
-  // The provider becomes data or error when the work ends; a result that arrives after this
-  // build was discarded (invalidated, rebuilt, container gone) is dropped. `work` must not
-  // touch the container: read what it needs before.
+  // The provider becomes data or error when the work ends. When this build is discarded first
+  // (invalidated, rebuilt, its last listener gone, the container gone) the work is cancelled:
+  // its database reads stop at their next step, a loop of its own may ask throwIfCancelled(),
+  // and whatever it ends with is dropped, never shown as an error. `work` must not touch the
+  // container: read what it needs before.
   AsyncValue<T> runInBackground(Scheduler& scheduler, std::function<T()> work);
   // The same, or `work` at once when there is no scheduler (tools and tests that run without one).
   AsyncValue<T> runInBackground(Scheduler* scheduler, std::function<T()> work) {
@@ -93,9 +96,15 @@ class AsyncElement final : public TypedElement<AsyncValue<T>> {
     this->core->changed(*this);
   }
 
+  // The background work of the current build, until it delivers.
+  void started(CancellationToken work) { work_ = std::move(work); }
+  void delivered() { work_.reset(); }
+  bool discardWhenUnwatched() const override { return work_ && !work_->cancelled(); }
+
  private:
   AsyncValue<T> value_;
   bool settledWhileBuilding_ = false;
+  std::optional<CancellationToken> work_;
 };
 
 }  // namespace detail
@@ -103,18 +112,33 @@ class AsyncElement final : public TypedElement<AsyncValue<T>> {
 template <class T>
 AsyncValue<T> AsyncRef<T>::runInBackground(Scheduler& scheduler, std::function<T()> work) {
   auto result = std::make_shared<std::optional<T>>();
+  const CancellationToken token;
+  onDispose([token] { token.cancel(); });
+  static_cast<detail::AsyncElement<T>&>(scope()->element).started(token);
   std::weak_ptr<detail::BuildScope> weak = scope();
-  scheduler.runInBackground([result, work = std::move(work)] { result->emplace(work()); },
-                            [weak, result](std::exception_ptr error) {
-                              auto live = weak.lock();
-                              if (!live || !live->active()) return;
-                              auto& element = static_cast<detail::AsyncElement<T>&>(live->element);
-                              if (error || !result->has_value()) {
-                                element.settle(AsyncValue<T>::error(error));
-                              } else {
-                                element.settle(AsyncValue<T>::data(std::move(**result)));
-                              }
-                            });
+  scheduler.runInBackground(
+      [result, token, work = std::move(work)] {
+        if (token.cancelled()) throw Cancelled();  // discarded before a worker took it up
+        const CancellationToken::Scope running(token);
+        try {
+          result->emplace(work());
+        } catch (...) {
+          // An interrupted read fails as the database reports it; it is the cancellation.
+          if (token.cancelled()) throw Cancelled();
+          throw;
+        }
+      },
+      [weak, result](std::exception_ptr error) {
+        auto live = weak.lock();
+        if (!live || !live->active()) return;
+        auto& element = static_cast<detail::AsyncElement<T>&>(live->element);
+        element.delivered();
+        if (error || !result->has_value()) {
+          element.settle(AsyncValue<T>::error(error));
+        } else {
+          element.settle(AsyncValue<T>::data(std::move(**result)));
+        }
+      });
   return AsyncValue<T>::loading();
 }
 

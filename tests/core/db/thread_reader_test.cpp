@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "core/db/thread_reader.h"
+#include "core/util/cancellation.h"
 #include "widget_fixture.h"
 
 namespace quellix::db::testing {
@@ -45,6 +46,31 @@ TEST(ThreadReaderTest, AWorkerReadsThroughItsOwnReadOnlyConnection) {
   onWorker([&] {
     EXPECT_EQ(readerOnThisThread(first).collection<Widget>().count(), 2);
     EXPECT_EQ(readerOnThisThread(second).collection<Widget>().count(), 0) << "not the connection to the first";
+  });
+}
+
+// Work whose result nobody wants any more stops in the middle of a worker's read, and the kept
+// connection serves the next work as before.
+TEST(ThreadReaderTest, ACancelledWorkersReadStopsAndTheConnectionReadsOn) {
+  WidgetStore store;
+  store.db().write([&] {
+    for (int i = 0; i < 400; ++i) {
+      Widget widget = WidgetStore::make("w" + std::to_string(i));
+      store.widgets().put(widget);
+    }
+  });
+  const ReaderSource source = readerSourceOf(store.db());
+  onWorker([&] {
+    Database& reader = readerOnThisThread(source);
+    CancellationToken discarded;
+    discarded.cancel();
+    {
+      CancellationToken::Scope running(discarded);
+      EXPECT_ANY_THROW(reader.collection<Widget>().filter().findAll());
+    }
+    CancellationToken wanted;
+    CancellationToken::Scope running(wanted);
+    EXPECT_EQ(reader.collection<Widget>().filter().findAll().size(), 400u);
   });
 }
 

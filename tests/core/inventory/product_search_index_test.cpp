@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,47 @@ TEST(ProductSearchIndexTest, ReplacingProductsKeepsTheirPlacesAndTellsWhich) {
   EXPECT_EQ(next->select("rice").rowOf(2), std::optional<size_t>(0));
   EXPECT_EQ(next->select("").rowOf(2), std::optional<size_t>(2));
   EXPECT_EQ(next->select("").rowOf(3), std::nullopt);
+}
+
+// A catalogue of several runs of products: a sale puts each product back in its own place, at
+// the edges of runs too, shares the runs it did not touch, and a replaced index can be replaced
+// again (the next sale builds on the last snapshot).
+TEST(ProductSearchIndexTest, ReplacingAcrossRunsChangesOnlyTheWrittenPlaces) {
+  std::vector<Product> products;
+  for (int i = 0; i < 1000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Item %04d", i);
+    products.push_back(searchable(5000 - i, name, "S" + std::to_string(i)));  // ids not in list order
+  }
+  const auto base = ProductSearchIndex::build(products);
+  std::vector<Product> sold;
+  for (size_t at : {999u, 0u, 256u, 255u}) {
+    sold.push_back(base->products()[at]);
+    sold.back().currentStock = static_cast<double>(at) + 1;
+  }
+  Product again = sold[1];  // a second write of one product: the last stands
+  again.currentStock = 42;
+  sold.push_back(again);
+  const auto next = base->withReplaced(sold);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->replacedPositions(), (std::vector<uint32_t>{0, 255, 256, 999}));
+  for (size_t i = 0; i < next->size(); ++i) {
+    const double expected = i == 0 ? 42 : (i == 255 || i == 256 || i == 999) ? static_cast<double>(i) + 1 : 0;
+    ASSERT_EQ(next->products()[i].currentStock, expected) << i;
+    ASSERT_EQ(next->products()[i].id, base->products()[i].id) << i;
+    ASSERT_EQ(base->products()[i].currentStock, 0) << i;
+  }
+  EXPECT_EQ(&next->products()[600], &base->products()[600]) << "a run without a sold product is shared";
+  EXPECT_EQ(next->positionOf(5000 - 256), std::optional<size_t>(256));
+  EXPECT_EQ(idsOf(next->select("item 0256")), (std::vector<int64_t>{5000 - 256}));
+
+  Product later = next->products()[600];
+  later.currentStock = 3;
+  const auto third = next->withReplaced({later});
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->products()[600].currentStock, 3);
+  EXPECT_EQ(third->products()[999].currentStock, 1000);
+  EXPECT_EQ(third->products()[0].currentStock, 42);
 }
 
 }  // namespace

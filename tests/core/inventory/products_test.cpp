@@ -186,6 +186,44 @@ TEST_F(ProductsTest, ExpiringBatchesWithinTheAlertDays) {
   EXPECT_EQ(inventory_->getExpiringCount(orgId()), static_cast<int64_t>(items.size()));
 }
 
+// The list is read in one query over batches and products; each item must hold the same two
+// records that reading the batch and then its product by id gives.
+TEST_F(ProductsTest, ExpiringItemsHoldTheStoredBatchAndProduct) {
+  Product milk = addProduct("Milk", 12, 9, 108);
+  milk.expiryAlertDays = 5;
+  milk.brand = "Dairy";
+  milk.taxRate = 13;
+  inventory_->updateProduct(milk);
+  Product archived = addProduct("Yoghurt");
+  archived.expiryAlertDays = 3;
+  archived.isActive = false;
+  inventory_->updateProduct(archived);
+
+  StockEntry expired = expiring(milk, now().addDays(-2));
+  expired.batchNumber = "B-1";
+  expired.notes = "cold room";
+  db().write([&] { db().collection<StockEntry>().put(expired); });
+  const StockEntry soon = expiring(archived, now().addDays(1));
+  expiring(milk, now().addDays(4), 0);  // empty: no alert
+  StockEntry elsewhere = expiring(milk, now().addDays(1));
+  elsewhere.orgId = "another-org";
+  db().write([&] { db().collection<StockEntry>().put(elsewhere); });
+  const StockEntry later = expiring(milk, now().addDays(5));
+
+  const auto items = inventory_->getExpiringProducts(orgId());
+  ASSERT_EQ(items.size(), 3u);
+  const std::vector<int64_t> order{items[0].stockEntry.id, items[1].stockEntry.id, items[2].stockEntry.id};
+  EXPECT_EQ(order, (std::vector<int64_t>{expired.id, soon.id, later.id}));
+  for (const ExpiringStockItem& item : items) {
+    const auto entry = db().collection<StockEntry>().get(item.stockEntry.id);
+    const auto product = db().collection<Product>().get(entry->productId);
+    EXPECT_EQ(item.stockEntry.toJson(), entry->toJson());
+    EXPECT_EQ(item.product.toJson(), product->toJson());
+  }
+  EXPECT_EQ(items[0].daysUntilExpiry, -2);
+  EXPECT_FALSE(items[1].product.isActive);
+}
+
 TEST_F(ProductsTest, HistoryFilterIncludesItsWholeEndDay) {
   const Product p = addProduct("Oil");
   const Product other = addProduct("Ghee");

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/state/runtime_providers.h"
 #include "core/state/state.h"
+#include "core/util/cancellation.h"
 #include "core/util/error.h"
+#include "core/util/thread_scheduler.h"
 
 namespace quellix {
 namespace {
@@ -209,11 +213,73 @@ TEST(AsyncProviderTest, AResultArrivingAfterARebuildIsDropped) {
   EXPECT_EQ(container.read(slow).value(), 2);
 }
 
+// A rebuild cancels the work of the build it replaces: that work never runs once discarded,
+// and its end is reported to no one.
+TEST(AsyncProviderTest, ARebuildCancelsTheWorkItReplaces) {
+  auto scheduler = std::make_shared<ManualScheduler>();
+  int input = 1;
+  std::vector<int> ran;
+  const auto slow = AsyncProvider<int>("slow", [&](AsyncRef<int>& ref) {
+    const int captured = input;
+    return ref.runInBackground(*ref.watch(schedulerProvider), [captured, &ran] {
+      ran.push_back(captured);
+      return captured;
+    });
+  });
+  ProviderContainer container({overrideWithValue(schedulerProvider, std::shared_ptr<Scheduler>(scheduler))});
+  std::vector<std::string> seen;
+  Subscription s = container.listen(slow, [&](const AsyncValue<int>& v) {
+    seen.push_back(v.hasError() ? v.errorMessage() : v.isLoading() ? "loading" : std::to_string(v.value()));
+  });
+  input = 2;
+  container.invalidate(slow);
+  scheduler->runPending();
+  EXPECT_EQ(ran, (std::vector<int>{2}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"2"}));
+}
+
+// The journal's search: each Enter listens to the family member of the new text and lets go of
+// the old one. The older scan, already running on a worker, stops; the screen gets the newer
+// result; nobody hears of the stopped one.
+TEST(AsyncProviderTest, ASupersededSearchStopsItsScanAndTheNewerResultIsShown) {
+  auto scheduler = std::make_shared<ThreadScheduler>();
+  std::atomic<bool> scanning{false};
+  std::atomic<bool> stopped{false};
+  const auto search =
+      AsyncProviderFamily<std::string, std::string>("search", [&](AsyncRef<std::string>& ref, const std::string& text) {
+        return ref.runInBackground(*ref.watch(schedulerProvider), [text, &scanning, &stopped] {
+          if (text != "tea") return "found " + text;
+          scanning = true;
+          // Folds text after text until told to stop; a scan that is never stopped gives up
+          // after a minute and fails the test below.
+          const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+          try {
+            while (std::chrono::steady_clock::now() < giveUp) throwIfCancelled();
+          } catch (const Cancelled&) {
+            stopped = true;
+            throw;
+          }
+          return std::string("found tea");
+        });
+      });
+  ProviderContainer container({overrideWithValue(schedulerProvider, std::shared_ptr<Scheduler>(scheduler))});
+  std::vector<std::string> seen;
+  const auto show = [&](const AsyncValue<std::string>& v) {
+    seen.push_back(v.hasError() ? v.errorMessage() : v.isLoading() ? "loading" : v.value());
+  };
+  Subscription shown = container.listen(search("tea"), show);
+  while (!scanning) std::this_thread::yield();
+  shown = container.listen(search("rice"), show);
+  scheduler->runUntilIdle();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(seen, (std::vector<std::string>{"found rice"}));
+  EXPECT_EQ(container.read(search("rice")).value(), "found rice");
+}
+
 TEST(AsyncProviderTest, ResultAfterTheContainerIsGoneIsIgnored) {
   auto scheduler = std::make_shared<ManualScheduler>();
-  const auto slow = AsyncProvider<int>("slow", [&](AsyncRef<int>& ref) {
-    return ref.runInBackground(*scheduler, [] { return 1; });
-  });
+  const auto slow =
+      AsyncProvider<int>("slow", [&](AsyncRef<int>& ref) { return ref.runInBackground(*scheduler, [] { return 1; }); });
   {
     ProviderContainer container;
     container.read(slow);

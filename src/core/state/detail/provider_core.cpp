@@ -213,9 +213,16 @@ Subscription ContainerCore::addListener(ElementBase& element, std::function<void
   element.listeners.emplace(id, std::move(listener));
   return Subscription([weak = weak_from_this(), key = element.key, id] {
     if (auto core = weak.lock()) {
-      if (ElementBase* found = core->find(key)) found->listeners.erase(id);
+      ElementBase* found = core->find(key);
+      if (found != nullptr && found->listeners.erase(id) > 0 && found->listeners.empty()) core->unwatched(*found);
     }
   });
+}
+
+void ContainerCore::unwatched(ElementBase& element) {
+  // A provider another one watches is still wanted; one building now settles itself.
+  if (destroying_ || element.building || !element.dependents.empty() || !element.discardWhenUnwatched()) return;
+  invalidate(element);
 }
 
 void ContainerCore::flush() {
@@ -238,6 +245,10 @@ void ContainerCore::flush() {
     }
     ElementBase* element = notifyQueue_.front();
     notifyQueue_.pop_front();
+    if (element->listeners.empty()) {  // the last listener left meanwhile: nobody to bring it up to date for
+      element->notifyQueued = false;
+      continue;
+    }
     // Listeners see the value as it is now; the call stays queued meanwhile, so a rebuild that
     // changes the value again does not call them twice.
     if ((element->dirty || element->stale) && !element->building) ensureBuilt(*element);

@@ -95,6 +95,9 @@ class ElementBase {
   virtual bool build(Ref& ref) = 0;
 
   const std::string& name() const { return definition->name(); }
+  // Whether the current build is background work whose result only a listener was waiting
+  // for: such a build is discarded (its work cancelled) when the last listener leaves.
+  virtual bool discardWhenUnwatched() const { return false; }
 
   ContainerCore* core = nullptr;
   ProviderKey key;
@@ -169,6 +172,8 @@ class ContainerCore : public std::enable_shared_from_this<ContainerCore> {
   void refresh(ElementBase& element);
   void queueNotify(ElementBase& element);
   void flush();
+  // The element's last listener left.
+  void unwatched(ElementBase& element);
 
   std::map<ProviderKey, std::unique_ptr<ElementBase>> elements_;
   Overrides overrides_;
