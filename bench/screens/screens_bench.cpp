@@ -11,9 +11,11 @@
 // desktop with no saved session: its .env names an unreachable backend, the language is Nepali,
 // the look dark. Routes are opened through the router, as the sidebar and the buttons do.
 // Each case reports p50_ms and p95_ms of its iterations, and (busy_after_ms) the CPU the program
-// used in the second after it, left alone.
+// used in the second after it, left alone. Animations of a fixed length are taken to their end as
+// soon as they run (animations_cut: how many per iteration), so they do not count.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
@@ -105,6 +107,23 @@ void noteBlock(SteadyClock::time_point since) {
   longestBlockMs = std::max(longestBlockMs, bench::millisecondsBetween(since, SteadyClock::now()));
 }
 
+// The animations the design gives a fixed length (the sidebar's 200 ms colour change, a section
+// opening, the theme button's turn) are not counted: each running animation is taken to its end
+// as soon as it is seen, its last frame and whatever its end sets off then processed like any
+// other event. The figures are thus the work an interaction causes, not the length of its motion.
+int animationsCut = 0;
+void finishAnimations() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    for (QAbstractAnimation* animation : top->findChildren<QAbstractAnimation*>()) {
+      if (animation->state() != QAbstractAnimation::Running || animation->group() != nullptr) continue;
+      const int length = animation->totalDuration();
+      if (length <= 0) continue;  // endless ones (a spinner) have no end to take them to
+      animation->setCurrentTime(length);
+      ++animationsCut;
+    }
+  }
+}
+
 // One pass over the events waiting; false when there were none.
 bool processWaiting() {
   const SteadyClock::time_point start = SteadyClock::now();
@@ -113,6 +132,7 @@ bool processWaiting() {
   // program's loop would have deleted the pages it left by now.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const bool any = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+  if (any) finishAnimations();
   noteBlock(start);
   return any;
 }
@@ -204,6 +224,7 @@ class Program {
     startBlocks();
     const auto start = SteadyClock::now();
     router().go(location, std::move(extra));
+    finishAnimations();
     noteBlock(start);
     return bench::millisecondsBetween(start, settle());
   }
@@ -213,6 +234,7 @@ class Program {
     startBlocks();
     const auto start = SteadyClock::now();
     action();
+    finishAnimations();
     noteBlock(start);
     return bench::millisecondsBetween(start, settle());
   }
@@ -288,6 +310,7 @@ class Program {
 void reportEach(benchmark::State& state, const std::function<double()>& event) {
   std::vector<double> ms;
   std::vector<double> blocks;
+  animationsCut = 0;
   for (auto _ : state) {
     const double taken = event();
     state.SetIterationTime(taken / 1000);
@@ -296,6 +319,7 @@ void reportEach(benchmark::State& state, const std::function<double()>& event) {
   }
   bench::reportPercentiles(state, ms);
   bench::reportPercentiles(state, blocks, "block_");
+  state.counters["animations_cut"] = static_cast<double>(animationsCut) / static_cast<double>(std::max<size_t>(ms.size(), 1));
   // What the program went on doing in the second after the case, left alone: the CPU it used
   // then (a few milliseconds for the timers of a quiet window). Work a case leaves running, on a
   // worker or the window's thread, is measured in the next case, on two cores all the more.
