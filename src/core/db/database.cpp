@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/db/errors.h"
+#include "core/db/record_row.h"
 #include "core/db/sql_builder.h"
 #include "core/db/wal_checkpointer.h"
 #include "core/util/case_fold.h"
@@ -324,7 +325,7 @@ std::string rowValues(const SchemaBase& s, bool withId, int firstField) {
 void Database::prepareCollection(CollectionInfo& c) {
   const SchemaBase& s = *c.schema;
   const std::string table = quoteIdentifier(s.name());
-  c.selectColumns = "t.id" + fieldList(s, "t.");
+  c.selectColumns = recordColumns(s, "t");
   std::string names;
   for (size_t i = 0; i < s.fields().size(); ++i) names += (i ? ", " : "") + quoteIdentifier(s.fields()[i].name);
   c.insertSql =
@@ -779,12 +780,17 @@ void Database::putRecord(CollectionInfo& c, void* record) {
   writeChildren(c, id, record, true);
 }
 
-namespace {
-void readRow(const SchemaBase& s, Statement& stmt, void* record) {
-  s.setId(record, stmt.getInt(0));
-  const auto& fields = s.fields();
-  for (size_t f = 0; f < fields.size(); ++f) fields[f].read(stmt, static_cast<int>(f) + 1, record);
+std::string recordColumns(const SchemaBase& schema, const std::string& alias) {
+  return alias + ".id" + fieldList(schema, alias + ".");
 }
+
+void readRecordColumns(const SchemaBase& schema, const Statement& stmt, int first, void* record) {
+  schema.setId(record, stmt.getInt(first));
+  for (const FieldDef& field : schema.fields()) field.read(stmt, ++first, record);
+}
+
+namespace {
+void readRow(const SchemaBase& s, Statement& stmt, void* record) { readRecordColumns(s, stmt, 0, record); }
 }  // namespace
 
 bool Database::readRecord(CollectionInfo& c, int64_t id, void* record) {

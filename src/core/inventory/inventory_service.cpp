@@ -9,7 +9,7 @@
 
 #include "core/accounting/accounting_service.h"
 #include "core/db/errors.h"
-#include "core/db/sql_builder.h"
+#include "core/db/record_row.h"
 #include "core/db/statement.h"
 #include "core/model/stock_movement_counts.h"
 #include "core/platform/auth_service.h"
@@ -52,14 +52,11 @@ class TableReader {
   }
   int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
   double real(int column) const { return sqlite3_column_double(stmt_, column); }
-  // The record whose id and fields, in schema order, start at `first` (see recordColumns).
+  // The record whose columns (db::recordColumns) start at `first`.
   template <class T>
   T record(int first) const {
-    const db::Statement row(stmt_);
-    const db::Schema<T>& schema = *T::schema();
     T out;
-    schema.setId(&out, row.getInt(first));
-    for (const db::FieldDef& field : schema.fields()) field.read(row, ++first, &out);
+    db::readRecordColumns(*T::schema(), db::Statement(stmt_), first, &out);
     return out;
   }
 
@@ -85,16 +82,6 @@ const std::string kExpiringFrom =
     kOpenExpiringBatchesSql +
     " AND s.\"expiryDate\" < ?3 + (?2 + 1) * ?4"
     " AND p.\"expiryAlertDays\" >= 1 AND s.\"expiryDate\" < ?3 + (p.\"expiryAlertDays\" + 1) * ?4";
-
-// A record's id and every field, in schema order, of the table named `alias` in a query.
-template <class T>
-std::string recordColumns(const std::string& alias) {
-  std::string columns = alias + ".id";
-  for (const db::FieldDef& field : T::schema()->fields()) {
-    columns += ", " + alias + "." + db::quoteIdentifier(field.name);
-  }
-  return columns;
-}
 
 void bindExpiring(sqlite3* handle, TableReader& reader, const std::string& orgId, const DateTime& now) {
   int64_t longestAlert = 0;
@@ -218,8 +205,8 @@ double InventoryService::getTotalInventoryValue(const std::string& orgId) const 
 std::vector<ExpiringStockItem> InventoryService::getExpiringProducts(const std::string& orgId) const {
   // One pass over the batches with their products joined: on a worker, tens of thousands of
   // batches read one record at a time kept a core busy long after the bell menu had closed.
-  static const std::string sql = "SELECT " + recordColumns<StockEntry>("s") + ", " + recordColumns<Product>("p") + " " +
-                                 kExpiringFrom + " ORDER BY s.id";
+  static const std::string sql = "SELECT " + db::recordColumns(*StockEntry::schema(), "s") + ", " +
+                                 db::recordColumns(*Product::schema(), "p") + " " + kExpiringFrom + " ORDER BY s.id";
   static const int productColumn = 1 + static_cast<int>(StockEntry::schema()->fields().size());
   const DateTime now = clock_.now();
   TableReader reader(database().handle(), sql.c_str());
