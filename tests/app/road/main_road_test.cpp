@@ -396,8 +396,17 @@ class MainRoadTest : public QObject {
     // The name field's completer reads the folder on a thread of its own and may open its list over
     // the buttons at any moment, taking the click: the typed path needs no completion.
     name->setCompleter(nullptr);
+    // As a person clicks into the field. A name field without the focus is rewritten by the
+    // dialog from its list's selection once its folder model has loaded, on a thread of its own:
+    // on a busy machine that lands after the typing and leaves the field empty.
+    QApplication::setActiveWindow(dialog);
+    name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, path);
+    if (!QTest::qWaitFor([&] { return name->text() == path; }, 1000)) {
+      name->selectAll();
+      QTest::keyClicks(name, path);
+    }
     for (QAbstractButton* button : buttons->buttons()) {
       if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
         QTest::mouseClick(button, Qt::LeftButton);
