@@ -10,8 +10,20 @@ void applyKitText(QLabel* label, const TextStyle& style, std::optional<int> weig
   QFont font = ThemeStyle::font(style);
   if (weight) font.setWeight(static_cast<QFont::Weight>(*weight));
   label->setFont(font);
-  // The application style sheet colours every QLabel; a sheet on the label itself wins over it.
-  setWidgetStyleSheet(label, QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
+  setKitTextColour(label, colour);
+}
+
+void setKitTextColour(QLabel* label, Argb colour) {
+  // A label not yet polished takes its colour in its palette: the application's sheet gives labels
+  // no colour of their own, and a sheet per label would be parsed and matched again each time its
+  // page is put together. Once polished, the sheet style puts back the palette the label was
+  // polished with whenever the label or a parent is restyled, so a later colour goes into a sheet.
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, ThemeStyle::color(colour));
+  label->setPalette(palette);
+  if (label->testAttribute(Qt::WA_WState_Polished)) {
+    setWidgetStyleSheet(label, QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
+  }
 }
 
 QLabel* centredPanelMessage(const ThemeData& theme, const QString& message) {

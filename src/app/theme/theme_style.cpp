@@ -83,7 +83,8 @@ QString ThemeStyle::styleSheet(const ThemeData& theme) {
   QString sheet;
   sheet += QStringLiteral("QMainWindow, QDialog { background: %1; color: %2; }\n")
                .arg(cssColor(theme.scaffoldBackground), onSurface);
-  sheet += QStringLiteral("QLabel { color: %1; }\n").arg(onSurface);
+  // Labels take their colour from the palette (the application's, or one set on the label), so
+  // that a label can be coloured without a sheet of its own.
   // Text fields: filled, 16 px inner padding, 12 px corners, focused and error borders.
   sheet += QStringLiteral(
                "QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox, QComboBox {"
@@ -240,6 +241,10 @@ void ThemeStyle::apply(const ThemeData& theme) {
   appliedTheme() = theme;
   registerFontFamilies();
   QApplication::setPalette(palette(theme));
+  // A disabled label keeps the text colour of an enabled one, as it always has.
+  QPalette labels = palette(theme);
+  labels.setColor(QPalette::Disabled, QPalette::WindowText, color(theme.colors.onSurface));
+  QApplication::setPalette(labels, "QLabel");
   QApplication::setFont(font(theme.textTheme.bodyMedium));
   if (auto* application = qobject_cast<QApplication*>(QApplication::instance())) {
     application->setStyleSheet(styleSheet(theme));

@@ -7,7 +7,6 @@
 #include "app/settings/settings_tile.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_style.h"
-#include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
@@ -48,8 +47,7 @@ class SettingsComponentsTest : public QObject {
     QCOMPARE(taps, 2);
 
     SettingsTile red(theme_, QStringLiteral("Sign Out"), {.titleColor = theme_.colors.error});
-    QVERIFY(
-        widgetStyleSheet(red.titleLabel()).contains(ThemeStyle::cssColor(theme_.colors.error), Qt::CaseInsensitive));
+    QCOMPARE(red.titleLabel()->palette().color(QPalette::WindowText), ThemeStyle::color(theme_.colors.error));
   }
 
   void aCardHasATitleRowOnlyWithATitleAndDividersOnlyBetweenRows() {
