@@ -13,6 +13,7 @@
 #include "core/model/ledger_database.h"
 #include "core/model/ledger_day_totals.h"
 #include "core/util/error.h"
+#include "core/util/idle_priority.h"
 #include "core/util/logger.h"
 #include "core/util/uuid.h"
 
@@ -178,7 +179,9 @@ void LocalStorageService::restoreDamagedBooks(std::filesystem::path backup, cons
 }
 
 void LocalStorageService::checkIntactInBackground(std::function<void(std::exception_ptr)> then) const {
-  runInBackground([this] { database().checkIntact(); }, std::move(then));
+  // A read of the whole file, seconds on large books: at idle priority, so that it does not take a
+  // core from the window while the first screens open.
+  runInBackground([this] { runAtIdlePriority([this] { database().checkIntact(); }); }, std::move(then));
 }
 
 db::Database& LocalStorageService::database() const {

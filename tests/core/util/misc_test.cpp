@@ -2,9 +2,16 @@
 
 #include <regex>
 #include <set>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "core/util/clock.h"
+#include "core/util/idle_priority.h"
 #include "core/util/scheduler.h"
 #include "core/util/uuid.h"
 
@@ -47,6 +54,25 @@ TEST(ManualSchedulerTest, BackgroundWorkReportsItsFailure) {
   EXPECT_FALSE(failed);
   scheduler.runPending();
   EXPECT_TRUE(failed);
+}
+
+// The integrity check of the books runs this way: on another thread, at idle priority, its failure
+// handed back to the caller.
+TEST(IdlePriorityTest, RunsTheWorkOnAnIdleThreadAndHandsBackItsFailure) {
+  std::thread::id ranOn;
+  int policy = -1;
+  runAtIdlePriority([&] {
+    ranOn = std::this_thread::get_id();
+#if defined(__linux__)
+    policy = sched_getscheduler(0);
+#endif
+  });
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+#if defined(__linux__)
+  EXPECT_EQ(policy, SCHED_IDLE);
+#endif
+  EXPECT_THROW(runAtIdlePriority([] { throw std::runtime_error("The database file is damaged: page 7"); }),
+               std::runtime_error);
 }
 
 TEST(FakeClockTest, Advances) {
