@@ -18,12 +18,13 @@ void setKitTextColour(QLabel* label, Argb colour) {
   // no colour of their own, and a sheet per label would be parsed and matched again each time its
   // page is put together. Once polished, the sheet style puts back the palette the label was
   // polished with whenever the label or a parent is restyled, so a later colour goes into a sheet.
+  if (label->testAttribute(Qt::WA_WState_Polished)) {
+    setWidgetStyleSheet(label, QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
+    return;
+  }
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, ThemeStyle::color(colour));
   label->setPalette(palette);
-  if (label->testAttribute(Qt::WA_WState_Polished)) {
-    setWidgetStyleSheet(label, QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
-  }
 }
 
 QLabel* centredPanelMessage(const ThemeData& theme, const QString& message) {
