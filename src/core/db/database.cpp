@@ -392,8 +392,21 @@ void Database::createSchema() {
         columns += columns.empty() ? "" : ", ";
         columns += quoteIdentifier(folded ? foldedColumnName(field.name) : field.name);
       }
-      exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-           quoteIdentifier(table + "_" + index.name) + " ON " + quoteIdentifier(table) + " (" + columns + ")");
+      const std::string name = quoteIdentifier(table + "_" + index.name);
+      const std::string condition = index.where.empty() ? "" : " WHERE " + index.where;
+      if (!condition.empty()) {
+        // Books opened by an earlier version may hold this index over every row, made without
+        // its condition: a query repeating the condition then walks all of it. It is made again.
+        bool withoutCondition = false;
+        {
+          auto lease = statement("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
+          lease->bindText(1, table + "_" + index.name);
+          withoutCondition = lease.step() == SQLITE_ROW && std::string(lease->getText(0)).find(condition) == std::string::npos;
+        }
+        if (withoutCondition) exec("DROP INDEX " + name);
+      }
+      exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + name + " ON " +
+           quoteIdentifier(table) + " (" + columns + ")" + condition);
     }
   };
   // Indexes and triggers of earlier books that call fold() themselves: no other SQLite tool can

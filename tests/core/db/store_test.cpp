@@ -234,6 +234,59 @@ TEST(StoreEvolutionTest, FieldsAddedLaterReadBackAsMissing) {
   EXPECT_TRUE(all[0].parts.empty());
 }
 
+// A record with an index of only some of its rows.
+struct Gauge {
+  int64_t id = kAutoIncrement;
+  std::string orgId;
+  int64_t level = 0;
+};
+
+std::shared_ptr<const Schema<Gauge>> gaugeSchema(bool partial) {
+  auto s = std::make_shared<Schema<Gauge>>("Gauge");
+  s->field("orgId", &Gauge::orgId).field("level", &Gauge::level);
+  const std::vector<IndexField> fields{{"orgId", IndexKind::hash}, {"level", IndexKind::value}};
+  if (partial) {
+    s->partialIndex("low", fields, "\"level\" < 5");
+  } else {
+    s->index("low", fields);
+  }
+  return s;
+}
+
+std::string indexSql(Database& db, const std::string& name) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db.handle(), "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &stmt, nullptr);
+  sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  std::string sql;
+  if (sqlite3_step(stmt) == SQLITE_ROW) sql = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  sqlite3_finalize(stmt);
+  return sql;
+}
+
+// An index of some rows holds only those rows, in new books and in books whose earlier version
+// made it over every row; the rows themselves are kept.
+TEST(StoreEvolutionTest, AnIndexOfSomeRowsIsMadeWithItsCondition) {
+  quellix::testing::TempDir dir;
+  const std::string path = (dir / "gauges.db").string();
+  {
+    auto db = Database::open(path, {gaugeSchema(false)}, nullptr);
+    EXPECT_EQ(indexSql(*db, "Gauge_low").find("WHERE"), std::string::npos);
+    db->write([&] {
+      for (int64_t level : {1, 4, 9, 12}) {
+        Gauge g;
+        g.orgId = "org-1";
+        g.level = level;
+        db->collection<Gauge>().put(g);
+      }
+    });
+  }
+  for (int open = 0; open < 2; ++open) {
+    auto db = Database::open(path, {gaugeSchema(true)}, nullptr);
+    EXPECT_NE(indexSql(*db, "Gauge_low").find("WHERE \"level\" < 5"), std::string::npos) << indexSql(*db, "Gauge_low");
+    EXPECT_EQ(db->collection<Gauge>().count(), 4);
+  }
+}
+
 TEST(StoreReadOnlyTest, SecondConnectionReadsCommittedData) {
   quellix::testing::TempDir dir;
   const std::string path = (dir / "ro.db").string();
