@@ -401,7 +401,8 @@ void Database::createSchema() {
         {
           auto lease = statement("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
           lease->bindText(1, table + "_" + index.name);
-          withoutCondition = lease.step() == SQLITE_ROW && std::string(lease->getText(0)).find(condition) == std::string::npos;
+          withoutCondition =
+              lease.step() == SQLITE_ROW && std::string(lease->getText(0)).find(condition) == std::string::npos;
         }
         if (withoutCondition) exec("DROP INDEX " + name);
       }

@@ -51,7 +51,8 @@ class KitTextTest : public QObject {
     const QColor green = ThemeStyle::color(theme.customColors.success);
     setKitTextColour(error, theme.customColors.success);
     QCOMPARE(shownColour(error), green);
-    setWidgetStyleSheet(card, QStringLiteral("background: %1;").arg(ThemeStyle::cssColor(theme.colors.surfaceContainer)));
+    const QString darker = ThemeStyle::cssColor(theme.colors.surfaceContainer);
+    setWidgetStyleSheet(card, QStringLiteral("background: %1;").arg(darker));
     QCOMPARE(shownColour(error), green);
     ThemeStyle::apply(AppTheme::lightTheme());
     QCOMPARE(shownColour(error), green);

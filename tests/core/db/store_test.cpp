@@ -255,7 +255,8 @@ std::shared_ptr<const Schema<Gauge>> gaugeSchema(bool partial) {
 
 std::string indexSql(Database& db, const std::string& name) {
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db.handle(), "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1", -1, &stmt, nullptr);
+  const char* query = "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1";
+  sqlite3_prepare_v2(db.handle(), query, -1, &stmt, nullptr);
   sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   std::string sql;
   if (sqlite3_step(stmt) == SQLITE_ROW) sql = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
