@@ -199,7 +199,7 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   panelColumn->addLayout(totalsRow);
   difference_ = journalCaption(theme, {}, 14, QFont::Bold);
   difference_->setObjectName(QStringLiteral("difference"));
-  setWidgetStyleSheet(difference_, QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(0xFFEF4444)));
+  setKitTextColour(difference_, 0xFFEF4444);
   panelColumn->addWidget(difference_);
   CustomButton::Options saveOptions;
   saveOptions.onPressed = [this] { save(); };

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/kit/content_scroll_area.h"
+#include "app/kit/kit_text.h"
 #include "app/kit/quell_dialog_metrics.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
@@ -76,11 +77,7 @@ void QuellBaseDialog::resizeEvent(QResizeEvent* event) {
 }
 
 void QuellBaseDialog::styleText(QLabel* label, const TextStyle& style, int weight, Argb colour) {
-  QFont font = ThemeStyle::font(style);
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  label->setFont(font);
-  // A sheet on the label itself wins over the application's colour for every QLabel.
-  setWidgetStyleSheet(label, QStringLiteral("color: %1; background: transparent;").arg(ThemeStyle::cssColor(colour)));
+  applyKitText(label, style, weight, colour);
 }
 
 void QuellBaseDialog::fitTo(int windowWidth) { setFixedWidth(QuellDialogMetrics::baseWidth(windowWidth)); }

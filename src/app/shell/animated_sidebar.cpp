@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
+#include "app/kit/kit_text.h"
 #include "app/shell/sidebar_entry_widget.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
@@ -220,7 +221,7 @@ void AnimatedSidebar::styleChrome() {
   brandFont.setBold(true);
   brandFont.setPixelSize(static_cast<int>(theme_.textTheme.titleLarge.size > 0 ? theme_.textTheme.titleLarge.size * 1.05 : 22));
   brand_->setFont(brandFont);
-  setWidgetStyleSheet(brand_, QStringLiteral("color: %1;").arg(ThemeStyle::cssColor(theme_.colors.onSurface)));
+  setKitTextColour(brand_, theme_.colors.onSurface);
   logo_->setPixmap(logoPixmap(theme_));
   toggleIcon_->setPixmap(appIconPixmap(collapsed_ ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"),
                                        ThemeStyle::color(theme_.colors.onSurface), 18));

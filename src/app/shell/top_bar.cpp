@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "app/kit/app_icons.h"
+#include "app/kit/kit_text.h"
 #include "app/kit/kit_spinner.h"
 #include "app/shell/catalogue_text.h"
 #include "app/shell/theme_toggle_button.h"
@@ -165,9 +166,7 @@ void TopBar::restyle() {
   QFont titleFont = ThemeStyle::font(theme_.textTheme.headlineSmall);
   titleFont.setBold(true);
   title_->setFont(titleFont);
-  setWidgetStyleSheet(
-      title_, QStringLiteral("color: %1;")
-                  .arg(ThemeStyle::cssColor(theme_.textTheme.headlineSmall.color.value_or(theme_.colors.onSurface))));
+  setKitTextColour(title_, theme_.textTheme.headlineSmall.color.value_or(theme_.colors.onSurface));
   update();
 }
 

@@ -240,9 +240,10 @@ const ThemeData* ThemeStyle::applied() { return appliedTheme() ? &*appliedTheme(
 void ThemeStyle::apply(const ThemeData& theme) {
   appliedTheme() = theme;
   registerFontFamilies();
-  QApplication::setPalette(palette(theme));
+  const QPalette application = palette(theme);
+  QApplication::setPalette(application);
   // A disabled label keeps the text colour of an enabled one, as it always has.
-  QPalette labels = palette(theme);
+  QPalette labels = application;
   labels.setColor(QPalette::Disabled, QPalette::WindowText, color(theme.colors.onSurface));
   QApplication::setPalette(labels, "QLabel");
   QApplication::setFont(font(theme.textTheme.bodyMedium));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
+#include "app/kit/kit_text.h"
 #include "app/kit/date_picker_utils.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_loading_state.h"
@@ -251,12 +252,11 @@ void TaxActivitiesScreen::showSummary() {
       case TaxActivitiesState::NetTone::even:
         break;
     }
-    const QString colour = ThemeStyle::cssColor(tone);
-    setWidgetStyleSheet(net_, QStringLiteral("color: %1;").arg(colour));
+    setKitTextColour(net_, tone);
     const auto hint = TaxActivitiesState::netHint(totals->netPayable);
     netHintRow_->setVisible(hint.has_value());
     netHint_->setText(hint ? Parts::text(*hint) : QString());
-    setWidgetStyleSheet(netHint_, QStringLiteral("color: %1;").arg(colour));
+    setKitTextColour(netHint_, tone);
     if (!icon.isEmpty()) netHintIcon_->setPixmap(appIconPixmap(icon, ThemeStyle::color(tone), 16));
     summaryStack_->setCurrentWidget(summaryCard_);
   } else {

@@ -392,7 +392,8 @@ void Database::createSchema() {
         columns += columns.empty() ? "" : ", ";
         columns += quoteIdentifier(folded ? foldedColumnName(field.name) : field.name);
       }
-      const std::string name = quoteIdentifier(table + "_" + index.name);
+      const std::string indexName = table + "_" + index.name;
+      const std::string name = quoteIdentifier(indexName);
       const std::string condition = index.where.empty() ? "" : " WHERE " + index.where;
       if (!condition.empty()) {
         // Books opened by an earlier version may hold this index over every row, made without
@@ -400,7 +401,7 @@ void Database::createSchema() {
         bool withoutCondition = false;
         {
           auto lease = statement("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
-          lease->bindText(1, table + "_" + index.name);
+          lease->bindText(1, indexName);
           withoutCondition =
               lease.step() == SQLITE_ROW && std::string(lease->getText(0)).find(condition) == std::string::npos;
         }
