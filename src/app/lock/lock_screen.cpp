@@ -48,6 +48,7 @@ LockScreen::LockScreen(const ScreenContext& context, QWidget* parent)
   layout->addWidget(hint_);
   pin_ = lock_ui::pinField(theme, QStringLiteral("PIN"), QStringLiteral("####"), pinText_);
   layout->addWidget(pin_);
+  connect(pinText_, &TextBuffer::textChanged, this, [this](const QString& text) { model_.typed(text.toStdString()); });
   error_ = lock_ui::errorLine(theme);
   error_->setObjectName(QStringLiteral("lockError"));
   layout->addWidget(error_);

@@ -52,7 +52,8 @@ AdminPinUnlockDialog::AdminPinUnlockDialog(const ScreenContext& context, Switche
   pin_ = makePinEntryField(theme, {.label = QStringLiteral("Enter PIN"),
                                    .hint = QString::fromStdString(form_.hint()),
                                    .maxDigits = form_.maxDigits(),
-                                   .onSubmitted = [this] { unlock(); }});
+                                   .onSubmitted = [this] { unlock(); },
+                                   .onChanged = [this](const QString& text) { form_.typed(text.toStdString()); }});
   error_ = new PinDialogErrorSlot(theme, Qt::AlignHCenter);
   std::vector<QWidget*> content{header, spacer, pin_, error_};
   if (const RecoverPinOpener& opener = recoverPinOpener()) {

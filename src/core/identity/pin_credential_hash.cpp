@@ -1,5 +1,7 @@
 #include "core/identity/pin_credential_hash.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -99,8 +101,26 @@ std::string makeHash(std::string_view secret, uint32_t iterations, std::string_v
   return encodeStored(pbkdf2HmacSha256(iterations, secret, salt), iterations, prefix, salt);
 }
 
+// The salt and count of a stored salted hash, with its key; none for any other text.
+struct SaltedHash {
+  uint32_t iterations = 0;
+  crypto::Bytes salt;
+  crypto::Bytes key;
+};
+
+std::optional<SaltedHash> parseSalted(std::string_view stored, std::string_view prefix) {
+  const auto fields = parseStored(stored);
+  if (!fields || fields->prefix != prefix) return std::nullopt;
+  const auto iterations = parseIterations(fields->iterations);
+  if (!iterations) return std::nullopt;
+  SaltedHash hash{*iterations, decodeSaltOrHash(fields->salt), decodeSaltOrHash(fields->key)};
+  if (hash.salt.empty() || hash.key.size() != kKeyBytes) return std::nullopt;
+  return hash;
+}
+
+// `derivedKey`, when given, is the key the secret derives under the stored salt and count.
 CredentialVerifyOutcome verify(std::string_view secret, std::string_view stored, std::string_view prefix,
-                               uint32_t currentIterations) {
+                               uint32_t currentIterations, const crypto::Bytes* derivedKey = nullptr) {
   try {
     if (isLegacySha256Hex(stored)) {
       const std::string digest = crypto::hexEncode(crypto::sha256(crypto::asBytes(secret)));
@@ -112,16 +132,11 @@ CredentialVerifyOutcome verify(std::string_view secret, std::string_view stored,
         return CredentialVerifyOutcome::matchedAsIs();
       }
     }
-    const auto fields = parseStored(stored);
-    if (!fields || fields->prefix != prefix) return CredentialVerifyOutcome::notMatched();
-    const auto iterations = parseIterations(fields->iterations);
-    if (!iterations) return CredentialVerifyOutcome::notMatched();
-    const crypto::Bytes salt = decodeSaltOrHash(fields->salt);
-    const crypto::Bytes key = decodeSaltOrHash(fields->key);
-    if (salt.empty() || key.size() != kKeyBytes) return CredentialVerifyOutcome::notMatched();
-    const crypto::Bytes derived = pbkdf2HmacSha256(*iterations, secret, salt);
-    return crypto::constantTimeEquals(derived, key) ? CredentialVerifyOutcome::matchedAsIs()
-                                                    : CredentialVerifyOutcome::notMatched();
+    const std::optional<SaltedHash> hash = parseSalted(stored, prefix);
+    if (!hash) return CredentialVerifyOutcome::notMatched();
+    const crypto::Bytes derived = derivedKey ? *derivedKey : pbkdf2HmacSha256(hash->iterations, secret, hash->salt);
+    return crypto::constantTimeEquals(derived, hash->key) ? CredentialVerifyOutcome::matchedAsIs()
+                                                          : CredentialVerifyOutcome::notMatched();
   } catch (const Error&) {
     // Checking never fails to its caller; a secret that cannot be checked is not accepted.
     return CredentialVerifyOutcome::notMatched();
@@ -134,6 +149,30 @@ std::string hashPin(std::string_view pin) { return makeHash(pin, kPinHashIterati
 
 CredentialVerifyOutcome verifyPin(std::string_view pin, std::string_view stored) {
   return verify(pin, stored, kPinHashPrefix, kPinHashIterations);
+}
+
+PreparedPinKey::~PreparedPinKey() {
+  OPENSSL_cleanse(pin.data(), pin.size());
+  OPENSSL_cleanse(key.data(), key.size());
+}
+
+std::shared_ptr<const PreparedPinKey> preparePinKey(std::string_view pin, std::string_view stored) {
+  try {
+    const std::optional<SaltedHash> hash = parseSalted(stored, kPinHashPrefix);
+    if (!hash) return nullptr;
+    auto prepared = std::make_shared<PreparedPinKey>();
+    prepared->pin = pin;
+    prepared->stored = stored;
+    prepared->key = pbkdf2HmacSha256(hash->iterations, pin, hash->salt);
+    return prepared;
+  } catch (const Error&) {
+    return nullptr;
+  }
+}
+
+CredentialVerifyOutcome verifyPin(std::string_view pin, std::string_view stored, const PreparedPinKey* prepared) {
+  const bool fits = prepared != nullptr && prepared->pin == pin && prepared->stored == stored;
+  return verify(pin, stored, kPinHashPrefix, kPinHashIterations, fits ? &prepared->key : nullptr);
 }
 
 std::string hashRecoveryCodeNormalized(std::string_view code) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/crypto/bytes.h"
 #include "core/identity/credential_verify_outcome.h"
 
 namespace quellix {
@@ -20,6 +22,22 @@ std::string hashPin(std::string_view pin);
 // Never throws: a damaged or foreign stored text is simply not matched. A match against the
 // older 64-hex SHA-256 form carries the replacement to store.
 CredentialVerifyOutcome verifyPin(std::string_view pin, std::string_view stored);
+
+// The slow half of a PIN check done ahead, off the window's thread: the key `pin` derives under
+// the salt and count of `stored`. Wiped when it goes.
+struct PreparedPinKey {
+  std::string pin;
+  std::string stored;
+  crypto::Bytes key;
+  PreparedPinKey() = default;
+  PreparedPinKey(const PreparedPinKey&) = delete;
+  PreparedPinKey& operator=(const PreparedPinKey&) = delete;
+  ~PreparedPinKey();
+};
+// Safe on any thread; none when `stored` is not the salted form (the older form is quick to check).
+std::shared_ptr<const PreparedPinKey> preparePinKey(std::string_view pin, std::string_view stored);
+// As above, taking the key from `prepared` when it was made for this PIN and this stored text.
+CredentialVerifyOutcome verifyPin(std::string_view pin, std::string_view stored, const PreparedPinKey* prepared);
 
 // The same for a recovery code already normalised (no hyphens, upper case).
 std::string hashRecoveryCodeNormalized(std::string_view code);

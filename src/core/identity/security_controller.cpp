@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/identity/pin_attempt_guard.h"
+#include "core/identity/pin_check_preparation.h"
 #include "core/identity/pin_credential_hash.h"
 #include "core/identity/recovery_code_service.h"
 #include "core/platform/auth_service.h"
@@ -34,7 +35,8 @@ SecurityController::SecurityController(std::shared_ptr<UserProfileStore> storage
       auth_(std::move(auth)),
       recoveryCodes_(std::move(recoveryCodes)),
       secureStore_(std::move(secureStore)),
-      clock_(clock) {
+      clock_(clock),
+      scheduler_(scheduler) {
   if (scheduler == nullptr) {
     checkLockState();
     return;
@@ -124,7 +126,10 @@ bool SecurityController::validatePin(const std::string& pin, const std::optional
   auto profile = profileFor(userId);
   if (!profile || !hasText(profile->pinHash)) return false;
   if (isPinLockedOut(profile->userId)) return false;
-  const CredentialVerifyOutcome outcome = verifyPin(pin, *profile->pinHash);
+  const std::shared_ptr<PinCheckPreparation> preparation = std::exchange(preparedPin_, nullptr);
+  const std::shared_ptr<const PreparedPinKey> prepared =
+      preparation ? preparation->take(pin, *profile->pinHash) : nullptr;
+  const CredentialVerifyOutcome outcome = verifyPin(pin, *profile->pinHash, prepared.get());
   if (!outcome.matched) {
     recordFailedPin(profile->userId);
     return false;
@@ -136,6 +141,23 @@ bool SecurityController::validatePin(const std::string& pin, const std::optional
   }
   if (!userId) setLocked(false);
   return true;
+}
+
+void SecurityController::preparePinCheck(const std::string& pin, const std::optional<std::string>& userId) {
+  forgetPreparedPinCheck();
+  if (scheduler_ == nullptr || !isAcceptedPinFormat(pin)) return;
+  const auto profile = profileFor(userId);
+  if (!profile || !hasText(profile->pinHash) || isPinLockedOut(profile->userId)) return;
+  // Not yet all the digits of a longer PIN.
+  if (profile->pinLength && *profile->pinLength != static_cast<int64_t>(pin.size())) return;
+  auto preparation = std::make_shared<PinCheckPreparation>(pin, *profile->pinHash);
+  preparedPin_ = preparation;
+  scheduler_->runInBackground([preparation] { preparation->run(); }, {});
+}
+
+void SecurityController::forgetPreparedPinCheck() {
+  if (preparedPin_) preparedPin_->cancel();
+  preparedPin_.reset();
 }
 
 std::optional<int> SecurityController::pinAttemptsRemainingBeforeLockout(

@@ -17,6 +17,7 @@
 namespace quellix {
 
 class AuthService;
+class PinCheckPreparation;
 class RecoveryCodeService;
 class SecureStore;
 
@@ -57,6 +58,13 @@ class SecurityController : public ChangeNotifier {
   // Checks the PIN under the attempt guard. Only a check of the active profile unlocks.
   bool validatePin(const std::string& pin, const std::optional<std::string>& userId = std::nullopt);
   bool verifyCurrentPin(const std::string& pin) { return validatePin(pin); }
+  // Derives, off the window's thread, what checking `pin` for that account will need, so that the
+  // check itself (validatePin with the same PIN) is quick; counts nothing. A PIN field calls it
+  // once all the digits are typed. Without a scheduler, or before it is done, the check derives
+  // on its own.
+  void preparePinCheck(const std::string& pin, const std::optional<std::string>& userId = std::nullopt);
+  // Drops what was prepared (the field changed or closed).
+  void forgetPreparedPinCheck();
   std::optional<int> pinAttemptsRemainingBeforeLockout(const std::optional<std::string>& userId = std::nullopt) const;
   std::optional<std::chrono::milliseconds> pinEntryLockoutRemaining(
       const std::optional<std::string>& userId = std::nullopt) const;
@@ -90,7 +98,10 @@ class SecurityController : public ChangeNotifier {
   std::shared_ptr<const RecoveryCodeService> recoveryCodes_;
   std::shared_ptr<SecureStore> secureStore_;
   const Clock& clock_;
+  Scheduler* scheduler_ = nullptr;
   bool locked_ = true;
+  // The last PIN check prepared, taken by the next check.
+  std::shared_ptr<PinCheckPreparation> preparedPin_;
   // Tells the posted first check whether this controller still exists.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <string>
 #include <vector>
@@ -89,6 +90,29 @@ TEST(Pbkdf2Test, KnownAnswers) {
   for (const auto& c : cases) {
     EXPECT_EQ(hexEncode(pbkdf2HmacSha256(asBytes(c.password), asBytes(c.salt), c.iterations, c.length)), c.key)
         << c.password << " x" << c.iterations;
+  }
+}
+
+// The derivation against OpenSSL's general one, over the edges of the key's block (a longer key is
+// hashed first), an empty password and salt, and keys that end inside a digest or span several.
+TEST(Pbkdf2Test, AgreesWithTheLibraryAtTheEdges) {
+  for (size_t passwordBytes : {0, 1, 63, 64, 65, 200}) {
+    for (size_t saltBytes : {0, 16, 100}) {
+      for (const auto& [iterations, length] : std::vector<std::pair<uint32_t, size_t>>{{1, 1}, {3, 33}, {1000, 100}}) {
+        Bytes password(passwordBytes);
+        for (size_t i = 0; i < passwordBytes; ++i) password[i] = static_cast<uint8_t>(i * 7 + 1);
+        const Bytes salt = repeat(0xa5, saltBytes);
+        Bytes expected(length);
+        static const uint8_t kNone = 0;
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password.empty() ? &kNone : password.data()),
+                                    static_cast<int>(password.size()), salt.empty() ? &kNone : salt.data(),
+                                    static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
+                                    static_cast<int>(length), expected.data()),
+                  1);
+        EXPECT_EQ(hexEncode(pbkdf2HmacSha256(password, salt, iterations, length)), hexEncode(expected))
+            << passwordBytes << " password bytes, " << saltBytes << " salt bytes, x" << iterations;
+      }
+    }
   }
 }
 

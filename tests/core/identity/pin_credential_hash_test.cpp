@@ -1,9 +1,11 @@
 #include "core/identity/pin_credential_hash.h"
+#include "core/identity/pin_check_preparation.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
+#include <thread>
 
 #include "core/crypto/base64.h"
 #include "core/crypto/hex.h"
@@ -61,6 +63,69 @@ TEST(PinCredentialHash, StoredCountIsTheOneUsedAndIsNotRewritten) {
   EXPECT_TRUE(outcome.matched);
   EXPECT_FALSE(outcome.upgradedHash.has_value());
   EXPECT_FALSE(verifyPin("passwd", passwdText("pin.pbkdf2-sha256", "2")).matched);
+}
+
+// A key derived ahead is taken only for the PIN and the stored text it was made for; the older
+// unsalted form is never prepared.
+TEST(PinCredentialHash, APreparedKeyServesOnlyItsOwnPinAndStoredText) {
+  const std::string stored = passwdText("pin.pbkdf2-sha256", "1");
+  const auto prepared = preparePinKey("passwd", stored);
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_TRUE(verifyPin("passwd", stored, prepared.get()).matched);
+  EXPECT_FALSE(verifyPin("passwe", stored, prepared.get()).matched);
+  EXPECT_FALSE(verifyPin("passwd", passwdText("pin.pbkdf2-sha256", "2"), prepared.get()).matched);
+
+  // The prepared key is what decides when it fits, and is ignored when it does not.
+  PreparedPinKey wrong;
+  wrong.pin = "passwd";
+  wrong.stored = stored;
+  wrong.key = crypto::Bytes(32, 0);
+  EXPECT_FALSE(verifyPin("passwd", stored, &wrong).matched);
+  wrong.stored = passwdText("pin.pbkdf2-sha256", "1", false);
+  EXPECT_TRUE(verifyPin("passwd", stored, &wrong).matched);
+
+  const std::string legacy = crypto::hexEncode(crypto::sha256(crypto::asBytes("1234")));
+  EXPECT_EQ(preparePinKey("1234", legacy), nullptr);
+  EXPECT_EQ(preparePinKey("1234", "damaged"), nullptr);
+}
+
+// The check takes what the worker derived, waits for a worker already deriving, and otherwise
+// derives on its own: a worker that starts after the check, or after the field closed, does nothing.
+TEST(PinCheckPreparationTest, TheCheckTakesWaitsForOrStopsTheWorker) {
+  const std::string stored = passwdText("pin.pbkdf2-sha256", "1");
+  {
+    PinCheckPreparation ran("passwd", stored);
+    ran.run();
+    const auto key = ran.take("passwd", stored);
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(verifyPin("passwd", stored, key.get()).matched);
+  }
+  {
+    PinCheckPreparation otherPin("passwd", stored);
+    otherPin.run();
+    EXPECT_EQ(otherPin.take("passwe", stored), nullptr);
+  }
+  for (const bool closed : {false, true}) {
+    PinCheckPreparation late("passwd", stored);
+    if (closed) {
+      late.cancel();
+    } else {
+      EXPECT_EQ(late.take("passwd", stored), nullptr);
+    }
+    late.run();
+    EXPECT_FALSE(late.started());
+  }
+  {
+    // A derivation long enough to be caught running.
+    const std::string slow = hashPin("2580");
+    PinCheckPreparation running("2580", slow);
+    std::thread worker([&] { running.run(); });
+    while (!running.started()) std::this_thread::yield();
+    const auto key = running.take("2580", slow);
+    worker.join();
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(verifyPin("2580", slow, key.get()).matched);
+  }
 }
 
 TEST(PinCredentialHash, UnpaddedFieldsStillDecode) {

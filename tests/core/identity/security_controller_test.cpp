@@ -143,6 +143,35 @@ TEST_F(SecurityControllerTest, TenWrongPinsLockEntryForFifteenMinutes) {
   EXPECT_FALSE(secrets_->read("pin_lock_until_owner-1").has_value());
 }
 
+// A check prepared behind the PIN field answers like an unprepared one: a wrong PIN is counted,
+// a PIN changed since it was prepared is checked against the new one, and it serves one check.
+TEST_F(SecurityControllerTest, APreparedCheckAnswersAsAnUnpreparedOne) {
+  store(ownerWithPin());
+  auto controller = make();
+  scheduler_.runPending();
+  controller->preparePinCheck("2580", std::string("owner-1"));
+  scheduler_.runPending();
+  EXPECT_FALSE(controller->validatePin("2581", std::string("owner-1")));
+  EXPECT_EQ(controller->pinAttemptsRemainingBeforeLockout(std::string("owner-1")), 9);
+  EXPECT_TRUE(controller->validatePin("2580", std::string("owner-1")));
+
+  controller->preparePinCheck("2580", std::string("owner-1"));
+  scheduler_.runPending();
+  ASSERT_TRUE(controller->setPin("1357", 4, cheapRecoveryHash("ABCDEFGHJK23")));
+  EXPECT_FALSE(controller->validatePin("2580", std::string("owner-1")));
+  EXPECT_TRUE(controller->validatePin("1357", std::string("owner-1")));
+
+  // Forgotten, or still running when the check comes: the check derives on its own.
+  controller->preparePinCheck("1357", std::string("owner-1"));
+  controller->forgetPreparedPinCheck();
+  scheduler_.runPending();
+  EXPECT_TRUE(controller->validatePin("1357", std::string("owner-1")));
+  controller->preparePinCheck("1357", std::string("owner-1"));
+  EXPECT_TRUE(controller->validatePin("1357", std::string("owner-1")));
+  scheduler_.runPending();
+  EXPECT_FALSE(controller->validatePin("1358", std::string("owner-1")));
+}
+
 TEST_F(SecurityControllerTest, RightPinClearsTheCountAndOnlyAnUnnamedCheckUnlocks) {
   store(ownerWithPin());
   auto controller = make();

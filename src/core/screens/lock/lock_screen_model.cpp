@@ -35,6 +35,15 @@ void LockScreenModel::loadAttemptsHint() {
   }
 }
 
+void LockScreenModel::typed(const std::string& text) {
+  pin = text;
+  try {
+    security_()->preparePinCheck(pin);
+  } catch (const std::exception&) {
+    // Only a head start: Unlock checks and reports on its own.
+  }
+}
+
 void LockScreenModel::unlock() {
   if (pin.empty() || loading_) return;
   loading_ = true;

@@ -28,6 +28,9 @@ class LockScreenModel {
 
   // The hint shows only after a wrong PIN and never during a lock-out.
   void loadAttemptsHint();
+  // The field's text as it is typed: once it could be the whole PIN, the check is prepared
+  // behind the screen, so that Unlock answers at once.
+  void typed(const std::string& text);
   // Checks the PIN unless the field is empty or a lock-out runs. A right PIN unlocks the
   // application and leaves the screen as it is (the router moves on); a failure of the
   // controller is shown as an error instead of leaving the user without an answer.

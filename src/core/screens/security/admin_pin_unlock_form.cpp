@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/identity/security_controller.h"
 #include "core/screens/security/guarded_pin_check.h"
 #include "core/screens/security/pin_dialog_texts.h"
 
@@ -10,6 +11,16 @@ namespace quellix {
 int AdminPinUnlockForm::maxDigits() const { return pinDigitsOfStoredLength(profile_.pinLength); }
 
 std::string AdminPinUnlockForm::hint() const { return pinHintOfStoredLength(profile_.pinLength); }
+
+AdminPinUnlockForm::~AdminPinUnlockForm() { controller_.forgetPreparedPinCheck(); }
+
+void AdminPinUnlockForm::typed(const std::string& pin) {
+  if (static_cast<int>(pin.size()) == maxDigits() && !shortPinError(pin)) {
+    controller_.preparePinCheck(pin, profile_.id);
+  } else {
+    controller_.forgetPreparedPinCheck();
+  }
+}
 
 bool AdminPinUnlockForm::submit(const std::string& pin) {
   if (std::optional<std::string> shape = shortPinError(pin)) {

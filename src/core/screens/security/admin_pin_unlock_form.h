@@ -16,12 +16,18 @@ class AdminPinUnlockForm {
  public:
   AdminPinUnlockForm(SwitcherProfile profile, SecurityController& controller, const AppLocalizations& l10n)
       : profile_(std::move(profile)), controller_(controller), l10n_(l10n) {}
+  ~AdminPinUnlockForm();
+  AdminPinUnlockForm(const AdminPinUnlockForm&) = delete;
+  AdminPinUnlockForm& operator=(const AdminPinUnlockForm&) = delete;
 
   // The most digits the field takes: the stored PIN length, 4 when none is stored.
   int maxDigits() const;
   // Six dots for a stored length of 6, else four.
   std::string hint() const;
 
+  // The field's text as it is typed: once every digit is in, the check is prepared behind the
+  // dialog, so that Unlock answers at once.
+  void typed(const std::string& pin);
   // True when the PIN was right. The field keeps its text either way.
   bool submit(const std::string& pin);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/util/error.h"
+#include "core/util/scheduler.h"
 #include "lock_screen_test_support.h"
 
 namespace quellix {
@@ -74,12 +75,14 @@ TEST_F(LockScreenModelTest, WrongPinsCountDownToTheLockOutAndItsTimeIsShownWitho
 }
 
 TEST_F(LockScreenModelTest, AFailingControllerIsReportedInsteadOfLeavingTheUserWithoutAnAnswer) {
-  owner_.security = std::make_shared<SecurityController>(owner_.profiles, owner_.auth, owner_.codes,
-                                                         std::make_shared<RefusingSecureStore>(), owner_.clock, nullptr);
+  ManualScheduler scheduler;
+  owner_.security = std::make_shared<SecurityController>(
+      owner_.profiles, owner_.auth, owner_.codes, std::make_shared<RefusingSecureStore>(), owner_.clock, &scheduler);
   LockScreenModel screen = model();
   screen.loadAttemptsHint();
   EXPECT_EQ(screen.error(), std::optional<std::string>("Verification failed: The keyring is locked"));
-  screen.pin = "2580";
+  // Preparing the check as the digits come in reads the lock-out too; only Unlock answers.
+  EXPECT_NO_THROW(screen.typed("2580"));
   screen.unlock();
   EXPECT_EQ(screen.error(), std::optional<std::string>("Verification failed: The keyring is locked"));
   EXPECT_FALSE(screen.loading());
