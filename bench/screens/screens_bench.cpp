@@ -319,6 +319,12 @@ void reportEach(benchmark::State& state, const std::function<double()>& event) {
   }
   bench::reportPercentiles(state, ms);
   bench::reportPercentiles(state, blocks, "block_");
+  // QUELLIX_SCREEN_SAMPLES=1 prints every iteration, to tell one slow step from a slow case.
+  if (std::getenv("QUELLIX_SCREEN_SAMPLES") != nullptr) {
+    std::fprintf(stderr, "samples (ms / longest block):");
+    for (size_t i = 0; i < ms.size(); ++i) std::fprintf(stderr, " %.1f/%.1f", ms[i], blocks[i]);
+    std::fprintf(stderr, "\n");
+  }
   state.counters["animations_cut"] = static_cast<double>(animationsCut) / static_cast<double>(std::max<size_t>(ms.size(), 1));
   // What the program went on doing in the second after the case, left alone: the CPU it used
   // then (a few milliseconds for the timers of a quiet window). Work a case leaves running, on a

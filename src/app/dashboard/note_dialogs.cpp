@@ -1,6 +1,5 @@
 #include "app/dashboard/note_dialogs.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "app/kit/custom_button.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_dialog.h"
+#include "app/kit/soft_shadow_effect.h"
 #include "app/kit/wrapping_label.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
@@ -183,11 +183,7 @@ NoteViewDialog::NoteViewDialog(const Note& note, const OrgDateFormatters& dates,
     : RoundedPanel(static_cast<Argb>(note.colorValue), 16, parent) {
   setObjectName(QStringLiteral("noteViewDialog"));
   setFixedSize(300, 300);
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setBlurRadius(24);
-  shadow->setOffset(0, 6);
-  shadow->setColor(QColor(0, 0, 0, 60));
-  setGraphicsEffect(shadow);
+  setSoftShadow(this, {.blurRadius = 24, .offset = QPointF(0, 6), .colour = QColor(0, 0, 0, 60), .cornerRadius = 16});
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 12, 12, 12);

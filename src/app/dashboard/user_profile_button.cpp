@@ -1,6 +1,5 @@
 #include "app/dashboard/user_profile_button.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +13,7 @@
 #include "app/kit/avatar_display_widget.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_dialog.h"
+#include "app/kit/soft_shadow_effect.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "core/identity/permission_providers.h"
@@ -109,11 +109,7 @@ UserProfileButton::UserProfileButton(ProviderContainer& container, const ThemeDa
   name_->setMaximumWidth(180);
   applyKitText(name_, theme.textTheme.bodyMedium, 600, theme.colors.onSurface);
   row->addWidget(name_);
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setBlurRadius(6);
-  shadow->setOffset(0, 1);
-  shadow->setColor(QColor(0, 0, 0, 25));
-  setGraphicsEffect(shadow);
+  setSoftShadow(this, {.blurRadius = 6, .offset = QPointF(0, 1), .colour = QColor(0, 0, 0, 25), .cornerRadius = 16});
 
   subscriptions_.push_back(container_.listen(currentTeamMemberProvider, [this](const auto&) { refresh(); }));
   subscriptions_.push_back(container_.listen(userProfileProvider, [this](const auto&) { refresh(); }));

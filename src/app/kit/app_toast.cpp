@@ -1,11 +1,11 @@
 #include "app/kit/app_toast.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/kit/soft_shadow_effect.h"
 #include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
@@ -32,11 +32,7 @@ AppToast::AppToast(const ToastRequest& request, const ThemeData& theme, QWidget*
   setAttribute(Qt::WA_StyledBackground, true);
   setWidgetStyleSheet(this, QStringLiteral("QFrame#appToast { background: %1; border-radius: 12px; }")
                                 .arg(ThemeStyle::cssColor(colors_.surface)));
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setBlurRadius(16);
-  shadow->setOffset(0, 4);
-  shadow->setColor(QColor(0, 0, 0, 40));
-  setGraphicsEffect(shadow);
+  setSoftShadow(this, {.blurRadius = 16, .offset = QPointF(0, 4), .colour = QColor(0, 0, 0, 40), .cornerRadius = 12});
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 12, 8, 12);

@@ -1,12 +1,12 @@
 #include "app/kit/quell_card.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "app/kit/soft_shadow_effect.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -25,11 +25,10 @@ QuellCard::QuellCard(const ThemeData& theme, QWidget* content, Options options, 
   layout->setSpacing(0);
   if (content_) layout->addWidget(content_);
   if (elevation_ > 0) {
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(elevation_ * 2);
-    shadow->setOffset(0, elevation_ / 2);
-    shadow->setColor(ThemeStyle::color(withOpacity(theme.colors.onSurface, 0.2)));
-    setGraphicsEffect(shadow);
+    setSoftShadow(this, {.blurRadius = elevation_ * 2,
+                         .offset = QPointF(0, elevation_ / 2),
+                         .colour = ThemeStyle::color(withOpacity(theme.colors.onSurface, 0.2)),
+                         .cornerRadius = kCornerRadius});
   }
   setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

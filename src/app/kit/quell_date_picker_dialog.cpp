@@ -1,6 +1,5 @@
 #include "app/kit/quell_date_picker_dialog.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/soft_shadow_effect.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
 
@@ -53,11 +53,7 @@ QuellDatePickerDialog::QuellDatePickerDialog(const ThemeData& theme, const DayPi
   setAttribute(Qt::WA_StyledBackground);
   setWidgetStyleSheet(this, QStringLiteral("QFrame#datePicker { background: %1; border-radius: 16px; }")
                                 .arg(ThemeStyle::cssColor(theme.colors.surface)));
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setColor(QColor(0, 0, 0, 60));
-  shadow->setBlurRadius(12);
-  shadow->setOffset(0, 4);
-  setGraphicsEffect(shadow);
+  setSoftShadow(this, {.blurRadius = 12, .offset = QPointF(0, 4), .colour = QColor(0, 0, 0, 60), .cornerRadius = 16});
   setFixedWidth(kCell * 7 + 32);
 
   auto* column = new QVBoxLayout(this);

@@ -1,7 +1,6 @@
 #include "app/kit/quell_dropdown.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -10,6 +9,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/soft_shadow_effect.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
 
@@ -125,11 +125,10 @@ void QuellDropdown::open() {
           .arg(ThemeStyle::cssColor(theme_.colors.surface), ThemeStyle::cssColor(withOpacity(theme_.divider, 0.1)),
                ThemeStyle::cssColor(theme_.colors.onSurface), ThemeStyle::cssColor(tint),
                ThemeStyle::cssColor(theme_.colors.primary)));
-  auto* shadow = new QGraphicsDropShadowEffect(list_);
-  shadow->setBlurRadius(8);
-  shadow->setOffset(0, 2);
-  shadow->setColor(ThemeStyle::color(withOpacity(kBlack, 0.2)));
-  list_->setGraphicsEffect(shadow);
+  setSoftShadow(list_, {.blurRadius = 8,
+                        .offset = QPointF(0, 2),
+                        .colour = ThemeStyle::color(withOpacity(kBlack, 0.2)),
+                        .cornerRadius = 12});
   for (int i = 0; i < labels_.size(); ++i) {
     auto* item = new QListWidgetItem(labels_[i], list_);
     QFont font = ThemeStyle::font(theme_.textTheme.bodyMedium);

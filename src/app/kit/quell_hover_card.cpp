@@ -1,10 +1,10 @@
 #include "app/kit/quell_hover_card.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "app/kit/soft_shadow_effect.h"
 #include "app/theme/theme_style.h"
 
 namespace quellix::app {
@@ -14,11 +14,10 @@ QuellHoverCard::QuellHoverCard(const ThemeData& theme, QWidget* content, QWidget
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (content) layout->addWidget(content);
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setBlurRadius(4);
-  shadow->setOffset(0, 1);
-  shadow->setColor(ThemeStyle::color(withOpacity(kBlack, 0.04)));
-  setGraphicsEffect(shadow);
+  setSoftShadow(this, {.blurRadius = 4,
+                       .offset = QPointF(0, 1),
+                       .colour = ThemeStyle::color(withOpacity(kBlack, 0.04)),
+                       .cornerRadius = 12});
   setCursor(Qt::ArrowCursor);
 }
 

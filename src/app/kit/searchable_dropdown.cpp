@@ -1,7 +1,6 @@
 #include "app/kit/searchable_dropdown.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QStyle>
@@ -10,6 +9,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/soft_shadow_effect.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
 
@@ -167,32 +167,40 @@ void SearchableDropdown::refreshOptions() {
                                                  " border-radius: 8px; }")
                                       .arg(ThemeStyle::cssColor(theme_.colors.surface),
                                            ThemeStyle::cssColor(theme_.colors.outline.value_or(theme_.divider))));
-    auto* shadow = new QGraphicsDropShadowEffect(options_);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 2);
-    shadow->setColor(ThemeStyle::color(withOpacity(kBlack, 0.2)));
-    options_->setGraphicsEffect(shadow);
+    setSoftShadow(options_, {.blurRadius = 8,
+                             .offset = QPointF(0, 2),
+                             .colour = ThemeStyle::color(withOpacity(kBlack, 0.2)),
+                             .cornerRadius = 8});
     connect(options_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
       const int row = options_->row(item);
       if (row >= 0 && static_cast<std::size_t>(row) < shown_.size()) choose(static_cast<int>(shown_[static_cast<std::size_t>(row)]));
     });
   }
   options_->clear();
+  int withSubtitle = 0;
   for (const std::size_t index : shown_) {
     const int i = static_cast<int>(index);
     const QString label = labelOf(i);
     const QString subtitle = subtitleOf(i);
+    withSubtitle += subtitle.isEmpty() ? 0 : 1;
     auto* item = new QListWidgetItem(subtitle.isEmpty() ? label : label + '\n' + subtitle, options_);
     item->setToolTip(label);
   }
+  // Rows of as many lines each are as high as the first: the list then lays out without a text
+  // layout per row (a key can bring fifty of them).
+  const bool uniform = withSubtitle == 0 || withSubtitle == static_cast<int>(shown_.size());
+  options_->setUniformItemSizes(uniform);
   options_->setCurrentRow(0);
   QWidget* top = window();
   const QPoint anchor = box_->mapTo(top, QPoint(0, box_->height()));
-  // The list is at most 250 px high: the rows past that height need no measuring (each is a text
-  // layout, and a key can bring fifty of them).
+  // The list is at most 250 px high: the rows past that height need no measuring.
   constexpr int kMaxHeight = 250;
   int rowsHeight = 4;
-  for (int r = 0; r < options_->count() && rowsHeight < kMaxHeight; ++r) rowsHeight += options_->sizeHintForRow(r);
+  if (uniform) {
+    rowsHeight += options_->count() * options_->sizeHintForRow(0);
+  } else {
+    for (int r = 0; r < options_->count() && rowsHeight < kMaxHeight; ++r) rowsHeight += options_->sizeHintForRow(r);
+  }
   options_->setGeometry(anchor.x(), anchor.y(), box_->width(), std::min(kMaxHeight, rowsHeight));
   options_->show();
   options_->raise();

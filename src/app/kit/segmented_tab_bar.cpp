@@ -1,7 +1,7 @@
 #include "app/kit/segmented_tab_bar.h"
+#include "app/kit/soft_shadow_effect.h"
 #include "app/theme/widget_style_sheet.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
@@ -53,11 +53,8 @@ SegmentedTabBar::SegmentedTabBar(const ThemeData& theme, const QStringList& labe
       plate_, QStringLiteral("QWidget#segmentPlate { background: %1; border-radius: 12px; }").arg(colours.raised));
   // Only the light theme's raised segment casts its faint shadow.
   if (!dark_) {
-    auto* shadow = new QGraphicsDropShadowEffect(plate_);
-    shadow->setColor(QColor(0, 0, 0, 13));
-    shadow->setBlurRadius(4);
-    shadow->setOffset(0, 2);
-    plate_->setGraphicsEffect(shadow);
+    setSoftShadow(plate_,
+                  {.blurRadius = 4, .offset = QPointF(0, 2), .colour = QColor(0, 0, 0, 13), .cornerRadius = 12});
   }
   slide_ = new QPropertyAnimation(plate_, "geometry", this);
   slide_->setDuration(kSlideMs);

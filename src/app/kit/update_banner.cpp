@@ -1,6 +1,5 @@
 #include "app/kit/update_banner.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -13,6 +12,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/show_app_toast.h"
+#include "app/kit/soft_shadow_effect.h"
 #include "app/kit/update_dialog.h"
 #include "app/theme/widget_style_sheet.h"
 
@@ -24,11 +24,8 @@ UpdateBanner::UpdateBanner(const ThemeData&, AppUpdateInfo info, UpdatePrompt::O
       openUrl_(openUrl ? std::move(openUrl) : UpdateDialog::browserOpener()) {
   setObjectName(QStringLiteral("updateBanner"));
   setCursor(Qt::PointingHandCursor);
-  auto* shadow = new QGraphicsDropShadowEffect(this);
-  shadow->setColor(QColor(0x51, 0x70, 0xFF, 70));
-  shadow->setBlurRadius(12);
-  shadow->setOffset(0, 4);
-  setGraphicsEffect(shadow);
+  setSoftShadow(
+      this, {.blurRadius = 12, .offset = QPointF(0, 4), .colour = QColor(0x51, 0x70, 0xFF, 70), .cornerRadius = 16});
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 12, 12, 12);
