@@ -98,6 +98,16 @@ std::vector<std::string> DashboardShell::visibleRoutes() const {
 }
 
 void DashboardShell::showPage(QWidget* page, const std::string& location) {
+  // The place the page was built in; a page built elsewhere is moved into it.
+  DesktopLayoutWrapper* wrapper = std::exchange(nextWrapper_, nullptr);
+  if (wrapper == nullptr) wrapper = new DesktopLayoutWrapper(LayoutMode::fullWidth, pageArea_);
+  wrapper->setContent(page);
+  pageArea_->layout()->addWidget(wrapper);
+  // Shown now, before the old page is hidden: each widget shown asks to be painted by a posted
+  // event, and those then come before the window's paint that hiding the old page asks for,
+  // which thus paints the new page once. Left to the layout, the page would be shown on a later
+  // turn of the loop, after that paint, and be painted a second time.
+  wrapper->show();
   if (pageWrapper_) {
     // The old page may be the one whose button navigated: it goes once that call has returned.
     // Dialogs opened from it close with it, whatever the dialog was waiting for.
@@ -106,12 +116,7 @@ void DashboardShell::showPage(QWidget* page, const std::string& location) {
     pageArea_->layout()->removeWidget(pageWrapper_);
     pageWrapper_->deleteLater();
   }
-  // The place the page was built in; a page built elsewhere is moved into it.
-  DesktopLayoutWrapper* wrapper = std::exchange(nextWrapper_, nullptr);
-  if (wrapper == nullptr) wrapper = new DesktopLayoutWrapper(LayoutMode::fullWidth, pageArea_);
-  wrapper->setContent(page);
   pageWrapper_ = wrapper;
-  pageArea_->layout()->addWidget(pageWrapper_);
   page_ = page;
   location_ = location;
   updateForLocation();

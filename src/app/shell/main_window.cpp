@@ -193,9 +193,9 @@ void MainWindow::showTopPage() {
                               shell_->location() == page.location && !page.extra.has_value() &&
                               pageMember_ == memberKey();
   if (backToKeptPage && fullPage_ && shell_->isHidden()) {
-    retire(fullPage_);
-    fullPage_ = nullptr;
+    // Shown before the page over it goes, so that the window paints once (see DashboardShell::showPage).
     shell_->showAgain();
+    retire(std::exchange(fullPage_, nullptr));
     pageShownAgain_ = true;
     return;
   }
@@ -213,7 +213,11 @@ void MainWindow::showTopPage() {
   }
   QWidget* widget = buildRoutePageWidget(registry_, context, page, page.fullWindow() ? nullptr : shell_->nextPageParent());
   keepCatalogueWith(widget, look_->sharedL10n());
+  // The new page is shown before the old one is hidden: see DashboardShell::showPage.
   if (page.fullWindow()) {
+    QWidget* before = std::exchange(fullPage_, widget);
+    layout()->addWidget(widget);
+    widget->show();
     if (shell_ != nullptr && keepsFrameBehind(page)) {
       // Dialogs opened from the frame's page close as they did when the frame went.
       QuellDialogOverlay::closeOpenedFrom(this, shell_);
@@ -224,17 +228,14 @@ void MainWindow::showTopPage() {
       retire(shell_);
       shell_ = nullptr;
     }
-    retire(fullPage_);
-    fullPage_ = widget;
-    layout()->addWidget(widget);
+    retire(before);
     if (shell_ != nullptr && shell_->isHidden() && pathOf(page) == "/profile-switcher") prepareDashboardBehind(widget);
     return;
   }
-  retire(fullPage_);
-  fullPage_ = nullptr;
   shell_->showPage(widget, page.location);
   pageMember_ = memberKey();
   shell_->show();
+  retire(std::exchange(fullPage_, nullptr));
 }
 
 void MainWindow::prepareDashboardBehind(QWidget* switcher) {

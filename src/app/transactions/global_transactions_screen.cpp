@@ -123,12 +123,24 @@ void GlobalTransactionsScreen::watchPage() {
   if (!orgId_) {
     pageWatch_.cancel();
     countWatch_.cancel();
+    unsearchedPageWatch_.cancel();
+    unsearchedCountWatch_.cancel();
+    unsearchedQuery_.reset();
     return;
   }
   pageWatch_ = context_.container->listen(globalTransactionsProvider(state_.queryOf(*orgId_)),
                                           [this](const AsyncValue<std::vector<GlobalTransactionItem>>&) { showPage(); });
   countWatch_ = context_.container->listen(globalTransactionsCountProvider(countQuery()),
                                            [this](const AsyncValue<int64_t>&) { showPage(); });
+  GlobalTransactionQuery unsearched = countQuery();
+  unsearched.searchQuery.reset();
+  if (unsearched != unsearchedQuery_) {
+    unsearchedQuery_ = unsearched;
+    unsearchedPageWatch_ = context_.container->listen(globalTransactionsProvider(unsearched),
+                                                      [](const AsyncValue<std::vector<GlobalTransactionItem>>&) {});
+    unsearchedCountWatch_ =
+        context_.container->listen(globalTransactionsCountProvider(unsearched), [](const AsyncValue<int64_t>&) {});
+  }
   showPage();
 }
 

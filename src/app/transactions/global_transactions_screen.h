@@ -77,6 +77,11 @@ class GlobalTransactionsScreen : public QWidget {
   Subscription orgWatch_;
   Subscription pageWatch_;
   Subscription countWatch_;
+  // The tab's first page and count without a search, kept while a search is shown: clearing the
+  // search shows them at once instead of reading the books again.
+  Subscription unsearchedPageWatch_;
+  Subscription unsearchedCountWatch_;
+  std::optional<GlobalTransactionQuery> unsearchedQuery_;
   std::vector<Subscription> formatWatches_;
   QStackedWidget* body_ = nullptr;
   QLabel* noOrganization_ = nullptr;
