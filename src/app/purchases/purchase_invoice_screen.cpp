@@ -94,8 +94,10 @@ PurchaseInvoiceScreen::PurchaseInvoiceScreen(const ScreenContext& context, QWidg
   subscriptions_.push_back(container_.listen(orgDateFormattersProvider, [this](const auto&) {
     if (!form_.isLoading()) refresh();
   }));
-  // The lists are read once the page has been shown.
-  QTimer::singleShot(0, this, [this] { loadData(); });
+  // The first products and the vendors are few: read at once, the page is laid out and painted
+  // once with its form instead of a loading indicator first. Before the organisation is known,
+  // the page waits on that indicator.
+  loadData();
 }
 
 PurchaseInvoiceScreen::~PurchaseInvoiceScreen() = default;

@@ -114,6 +114,9 @@ void DashboardShell::showPage(QWidget* page, const std::string& location) {
     QuellDialogOverlay::closeOpenedFrom(window(), pageWrapper_);
     pageWrapper_->hide();
     pageArea_->layout()->removeWidget(pageWrapper_);
+    // A child being destroyed asks its parent to repaint where it stood, hidden or not; sized to
+    // nothing, the old page asks nothing of the new one shown there.
+    pageWrapper_->resize(0, 0);
     pageWrapper_->deleteLater();
   }
   pageWrapper_ = wrapper;

@@ -148,6 +148,9 @@ void MainWindow::retire(QWidget* widget) {
   QuellDialogOverlay::closeOpenedFrom(this, widget);
   widget->hide();
   layout()->removeWidget(widget);
+  // Sized to nothing, its destruction asks for no repaint of the page in its place (see
+  // DashboardShell::showPage).
+  widget->resize(0, 0);
   widget->deleteLater();
 }
 
