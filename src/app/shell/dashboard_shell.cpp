@@ -103,12 +103,16 @@ void DashboardShell::showPage(QWidget* page, const std::string& location) {
   if (wrapper == nullptr) wrapper = new DesktopLayoutWrapper(LayoutMode::fullWidth, pageArea_);
   wrapper->setContent(page);
   pageArea_->layout()->addWidget(wrapper);
-  // Shown now, before the old page is hidden: each widget shown asks to be painted by a posted
-  // event, and those then come before the window's paint that hiding the old page asks for,
-  // which thus paints the new page once. Left to the layout, the page would be shown on a later
-  // turn of the loop, after that paint, and be painted a second time.
-  wrapper->show();
   if (pageWrapper_) {
+    // Shown now, before the old page is hidden: each widget shown asks to be painted by a posted
+    // event, and those then come before the window's paint that hiding the old page asks for,
+    // which thus paints the new page once. Left to the layout, the page would be shown on a later
+    // turn of the loop, after that paint, and be painted a second time. It is given the place it
+    // will have, so that showing it lays it out once, at its own size. (A page built again for a
+    // new look has no page to replace and is shown as before, with the frame's restyle: shown at
+    // once there, the light/dark switch took 40 ms longer.)
+    wrapper->setGeometry(pageArea_->layout()->contentsRect());
+    wrapper->show();
     // The old page may be the one whose button navigated: it goes once that call has returned.
     // Dialogs opened from it close with it, whatever the dialog was waiting for.
     QuellDialogOverlay::closeOpenedFrom(window(), pageWrapper_);

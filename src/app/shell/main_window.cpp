@@ -216,11 +216,15 @@ void MainWindow::showTopPage() {
   }
   QWidget* widget = buildRoutePageWidget(registry_, context, page, page.fullWindow() ? nullptr : shell_->nextPageParent());
   keepCatalogueWith(widget, look_->sharedL10n());
-  // The new page is shown before the old one is hidden: see DashboardShell::showPage.
+  // The new page is shown before the old one is hidden, unless it is built again for a new look:
+  // see DashboardShell::showPage.
   if (page.fullWindow()) {
     QWidget* before = std::exchange(fullPage_, widget);
     layout()->addWidget(widget);
-    widget->show();
+    if (before != nullptr || shell_ != nullptr) {
+      widget->setGeometry(layout()->contentsRect());
+      widget->show();
+    }
     if (shell_ != nullptr && keepsFrameBehind(page)) {
       // Dialogs opened from the frame's page close as they did when the frame went.
       QuellDialogOverlay::closeOpenedFrom(this, shell_);
