@@ -96,14 +96,26 @@ void QuellPagination::paintEvent(QPaintEvent* event) {
 }
 
 void QuellPagination::setPages(int currentPage, int totalPages) {
+  // The same pages keep their buttons: each new button is a widget with a sheet of its own.
+  if (currentPage == options_.currentPage && totalPages == options_.totalPages) return;
   options_.currentPage = currentPage;
   options_.totalPages = totalPages;
   rebuild();
 }
 
 void QuellPagination::setTotalItems(std::optional<int64_t> totalItems) {
+  if (totalItems == options_.totalItems) return;
   options_.totalItems = totalItems;
-  rebuild();
+  refreshShowing();
+}
+
+void QuellPagination::refreshShowing() {
+  const bool showing = PageNumbers::isShown(options_.totalPages) && options_.totalItems && options_.itemsPerPage;
+  showing_->setVisible(showing);
+  if (!showing) return;
+  const auto range = PageNumbers::shownRange(options_.currentPage, *options_.totalItems, *options_.itemsPerPage);
+  // The same in every language, as the figures are.
+  showing_->setText(QStringLiteral("Showing %1 - %2 of %3").arg(range.first).arg(range.last).arg(*options_.totalItems));
 }
 
 void QuellPagination::rebuild() {
@@ -119,13 +131,7 @@ void QuellPagination::rebuild() {
   slots_.clear();
   if (!PageNumbers::isShown(total)) return;
 
-  const bool showing = options_.totalItems && options_.itemsPerPage;
-  showing_->setVisible(showing);
-  if (showing) {
-    const auto range = PageNumbers::shownRange(current, *options_.totalItems, *options_.itemsPerPage);
-    // The same in every language, as the figures are.
-    showing_->setText(QStringLiteral("Showing %1 - %2 of %3").arg(range.first).arg(range.last).arg(*options_.totalItems));
-  }
+  refreshShowing();
   previous_->setEnabled(current >= 2);
   next_->setEnabled(current < total);
 

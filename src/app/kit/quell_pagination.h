@@ -55,6 +55,8 @@ class QuellPagination : public QFrame {
   static constexpr int kShadowHeight = 4;
 
   void rebuild();
+  // The "Showing a - b of n" line, which depends on the items, not on the page buttons.
+  void refreshShowing();
 
   ThemeData theme_;
   Options options_;
