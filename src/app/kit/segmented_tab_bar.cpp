@@ -1,5 +1,4 @@
 #include "app/kit/segmented_tab_bar.h"
-#include "app/kit/soft_shadow_effect.h"
 #include "app/theme/widget_style_sheet.h"
 
 #include <QEvent>
@@ -7,6 +6,8 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include "app/kit/soft_shadow_effect.h"
 
 namespace quellix::app {
 namespace {

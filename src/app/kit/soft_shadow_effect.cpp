@@ -98,7 +98,11 @@ void SoftShadowEffect::draw(QPainter* painter) {
     const int margin = static_cast<int>(std::ceil(look_.blurRadius));
     const int corner = static_cast<int>(std::ceil(look_.cornerRadius));
     const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-    const QPixmap& piece = cachedCorner(look_, margin, corner, scale);
+    if (piece_.isNull() || pieceScale_ != scale) {
+      piece_ = cachedCorner(look_, margin, corner, scale);
+      pieceScale_ = scale;
+    }
+    const QPixmap& piece = piece_;
     const QRectF target = source.translated(look_.offset).adjusted(-margin, -margin, margin, margin);
     const qreal edge = 2 * margin + corner;  // the corner pieces' size, in logical pixels
     if (target.width() < 2 * edge + 1 || target.height() < 2 * edge + 1) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGraphicsEffect>
+#include <QPixmap>
 #include <QPointF>
 
 namespace quellix::app {
@@ -30,6 +31,10 @@ class SoftShadowEffect : public QGraphicsEffect {
 
  private:
   Look look_;
+  // The shared blurred corner for this look, taken from the shared cache at the first paint (and
+  // again if the screen's pixel ratio changes), so a paint builds no cache key.
+  QPixmap piece_;
+  qreal pieceScale_ = 0;
 };
 
 // Sets the shadow on `widget` (which owns it) and returns it.

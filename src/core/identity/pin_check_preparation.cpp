@@ -12,7 +12,8 @@ void PinCheckPreparation::run() {
     if (state_ != State::waiting) return;
     state_ = State::running;
   }
-  // pin_ and stored_ stay as they are while running: only this thread reads them then.
+  // pin_ and stored_ are never written before the preparation goes, so reading them here without
+  // the lock, while a check compares them under it, is safe.
   std::shared_ptr<const PreparedPinKey> key = preparePinKey(pin_, stored_);
   {
     std::lock_guard lock(mutex_);
