@@ -73,14 +73,6 @@ struct Area {
     view.viewport()->repaint();
     QApplication::processEvents();
   }
-  // The view lays a large list out in batches between events; lets it finish, as it has long
-  // finished by the time the cashier changes the cart.
-  void finishLayout() {
-    view.setLayoutMode(QListView::SinglePass);
-    view.doItemsLayout();
-    view.setLayoutMode(QListView::Batched);
-    paint();
-  }
 };
 
 using quellix::bench::millisecondsBetween;
@@ -121,7 +113,7 @@ void BM_CartChangeToBadges(benchmark::State& state) {
   const auto index = quellix::ProductSearchIndex::build(catalogue());
   const quellix::ProductSelection products = index->products();
   area.model.setProducts(index->select(""));
-  area.finishLayout();
+  area.paint();
   CartState cart;
   for (int i = 0; i < 30; ++i) {
     CartItem item;

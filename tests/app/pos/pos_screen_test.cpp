@@ -575,7 +575,14 @@ class PosScreenTest : public QObject {
 
     screen->listButton()->click();
     QCOMPARE(container_->read(posViewModeProvider), PosViewMode::list);
-    QCOMPARE(screen->productView()->viewMode(), QListView::ListMode);
+    {
+      // One product a row, across the whole width.
+      ProductView* view = screen->productView();
+      QCOMPARE(view->mode(), PosViewMode::list);
+      const QRect first = view->visualRect(screen->productModel()->index(0));
+      QCOMPARE(first.width(), view->viewport()->width());
+      QCOMPARE(view->visualRect(screen->productModel()->index(1)).top(), first.bottom() + 1);
+    }
     saveKitScreenshot(*screen, QStringLiteral("pos_list_dark"));
     screen.reset();
     auto again = openScreen(light_);
