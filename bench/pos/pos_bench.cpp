@@ -137,4 +137,24 @@ void BM_CartChangeToBadges(benchmark::State& state) {
 }
 BENCHMARK(BM_CartChangeToBadges)->Unit(benchmark::kMillisecond)->Iterations(500);
 
+// A whole screenful of cards painted again, as when a dialog over the grid closes.
+void BM_FullGridPaint(benchmark::State& state) {
+  Area area;
+  const auto index = quellix::ProductSearchIndex::build(catalogue());
+  area.model.setProducts(index->select(""));
+  area.paint();
+  std::vector<double> ms, ms2;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    area.view.viewport()->repaint();
+    const auto mid = std::chrono::steady_clock::now();
+    QApplication::processEvents();
+    ms.push_back(millisecondsBetween(start, std::chrono::steady_clock::now()));
+    ms2.push_back(millisecondsBetween(start, mid));
+  }
+  reportPercentiles(state, ms);
+  reportPercentiles(state, ms2, "repaint_");
+}
+BENCHMARK(BM_FullGridPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 }  // namespace

@@ -1,11 +1,11 @@
 #include "app/pos/product_delegate.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "app/pos/product_grid_model.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
+#include "core/screens/pos/pos_grid_layout.h"
 
 namespace quellix::app {
 
@@ -24,16 +24,53 @@ QFont fontOf(const TextStyle& style, double size, bool bold) {
   return font;
 }
 
+// A line of text is centred on its height: a line in a fallback font (Devanagari) is taller.
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+// `text` in `font`, cut with an ellipsis to `width`.
+QString fitted(const QFont& font, const QString& text, int width) {
+  return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
 }  // namespace
 
 ProductDelegate::ProductDelegate(const ThemeData& theme, const AppLocalizations& l10n, const ProductGridModel& model,
                                  QObject* parent)
     : QStyledItemDelegate(parent), theme_(theme), l10n_(l10n), model_(model) {}
 
+void ProductDelegate::setTheme(const ThemeData& theme) {
+  theme_ = theme;
+  for (auto& face : faces_) face.reset();
+  backgrounds_.clear();
+}
+
 QSize ProductDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   // A list row has no width of its own: the list lays it across its whole width.
   if (mode_ == PosViewMode::list) return {0, kRowHeight};
   return {step_, static_cast<int>(card_.height()) + 16};
+}
+
+const ProductDelegate::Face& ProductDelegate::face(Kind kind) const {
+  std::optional<Face>& slot = faces_[static_cast<int>(kind)];
+  if (slot) return *slot;
+  const bool compact = kind == Kind::compactCard;
+  Face face;
+  face.name = fontOf(theme_.textTheme.titleSmall, compact ? 12 : 14, true);
+  face.sku = fontOf(theme_.textTheme.bodySmall, theme_.textTheme.bodySmall.size, false);
+  face.price = fontOf(theme_.textTheme.titleSmall, compact ? 12 : 14, true);
+  face.badge = fontOf(theme_.textTheme.labelSmall, kind == Kind::row ? 11 : 10, true);
+  const QFontMetrics name(face.name), sku(face.sku), price(face.price), badge(face.badge);
+  face.nameH = name.height();
+  face.skuH = sku.height();
+  face.priceH = price.height() + 4;
+  face.badgeH = badge.height();
+  return slot.emplace(std::move(face));
+}
+
+int ProductDelegate::lowerHeight(bool compact) const {
+  const Face& f = face(compact ? Kind::compactCard : Kind::card);
+  const int pad = compact ? 8 : 10;
+  return pad * 2 + f.nameH + 2 + f.skuH + (compact ? 4 : 6) + f.priceH;
 }
 
 void ProductDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -64,7 +101,59 @@ void ProductDelegate::paintIcon(QPainter* painter, QRect box, int iconSize, bool
   painter->drawLine(glyph.center().x(), glyph.top(), glyph.center().x(), glyph.top() + glyph.height() / 3);
 }
 
-int ProductDelegate::paintBadge(QPainter* painter, int right, int centreY, int row, bool large) const {
+void ProductDelegate::drawBackground(QPainter* painter, QSize size, bool out, bool list) const {
+  const QRect rect(QPoint(0, 0), size);
+  const QColor tint =
+      out ? themeColourAt(theme_.colors.onSurface, 0.1 * 0.38) : themeColourAt(theme_.colors.primary, 0.05);
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setPen(Qt::NoPen);
+  if (list) {
+    painter->setBrush(themeColourAt(0xFF000000, theme_.isDark() ? 0.3 : 0.06));
+    painter->drawRoundedRect(rect.adjusted(0, 1, 0, 1), 12, 12);
+    painter->setBrush(ThemeStyle::color(theme_.colors.surface));
+    painter->drawRoundedRect(rect, 12, 12);
+    const QRect inner = rect.adjusted(12, 10, -12, -10);
+    QRect box(inner.left(), 0, 44, 44);
+    box.moveTop(inner.center().y() - 22);
+    painter->setBrush(tint);
+    painter->drawRoundedRect(box, 8, 8);
+    paintIcon(painter, box, 24, out);
+    return;
+  }
+  // Elevation 2: a soft shadow under the card.
+  painter->setBrush(themeColourAt(0xFF000000, theme_.isDark() ? 0.35 : 0.08));
+  painter->drawRoundedRect(rect.adjusted(0, 2, 0, 2), 12, 12);
+  painter->setBrush(ThemeStyle::color(theme_.colors.surface));
+  painter->drawRoundedRect(rect, 12, 12);
+  const bool compact = PosGridLayout::isCompact(size.height());
+  const QRect upper(0, 0, size.width(), std::max(0, size.height() - lowerHeight(compact)));
+  // The tinted top keeps the card's rounded top corners and ends square.
+  painter->save();
+  painter->setClipRect(upper);
+  painter->setBrush(tint);
+  painter->drawRoundedRect(upper.adjusted(0, 0, 0, 12), 12, 12);
+  painter->restore();
+  paintIcon(painter, upper, compact ? 32 : 48, out);
+}
+
+const QPixmap& ProductDelegate::background(QSize size, bool out, bool list, qreal ratio) const {
+  for (const Background& kept : backgrounds_) {
+    if (kept.size == size && kept.out == out && kept.list == list && kept.ratio == ratio) return kept.pixmap;
+  }
+  // A few are kept: in and out of stock, for the size the grid has now and the one it had.
+  if (backgrounds_.size() >= 4) backgrounds_.erase(backgrounds_.begin());
+  QPixmap pixmap(QSize(size.width(), size.height() + 2) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  drawBackground(&painter, size, out, list);
+  painter.end();
+  backgrounds_.push_back({size, out, list, ratio, std::move(pixmap)});
+  return backgrounds_.back().pixmap;
+}
+
+int ProductDelegate::paintBadge(QPainter* painter, int right, int centreY, int row, const Face& face,
+                                bool large) const {
   const StockBadge badge = model_.badge(row);
   Argb colour = theme_.customColors.success;
   QColor fill = large ? themeColourAt(theme_.customColors.success, 0.1) : themeColourAt(0xFF10B981, 0.1);
@@ -76,17 +165,15 @@ int ProductDelegate::paintBadge(QPainter* painter, int right, int centreY, int r
     fill = themeColourAt(colour, 0.1);
   }
   const QString text = QString::fromStdString(l10n_.nLeft(badge.count));
-  const QFont font = fontOf(theme_.textTheme.labelSmall, large ? 11 : 10, true);
-  const QFontMetrics metrics(font);
   const int padX = large ? 8 : 6;
   const int padY = large ? 4 : 2;
-  QRect box(0, 0, metrics.horizontalAdvance(text) + 2 * padX, metrics.height() + 2 * padY);
+  QRect box(0, 0, QFontMetrics(face.badge).horizontalAdvance(text) + 2 * padX, face.badgeH + 2 * padY);
   box.moveRight(right);
   box.moveTop(centreY - box.height() / 2);
   painter->setPen(Qt::NoPen);
   painter->setBrush(fill);
   painter->drawRoundedRect(box, large ? 8 : 4, large ? 8 : 4);
-  painter->setFont(font);
+  painter->setFont(face.badge);
   painter->setPen(ThemeStyle::color(colour));
   painter->drawText(box, Qt::AlignCenter, text);
   return box.left();
@@ -95,94 +182,57 @@ int ProductDelegate::paintBadge(QPainter* painter, int right, int centreY, int r
 void ProductDelegate::paintCard(QPainter* painter, QRect rect, int row) const {
   const Product& p = model_.product(row);
   const bool out = !model_.badge(row).canTap();
-  const bool compact = rect.height() < 220;
-  // Elevation 2: a soft shadow under the card.
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(themeColourAt(0xFF000000, theme_.isDark() ? 0.35 : 0.08));
-  painter->drawRoundedRect(rect.adjusted(0, 2, 0, 2), 12, 12);
-  painter->setBrush(ThemeStyle::color(theme_.colors.surface));
-  painter->drawRoundedRect(rect, 12, 12);
+  const bool compact = PosGridLayout::isCompact(rect.height());
+  const Face& f = face(compact ? Kind::compactCard : Kind::card);
+  painter->drawPixmap(rect.topLeft(), background(rect.size(), out, false, painter->device()->devicePixelRatio()));
 
   const int pad = compact ? 8 : 10;
-  const QFont nameFont = fontOf(theme_.textTheme.titleSmall, compact ? 12 : 14, true);
-  const QFont skuFont = fontOf(theme_.textTheme.bodySmall, theme_.textTheme.bodySmall.size, false);
-  const QFont priceFont = fontOf(theme_.textTheme.titleSmall, compact ? 12 : 14, true);
-  const int nameH = QFontMetrics(nameFont).height();
-  const int skuH = QFontMetrics(skuFont).height();
-  const int priceH = QFontMetrics(priceFont).height() + 4;
-  const int lowerH = pad * 2 + nameH + 2 + skuH + (compact ? 4 : 6) + priceH;
-
-  QRect upper(rect.left(), rect.top(), rect.width(), std::max(0, rect.height() - lowerH));
-  QPainterPath top;
-  top.addRoundedRect(upper.adjusted(0, 0, 0, 12), 12, 12);
-  QPainterPath clip;
-  clip.addRect(upper);
-  painter->setBrush(out ? themeColourAt(theme_.colors.onSurface, 0.1 * 0.38) : themeColourAt(theme_.colors.primary, 0.05));
-  painter->drawPath(top.intersected(clip));
-  paintIcon(painter, upper, compact ? 32 : 48, out);
-
-  int y = upper.bottom() + 1 + pad;
+  int y = rect.bottom() + 1 - lowerHeight(compact) + pad;
   const int left = rect.left() + pad;
   const int width = rect.width() - 2 * pad;
-  painter->setFont(nameFont);
+  painter->setFont(f.name);
   painter->setPen(ThemeStyle::color(theme_.colors.onSurface));
-  painter->drawText(QRect(left, y, width, nameH), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(nameFont).elidedText(QString::fromStdString(p.name), Qt::ElideRight, width));
-  y += nameH + 2;
-  painter->setFont(skuFont);
+  painter->drawText(QRect(left, y, width, f.nameH), kLeft, fitted(f.name, QString::fromStdString(p.name), width));
+  y += f.nameH + 2;
+  painter->setFont(f.sku);
   painter->setPen(ThemeStyle::color(theme_.colors.onSurfaceVariant));
-  painter->drawText(QRect(left, y, width, skuH), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(skuFont).elidedText(QString::fromStdString(p.sku), Qt::ElideRight, width));
-  y += skuH + (compact ? 4 : 6);
-  const int badgeLeft = paintBadge(painter, left + width, y + priceH / 2, row, false);
+  painter->drawText(QRect(left, y, width, f.skuH), kLeft, fitted(f.sku, QString::fromStdString(p.sku), width));
+  y += f.skuH + (compact ? 4 : 6);
+  const int badgeLeft = paintBadge(painter, left + width, y + f.priceH / 2, row, f, false);
   const int priceWidth = std::max(0, badgeLeft - 4 - left);
-  painter->setFont(priceFont);
+  painter->setFont(f.price);
   painter->setPen(ThemeStyle::color(theme_.colors.primary));
   const QString price = money_ ? QString::fromStdString(money_->format(p.sellingPrice)) : QString();
-  painter->drawText(QRect(left, y, priceWidth, priceH), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(priceFont).elidedText(price, Qt::ElideRight, priceWidth));
+  painter->drawText(QRect(left, y, priceWidth, f.priceH), kLeft, fitted(f.price, price, priceWidth));
 }
 
 void ProductDelegate::paintRow(QPainter* painter, QRect rect, int row) const {
   const Product& p = model_.product(row);
   const bool out = !model_.badge(row).canTap();
-  painter->setPen(Qt::NoPen);
-  painter->setBrush(themeColourAt(0xFF000000, theme_.isDark() ? 0.3 : 0.06));
-  painter->drawRoundedRect(rect.adjusted(0, 1, 0, 1), 12, 12);
-  painter->setBrush(ThemeStyle::color(theme_.colors.surface));
-  painter->drawRoundedRect(rect, 12, 12);
+  const Face& f = face(Kind::row);
+  painter->drawPixmap(rect.topLeft(), background(rect.size(), out, true, painter->device()->devicePixelRatio()));
 
   const QRect inner = rect.adjusted(12, 10, -12, -10);
-  QRect box(inner.left(), 0, 44, 44);
-  box.moveTop(inner.center().y() - 22);
-  painter->setBrush(out ? themeColourAt(theme_.colors.onSurface, 0.1 * 0.38) : themeColourAt(theme_.colors.primary, 0.05));
-  painter->drawRoundedRect(box, 8, 8);
-  paintIcon(painter, box, 24, out);
-
-  const int badgeLeft = paintBadge(painter, inner.right(), inner.center().y(), row, true);
-  const QFont priceFont = fontOf(theme_.textTheme.titleSmall, 14, true);
+  const int badgeLeft = paintBadge(painter, inner.right(), inner.center().y(), row, f, true);
   const QString price = money_ ? QString::fromStdString(money_->format(p.sellingPrice)) : QString();
-  const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(price);
-  const QRect priceRect(badgeLeft - 12 - priceWidth, inner.top(), priceWidth, inner.height());
-  painter->setFont(priceFont);
+  const int priceWidth = QFontMetrics(f.price).horizontalAdvance(price);
+  const int priceLeft = badgeLeft - 12 - priceWidth;
+  painter->setFont(f.price);
   painter->setPen(ThemeStyle::color(theme_.colors.primary));
-  painter->drawText(priceRect, Qt::AlignVCenter | Qt::AlignRight, price);
+  painter->drawText(QRect(priceLeft, inner.top(), priceWidth, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
+                    price);
 
-  const int textLeft = box.right() + 1 + 12;
-  const int textWidth = std::max(0, priceRect.left() - 12 - textLeft);
-  const QFont nameFont = fontOf(theme_.textTheme.titleSmall, 14, true);
-  const QFont skuFont = fontOf(theme_.textTheme.bodySmall, theme_.textTheme.bodySmall.size, false);
-  const int nameH = QFontMetrics(nameFont).height();
-  const int skuH = QFontMetrics(skuFont).height();
-  const int top = inner.center().y() - (nameH + 2 + skuH) / 2;
-  painter->setFont(nameFont);
+  const int textLeft = inner.left() + 44 + 12;
+  const int textWidth = std::max(0, priceLeft - 12 - textLeft);
+  const int top = inner.center().y() - (f.nameH + 2 + f.skuH) / 2;
+  painter->setFont(f.name);
   painter->setPen(ThemeStyle::color(theme_.colors.onSurface));
-  painter->drawText(QRect(textLeft, top, textWidth, nameH), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(nameFont).elidedText(QString::fromStdString(p.name), Qt::ElideRight, textWidth));
-  painter->setFont(skuFont);
+  painter->drawText(QRect(textLeft, top, textWidth, f.nameH), kLeft,
+                    fitted(f.name, QString::fromStdString(p.name), textWidth));
+  painter->setFont(f.sku);
   painter->setPen(ThemeStyle::color(theme_.colors.onSurfaceVariant));
-  painter->drawText(QRect(textLeft, top + nameH + 2, textWidth, skuH), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(skuFont).elidedText(QString::fromStdString(p.sku), Qt::ElideRight, textWidth));
+  painter->drawText(QRect(textLeft, top + f.nameH + 2, textWidth, f.skuH), kLeft,
+                    fitted(f.sku, QString::fromStdString(p.sku), textWidth));
 }
 
 }  // namespace quellix::app
