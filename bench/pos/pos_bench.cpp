@@ -143,17 +143,13 @@ void BM_FullGridPaint(benchmark::State& state) {
   const auto index = quellix::ProductSearchIndex::build(catalogue());
   area.model.setProducts(index->select(""));
   area.paint();
-  std::vector<double> ms, ms2;
+  std::vector<double> ms;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    area.view.viewport()->repaint();
-    const auto mid = std::chrono::steady_clock::now();
-    QApplication::processEvents();
+    area.paint();
     ms.push_back(millisecondsBetween(start, std::chrono::steady_clock::now()));
-    ms2.push_back(millisecondsBetween(start, mid));
   }
   reportPercentiles(state, ms);
-  reportPercentiles(state, ms2, "repaint_");
 }
 BENCHMARK(BM_FullGridPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
 

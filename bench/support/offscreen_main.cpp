@@ -13,7 +13,8 @@ namespace {
 
 // With QUELLIX_TRACE_EVENTS set, every event that took 2 ms or more to handle is printed with
 // its receiver, nested events indented under the one that sent them: where a case's time goes,
-// event by event (a paint, a layout, a timer).
+// event by event (a paint, a layout, a timer). QUELLIX_TRACE_DEPTH sets how deep nested events
+// are printed (2 unless set); QUELLIX_TRACE_MS the least time printed.
 class TracingApplication : public QApplication {
  public:
   using QApplication::QApplication;
@@ -30,7 +31,7 @@ class TracingApplication : public QApplication {
     const bool handled = QApplication::notify(receiver, event);
     --depth_;
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    if (depth <= 2 && ms >= 2.0) {
+    if (depth <= maxDepth_ && ms >= leastMs_) {
       std::fprintf(stderr, "event %*s%.1f ms %s '%s' type %d\n", depth * 2, "", ms, className, name.constData(), type);
     }
     return handled;
@@ -38,6 +39,10 @@ class TracingApplication : public QApplication {
 
  private:
   bool tracing_ = !qEnvironmentVariableIsEmpty("QUELLIX_TRACE_EVENTS");
+  int maxDepth_ =
+      qEnvironmentVariableIsSet("QUELLIX_TRACE_DEPTH") ? qEnvironmentVariableIntValue("QUELLIX_TRACE_DEPTH") : 2;
+  double leastMs_ =
+      qEnvironmentVariableIsSet("QUELLIX_TRACE_MS") ? qEnvironmentVariable("QUELLIX_TRACE_MS").toDouble() : 2.0;
   int depth_ = 0;
 };
 
