@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -15,6 +16,49 @@
 #include "core/screens/pos/shown_failure_text.h"
 
 namespace quellix::app {
+
+namespace {
+
+// What the rows' texts measure, kept while the views repaint the same rows: measuring a text
+// shapes it, which was the larger part of painting a row, and a list repaints its rows on every
+// key, hover and scroll step. Kept per window thread; forgotten whole when it grows large.
+class TextMeasures {
+ public:
+  QString elided(const QFont& font, const QString& text, int width) {
+    QString key = keyOf(font, text, width);
+    if (auto found = elided_.constFind(key); found != elided_.constEnd()) return *found;
+    trim(elided_);
+    return *elided_.insert(std::move(key), QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+  }
+  int wholeWidth(const QFont& font, const QString& text) {
+    QString key = keyOf(font, text, -1);
+    if (auto found = widths_.constFind(key); found != widths_.constEnd()) return *found;
+    trim(widths_);
+    return *widths_.insert(std::move(key),
+                           static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1);
+  }
+
+ private:
+  static constexpr qsizetype kMost = 4096;
+  static QString keyOf(const QFont& font, const QString& text, int width) {
+    // The key names the face but not the fallbacks, which a Nepali text is measured in.
+    return font.key() + QChar(0x1f) + font.families().join(QChar(0x1e)) + QChar(0x1f) + QString::number(width) +
+           QChar(0x1f) + text;
+  }
+  template <typename Map>
+  static void trim(Map& map) {
+    if (map.size() >= kMost) map.clear();
+  }
+  QHash<QString, QString> elided_;
+  QHash<QString, int> widths_;
+};
+
+TextMeasures& textMeasures() {
+  static TextMeasures measures;
+  return measures;
+}
+
+}  // namespace
 
 QLabel* ViewParts::label(const QString& text, const TextStyle& style, int weight, Argb colour, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -62,12 +106,10 @@ void ViewParts::paintText(QPainter* painter, const QRect& box, const QString& te
                                  const QColor& colour, Qt::Alignment alignment) {
   painter->setFont(font);
   painter->setPen(colour);
-  painter->drawText(box, static_cast<int>(alignment), QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+  painter->drawText(box, static_cast<int>(alignment), textMeasures().elided(font, text, box.width()));
 }
 
-int ViewParts::wholeTextWidth(const QFont& font, const QString& text) {
-  return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
-}
+int ViewParts::wholeTextWidth(const QFont& font, const QString& text) { return textMeasures().wholeWidth(font, text); }
 
 void ViewParts::paintWholeText(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                                const QColor& colour, Qt::Alignment alignment) {

@@ -40,12 +40,12 @@ class ViewParts {
   // A round badge of `diameter` filled with `fill`, the named icon centred in it.
   static void paintIconBadge(QPainter* painter, const QRect& box, const QColor& fill, const QString& icon,
                              const QColor& tint, int iconSize, qreal radius = -1);
-  // Text cut with an ellipsis to the width of `box`.
   // The width that holds `text` whole: the advance rounded up, as eliding compares the exact one.
   static int wholeTextWidth(const QFont& font, const QString& text);
   // Paints `text` unelided (an amount is never cut); `box` should be wholeTextWidth wide.
   static void paintWholeText(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                              const QColor& colour, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
+  // Text cut with an ellipsis to the width of `box`.
   static void paintText(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
                         const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
   // A screen's body: a stack that starts with a loading view and a centred state text (a failure,

@@ -1,9 +1,13 @@
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/kit/kit_text.h"
+#include "app/kit/view_parts.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
@@ -62,6 +66,43 @@ class KitTextTest : public QObject {
     plain->setEnabled(false);
     QCOMPARE(shownColour(plain), ThemeStyle::color(AppTheme::lightTheme().colors.onSurface));
     ThemeStyle::apply(AppTheme::darkTheme());
+  }
+
+  // The rows' texts are measured once and kept: what is kept follows the box's width and the
+  // font, so a text cut for a narrow box is drawn whole in a wide one, and a Nepali text in its
+  // own face.
+  void aRowTextIsDrawnAsMeasuredForItsWidthAndFont() {
+    const ThemeData theme = AppTheme::lightTheme();
+    const QFont small = ViewParts::font(theme.textTheme.bodySmall, 12, QFont::Normal);
+    const QFont large = ViewParts::font(theme.textTheme.titleMedium, 15, QFont::Bold);
+    const auto drawn = [](const QFont& font, const QString& text, int width, bool kept) {
+      QImage image(320, 24, QImage::Format_ARGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      const QRect box(0, 0, width, 24);
+      if (kept) {
+        ViewParts::paintText(&painter, box, text, font, Qt::black);
+      } else {
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+      }
+      return image;
+    };
+    const QString rice = QStringLiteral("Basmati Rice 5 kg, the long grain");
+    const QString nepali = QStringLiteral("बासमती चामल ५ केजी");
+    for (int round = 0; round < 2; ++round) {  // measured, then kept
+      for (const QFont& font : {small, large}) {
+        for (const QString& text : {rice, nepali}) {
+          for (int width : {60, 300}) {
+            QCOMPARE(drawn(font, text, width, true), drawn(font, text, width, false));
+          }
+          QCOMPARE(ViewParts::wholeTextWidth(font, text),
+                   static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1);
+        }
+      }
+    }
   }
 };
 
