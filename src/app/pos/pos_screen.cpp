@@ -95,7 +95,7 @@ POSScreen::POSScreen(ProviderContainer& container, const ThemeData& theme, const
   emptyOptions.icon = appIcon(QStringLiteral("package"), ThemeStyle::color(theme.colors.primary));
   empty_ = new QuellEmptyState(theme, qtText(l10n.noProductsAvailable()), qtText(l10n.addProductsToSell()), emptyOptions);
   for (QWidget* page : {static_cast<QWidget*>(view_), loading_, error_, empty_}) area_->addWidget(page);
-  connect(view_, &QListView::clicked, this, [this](const QModelIndex& index) {
+  connect(view_, &ProductView::clicked, this, [this](const QModelIndex& index) {
     if (!index.isValid()) return;
     const StockBadge badge = model_->badge(index.row());
     if (badge.canTap()) handleProductTap(model_->product(index.row()), badge.available);
