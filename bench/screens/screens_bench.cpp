@@ -46,11 +46,12 @@
 #include "app/dashboard/daily_summary.h"
 #include "app/dashboard/notification_menu.h"
 #include "app/inventory/stock_history_screen.h"
+#include "app/kit/custom_text_field.h"
+#include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/quell_pagination.h"
+#include "app/kit/quell_search_field.h"
 #include "app/kit/searchable_dropdown.h"
 #include "app/kit/tab_selection_controller.h"
-#include "app/kit/quell_dialog_overlay.h"
-#include "app/kit/quell_search_field.h"
 #include "app/parties/add_party_dialog.h"
 #include "app/parties/customer_history_dialog.h"
 #include "app/parties/vendor_payment_dialog.h"
@@ -61,7 +62,6 @@
 #include "app/reports/financial_report_screen.h"
 #include "app/reports/statement_tabs.h"
 #include "app/security/admin_pin_unlock_dialog.h"
-#include "app/kit/custom_text_field.h"
 #include "app/shell/app_look.h"
 #include "app/shell/app_startup.h"
 #include "app/shell/main_window.h"
@@ -73,8 +73,9 @@
 #include "app/transactions/tax_entry_model.h"
 #include "app/transactions/transaction_group_model.h"
 #include "app/vouchers/cash_and_bank_dashboard_screen.h"
-#include "core/inventory/cart/cart_providers.h"
+#include "core/accounting/transaction_list_providers.h"
 #include "core/db/collection.h"
+#include "core/inventory/cart/cart_providers.h"
 #include "core/model/customer.h"
 #include "core/model/product.h"
 #include "core/model/vendor.h"
@@ -83,6 +84,7 @@
 #include "core/platform/memory_preferences.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/platform/user_folders.h"
+#include "core/screens/transactions/global_transactions_state.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/organization_sync_providers.h"
@@ -230,12 +232,19 @@ class Program {
   }
   template <typename Action>
   double time(Action action) {
+    return time(action, [] { return true; });
+  }
+  // As above, and the end is not before `arrived` holds: for work on another thread that may
+  // take longer than the quiet that otherwise ends the case.
+  template <typename Action, typename Arrived>
+  double time(Action action, Arrived arrived) {
     settle();
     startBlocks();
     const auto start = SteadyClock::now();
     action();
     finishAnimations();
     noteBlock(start);
+    waitUntil(arrived);
     return bench::millisecondsBetween(start, settle());
   }
   // What a screen hands the dialogs it opens.
@@ -642,8 +651,20 @@ void BM_AllTransactionsKeystroke(benchmark::State& state) {
   if (screen == nullptr) return state.SkipWithError("the all-transactions screen did not open");
   QLineEdit* input = screen->searchField()->input();
   input->setFocus();
+  const std::string orgId = program.container().read(currentOrgIdProvider).value_or("");
+  // The key's search is done when the page and the count of what the field now holds are in:
+  // both are read on a worker, which can take longer than the quiet that ends a case.
+  auto searched = [&] {
+    const DateTime now = program.container().read(localStorageServiceProvider)->clock().now();
+    GlobalTransactionsState typed(now);
+    typed.onSearchInput(input->text().toStdString(), now);
+    GlobalTransactionQuery query = typed.queryOf(orgId);
+    const bool page = !program.container().read(globalTransactionsProvider(query)).isLoading();
+    query.page = 1;
+    return page && !program.container().read(globalTransactionsCountProvider(query)).isLoading();
+  };
   Typist typist(QStringLiteral("sale 12"));
-  reportEach(state, [&] { return program.time([&] { typist.next(input); }); });
+  reportEach(state, [&] { return program.time([&] { typist.next(input); }, searched); });
 }
 
 // The stock entry's product field: the options for each key typed.

@@ -106,6 +106,19 @@ void GlobalTransactionsScreen::followOrganization() {
   orgId_ = context_.container->read(currentOrgIdProvider);
   body_->setCurrentIndex(orgId_ ? 2 : 1);
   watchPage();
+  prepareSearch();
+}
+
+void GlobalTransactionsScreen::prepareSearch() {
+  if (!orgId_) return;
+  // The search texts are read on a worker while the list opens, not when the first key is typed
+  // (on large books that read is most of a tenth of a second). Nothing comes back from it.
+  ProviderContainer& container = *context_.container;
+  Scheduler* scheduler = container.read(localStorageServiceProvider)->scheduler();
+  if (scheduler == nullptr) return;
+  scheduler->runInBackground(
+      [service = container.read(globalTransactionsServiceProvider), orgId = *orgId_] { service->prepareSearch(orgId); },
+      nullptr);
 }
 
 // The count does not depend on the page, so it is keyed by page 1: a page turn keeps the count

@@ -66,6 +66,7 @@ class GlobalTransactionsScreen : public QWidget {
   void endMotion(int64_t key);
   void stopMotions();
   void followOrganization();
+  void prepareSearch();
   void watchPage();
   void showPage();
   DateTime now() const;

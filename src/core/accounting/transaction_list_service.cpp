@@ -422,6 +422,10 @@ int64_t GlobalTransactionsService::getTransactionsCount(const GlobalTransactionQ
   return count.next() ? count.integer(0) : 0;
 }
 
+void GlobalTransactionsService::prepareSearch(const std::string& orgId) const {
+  searchMemory_->prepare(storage_->database(), orgId);
+}
+
 std::vector<ChangeSource> GlobalTransactionsService::changeSources(const std::string& orgId) const {
   return {orgRowChanges<Invoice>(storage_, orgId), orgRowChanges<Expense>(storage_, orgId),
           orgRowChanges<Voucher>(storage_, orgId)};

@@ -43,6 +43,10 @@ class GlobalTransactionsService {
                                      LiveSink<std::vector<GlobalTransactionItem>> sink) const;
   Subscription getTransactionsCountStream(const GlobalTransactionQuery& query, LiveSink<int64_t> sink) const;
 
+  // Reads the organisation's search texts into memory (or puts them right) ahead of the first
+  // search: for a worker, as the list opens; the first key typed then costs one pass over them.
+  void prepareSearch(const std::string& orgId) const;
+
   // The changes the list follows: the organisation's invoices, expenses and vouchers.
   std::vector<ChangeSource> changeSources(const std::string& orgId) const;
 

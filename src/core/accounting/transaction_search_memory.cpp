@@ -25,6 +25,10 @@ bool TransactionSearchMemory::ready(db::Database& db, const std::string& orgId, 
                                     std::unique_lock<std::mutex>& lock) {
   // The texts end in '\0', which a searched text never holds, so a match never runs into the next.
   if (folded.empty() || folded.find('\0') != std::string_view::npos) return false;
+  return ready(db, orgId, lock);
+}
+
+bool TransactionSearchMemory::ready(db::Database& db, const std::string& orgId, std::unique_lock<std::mutex>& lock) {
   // Inside a write transaction the books hold what is not committed, and the log may hold entries
   // that are rolled back and then given to other documents.
   if (db.inWriteTransaction()) return false;
@@ -80,6 +84,11 @@ size_t TransactionSearchMemory::find(std::string_view folded, size_t rare, size_
     from = start + 1;
   }
   return std::string::npos;
+}
+
+bool TransactionSearchMemory::prepare(db::Database& db, const std::string& orgId) {
+  std::unique_lock<std::mutex> lock;
+  return ready(db, orgId, lock);
 }
 
 std::optional<int64_t> TransactionSearchMemory::count(db::Database& db, const std::string& orgId,

@@ -37,6 +37,10 @@ class TransactionSearchMemory {
   std::optional<Matches> matches(db::Database& db, const std::string& orgId, std::string_view folded,
                                  std::optional<int64_t> category, size_t most);
 
+  // Reads the organisation's texts now, or puts them right, so that the first search does not
+  // wait for them; false when they cannot be held (as for `count`).
+  bool prepare(db::Database& db, const std::string& orgId);
+
   // What the texts take in memory (bytes), and how long they took to read at the last full read
   // (ms): for measuring.
   size_t memoryBytes() const;
@@ -59,6 +63,7 @@ class TransactionSearchMemory {
 
   // Whether the texts can answer; if so, they are made right and the lock is held in `lock`.
   bool ready(db::Database& db, const std::string& orgId, std::string_view folded, std::unique_lock<std::mutex>& lock);
+  bool ready(db::Database& db, const std::string& orgId, std::unique_lock<std::mutex>& lock);
   // Calls `found` with the key of each live document of the category holding `folded`, in the
   // buffer's order, until it returns false.
   template <typename F>

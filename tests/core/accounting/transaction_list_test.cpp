@@ -463,5 +463,21 @@ TEST_F(TransactionListTest, HeldSearchTextsFindWhatFoldingFindsAfterEveryWrite) 
   EXPECT_EQ(count(std::string("ramesh")), 2);
 }
 
+// The list reads the texts as it opens, so the first key typed finds them held; what is written
+// after that is still found. Inside a write transaction nothing is read.
+TEST_F(TransactionListTest, SearchTextsPreparedAheadServeTheFirstSearch) {
+  const DateTime day = DateTime::local(2024, 6, 10, 9);
+  putInvoice(InvoiceType::sale, "INV-1", day, 100, 0, InvoiceStatus::paid, "Ram Traders");
+  const size_t none = service_.searchMemory().memoryBytes();
+  db().write([&] { service_.prepareSearch(orgId()); });
+  EXPECT_EQ(service_.searchMemory().memoryBytes(), none);
+
+  service_.prepareSearch(orgId());
+  EXPECT_GT(service_.searchMemory().memoryBytes(), none);
+  putInvoice(InvoiceType::sale, "INV-2", day.addSeconds(1), 100, 0, InvoiceStatus::paid, "Ram & Co");
+  EXPECT_EQ(count("ram"), 2);
+  EXPECT_EQ(numbers(page(1, "ram")), (std::vector<std::string>{"INV-2", "INV-1"}));
+}
+
 }  // namespace
 }  // namespace quellix::testing
