@@ -164,7 +164,7 @@ TEST_F(RequestSafetyTest, TextThatIsNotUtf8IsRefusedInTheInterfacesOwnShape) {
 // A decoded path may hold any byte: the log shows it escaped, on the request's own line.
 TEST_F(RequestSafetyTest, ARequestCannotWriteLinesIntoTheLog) {
   EXPECT_EQ(raw("GET", "/rest/v1/notes%0aerror:%20forged%0d%1b[2J%c2%9b", "").status, 404);
-  const std::string log = logged();
+  const std::string log = loggedLines(1);
   std::istringstream lines(log);
   std::string line;
   size_t count = 0;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "backend/backend_server.h"
 #include "core/backend/backend_client.h"
@@ -54,6 +56,19 @@ class StandInTest : public ::testing::Test {
   std::string logged() const {
     std::lock_guard lock(logMutex_);
     return log_;
+  }
+  // The log once it holds `lines` lines (or what it holds after five seconds): the server writes
+  // a request's line after its answer is sent, so a client may read the answer first.
+  std::string loggedLines(size_t lines) const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      std::string log = logged();
+      if (static_cast<size_t>(std::count(log.begin(), log.end(), '\n')) >= lines ||
+          std::chrono::steady_clock::now() > giveUp) {
+        return log;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   std::atomic<int64_t> now_{1'735'689'600'000'000};  // 2025-01-01T00:00:00Z
   std::shared_ptr<SharedClock> clock_;
