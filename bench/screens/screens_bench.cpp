@@ -173,6 +173,9 @@ void closeDialogs(QWidget& window) {
   settle();
 }
 
+// The name the benchmark's program listens on for a second start: one per process.
+QString benchInstanceName() { return QStringLiteral("quellix-screens-bench-%1").arg(QCoreApplication::applicationPid()); }
+
 class BenchStartup : public AppStartup {
  public:
   explicit BenchStartup(fs::path root)
@@ -180,7 +183,7 @@ class BenchStartup : public AppStartup {
 
  protected:
   DotEnvLocations dotEnvLocations() override { return DotEnvLocations::forExecutable(root_ / "work", root_ / "bin"); }
-  QString instanceName() override { return QStringLiteral("quellix-screens-bench-%1").arg(QCoreApplication::applicationPid()); }
+  QString instanceName() override { return benchInstanceName(); }
   void openPlatform(AppServices& services) override {
     AppStartup::openPlatform(services);
     services.folders = std::make_shared<UserFolders>(UserFolders::underRoot(root_ / "books"));
@@ -274,6 +277,9 @@ class Program {
     qAddPostRoutine([] {
       std::error_code ignored;
       fs::remove_all(copied, ignored);
+      // The program is never destroyed (see get()), so its single-instance socket (a file in the
+      // temporary folder, as Qt names it) is removed here.
+      fs::remove(fs::temp_directory_path() / benchInstanceName().toStdString(), ignored);
     });
     fs::create_directories(root_ / "work");
     fs::create_directories(root_ / "bin");
