@@ -22,6 +22,7 @@ class RowListModel : public QAbstractListModel {
     endResetModel();
   }
   const Row& row(int index) const { return rows_.at(static_cast<size_t>(index)); }
+  const std::vector<Row>& rows() const { return rows_; }
 
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());

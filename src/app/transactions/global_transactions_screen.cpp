@@ -211,7 +211,10 @@ void GlobalTransactionsScreen::showPage() {
       shown.push_back(std::move(row));
     }
   }
-  model_->setRows(std::move(shown));
+  // A key typed shows the page it had until the search's page and count are in, and each of the
+  // two arriving shows it again: rows that are the same are not reset, so the list keeps its
+  // layout and is not painted anew.
+  if (shown != model_->rows()) model_->setRows(std::move(shown));
   page_->showList();
 }
 

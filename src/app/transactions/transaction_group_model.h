@@ -28,6 +28,8 @@ struct TransactionGroupRow {
   QString detail;  // "<number> • yyyy-MM-dd HH:mm"
   // How much of the card shows while its day opens or closes: 0 nothing, 1 all of it.
   double reveal = 1;
+
+  bool operator==(const TransactionGroupRow&) const = default;
 };
 
 // The page of the all-transactions list as one column of rows: each day's heading card, followed
