@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/kit/view_parts.h"
 #include "app/pos/product_grid_model.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
@@ -22,14 +23,6 @@ QFont fontOf(const TextStyle& style, double size, bool bold) {
   font.setPixelSize(static_cast<int>(size));
   if (bold) font.setWeight(QFont::Bold);
   return font;
-}
-
-// A line of text is centred on its height: a line in a fallback font (Devanagari) is taller.
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-
-// `text` in `font`, cut with an ellipsis to `width`.
-QString fitted(const QFont& font, const QString& text, int width) {
-  return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
 }
 
 }  // namespace
@@ -190,20 +183,17 @@ void ProductDelegate::paintCard(QPainter* painter, QRect rect, int row) const {
   int y = rect.bottom() + 1 - lowerHeight(compact) + pad;
   const int left = rect.left() + pad;
   const int width = rect.width() - 2 * pad;
-  painter->setFont(f.name);
-  painter->setPen(ThemeStyle::color(theme_.colors.onSurface));
-  painter->drawText(QRect(left, y, width, f.nameH), kLeft, fitted(f.name, QString::fromStdString(p.name), width));
+  ViewParts::paintText(painter, QRect(left, y, width, f.nameH), QString::fromStdString(p.name), f.name,
+                       ThemeStyle::color(theme_.colors.onSurface));
   y += f.nameH + 2;
-  painter->setFont(f.sku);
-  painter->setPen(ThemeStyle::color(theme_.colors.onSurfaceVariant));
-  painter->drawText(QRect(left, y, width, f.skuH), kLeft, fitted(f.sku, QString::fromStdString(p.sku), width));
+  ViewParts::paintText(painter, QRect(left, y, width, f.skuH), QString::fromStdString(p.sku), f.sku,
+                       ThemeStyle::color(theme_.colors.onSurfaceVariant));
   y += f.skuH + (compact ? 4 : 6);
   const int badgeLeft = paintBadge(painter, left + width, y + f.priceH / 2, row, f, false);
   const int priceWidth = std::max(0, badgeLeft - 4 - left);
-  painter->setFont(f.price);
-  painter->setPen(ThemeStyle::color(theme_.colors.primary));
   const QString price = money_ ? QString::fromStdString(money_->format(p.sellingPrice)) : QString();
-  painter->drawText(QRect(left, y, priceWidth, f.priceH), kLeft, fitted(f.price, price, priceWidth));
+  ViewParts::paintText(painter, QRect(left, y, priceWidth, f.priceH), price, f.price,
+                       ThemeStyle::color(theme_.colors.primary));
 }
 
 void ProductDelegate::paintRow(QPainter* painter, QRect rect, int row) const {
@@ -225,14 +215,10 @@ void ProductDelegate::paintRow(QPainter* painter, QRect rect, int row) const {
   const int textLeft = inner.left() + 44 + 12;
   const int textWidth = std::max(0, priceLeft - 12 - textLeft);
   const int top = inner.center().y() - (f.nameH + 2 + f.skuH) / 2;
-  painter->setFont(f.name);
-  painter->setPen(ThemeStyle::color(theme_.colors.onSurface));
-  painter->drawText(QRect(textLeft, top, textWidth, f.nameH), kLeft,
-                    fitted(f.name, QString::fromStdString(p.name), textWidth));
-  painter->setFont(f.sku);
-  painter->setPen(ThemeStyle::color(theme_.colors.onSurfaceVariant));
-  painter->drawText(QRect(textLeft, top + f.nameH + 2, textWidth, f.skuH), kLeft,
-                    fitted(f.sku, QString::fromStdString(p.sku), textWidth));
+  ViewParts::paintText(painter, QRect(textLeft, top, textWidth, f.nameH), QString::fromStdString(p.name), f.name,
+                       ThemeStyle::color(theme_.colors.onSurface));
+  ViewParts::paintText(painter, QRect(textLeft, top + f.nameH + 2, textWidth, f.skuH), QString::fromStdString(p.sku),
+                       f.sku, ThemeStyle::color(theme_.colors.onSurfaceVariant));
 }
 
 }  // namespace quellix::app
