@@ -10,6 +10,7 @@
 #include "app/shell/app_startup.h"
 #include "app/shell/main_window.h"
 #include "core/util/date_time.h"
+#include "core/util/heap.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
   QElapsedTimer clock;
   clock.start();
   quellix::readLocalTimeZoneOnce();
+  quellix::keepFreedMemoryForReuse();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quellix Ledger"));
   QApplication::setApplicationVersion(QStringLiteral(QUELLIX_VERSION));

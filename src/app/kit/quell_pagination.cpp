@@ -17,20 +17,15 @@
 namespace quellix::app {
 namespace {
 
-QPushButton* pageButtonFor(const ThemeData& theme, int page, bool current) {
-  auto* button = new QPushButton(QString::number(page));
-  button->setObjectName(QStringLiteral("page%1").arg(page));
-  button->setFixedSize(36, 36);
-  button->setCursor(Qt::PointingHandCursor);
-  button->setProperty("current", current);
+// The sheet of a page button, the current page's or another's.
+QString pageButtonSheet(const ThemeData& theme, bool current) {
   const QString text = ThemeStyle::cssColor(current ? theme.colors.primary : theme.colors.onSurface);
   const QString fill = current ? ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.10)) : QStringLiteral("transparent");
   const QString border = current ? QStringLiteral("1px solid ") + ThemeStyle::cssColor(withOpacity(theme.colors.primary, 0.50))
                                  : QStringLiteral("none");
-  setWidgetStyleSheet(button, QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: 18px;"
-                                             " font-size: 13px; font-weight: %4; padding: 0; }")
-                                  .arg(fill, text, border, current ? QStringLiteral("700") : QStringLiteral("400")));
-  return button;
+  return QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: 18px;"
+                        " font-size: 13px; font-weight: %4; padding: 0; }")
+      .arg(fill, text, border, current ? QStringLiteral("700") : QStringLiteral("400"));
 }
 
 QToolButton* chevron(const ThemeData& theme, const QString& icon, const QString& name) {
@@ -122,11 +117,13 @@ void QuellPagination::rebuild() {
   const int current = options_.currentPage;
   const int total = options_.totalPages;
   setVisible(PageNumbers::isShown(total));
-  // Later, not now: the button being clicked may be the one asking for this rebuild.
+  // The widgets are kept and given their new page: a search typed changes the number of pages
+  // with every key, and a new button is a widget with a sheet of its own to polish. None is
+  // deleted, so the button being clicked may well be the one asking for this rebuild.
+  auto* row = static_cast<QHBoxLayout*>(pages_->layout());
   for (QWidget* slot : slots_) {
     slot->hide();
-    pages_->layout()->removeWidget(slot);
-    slot->deleteLater();
+    row->removeWidget(slot);
   }
   slots_.clear();
   if (!PageNumbers::isShown(total)) return;
@@ -135,25 +132,49 @@ void QuellPagination::rebuild() {
   previous_->setEnabled(current >= 2);
   next_->setEnabled(current < total);
 
-  auto* row = static_cast<QHBoxLayout*>(pages_->layout());
+  size_t buttonsUsed = 0;
+  size_t dotsUsed = 0;
   for (const auto& slot : PageNumbers::pageSlots(current, total)) {
     QWidget* widget = nullptr;
     if (slot.isEllipsis()) {
-      auto* dots = new QLabel(QStringLiteral("..."));
-      dots->setContentsMargins(4, 0, 4, 0);
-      setWidgetStyleSheet(dots, QStringLiteral("QLabel { color: grey; }"));
-      widget = dots;
+      if (dotsUsed == dots_.size()) {
+        auto* dots = new QLabel(QStringLiteral("..."), pages_);
+        dots->setContentsMargins(4, 0, 4, 0);
+        setWidgetStyleSheet(dots, QStringLiteral("QLabel { color: grey; }"));
+        dots_.push_back(dots);
+      }
+      widget = dots_[dotsUsed++];
     } else {
-      auto* button = pageButtonFor(theme_, slot.page, slot.page == current);
-      connect(button, &QPushButton::clicked, this, [this, page = slot.page] {
-        if (options_.onPageChanged) options_.onPageChanged(page);
-      });
-      widget = button;
+      widget = buttonAt(buttonsUsed++, slot.page, slot.page == current);
     }
     row->addWidget(widget);
     widget->show();
     slots_.push_back(widget);
   }
+}
+
+QPushButton* QuellPagination::buttonAt(size_t index, int page, bool current) {
+  if (index == buttons_.size()) {
+    auto* button = new QPushButton(pages_);
+    button->setFixedSize(36, 36);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, [this, button] {
+      if (options_.onPageChanged) options_.onPageChanged(button->property("page").toInt());
+    });
+    buttons_.push_back(button);
+  }
+  QPushButton* button = buttons_[index];
+  if (button->property("page").toInt() != page) {
+    button->setProperty("page", page);
+    button->setText(QString::number(page));
+    button->setObjectName(QStringLiteral("page%1").arg(page));
+  }
+  const QVariant wasCurrent = button->property("current");
+  if (!wasCurrent.isValid() || wasCurrent.toBool() != current) {
+    button->setProperty("current", current);
+    setWidgetStyleSheet(button, pageButtonSheet(theme_, current));
+  }
+  return button;
 }
 
 QString QuellPagination::pagesText() const {

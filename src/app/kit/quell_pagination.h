@@ -55,6 +55,8 @@ class QuellPagination : public QFrame {
   static constexpr int kShadowHeight = 4;
 
   void rebuild();
+  // The `index`th page button of the bar, made the first time, showing `page`.
+  QPushButton* buttonAt(size_t index, int page, bool current);
   // The "Showing a - b of n" line, which depends on the items, not on the page buttons.
   void refreshShowing();
 
@@ -64,7 +66,9 @@ class QuellPagination : public QFrame {
   QToolButton* previous_ = nullptr;
   QToolButton* next_ = nullptr;
   QWidget* pages_ = nullptr;
-  std::vector<QWidget*> slots_;
+  std::vector<QWidget*> slots_;  // as shown, in order
+  std::vector<QPushButton*> buttons_;
+  std::vector<QLabel*> dots_;
 };
 
 }  // namespace quellix::app

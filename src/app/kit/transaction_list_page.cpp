@@ -66,6 +66,9 @@ QWidget* TransactionListPage::shownView() const { return stack_->currentWidget()
 
 void TransactionListPage::showCount(const AsyncValue<int64_t>& count, int64_t currentPage,
                                     const std::function<int64_t(int64_t)>& pageCount) {
+  // While a new count is read the bar keeps what it showed, as the list keeps its rows: hiding it
+  // and showing it again moments later laid the page out twice for every key typed in a search.
+  if (count.isLoading() && !count.hasValue() && !count.hasError()) return;
   if (const int64_t* total = count.valueOrNull(); total && !count.hasError()) {
     const int64_t pages = pageCount(*total);
     pagination_->setPages(static_cast<int>(currentPage), static_cast<int>(pages));

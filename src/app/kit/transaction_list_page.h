@@ -54,8 +54,8 @@ class TransactionListPage : public QWidget {
   TappableListView* list() const { return list_; }
   QuellPagination* pagination() const { return pagination_; }
 
-  // The page bar for `count` records, shown only while there is more than one page; hidden while
-  // the count loads or failed.
+  // The page bar for `count` records, shown only while there is more than one page; hidden when
+  // the count failed, and as it was while a new count loads.
   void showCount(const AsyncValue<int64_t>& count, int64_t currentPage,
                  const std::function<int64_t(int64_t)>& pageCount);
   // Shows the failure or the loading state while `value` has no rows to list; its rows once it has.

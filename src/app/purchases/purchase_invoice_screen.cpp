@@ -454,6 +454,7 @@ void PurchaseInvoiceScreen::loadData() {
   std::shared_ptr<LocalStorageService> storage = container_.read(localStorageServiceProvider);
   std::shared_ptr<ProductRepository> catalogue = container_.read(productRepositoryProvider);
   const std::string org = *orgId;
+  prepareProductPicking(catalogue, storage->scheduler(), org);
   form_.setProductReaders(
       [catalogue, org](const std::string& typed, size_t limit) {
         return findPickableProducts(*catalogue, org, typed, false, limit);

@@ -149,6 +149,11 @@ std::vector<Product> LocalProductRepository::findPickable(const std::string& org
   return out;
 }
 
+void LocalProductRepository::prepareSearch(const std::string& orgId) {
+  std::lock_guard lock(searchMutex_);
+  refreshSearchKeys(orgId);
+}
+
 std::vector<int64_t> LocalProductRepository::withStock(const std::vector<int64_t>& ids) {
   std::string sql = "SELECT id FROM \"Product\" WHERE currentStock > 0 AND id IN (";
   for (size_t i = 0; i < ids.size(); ++i) sql += (i ? ", " : "") + std::to_string(ids[i]);

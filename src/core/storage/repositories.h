@@ -32,6 +32,9 @@ class ProductRepository {
   // text. `inStockOnly`: only products holding stock (above 0).
   virtual std::vector<Product> findPickable(const std::string& orgId, const std::string& typed, bool bySku,
                                             bool inStockOnly, size_t limit) = 0;
+  // Makes ready what findPickable scans for a typed text, so that the first key typed need not
+  // wait for it. Safe on any thread.
+  virtual void prepareSearch(const std::string& orgId) { (void)orgId; }
 };
 
 class InvoiceRepository {
@@ -67,6 +70,7 @@ class LocalProductRepository final : public ProductRepository {
   std::optional<Product> getById(int64_t id) override;
   std::vector<Product> findPickable(const std::string& orgId, const std::string& typed, bool bySku, bool inStockOnly,
                                     size_t limit) override;
+  void prepareSearch(const std::string& orgId) override;
 
  private:
   // The searchable texts of an organisation's active products in list order, folded once. A

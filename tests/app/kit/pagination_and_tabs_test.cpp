@@ -3,6 +3,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "app/kit/quell_pagination.h"
 #include "app/kit/quell_search_field.h"
 #include "app/kit/segmented_tab_bar.h"
+#include "app/kit/transaction_list_page.h"
 #include "app/theme/app_theme.h"
 #include "app/theme/theme_style.h"
 #include "core/l10n/app_localizations.h"
@@ -57,6 +59,19 @@ class PaginationAndTabsTest : public QObject {
     bar.setPages(1, 10);
     QVERIFY(!bar.previousButton()->isEnabled());
     QVERIFY(bar.nextButton()->isEnabled());
+
+    // A search changes the number of pages with every key: the bar keeps its buttons, gives them
+    // their new pages and marks the current one anew, and a moved button asks for its new page.
+    QPushButton* last = bar.pageButton(10);
+    bar.setPages(1, 12);
+    QCOMPARE(bar.pagesText(), QStringLiteral("1 2 3 4 ... 12"));
+    QCOMPARE(bar.pageButton(12), last);
+    bar.setPages(2, 12);
+    QVERIFY(bar.pageButton(2)->property("current").toBool());
+    QVERIFY(!bar.pageButton(1)->property("current").toBool());
+    asked.clear();
+    QTest::mouseClick(bar.pageButton(12), Qt::LeftButton);
+    QCOMPARE(asked, std::vector<int>{12});
     for (const bool dark : {false, true}) {
       QuellPagination shown(dark ? AppTheme::darkTheme() : AppTheme::lightTheme(), {4, 10, {}, 300, 30});
       shown.resize(520, shown.sizeHint().height());
@@ -74,6 +89,27 @@ class PaginationAndTabsTest : public QObject {
     QVERIFY(!bar.isHidden());
     QCOMPARE(bar.pagesText(), QStringLiteral("1 2 3 4"));
     QCOMPARE(bar.showingText(), QStringLiteral("Showing 91 - 95 of 95"));
+  }
+
+  // A list page's bar follows the count; while a new count is read (a search typed) it keeps
+  // what it showed rather than folding away and back.
+  void listPageBarKeepsItsFiguresWhileTheCountLoads() {
+    QStringListModel rows;
+    TransactionListPage::Options options;
+    options.itemsPerPage = 30;
+    TransactionListPage page(theme_, &rows, options);
+    page.show();
+    const auto pages = [](int64_t total) { return (total + 29) / 30; };
+    page.showCount(AsyncValue<int64_t>::data(300), 1, pages);
+    QVERIFY(page.pagination()->isVisible());
+    QCOMPARE(page.pagination()->pagesText(), QStringLiteral("1 2 3 4 ... 10"));
+    page.showCount(AsyncValue<int64_t>::loading(), 1, pages);
+    QVERIFY(page.pagination()->isVisible());
+    QCOMPARE(page.pagination()->showingText(), QStringLiteral("Showing 1 - 30 of 300"));
+    page.showCount(AsyncValue<int64_t>::data(45), 1, pages);
+    QCOMPARE(page.pagination()->pagesText(), QStringLiteral("1 2"));
+    page.showCount(AsyncValue<int64_t>::error(std::make_exception_ptr(std::runtime_error("locked"))), 1, pages);
+    QVERIFY(!page.pagination()->isVisible());
   }
 
   void tabBarFollowsItsControllerWhoeverMovesIt() {

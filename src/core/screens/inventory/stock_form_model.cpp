@@ -25,6 +25,8 @@ void StockFormModel::load() {
     orgId_ = stored->orgId;
     loading_ = false;
     findProductOptions({});
+    prepareProductPicking(container_.read(productRepositoryProvider),
+                          container_.read(localStorageServiceProvider)->scheduler(), orgId_);
   } catch (const std::exception& failure) {
     // The form keeps its loading indicator; there is nothing the user could do about it here.
     Logger::warning(std::string("Stock form lists could not be loaded: ") + failure.what());

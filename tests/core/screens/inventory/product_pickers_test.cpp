@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/screens/inventory/stock_adjustment_form.h"
 #include "core/screens/inventory/stock_entry_form.h"
 #include "core/storage/repositories.h"
+#include "core/util/scheduler.h"
 #include "stock_forms_fixture.h"
 
 namespace quellix {
@@ -63,6 +65,20 @@ TEST_F(ProductPickersTest, MatchesNameOrSkuIgnoringCaseInNameOrderUpToTheLimit) 
 
   // Another organisation's products stay out.
   EXPECT_TRUE(findPickableProducts(catalogue_, "another-org", "", false, 50).empty());
+}
+
+// The texts read ahead on a worker as a form opens serve the first key and follow what is
+// written after them.
+TEST_F(ProductPickersTest, TextsReadAheadServeTheFirstKeyAndFollowLaterChanges) {
+  addNamed("Ilam Tea", "TEA-1");
+  auto catalogue = std::make_shared<LocalProductRepository>(db());
+  ManualScheduler worker;
+  prepareProductPicking(catalogue, &worker, orgId());
+  prepareProductPicking(catalogue, nullptr, orgId());  // nowhere to run: nothing happens
+  worker.runPending();
+  addNamed("Green Tea", "TEA-2");
+  EXPECT_EQ(names(findPickableProducts(*catalogue, orgId(), "tea", false, 50)),
+            (std::vector<std::string>{"Green Tea", "Ilam Tea"}));
 }
 
 TEST_F(ProductPickersTest, FollowsRenamesNewAndRetiredProducts) {
