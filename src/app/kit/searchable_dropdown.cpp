@@ -3,17 +3,78 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/soft_shadow_effect.h"
+#include "app/kit/view_parts.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
+namespace {
+
+constexpr int kLabelRole = Qt::UserRole + 1;
+constexpr int kSubtitleRole = Qt::UserRole + 2;
+
+// An option as a list row: the label on one line and, when the item has one, the subtitle on a
+// second, smaller and dimmer; each cut with an ellipsis, both in line with the input's text. The
+// highlighted option (Enter takes it) is tinted, as is the one under the pointer.
+class OptionDelegate final : public QStyledItemDelegate {
+ public:
+  OptionDelegate(const ThemeData& theme, QObject* parent)
+      : QStyledItemDelegate(parent),
+        label_(ViewParts::font(theme.textTheme.bodyMedium, 14, QFont::Normal)),
+        subtitle_(ViewParts::font(theme.textTheme.bodySmall, 12, QFont::Normal)),
+        labelColour_(ViewParts::colour(theme.colors.onSurface)),
+        subtitleColour_(ViewParts::colour(theme.colors.onSurfaceVariant)),
+        highlight_(ViewParts::colour(theme.colors.primary, 0.10)),
+        hover_(ViewParts::colour(theme.colors.onSurface, 0.05)),
+        labelHeight_(QFontMetrics(label_).height()),
+        subtitleHeight_(QFontMetrics(subtitle_).height()) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const bool twoLines = !index.data(kSubtitleRole).toString().isEmpty();
+    return {0, 2 * kPadY + labelHeight_ + (twoLines ? kGap + subtitleHeight_ : 0)};
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QRect row = option.rect;
+    if (option.state & QStyle::State_Selected) {
+      painter->fillRect(row, highlight_);
+    } else if (option.state & QStyle::State_MouseOver) {
+      painter->fillRect(row, hover_);
+    }
+    const QRect text = row.adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    ViewParts::paintText(painter, QRect(text.left(), text.top(), text.width(), labelHeight_),
+                         index.data(kLabelRole).toString(), label_, labelColour_);
+    const QString subtitle = index.data(kSubtitleRole).toString();
+    if (subtitle.isEmpty()) return;
+    ViewParts::paintText(painter,
+                         QRect(text.left(), text.top() + labelHeight_ + kGap, text.width(), subtitleHeight_), subtitle,
+                         subtitle_, subtitleColour_);
+  }
+
+ private:
+  static constexpr int kPadX = 12;
+  static constexpr int kPadY = 8;
+  static constexpr int kGap = 2;
+  QFont label_;
+  QFont subtitle_;
+  QColor labelColour_;
+  QColor subtitleColour_;
+  QColor highlight_;
+  QColor hover_;
+  int labelHeight_;
+  int subtitleHeight_;
+};
+
+}  // namespace
 
 SearchableDropdown::SearchableDropdown(const ThemeData& theme, Options options, QWidget* parent)
     : QWidget(parent), theme_(theme), args_(std::move(options)) {
@@ -164,13 +225,16 @@ void SearchableDropdown::refreshOptions() {
     options_->setObjectName(QStringLiteral("searchableOptions"));
     options_->setFocusPolicy(Qt::NoFocus);
     setWidgetStyleSheet(options_, QStringLiteral("QListWidget#searchableOptions { background: %1; border: 1px solid %2;"
-                                                 " border-radius: 8px; }")
+                                                 " border-radius: 8px; padding: 4px 0px; }")
                                       .arg(ThemeStyle::cssColor(theme_.colors.surface),
                                            ThemeStyle::cssColor(theme_.colors.outline.value_or(theme_.divider))));
     setSoftShadow(options_, {.blurRadius = 8,
                              .offset = QPointF(0, 2),
                              .colour = ThemeStyle::color(withOpacity(kBlack, 0.2)),
                              .cornerRadius = 8});
+    options_->setItemDelegate(new OptionDelegate(theme_, options_));
+    options_->setMouseTracking(true);
+    options_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(options_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
       const int row = options_->row(item);
       if (row >= 0 && static_cast<std::size_t>(row) < shown_.size()) choose(static_cast<int>(shown_[static_cast<std::size_t>(row)]));
@@ -184,6 +248,8 @@ void SearchableDropdown::refreshOptions() {
     const QString subtitle = subtitleOf(i);
     withSubtitle += subtitle.isEmpty() ? 0 : 1;
     auto* item = new QListWidgetItem(subtitle.isEmpty() ? label : label + '\n' + subtitle, options_);
+    item->setData(kLabelRole, label);
+    item->setData(kSubtitleRole, subtitle);
     item->setToolTip(label);
   }
   // Rows of as many lines each are as high as the first: the list then lays out without a text
@@ -195,7 +261,7 @@ void SearchableDropdown::refreshOptions() {
   const QPoint anchor = box_->mapTo(top, QPoint(0, box_->height()));
   // The list is at most 250 px high: the rows past that height need no measuring.
   constexpr int kMaxHeight = 250;
-  int rowsHeight = 4;
+  int rowsHeight = 2 + 8;  // the border and the padding, top and bottom
   if (uniform) {
     rowsHeight += options_->count() * options_->sizeHintForRow(0);
   } else {

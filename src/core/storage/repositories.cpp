@@ -38,6 +38,9 @@ std::string_view columnTextOrEmpty(sqlite3_stmt* stmt, int column) {
 
 }  // namespace
 
+LocalProductRepository::LocalProductRepository(db::Database& database)
+    : db_(database), source_(db::readerSourceOf(database)) {}
+
 ProductQuery LocalProductRepository::activeQuery(const std::string& orgId, const std::optional<std::string>& search) {
   ProductQuery query = db_.collection<Product>().filter().orgIdEqualTo(orgId).isActiveEqualTo();
   if (search && !search->empty()) {
@@ -76,7 +79,7 @@ int64_t LocalProductRepository::countActiveByOrg(const std::string& orgId, const
 std::vector<int64_t> LocalProductRepository::matchingIds(const std::string& orgId, const std::string& search) {
   const std::string needle = foldCase(search);
   std::lock_guard lock(searchMutex_);
-  refreshSearchKeys(orgId);
+  refreshSearchKeys(db_, orgId);
   std::vector<int64_t> out;
   forEachMatch(needle, 3, [&](int64_t id) {
     out.push_back(id);
@@ -139,7 +142,7 @@ std::vector<Product> LocalProductRepository::findPickable(const std::string& org
     batch.clear();
   };
   std::lock_guard lock(searchMutex_);
-  refreshSearchKeys(orgId);
+  refreshSearchKeys(db_, orgId);
   forEachMatch(needle, bySku ? 2 : 1, [&](int64_t id) {
     batch.push_back(id);
     if (batch.size() >= (inStockOnly ? kStockBatch : limit - out.size())) takeBatch();
@@ -150,8 +153,14 @@ std::vector<Product> LocalProductRepository::findPickable(const std::string& org
 }
 
 void LocalProductRepository::prepareSearch(const std::string& orgId) {
+  // Read through this thread's own connection: the owner's may be in use on its thread. What
+  // that connection sees is committed, so the keys are kept (the log marks where they stand);
+  // without the log their freshness is told by the owner's connection alone, and they are left
+  // to the first search.
+  db::Database& reader = db::readerOnThisThread(source_);
+  if (!ProductSearchLog::available(reader)) return;
   std::lock_guard lock(searchMutex_);
-  refreshSearchKeys(orgId);
+  refreshSearchKeys(reader, orgId);
 }
 
 std::vector<int64_t> LocalProductRepository::withStock(const std::vector<int64_t>& ids) {
@@ -177,36 +186,36 @@ std::vector<int64_t> LocalProductRepository::withStock(const std::vector<int64_t
   return kept;
 }
 
-void LocalProductRepository::refreshSearchKeys(const std::string& orgId) {
+void LocalProductRepository::refreshSearchKeys(db::Database& db, const std::string& orgId) {
   SearchKeys& keys = searchKeys_;
-  if (!ProductSearchLog::available(db_)) {
-    sqlite3* handle = db_.handle();
+  if (!ProductSearchLog::available(db)) {
+    sqlite3* handle = db.handle();
     const int64_t totalChanges = sqlite3_total_changes64(handle);
     const int64_t dataVersion = productTableDataVersion(handle);
     if (keys.orgId == orgId && !keys.logged && keys.totalChanges == totalChanges && keys.dataVersion == dataVersion &&
         dataVersion >= 0) {
       return;
     }
-    rebuildSearchKeys(orgId);
+    rebuildSearchKeys(db, orgId);
     keys.totalChanges = totalChanges;
     keys.dataVersion = dataVersion;
     return;
   }
   // Inside a write transaction the log may hold entries that are rolled back and then given to
   // other products: keys made there are not kept.
-  const bool keep = !db_.inWriteTransaction();
+  const bool keep = !db.inWriteTransaction();
   if (keys.orgId == orgId && keys.logged && keep) {
-    const int64_t newest = ProductSearchLog::newest(db_);
+    const int64_t newest = ProductSearchLog::newest(db);
     if (newest == *keys.logged) return;
-    if (const std::optional<std::vector<int64_t>> written = ProductSearchLog::writtenSince(db_, *keys.logged)) {
-      updateSearchKeys(*written);
+    if (const std::optional<std::vector<int64_t>> written = ProductSearchLog::writtenSince(db, *keys.logged)) {
+      updateSearchKeys(db, *written);
       keys.logged = newest;
       return;
     }
   }
   // The log's newest entry before the products are read: a write after it is read again next time.
-  const int64_t newest = ProductSearchLog::newest(db_);
-  rebuildSearchKeys(orgId);
+  const int64_t newest = ProductSearchLog::newest(db);
+  rebuildSearchKeys(db, orgId);
   if (keep) keys.logged = newest;
 }
 
@@ -232,11 +241,12 @@ bool listsBefore(std::string_view foldedA, std::string_view nameA, int64_t idA, 
 
 }  // namespace
 
-void LocalProductRepository::rebuildSearchKeys(const std::string& orgId) {
-  sqlite3* handle = db_.handle();
+void LocalProductRepository::rebuildSearchKeys(db::Database& db, const std::string& orgId) {
+  sqlite3* handle = db.handle();
   // The list order comes from the same query the pages use, so a search page is the unsearched
   // list with the misses left out.
-  std::vector<int64_t> ids = activeQuery(orgId, std::nullopt).sortByName().findIds();
+  std::vector<int64_t> ids =
+      db.collection<Product>().filter().orgIdEqualTo(orgId).isActiveEqualTo().sortByName().findIds();
   std::unordered_map<int64_t, size_t> position;
   position.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) position.emplace(ids[i], i);
@@ -272,7 +282,7 @@ void LocalProductRepository::rebuildSearchKeys(const std::string& orgId) {
   }
 }
 
-void LocalProductRepository::updateSearchKeys(const std::vector<int64_t>& written) {
+void LocalProductRepository::updateSearchKeys(db::Database& db, const std::vector<int64_t>& written) {
   SearchKeys& keys = searchKeys_;
   // The written products as they are now: those of the organisation still active, with their texts.
   struct Row {
@@ -281,7 +291,7 @@ void LocalProductRepository::updateSearchKeys(const std::vector<int64_t>& writte
     std::string text;
   };
   std::vector<Row> rows;
-  auto products = db_.collection<Product>();
+  auto products = db.collection<Product>();
   for (const int64_t id : written) {
     const std::optional<Product> product = products.get(id);
     if (!product || product->orgId != keys.orgId || !product->isActive) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/thread_reader.h"
 #include "core/model/invoice.h"
 #include "core/model/journal_entry.h"
 #include "core/model/product.h"
@@ -61,7 +62,8 @@ class JournalEntryRepository {
 
 class LocalProductRepository final : public ProductRepository {
  public:
-  explicit LocalProductRepository(db::Database& database) : db_(database) {}
+  // Made on the thread that owns `database`.
+  explicit LocalProductRepository(db::Database& database);
   std::vector<Product> findActiveByOrgSortedByName(const std::string& orgId) override;
   std::vector<Product> findActiveByOrgPaginated(const std::string& orgId, int pageSize, int page,
                                                 const std::optional<std::string>& search) override;
@@ -97,11 +99,14 @@ class LocalProductRepository final : public ProductRepository {
   void forEachMatch(const std::string& needle, size_t texts, const std::function<bool(int64_t)>& onMatch) const;
   // Those of `ids` whose product holds stock, in the same order.
   std::vector<int64_t> withStock(const std::vector<int64_t>& ids);
-  void refreshSearchKeys(const std::string& orgId);
-  void rebuildSearchKeys(const std::string& orgId);
-  void updateSearchKeys(const std::vector<int64_t>& ids);
+  // Bring the keys up to date from `db`: the owner's database, or on another thread that
+  // thread's own connection to its file.
+  void refreshSearchKeys(db::Database& db, const std::string& orgId);
+  void rebuildSearchKeys(db::Database& db, const std::string& orgId);
+  void updateSearchKeys(db::Database& db, const std::vector<int64_t>& ids);
 
   db::Database& db_;
+  db::ReaderSource source_;  // for prepareSearch on a worker, which must not touch db_
   std::mutex searchMutex_;
   SearchKeys searchKeys_;
 };

@@ -68,17 +68,21 @@ TEST_F(ProductPickersTest, MatchesNameOrSkuIgnoringCaseInNameOrderUpToTheLimit) 
 }
 
 // The texts read ahead on a worker as a form opens serve the first key and follow what is
-// written after them.
+// written after them. The worker reads through a connection of its own, which sees only what is
+// committed: a product being written as the form opens is found once it is.
 TEST_F(ProductPickersTest, TextsReadAheadServeTheFirstKeyAndFollowLaterChanges) {
   addNamed("Ilam Tea", "TEA-1");
   auto catalogue = std::make_shared<LocalProductRepository>(db());
   ManualScheduler worker;
-  prepareProductPicking(catalogue, &worker, orgId());
-  prepareProductPicking(catalogue, nullptr, orgId());  // nowhere to run: nothing happens
-  worker.runPending();
-  addNamed("Green Tea", "TEA-2");
+  db().write([&] {
+    addNamed("Green Tea", "TEA-2");
+    prepareProductPicking(catalogue, &worker, orgId());
+    prepareProductPicking(catalogue, nullptr, orgId());  // nowhere to run: nothing happens
+    worker.runPending();
+  });
+  addNamed("Tea Cups", "CUP-1");
   EXPECT_EQ(names(findPickableProducts(*catalogue, orgId(), "tea", false, 50)),
-            (std::vector<std::string>{"Green Tea", "Ilam Tea"}));
+            (std::vector<std::string>{"Green Tea", "Ilam Tea", "Tea Cups"}));
 }
 
 TEST_F(ProductPickersTest, FollowsRenamesNewAndRetiredProducts) {
