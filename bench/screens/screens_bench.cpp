@@ -334,15 +334,6 @@ void reportEach(benchmark::State& state, const std::function<double()>& event) {
   }
   bench::reportPercentiles(state, ms);
   bench::reportPercentiles(state, blocks, "block_");
-  // QUELLIX_SCREEN_SHOTS=DIR keeps a picture of the window as each case left it, numbered in the
-  // order the cases ran, to look at the screens on these books.
-  if (const char* shots = std::getenv("QUELLIX_SCREEN_SHOTS"); shots != nullptr && *shots != '\0') {
-    static int taken = 0;
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.png", ++taken);
-    fs::create_directories(shots);
-    Program::get().window().grab().save(QString::fromStdString((fs::path(shots) / name).string()));
-  }
   // QUELLIX_SCREEN_SAMPLES=1 prints every iteration, to tell one slow step from a slow case.
   if (std::getenv("QUELLIX_SCREEN_SAMPLES") != nullptr) {
     std::fprintf(stderr, "samples (ms / longest block):");
@@ -364,6 +355,16 @@ void reportEach(benchmark::State& state, const std::function<double()>& event) {
     if (!processWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   state.counters["busy_after_ms"] = cpuMs() - cpuBefore;
+  // QUELLIX_SCREEN_SHOTS=DIR keeps a picture of the window as each case left it, a second later
+  // (the charts grow in over their own timer), numbered in the order the cases ran, to look at
+  // the screens on these books.
+  if (const char* shots = std::getenv("QUELLIX_SCREEN_SHOTS"); shots != nullptr && *shots != '\0') {
+    static int taken = 0;
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d.png", ++taken);
+    fs::create_directories(shots);
+    Program::get().window().grab().save(QString::fromStdString((fs::path(shots) / name).string()));
+  }
 }
 
 void openRoute(benchmark::State& state, const std::string& location) {

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QChartView>
 #include <QDir>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <stdexcept>
@@ -40,6 +42,8 @@ namespace quellix::app {
 namespace {
 
 constexpr const char* kOwnerId = "user-1";
+// Longer than the charts' growing (150 ms), with room for a busy machine.
+constexpr int kChartGrowMs = 400;
 
 Session ownerSession() {
   Session session;
@@ -226,6 +230,9 @@ void ScreenTestEnvironment::forEachLook(QWidget& widget, const QString& name,
       }
     }
     if (folder.isEmpty() || target == nullptr) continue;
+    // A chart's bars and slices grow in over the chart's own timer, which settling does not
+    // wait for: without the wait the picture showed empty charts.
+    if (!target->findChildren<QChartView*>().isEmpty()) QTest::qWait(kChartGrowMs);
     QDir().mkpath(QString::fromLocal8Bit(folder));
     target->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + name +
                         (dark ? QStringLiteral("_dark.png") : QStringLiteral("_light.png")));
