@@ -42,7 +42,12 @@ LocalProductRepository::LocalProductRepository(db::Database& database)
     : db_(database), source_(db::readerSourceOf(database)) {}
 
 ProductQuery LocalProductRepository::activeQuery(const std::string& orgId, const std::optional<std::string>& search) {
-  ProductQuery query = db_.collection<Product>().filter().orgIdEqualTo(orgId).isActiveEqualTo();
+  return activeQuery(db_, orgId, search);
+}
+
+ProductQuery LocalProductRepository::activeQuery(db::Database& db, const std::string& orgId,
+                                                 const std::optional<std::string>& search) {
+  ProductQuery query = db.collection<Product>().filter().orgIdEqualTo(orgId).isActiveEqualTo();
   if (search && !search->empty()) {
     const std::string text = *search;
     query.group([&](ProductQuery& q) { q.nameContains(text).or_().skuContains(text).or_().brandContains(text); });
@@ -245,8 +250,7 @@ void LocalProductRepository::rebuildSearchKeys(db::Database& db, const std::stri
   sqlite3* handle = db.handle();
   // The list order comes from the same query the pages use, so a search page is the unsearched
   // list with the misses left out.
-  std::vector<int64_t> ids =
-      db.collection<Product>().filter().orgIdEqualTo(orgId).isActiveEqualTo().sortByName().findIds();
+  std::vector<int64_t> ids = activeQuery(db, orgId, std::nullopt).sortByName().findIds();
   std::unordered_map<int64_t, size_t> position;
   position.reserve(ids.size());
   for (size_t i = 0; i < ids.size(); ++i) position.emplace(ids[i], i);

@@ -91,6 +91,8 @@ class LocalProductRepository final : public ProductRepository {
   };
 
   ProductQuery activeQuery(const std::string& orgId, const std::optional<std::string>& search);
+  // The same over `db` (see refreshSearchKeys).
+  static ProductQuery activeQuery(db::Database& db, const std::string& orgId, const std::optional<std::string>& search);
   // The ids of the active products that match a non-empty search, in list order.
   std::vector<int64_t> matchingIds(const std::string& orgId, const std::string& search);
   // Tells `onMatch` the id of each active product whose first `texts` searched texts (name, SKU,
