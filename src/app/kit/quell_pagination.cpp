@@ -1,5 +1,7 @@
 #include "app/kit/quell_pagination.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -120,37 +122,41 @@ void QuellPagination::rebuild() {
   // The widgets are kept and given their new page: a search typed changes the number of pages
   // with every key, and a new button is a widget with a sheet of its own to polish. None is
   // deleted, so the button being clicked may well be the one asking for this rebuild.
-  auto* row = static_cast<QHBoxLayout*>(pages_->layout());
-  for (QWidget* slot : slots_) {
-    slot->hide();
-    row->removeWidget(slot);
-  }
-  slots_.clear();
-  if (!PageNumbers::isShown(total)) return;
-
-  refreshShowing();
-  previous_->setEnabled(current >= 2);
-  next_->setEnabled(current < total);
-
-  size_t buttonsUsed = 0;
-  size_t dotsUsed = 0;
-  for (const auto& slot : PageNumbers::pageSlots(current, total)) {
-    QWidget* widget = nullptr;
-    if (slot.isEllipsis()) {
+  std::vector<QWidget*> shown;
+  if (PageNumbers::isShown(total)) {
+    refreshShowing();
+    previous_->setEnabled(current >= 2);
+    next_->setEnabled(current < total);
+    size_t buttonsUsed = 0;
+    size_t dotsUsed = 0;
+    for (const auto& slot : PageNumbers::pageSlots(current, total)) {
+      if (!slot.isEllipsis()) {
+        shown.push_back(buttonAt(buttonsUsed++, slot.page, slot.page == current));
+        continue;
+      }
       if (dotsUsed == dots_.size()) {
         auto* dots = new QLabel(QStringLiteral("..."), pages_);
         dots->setContentsMargins(4, 0, 4, 0);
         setWidgetStyleSheet(dots, QStringLiteral("QLabel { color: grey; }"));
         dots_.push_back(dots);
       }
-      widget = dots_[dotsUsed++];
-    } else {
-      widget = buttonAt(buttonsUsed++, slot.page, slot.page == current);
+      shown.push_back(dots_[dotsUsed++]);
     }
+  }
+  // The same widgets in the same order (the usual key typed: only the figures on the buttons
+  // change, and the buttons are of a fixed size) stay where they are, so the window is not laid
+  // out again for the bar.
+  if (shown == slots_) return;
+  auto* row = static_cast<QHBoxLayout*>(pages_->layout());
+  for (QWidget* slot : slots_) {
+    if (std::find(shown.begin(), shown.end(), slot) == shown.end()) slot->hide();
+    row->removeWidget(slot);
+  }
+  for (QWidget* widget : shown) {
     row->addWidget(widget);
     widget->show();
-    slots_.push_back(widget);
   }
+  slots_ = std::move(shown);
 }
 
 QPushButton* QuellPagination::buttonAt(size_t index, int page, bool current) {

@@ -26,6 +26,23 @@
 #include "kit_screenshot.h"
 
 namespace quellix::app {
+namespace {
+
+// Counts the events of one type that reach the widgets it is installed on.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QEvent::Type type, int& count) : type_(type), count_(count) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int& count_;
+};
+
+}  // namespace
 
 class PaginationAndTabsTest : public QObject {
   Q_OBJECT
@@ -66,6 +83,24 @@ class PaginationAndTabsTest : public QObject {
     bar.setPages(1, 12);
     QCOMPARE(bar.pagesText(), QStringLiteral("1 2 3 4 ... 12"));
     QCOMPARE(bar.pageButton(12), last);
+    // When only the figures change, nothing in the bar moves: the window is not laid out again.
+    const auto layOut = [] {
+      for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();  // each level asks the next
+    };
+    layOut();
+    int layouts = 0;
+    EventCounter counter(QEvent::LayoutRequest, layouts);
+    bar.installEventFilter(&counter);
+    bar.setPages(1, 13);
+    layOut();
+    QCOMPARE(bar.pagesText(), QStringLiteral("1 2 3 4 ... 13"));
+    QCOMPARE(layouts, 0);
+    bar.setPages(1, 5);  // fewer slots: laid out anew
+    layOut();
+    QCOMPARE(bar.pagesText(), QStringLiteral("1 2 3 4 5"));
+    QVERIFY(layouts > 0);
+    bar.removeEventFilter(&counter);
+    bar.setPages(1, 12);
     bar.setPages(2, 12);
     QVERIFY(bar.pageButton(2)->property("current").toBool());
     QVERIFY(!bar.pageButton(1)->property("current").toBool());
