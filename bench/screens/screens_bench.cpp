@@ -338,7 +338,9 @@ void reportEach(benchmark::State& state, const std::function<double()>& event) {
   if (std::getenv("QUELLIX_SCREEN_SAMPLES") != nullptr) {
     std::fprintf(stderr, "samples (ms / longest block):");
     for (size_t i = 0; i < ms.size(); ++i) std::fprintf(stderr, " %.1f/%.1f", ms[i], blocks[i]);
-    std::fprintf(stderr, "\n");
+    // and how many widgets were alive after it: a page or dialog left alive makes every later
+    // restyle (a language or theme switch visits every widget) slower.
+    std::fprintf(stderr, " (%lld widgets)\n", static_cast<long long>(QApplication::allWidgets().size()));
   }
   state.counters["animations_cut"] = static_cast<double>(animationsCut) / static_cast<double>(std::max<size_t>(ms.size(), 1));
   // What the program went on doing in the second after the case, left alone: the CPU it used
