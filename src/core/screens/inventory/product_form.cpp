@@ -66,6 +66,19 @@ std::optional<int64_t> parseProductFormWholeNumber(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// An optional money field: empty passes, letters and figures below zero do not.
+std::optional<std::string> optionalCostProblem(const std::string& text, const AppLocalizations& l10n) {
+  if (trimmedFormText(text).empty()) return std::nullopt;
+  const std::optional<double> cost = parseProductFormDecimal(text);
+  if (!cost) return std::string(l10n.invalidNumber());
+  if (*cost < 0) return std::string(l10n.mustNotBeNegative());
+  return std::nullopt;
+}
+
+}  // namespace
+
 ProductForm::ProductForm(std::optional<Product> edited) : edited_(std::move(edited)) {
   if (!edited_) return;
   const Product& p = *edited_;
@@ -103,10 +116,9 @@ ProductFormErrors ProductForm::validate(const AppLocalizations& l10n) const {
     errors.sellingPrice = std::string(l10n.mustNotBeNegative());
   }
   // A price or cost below zero is a typing slip: stored, it would sell at a credit to the buyer
-  // or value the stock below nothing.
-  if (const std::optional<double> cost = parseProductFormDecimal(costPrice); cost && *cost < 0) {
-    errors.costPrice = std::string(l10n.mustNotBeNegative());
-  }
+  // or value the stock below nothing. A cost that is not a number would be stored as 0, and the
+  // stock valued at nothing, without a word: the field may stay empty, but not hold letters.
+  if (const std::optional<std::string> problem = optionalCostProblem(costPrice, l10n)) errors.costPrice = problem;
   if (trimmedFormText(unit).empty()) errors.unit = productFormRequired(l10n);
   if (!trimmedFormText(secondaryUnit).empty()) {
     const std::optional<double> factor = parseProductFormDecimal(conversionFactor);
@@ -132,8 +144,8 @@ ProductFormErrors ProductForm::validate(const AppLocalizations& l10n) const {
     } else if (!quantity || *quantity <= 0) {
       errors.openingQuantity = std::string(l10n.mustBeGreaterThanZero());
     }
-    if (const std::optional<double> cost = parseProductFormDecimal(openingUnitCost); cost && *cost < 0) {
-      errors.openingUnitCost = std::string(l10n.mustNotBeNegative());
+    if (const std::optional<std::string> problem = optionalCostProblem(openingUnitCost, l10n)) {
+      errors.openingUnitCost = problem;
     }
   }
   return errors;

@@ -53,6 +53,23 @@ TEST(ProductFormTest, FieldRulesRefuseWhatCannotBeStored) {
       {"price -950", [](ProductForm& f) { f.sellingPrice = "-950"; }, price, negative},
       {"cost -0.5", [](ProductForm& f) { f.costPrice = "-0.5"; }, cost, negative},
       {"cost 0", [](ProductForm& f) { f.costPrice = "0"; }, cost, std::nullopt},
+      {"cost empty", [](ProductForm& f) { f.costPrice = " "; }, cost, std::nullopt},
+      {"cost abc", [](ProductForm& f) { f.costPrice = "abc"; }, cost, std::string("Invalid number")},
+      {"cost 1.2.3", [](ProductForm& f) { f.costPrice = "1.2.3"; }, cost, std::string("Invalid number")},
+      {"opening cost x",
+       [](ProductForm& f) {
+         f.addOpeningStock = true;
+         f.openingQuantity = "5";
+         f.openingUnitCost = "x";
+       },
+       openingCost, std::string("Invalid number")},
+      {"opening cost empty",
+       [](ProductForm& f) {
+         f.addOpeningStock = true;
+         f.openingQuantity = "5";
+         f.openingUnitCost = "";
+       },
+       openingCost, std::nullopt},
       {"opening cost -3",
        [](ProductForm& f) {
          f.addOpeningStock = true;
