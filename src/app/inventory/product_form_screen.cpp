@@ -502,6 +502,8 @@ constexpr std::pair<const char*, std::optional<std::string> ProductFormErrors::*
     {"costPrice", &ProductFormErrors::costPrice},
     {"unit", &ProductFormErrors::unit},
     {"conversionFactor", &ProductFormErrors::conversionFactor},
+    {"minOrderQty", &ProductFormErrors::minOrderQty},
+    {"lowStockAlert", &ProductFormErrors::lowStockAlert},
     {"expiryAlertDays", &ProductFormErrors::expiryAlertDays},
     {"openingQuantity", &ProductFormErrors::openingQuantity},
     {"openingUnitCost", &ProductFormErrors::openingUnitCost},

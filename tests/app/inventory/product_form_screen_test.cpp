@@ -130,6 +130,35 @@ class ProductFormScreenTest : public QObject {
     saveKitScreenshot(*screen->window(), QStringLiteral("product_form_first_error_light"));
   }
 
+  // Letters in a number field that may stay empty are refused at the field, not stored as 0 or
+  // as the field's default.
+  void refusesLettersInOptionalNumbers() {
+    ScreenTestEnvironment env;
+    auto* screen = qobject_cast<AddEditProductScreen*>(env.open("/inventory/create"));
+    QVERIFY(screen);
+    typeInto(*screen, "name", QStringLiteral("Basmati Rice 5kg"));
+    typeInto(*screen, "sku", QStringLiteral("RICE-B5"));
+    typeInto(*screen, "sellingPrice", QStringLiteral("250"));
+    typeInto(*screen, "costPrice", QStringLiteral("abc"));
+    typeInto(*screen, "lowStockAlert", QStringLiteral("5x"));
+    pressSave(*screen);
+    env.settle();
+    for (const char* key : {"costPrice", "lowStockAlert"}) {
+      QVERIFY2(screen->field(key)->errorLabel()->isVisible(), key);
+      QCOMPARE(screen->field(key)->errorLabel()->text(), QStringLiteral("Invalid number"));
+    }
+    QVERIFY(storedNamed(env, "Basmati Rice 5kg").empty());
+
+    typeInto(*screen, "costPrice", QString());
+    typeInto(*screen, "lowStockAlert", QStringLiteral("5"));
+    pressSave(*screen);
+    env.settle();
+    const std::vector<Product> stored = storedNamed(env, "Basmati Rice 5kg");
+    QCOMPARE(stored.size(), size_t{1});
+    QCOMPARE(stored[0].costPrice, 0.0);
+    QCOMPARE(stored[0].lowStockAlert, 5.0);
+  }
+
   // Negative money is refused at its field; a code another product has is refused in our words,
   // under the SKU field and in the toast, and nothing is stored until it is changed.
   void refusesNegativeMoneyAndATakenSku() {

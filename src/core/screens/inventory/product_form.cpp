@@ -128,6 +128,10 @@ ProductFormErrors ProductForm::validate(const AppLocalizations& l10n) const {
       errors.conversionFactor = std::string(l10n.mustBeGreaterThanZero());
     }
   }
+  // Left empty they take their defaults; letters would be put back to those defaults unseen.
+  for (auto [text, error] : {std::pair{&minOrderQty, &errors.minOrderQty}, std::pair{&lowStockAlert, &errors.lowStockAlert}}) {
+    if (!trimmedFormText(*text).empty() && !parseProductFormDecimal(*text)) *error = std::string(l10n.invalidNumber());
+  }
   if (perishable) {
     const std::optional<int64_t> days = parseProductFormWholeNumber(expiryAlertDays);
     if (trimmedFormText(expiryAlertDays).empty()) {

@@ -21,13 +21,15 @@ struct ProductFormErrors {
   std::optional<std::string> costPrice;
   std::optional<std::string> unit;
   std::optional<std::string> conversionFactor;
+  std::optional<std::string> minOrderQty;
+  std::optional<std::string> lowStockAlert;
   std::optional<std::string> expiryAlertDays;
   std::optional<std::string> openingQuantity;
   std::optional<std::string> openingUnitCost;
 
   bool any() const {
-    return name || sku || sellingPrice || costPrice || unit || conversionFactor || expiryAlertDays || openingQuantity ||
-           openingUnitCost;
+    return name || sku || sellingPrice || costPrice || unit || conversionFactor || minOrderQty || lowStockAlert ||
+           expiryAlertDays || openingQuantity || openingUnitCost;
   }
 };
 

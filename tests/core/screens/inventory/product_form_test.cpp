@@ -40,6 +40,8 @@ TEST(ProductFormTest, FieldRulesRefuseWhatCannotBeStored) {
   const auto opening = [](const ProductFormErrors& e) { return e.openingQuantity; };
   const auto cost = [](const ProductFormErrors& e) { return e.costPrice; };
   const auto openingCost = [](const ProductFormErrors& e) { return e.openingUnitCost; };
+  const auto minOrder = [](const ProductFormErrors& e) { return e.minOrderQty; };
+  const auto lowStock = [](const ProductFormErrors& e) { return e.lowStockAlert; };
   const std::string negative = "Must not be negative";
   const std::string required = "This field is required";
   const std::string aboveZero = "Must be greater than 0";
@@ -54,6 +56,10 @@ TEST(ProductFormTest, FieldRulesRefuseWhatCannotBeStored) {
       {"cost -0.5", [](ProductForm& f) { f.costPrice = "-0.5"; }, cost, negative},
       {"cost 0", [](ProductForm& f) { f.costPrice = "0"; }, cost, std::nullopt},
       {"cost empty", [](ProductForm& f) { f.costPrice = " "; }, cost, std::nullopt},
+      {"min order qty abc", [](ProductForm& f) { f.minOrderQty = "abc"; }, minOrder, std::string("Invalid number")},
+      {"min order qty empty", [](ProductForm& f) { f.minOrderQty = ""; }, minOrder, std::nullopt},
+      {"low stock alert 5x", [](ProductForm& f) { f.lowStockAlert = "5x"; }, lowStock, std::string("Invalid number")},
+      {"low stock alert 0", [](ProductForm& f) { f.lowStockAlert = "0"; }, lowStock, std::nullopt},
       {"cost abc", [](ProductForm& f) { f.costPrice = "abc"; }, cost, std::string("Invalid number")},
       {"cost 1.2.3", [](ProductForm& f) { f.costPrice = "1.2.3"; }, cost, std::string("Invalid number")},
       {"opening cost x",
