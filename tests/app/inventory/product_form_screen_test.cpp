@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <initializer_list>
 #include <memory>
 
 #include "app/inventory/product_form_screen.h"
@@ -34,6 +35,14 @@ void pressSave(AddEditProductScreen& screen) {
   auto* button = screen.saveButtonHolder()->findChild<CustomButton*>();
   QVERIFY(button);
   button->click();
+}
+
+// Each of `keys` shows `message` under its field.
+void expectFieldErrors(AddEditProductScreen& screen, std::initializer_list<const char*> keys, const QString& message) {
+  for (const char* key : keys) {
+    QVERIFY2(screen.field(key)->errorLabel()->isVisible(), key);
+    QCOMPARE(screen.field(key)->errorLabel()->text(), message);
+  }
 }
 
 std::vector<Product> storedNamed(ScreenTestEnvironment& env, const std::string& name) {
@@ -143,10 +152,7 @@ class ProductFormScreenTest : public QObject {
     typeInto(*screen, "lowStockAlert", QStringLiteral("5x"));
     pressSave(*screen);
     env.settle();
-    for (const char* key : {"costPrice", "lowStockAlert"}) {
-      QVERIFY2(screen->field(key)->errorLabel()->isVisible(), key);
-      QCOMPARE(screen->field(key)->errorLabel()->text(), QStringLiteral("Invalid number"));
-    }
+    expectFieldErrors(*screen, {"costPrice", "lowStockAlert"}, QStringLiteral("Invalid number"));
     QVERIFY(storedNamed(env, "Basmati Rice 5kg").empty());
 
     typeInto(*screen, "costPrice", QString());
@@ -172,10 +178,7 @@ class ProductFormScreenTest : public QObject {
     typeInto(*screen, "costPrice", QStringLiteral("-5"));
     pressSave(*screen);
     env.settle();
-    for (const char* key : {"sellingPrice", "costPrice"}) {
-      QVERIFY2(screen->field(key)->errorLabel()->isVisible(), key);
-      QCOMPARE(screen->field(key)->errorLabel()->text(), QStringLiteral("Must not be negative"));
-    }
+    expectFieldErrors(*screen, {"sellingPrice", "costPrice"}, QStringLiteral("Must not be negative"));
     QVERIFY(storedNamed(env, "Masala Chai").empty());
 
     typeInto(*screen, "sellingPrice", QStringLiteral("950"));

@@ -28,6 +28,17 @@ std::optional<std::string> optionalFormText(std::string_view text) {
 
 std::string productFormRequired(const AppLocalizations& l10n) { return std::string(l10n.requiredField()); }
 
+// A number field that may stay empty (it then takes its default): letters are refused, and
+// figures below zero too where `negativeRefused`.
+std::optional<std::string> optionalNumberProblem(const std::string& text, const AppLocalizations& l10n,
+                                                 bool negativeRefused) {
+  if (trimmedFormText(text).empty()) return std::nullopt;
+  const std::optional<double> number = parseProductFormDecimal(text);
+  if (!number) return std::string(l10n.invalidNumber());
+  if (negativeRefused && *number < 0) return std::string(l10n.mustNotBeNegative());
+  return std::nullopt;
+}
+
 const std::vector<std::string>& fixedProductUnits() {
   static const std::vector<std::string> units{"pcs", "kg", "g", "litre", "ml", "metre", "box", "dozen", "pack"};
   return units;
@@ -65,19 +76,6 @@ std::optional<int64_t> parseProductFormWholeNumber(std::string_view text) {
   if (error != std::errc() || end != trimmed.data() + trimmed.size()) return std::nullopt;
   return value;
 }
-
-namespace {
-
-// An optional money field: empty passes, letters and figures below zero do not.
-std::optional<std::string> optionalCostProblem(const std::string& text, const AppLocalizations& l10n) {
-  if (trimmedFormText(text).empty()) return std::nullopt;
-  const std::optional<double> cost = parseProductFormDecimal(text);
-  if (!cost) return std::string(l10n.invalidNumber());
-  if (*cost < 0) return std::string(l10n.mustNotBeNegative());
-  return std::nullopt;
-}
-
-}  // namespace
 
 ProductForm::ProductForm(std::optional<Product> edited) : edited_(std::move(edited)) {
   if (!edited_) return;
@@ -118,7 +116,7 @@ ProductFormErrors ProductForm::validate(const AppLocalizations& l10n) const {
   // A price or cost below zero is a typing slip: stored, it would sell at a credit to the buyer
   // or value the stock below nothing. A cost that is not a number would be stored as 0, and the
   // stock valued at nothing, without a word: the field may stay empty, but not hold letters.
-  if (const std::optional<std::string> problem = optionalCostProblem(costPrice, l10n)) errors.costPrice = problem;
+  errors.costPrice = optionalNumberProblem(costPrice, l10n, true);
   if (trimmedFormText(unit).empty()) errors.unit = productFormRequired(l10n);
   if (!trimmedFormText(secondaryUnit).empty()) {
     const std::optional<double> factor = parseProductFormDecimal(conversionFactor);
@@ -128,10 +126,9 @@ ProductFormErrors ProductForm::validate(const AppLocalizations& l10n) const {
       errors.conversionFactor = std::string(l10n.mustBeGreaterThanZero());
     }
   }
-  // Left empty they take their defaults; letters would be put back to those defaults unseen.
-  for (auto [text, error] : {std::pair{&minOrderQty, &errors.minOrderQty}, std::pair{&lowStockAlert, &errors.lowStockAlert}}) {
-    if (!trimmedFormText(*text).empty() && !parseProductFormDecimal(*text)) *error = std::string(l10n.invalidNumber());
-  }
+  // Letters here would be put back to the field's default unseen.
+  errors.minOrderQty = optionalNumberProblem(minOrderQty, l10n, false);
+  errors.lowStockAlert = optionalNumberProblem(lowStockAlert, l10n, false);
   if (perishable) {
     const std::optional<int64_t> days = parseProductFormWholeNumber(expiryAlertDays);
     if (trimmedFormText(expiryAlertDays).empty()) {
@@ -148,9 +145,7 @@ ProductFormErrors ProductForm::validate(const AppLocalizations& l10n) const {
     } else if (!quantity || *quantity <= 0) {
       errors.openingQuantity = std::string(l10n.mustBeGreaterThanZero());
     }
-    if (const std::optional<std::string> problem = optionalCostProblem(openingUnitCost, l10n)) {
-      errors.openingUnitCost = problem;
-    }
+    errors.openingUnitCost = optionalNumberProblem(openingUnitCost, l10n, true);
   }
   return errors;
 }
