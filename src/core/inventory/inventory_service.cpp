@@ -11,6 +11,7 @@
 #include "core/db/errors.h"
 #include "core/db/record_row.h"
 #include "core/db/statement.h"
+#include "core/model/product_prices.h"
 #include "core/model/stock_movement_counts.h"
 #include "core/platform/auth_service.h"
 #include "core/storage/local_storage_service.h"
@@ -114,10 +115,7 @@ InventoryService::InventoryService(std::shared_ptr<LocalStorageService> storage,
 db::Database& InventoryService::database() const { return storage_->database(); }
 
 std::optional<std::string> InventoryService::priceRefusal(const Product& product) {
-  // Written so that a NaN price is refused too.
-  if (!(product.sellingPrice >= 0)) return "Selling Price: Must not be negative";
-  if (!(product.costPrice >= 0)) return "Cost Price: Must not be negative";
-  return std::nullopt;
+  return productPriceRefusal(product);
 }
 
 Product InventoryService::createProduct(Product product) {
@@ -133,6 +131,7 @@ Product InventoryService::createProduct(Product product) {
 }
 
 void InventoryService::updateProduct(Product& product) {
+  if (const std::optional<std::string> refusal = priceRefusal(product)) throw Error(*refusal);
   Product stored = product;
   stored.updatedAt = clock_.now();
   stored.syncStatus = 1;
@@ -146,6 +145,8 @@ Product InventoryService::updateProductFields(int64_t productId, const std::func
     std::optional<Product> stored = products.get(productId);
     if (!stored) throw Error("Product not found");
     change(*stored);
+    // Thrown inside the transaction: nothing of the change is stored.
+    if (const std::optional<std::string> refusal = priceRefusal(*stored)) throw Error(*refusal);
     stored->id = productId;
     stored->updatedAt = clock_.now();
     stored->syncStatus = 1;

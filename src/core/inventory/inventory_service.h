@@ -68,15 +68,18 @@ class InventoryService {
 
   // Stores a new product stamped as created now and waiting for upload, with a fresh sync id
   // unless it has one. A second product with the same SKU in the organisation is refused, and so
-  // is a negative selling or cost price (a negative cost would put negative value into the books).
+  // is a selling or cost price that is not a finite number of zero or more (`priceRefusal`).
   Product createProduct(Product product);
-  // Why a new product's prices cannot be stored, in the product form's words, or nothing.
+  // Why a product's prices cannot be stored, in the product form's words, or nothing: the one
+  // check of every door that stores a product (`productPriceRefusal`).
   static std::optional<std::string> priceRefusal(const Product& product);
-  // Stores the product as given, stamped as changed now and waiting for upload.
+  // Stores the product as given, stamped as changed now and waiting for upload. Prices are
+  // checked as on creation.
   void updateProduct(Product& product);
   // Reads the product afresh inside one write transaction, lets `change` set the fields it owns
   // and stores it stamped like updateProduct, so stock, value and cost posted by a sale or a
-  // purchase since the caller read the product stay. Throws "Product not found".
+  // purchase since the caller read the product stay. Throws "Product not found", and the price
+  // check's sentence when the changed product fails it (nothing is stored then).
   Product updateProductFields(int64_t productId, const std::function<void(Product&)>& change);
 
   std::optional<Product> getProductById(int64_t id) const;

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "core/db/errors.h"
 #include "inventory_fixture.h"
@@ -73,28 +75,64 @@ TEST_F(ProductsTest, CreateAndUpdateMarkTheProductForUpload) {
   EXPECT_EQ(inventory_->getProductBySku(orgId(), "A")->id, created.id);
   EXPECT_FALSE(inventory_->getProductBySku(orgId(), "a").has_value());
   EXPECT_FALSE(inventory_->getProductById(777).has_value());
+}
 
-  // A negative price or cost is refused whoever creates the product, as the product form does.
+// A price or cost that is not a finite number of zero or more is refused at every door of the
+// service, in the product form's words, and nothing of the refused write is stored.
+TEST_F(ProductsTest, APriceAProductCannotHaveGetsInByNoDoor) {
+  const double inf = std::numeric_limits<double>::infinity();
   struct Refused {
     double sellingPrice, costPrice;
     const char* message;
   };
-  for (const Refused& r :
-       {Refused{-40, 30, "Selling Price: Must not be negative"}, Refused{40, -0.01, "Cost Price: Must not be negative"},
-        Refused{std::nan(""), 0, "Selling Price: Must not be negative"}}) {
+  const Refused cases[] = {
+      {-40, 30, "Selling Price: Must not be negative"}, {40, -0.01, "Cost Price: Must not be negative"},
+      {-7, -30, "Selling Price: Must not be negative"}, {std::nan(""), 0, "Selling Price: Invalid number"},
+      {inf, 0, "Selling Price: Invalid number"},        {5, -inf, "Cost Price: Invalid number"},
+      {5, std::nan(""), "Cost Price: Invalid number"},
+  };
+  const Product stored = addProduct("Stored", 12, 0, 0, "S-1");
+  const auto message = [](const std::function<void()>& write) -> std::string {
+    try {
+      write();
+    } catch (const Error& e) {
+      return e.what();
+    }
+    return "stored";
+  };
+  for (const Refused& r : cases) {
+    SCOPED_TRACE(r.message);
     Product priced;
     priced.orgId = orgId();
     priced.sku = "N";
     priced.sellingPrice = r.sellingPrice;
     priced.costPrice = r.costPrice;
-    try {
-      inventory_->createProduct(priced);
-      ADD_FAILURE() << r.message;
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.what(), r.message);
-    }
+    EXPECT_EQ(message([&] { inventory_->createProduct(priced); }), r.message) << "create";
+
+    Product edited = product(stored.id);
+    edited.sellingPrice = r.sellingPrice;
+    edited.costPrice = r.costPrice;
+    EXPECT_EQ(message([&] { inventory_->updateProduct(edited); }), r.message) << "update";
+    EXPECT_EQ(message([&] {
+                inventory_->updateProductFields(stored.id, [&](Product& p) {
+                  p.sellingPrice = r.sellingPrice;
+                  p.costPrice = r.costPrice;
+                });
+              }),
+              r.message)
+        << "field update";
+
+    EXPECT_EQ(db().collection<Product>().count(), 1);
+    const Product now = product(stored.id);
+    EXPECT_EQ(now.costPrice, 12);
+    EXPECT_EQ(now.sellingPrice, 0);
+    EXPECT_EQ(now.syncStatus, stored.syncStatus);
   }
-  EXPECT_EQ(db().collection<Product>().count(), 2);
+  // Zero is a price a product may have, at every door.
+  Product edited = product(stored.id);
+  edited.costPrice = 0;
+  inventory_->updateProduct(edited);
+  EXPECT_EQ(inventory_->updateProductFields(stored.id, [](Product& p) { p.sellingPrice = 0; }).costPrice, 0);
 }
 
 TEST_F(ProductsTest, SearchMatchesNameSkuOrBrandAndPagesByThirty) {
