@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "core/db/database.h"
 #include "core/inventory/import/import_cell_text.h"
@@ -53,6 +54,12 @@ class RowReader {
   std::optional<double> number(ImportField field) const {
     const auto value = text(field);
     return value ? readImportNumber(*value) : std::nullopt;
+  }
+  // Whether the cell holds text that is no number: read as missing, it would quietly take the
+  // field's default.
+  bool unreadableNumber(ImportField field) const {
+    const auto value = text(field);
+    return value && !value->empty() && !readImportNumber(*value);
   }
   std::optional<int64_t> wholeNumber(ImportField field) const {
     const auto value = text(field);
@@ -142,6 +149,23 @@ ImportRowResult ExcelImportService::validateRow(const std::vector<XlsxCell>& cel
     return row;
   }
 
+  // A price, cost or opening quantity that cannot be read is refused as the product form refuses
+  // it, not taken as 0: a cost of "1O.5" read as 0 would value the row's opening stock at nothing.
+  // The other number fields keep their defaults.
+  struct NumberCell {
+    ImportField field;
+    const char* label;
+  };
+  std::vector<NumberCell> checked = {{ImportField::costPrice, "Cost Price"},
+                                     {ImportField::sellingPrice, "Selling Price"}};
+  if (config.importOpeningStock) checked.push_back({ImportField::openingQty, "Opening Quantity"});
+  for (const NumberCell& cell : checked) {
+    if (read.unreadableNumber(cell.field)) {
+      row.error = std::string(cell.label) + ": Invalid number";
+      return row;
+    }
+  }
+
   Product product;
   product.orgId = orgId;
   product.name = *name;
@@ -172,6 +196,12 @@ ImportRowResult ExcelImportService::validateRow(const std::vector<XlsxCell>& cel
   // The product form refuses a negative price or cost, and so does the catalogue behind it.
   if (const std::optional<std::string> refusal = InventoryService::priceRefusal(product)) {
     row.error = *refusal;
+    return row;
+  }
+  // Opening stock below zero is no opening stock: dropped, the row's count would be off without
+  // a word.
+  if (config.importOpeningStock && row.openingQty && *row.openingQty < 0) {
+    row.error = "Opening Quantity: Must not be negative";
     return row;
   }
   if (product.costPrice <= 0 && product.sellingPrice <= 0) {

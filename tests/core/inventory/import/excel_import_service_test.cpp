@@ -132,7 +132,7 @@ TEST_F(ImportTest, RowsAreReadIntoProductsWithTheirWarningsAndErrors) {
       {"Name", "SKU", "Cost", "Price", "Qty", "Category", "Unit", "Low Stock", "Expiry Days", "Tax"},
       {"Tea", "T-1", "1,200", "1,450.50", "3", "snacks", "", "", "", ""},
       {"  ", "T-2", "5"},
-      {"Free sample", "", "letters", "", "", "", " box ", "x", "12.5", "13%"},
+      {"Free sample", "", "", "", "", "", " box ", "x", "12.5", "13%"},
       {"Again", "OLD-1", "1", "2"},
       {},
       {"Mystery", "M-1", "0", "", "", "Gadgets"},
@@ -217,6 +217,57 @@ TEST_F(ImportTest, RowsAreReadIntoProductsWithTheirWarningsAndErrors) {
   for (const StockEntry& e : stockEntries()) EXPECT_GE(e.totalValue, 0);
 }
 
+// A price, cost or opening quantity the import cannot read, and an opening quantity below zero,
+// make the row invalid in the product form's words: read as 0, "1O.5" (a letter O) would value
+// the row's opening stock at nothing, and a quantity of -6 would be dropped without a word.
+TEST_F(ImportTest, ANumberItCannotReadOrANegativeOpeningQuantityMakesTheRowInvalid) {
+  const std::string bytes = workbook({
+      {"Name", "SKU", "Cost", "Price", "Opening Quantity"},
+      {"Letter O in the cost", "R-1", "1O.5", "20", "4"},
+      {"Letter O in the price", "R-2", "10", "2O", "4"},
+      {"Infinite price", "R-3", "10", "inf", "4"},
+      {"Cost past any figure", "R-4", "1e400", "20", "4"},
+      {"Words for a quantity", "R-5", "10", "20", "six"},
+      {"Negative quantity", "R-6", "10", "20", "-6"},
+      {"Negative price", "R-7", "10", "-7", "1"},
+      {"Negative cost", "R-8", "-30", "40", "1"},
+      {"Written with commas", "R-9", "1,200.50", "1500", "2"},
+      {"Cost left empty", "R-10", "", "15", ""},
+  });
+  const std::vector<std::string> errors = {
+      "Cost Price: Invalid number",       "Selling Price: Invalid number",
+      "Selling Price: Invalid number",    "Cost Price: Invalid number",
+      "Opening Quantity: Invalid number", "Opening Quantity: Must not be negative",
+      "Selling Price: Must not be negative", "Cost Price: Must not be negative",
+  };
+  for (const ExcelImportResult& result : {preview(bytes), run(bytes)}) {
+    ASSERT_FALSE(result.failed());
+    EXPECT_EQ(result.validRows, 2);
+    EXPECT_EQ(result.invalidRows, 8);
+    EXPECT_EQ(result.skippedRows, 0);
+    for (size_t i = 0; i < errors.size(); ++i) {
+      EXPECT_FALSE(result.rows[i].isValid) << i;
+      EXPECT_EQ(result.rows[i].error, errors[i]);
+      EXPECT_FALSE(result.rows[i].product);
+    }
+  }
+  EXPECT_EQ(products().size(), 2u);
+  EXPECT_EQ(bySku("R-9")->costPrice, 1200.5);
+  EXPECT_EQ(bySku("R-9")->stockValue, 2401);
+  EXPECT_EQ(bySku("R-10")->costPrice, 0) << "an empty cell still takes the default";
+  ASSERT_EQ(stockEntries().size(), 1u);
+  EXPECT_EQ(balance(accounts::kInventory), 2401);
+
+  // Without opening stock the quantity column is not read, so it refuses nothing.
+  ImportConfig noStock;
+  noStock.importOpeningStock = false;
+  noStock.duplicateHandling = DuplicateHandling::update;
+  const ExcelImportResult withoutStock = preview(bytes, noStock);
+  EXPECT_TRUE(withoutStock.rows[4].isValid);
+  EXPECT_TRUE(withoutStock.rows[5].isValid);
+  EXPECT_EQ(withoutStock.rows[0].error, "Cost Price: Invalid number");
+}
+
 TEST_F(ImportTest, RowsWithTheSameNewSkuFollowTheDuplicateHandling) {
   const std::string bytes =
       workbook({kHeader, {"First", "DUP-1", "10", "15", "2"}, {"Second", "DUP-1", "20", "25", "4"}});
@@ -289,13 +340,15 @@ TEST_F(ImportTest, OnlyAPositiveOpeningQuantityBecomesOpeningStock) {
                                       {"Half", "Q-3", "4", "", "0.5"},
                                       {"Free", "Q-4", "", "9", "3"}});
   const ExcelImportResult result = run(bytes);
-  EXPECT_EQ(result.validRows, 5);
+  EXPECT_EQ(result.validRows, 4);
+  EXPECT_EQ(result.rows[1].error, "Opening Quantity: Must not be negative");
   ASSERT_EQ(stockEntries().size(), 2u);
   EXPECT_EQ(product(bySku("Q-3")->id).currentStock, 0.5);
   EXPECT_EQ(product(bySku("Q-3")->id).stockValue, 2);
   EXPECT_EQ(product(bySku("Q-4")->id).currentStock, 3);
   EXPECT_EQ(product(bySku("Q-4")->id).stockValue, 0);
-  for (const char* sku : {"Q-0", "Q-1", "Q-2"}) EXPECT_EQ(product(bySku(sku)->id).currentStock, 0) << sku;
+  for (const char* sku : {"Q-0", "Q-2"}) EXPECT_EQ(product(bySku(sku)->id).currentStock, 0) << sku;
+  EXPECT_FALSE(bySku("Q-1"));
 
   // Without the option nothing is recorded.
   ImportConfig noStock;
