@@ -215,7 +215,7 @@ void DashboardShell::startSync() {
   topBar_->setSyncing(true);
   std::weak_ptr<bool> alive = alive_;
   runCloudSync(container_, [this, alive](std::exception_ptr error,
-                                         const std::vector<CatalogRemoteSyncService::SkuConflict>& conflicts) {
+                                         const std::vector<CatalogRemoteSyncService::PullNotice>& conflicts) {
     // A sync outlives a frame that went away; it then shows nothing.
     if (alive.expired()) return;
     if (error) {

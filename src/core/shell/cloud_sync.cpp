@@ -14,7 +14,7 @@
 namespace quellix {
 
 void runCloudSync(ProviderContainer& container, CloudSyncDone done) {
-  using Conflicts = std::vector<CatalogRemoteSyncService::SkuConflict>;
+  using Notices = std::vector<CatalogRemoteSyncService::PullNotice>;
   try {
     if (!container.read(cloudStorageServiceProvider)->currentUserId()) {
       throw Error("Cannot sync: no signed-in user.");
@@ -29,30 +29,43 @@ void runCloudSync(ProviderContainer& container, CloudSyncDone done) {
       done(error, {});
       return;
     }
-    const Conflicts conflicts = catalogue->lastPullConflicts();
-    container.read(syncServiceProvider)->syncToCloud([&container, done, conflicts](std::exception_ptr uploadError) {
+    const Notices notices = catalogue->lastPullNotices();
+    container.read(syncServiceProvider)->syncToCloud([&container, done, notices](std::exception_ptr uploadError) {
       if (uploadError) {
-        done(uploadError, conflicts);
+        done(uploadError, notices);
         return;
       }
       try {
         container.invalidate(organizationProvider);
         container.invalidate(inventorySummaryProvider);
       } catch (...) {
-        done(std::current_exception(), conflicts);
+        done(std::current_exception(), notices);
         return;
       }
-      done(nullptr, conflicts);
+      done(nullptr, notices);
     });
   });
 }
 
 std::string cloudSyncDoneText(const AppLocalizations& l10n,
-                              const std::vector<CatalogRemoteSyncService::SkuConflict>& conflicts) {
+                              const std::vector<CatalogRemoteSyncService::PullNotice>& notices) {
   std::string text(l10n.dataSynced());
-  for (const auto& conflict : conflicts) {
-    text += "\n" + (conflict.merged ? l10n.productMergedOnSync(conflict.name, conflict.sku)
-                                    : l10n.productNotUpdatedOnSync(conflict.name, conflict.sku));
+  using Kind = CatalogRemoteSyncService::PullNotice::Kind;
+  for (const auto& notice : notices) {
+    switch (notice.kind) {
+      case Kind::merged:
+        text += "\n" + l10n.productMergedOnSync(notice.name, notice.sku);
+        break;
+      case Kind::notUpdated:
+        text += "\n" + l10n.productNotUpdatedOnSync(notice.name, notice.sku);
+        break;
+      case Kind::keptAside:
+        text += "\n" + l10n.productKeptAsideOnSync(notice.name, notice.sku);
+        break;
+      case Kind::priceRefused:
+        text += "\n" + l10n.productPriceRefusedOnSync(notice.name, notice.sku);
+        break;
+    }
   }
   return text;
 }

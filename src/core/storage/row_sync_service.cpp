@@ -8,6 +8,7 @@
 
 #include "core/model/note.h"
 #include "core/model/product.h"
+#include "core/model/product_prices.h"
 #include "core/model/tracking_order.h"
 #include "core/storage/row_sync_columns.h"
 #include "core/util/logger.h"
@@ -188,6 +189,63 @@ void CatalogRemoteSyncService::pushWindow(std::shared_ptr<PushPass> pass, Done d
   sync_tasks::runOffThread(store_->scheduler(), std::move(work), std::move(then));
 }
 
+// A product pull's rows that wait: kept aside by earlier pulls (read from the preferences when
+// the pull starts) and those this pull put aside, one per sync id, in the order met.
+struct CatalogRemoteSyncService::ProductPullPass {
+  struct KeptRow {
+    std::string syncId;
+    Json row;
+    // The local product that held the row's SKU while its own row carried another one: while it
+    // still holds the SKU, the row stays aside rather than being merged into it.
+    std::optional<std::string> blockedBy;
+  };
+
+  std::string key;  // preference key of the rows kept aside
+  std::vector<KeptRow> kept;
+  // The SKU of every product row this pull brought, by sync id, taken or not.
+  std::map<std::string, std::string> rowSkus;
+
+  void forget(const std::string& syncId) {
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const KeptRow& k) { return k.syncId == syncId; }),
+               kept.end());
+  }
+  void keep(const std::string& syncId, const Json& row) {
+    forget(syncId);
+    kept.push_back(KeptRow{syncId, row, std::nullopt});
+  }
+
+  void load(const Preferences& preferences) {
+    const std::optional<std::string> text = preferences.getString(key);
+    if (!text) return;
+    try {
+      for (const Json& item : Json::parse(*text)) {
+        JsonReader reader(item, "kept product row");
+        const Json& row = reader.requireObject("row");
+        kept.push_back(KeptRow{JsonReader(row, "products").requireString("sync_id"), row,
+                               reader.optionalString("blocked_by")});
+      }
+    } catch (const std::exception& failure) {
+      // Only rows of the server are kept here: the next pull with `forceAll` brings them again.
+      Logger::warning(std::string("Product rows kept aside by an earlier sync could not be read: ") + failure.what());
+      kept.clear();
+    }
+  }
+  void save(Preferences& preferences) const {
+    if (kept.empty()) {
+      preferences.remove(key);
+      return;
+    }
+    Json items = Json::array();
+    for (const KeptRow& k : kept) {
+      Json item = Json::object();
+      item["row"] = k.row;
+      if (k.blockedBy) item["blocked_by"] = *k.blockedBy;
+      items.push_back(std::move(item));
+    }
+    preferences.setString(key, items.dump());
+  }
+};
+
 template <class Kind>
 void CatalogRemoteSyncService::pull(const std::string& userId, bool forceAll, Done done) {
   const std::string key = watermarkKey(Kind::watermark, userId);
@@ -196,7 +254,13 @@ void CatalogRemoteSyncService::pull(const std::string& userId, bool forceAll, Do
     if (auto at = preferences_->getString(key))
       from = PullPosition{*at, preferences_->getString(key + kWatermarkKeySuffix)};
   }
-  pullPage<Kind>(key, std::move(from), std::move(done));
+  std::shared_ptr<ProductPullPass> products;
+  if constexpr (std::is_same_v<typename Kind::Record, Product>) {
+    products = std::make_shared<ProductPullPass>();
+    products->key = watermarkKey(kKeptAsideProducts, userId);
+    products->load(*preferences_);
+  }
+  pullPage<Kind>(key, std::move(from), std::move(products), std::move(done));
 }
 
 // The rows after `from` in the order of "updated_at", then "sync_id": first those sharing the
@@ -226,81 +290,163 @@ Json CatalogRemoteSyncService::fetchPage(BackendClient& client, const char* tabl
 }
 
 template <class Kind>
-void CatalogRemoteSyncService::pullPage(const std::string& key, std::optional<PullPosition> from, Done done) {
+void CatalogRemoteSyncService::pullPage(const std::string& key, std::optional<PullPosition> from,
+                                        std::shared_ptr<ProductPullPass> products, Done done) {
   using Record = typename Kind::Record;
+  constexpr bool isProduct = std::is_same_v<Record, Product>;
   db::Database* database = &store_->database();
   auto rows = std::make_shared<Json>();
   auto client = client_;
   const int64_t pageSize = pageSize_;
   auto work = [client, from, rows, pageSize] { *rows = fetchPage(*client, Kind::table, from, pageSize); };
-  auto then = [self = shared_from_this(), database, key, rows, pageSize, done](std::exception_ptr error) {
+  auto then = [self = shared_from_this(), database, key, rows, pageSize, products, done](std::exception_ptr error) {
     if (error) return done(error);
     PullPosition last;
-    std::vector<SkuConflict> conflicts;
+    // The pull is over when a page is empty or short. A page cut short by a server whose cap is
+    // below the page size loses nothing either: the next pull starts after its last row.
+    bool over = false;
     try {
       if (!rows->is_array()) throw Error(std::string("The server sent the ") + Kind::table + " in an unexpected form.");
-      if (rows->empty()) return done(nullptr);
-      requireSameDatabase(*self->store_, database);
-      auto records = database->collection<Record>();
-      database->write([&] {
-        for (const Json& json : *rows) {
-          JsonReader row(json, Kind::table);
-          const std::string syncId = row.requireString("sync_id");
-          const DateTime updatedAt = row.requireDateTime("updated_at");
-          last = PullPosition{row_sync::utcText(updatedAt), syncId};
-
-          std::optional<Record> local = records.filter().syncIdEqualTo(syncId).findFirst();
-          if (local && updatedAt.isBefore(local->updatedAt)) continue;  // the local change is newer
-          if (row.boolOr("is_deleted", false)) {
-            // Only the row's own record goes: a product that merely shares its SKU is another's.
-            if (local) records.remove(local->id);
-            continue;
-          }
-          if constexpr (std::is_same_v<Record, Product>) {
-            // Stored as it stands, the row would break the SKU's unique key held by another
-            // local product, and this page, and every pull after it, would fail on it again.
-            std::optional<Product> holder = Kind::holderOfKeys(records, row);
-            if (holder && (!local || holder->id != local->id)) {
-              conflicts.push_back(local ? SkuConflict{local->name, holder->sku, false}
-                                        : SkuConflict{holder->name, holder->sku, true});
-              if (local) continue;
-              local = std::move(holder);
-              local->syncId = syncId;
-              if (updatedAt.isBefore(local->updatedAt)) {
-                // The local values are newer: they go up under the key the two now share.
-                local->syncStatus = 1;
-                records.put(*local);
-                continue;
-              }
-            }
-          }
-          Record record = local ? std::move(*local) : Record{};
-          record.syncId = syncId;
-          Kind::apply(record, row);
-          record.updatedAt = updatedAt.toLocal();
-          record.syncStatus = 0;
-          record.isDeleted = false;
-          records.put(record);
-        }
-      });
-      for (SkuConflict& conflict : conflicts) {
-        Logger::warning("Pulled product " + conflict.sku +
-                        (conflict.merged ? " merged with the local product of that SKU"
-                                         : " left out: another local product has its SKU"));
-        self->lastPullConflicts_.push_back(std::move(conflict));
+      over = static_cast<int64_t>(rows->size()) < pageSize;
+      if (!rows->empty()) self->storePage<Kind>(*rows, database, key, products, last);
+      if constexpr (isProduct) {
+        if (over) self->settleKeptProducts(products, database);
       }
-      // The page is stored: the next pull, even after a failure, goes on after its last row.
-      self->preferences_->setString(key, last.updatedAt);
-      self->preferences_->setString(key + kWatermarkKeySuffix, *last.syncId);
     } catch (...) {
       return done(std::current_exception());
     }
-    // A short page ends the pull. A page cut short by a server whose cap is below the page
-    // size loses nothing either: the next pull starts after its last row.
-    if (static_cast<int64_t>(rows->size()) < pageSize) return done(nullptr);
-    self->pullPage<Kind>(key, std::move(last), done);
+    if (over) return done(nullptr);
+    self->pullPage<Kind>(key, std::move(last), products, done);
   };
   sync_tasks::runOffThread(store_->scheduler(), std::move(work), std::move(then));
+}
+
+template <class Kind>
+void CatalogRemoteSyncService::storePage(const Json& rows, db::Database* database, const std::string& key,
+                                         const std::shared_ptr<ProductPullPass>& products, PullPosition& last) {
+  using Record = typename Kind::Record;
+  constexpr bool isProduct = std::is_same_v<Record, Product>;
+  requireSameDatabase(*store_, database);
+  auto records = database->collection<Record>();
+  database->write([&] {
+    for (const Json& json : rows) {
+      JsonReader row(json, Kind::table);
+      const std::string syncId = row.requireString("sync_id");
+      const DateTime updatedAt = row.requireDateTime("updated_at");
+      last = PullPosition{row_sync::utcText(updatedAt), syncId};
+      const bool deleted = row.boolOr("is_deleted", false);
+      if constexpr (isProduct) {
+        if (!deleted) products->rowSkus[syncId] = row.requireString("sku");
+      }
+
+      std::optional<Record> local = records.filter().syncIdEqualTo(syncId).findFirst();
+      if (local && updatedAt.isBefore(local->updatedAt)) continue;  // the local change is newer
+      if constexpr (isProduct) products->forget(syncId);  // this row replaces one kept aside
+      if (deleted) {
+        // Only the row's own record goes: a product that merely shares its SKU is another's.
+        if (local) records.remove(local->id);
+        continue;
+      }
+      Record record = local ? *local : Record{};
+      record.syncId = syncId;
+      Kind::apply(record, row);
+      record.updatedAt = updatedAt.toLocal();
+      record.syncStatus = 0;
+      record.isDeleted = false;
+      if constexpr (isProduct) {
+        // Stored as it stands, the row would break the SKU's unique key held by another local
+        // product, or give this one a price it cannot have: it waits for the pull's end.
+        const std::optional<Product> holder = Kind::holderOfKeys(records, row);
+        if ((holder && (!local || holder->id != local->id)) || productPriceRefusal(record)) {
+          products->keep(syncId, json);
+          continue;
+        }
+      }
+      records.put(record);
+    }
+  });
+  if constexpr (isProduct) products->save(*preferences_);
+  // The page is stored: the next pull, even after a failure, goes on after its last row.
+  preferences_->setString(key, last.updatedAt);
+  preferences_->setString(key + kWatermarkKeySuffix, *last.syncId);
+}
+
+void CatalogRemoteSyncService::settleKeptProducts(const std::shared_ptr<ProductPullPass>& products,
+                                                  db::Database* database) {
+  using Kind = PullNotice::Kind;
+  if (products->kept.empty()) return;
+  requireSameDatabase(*store_, database);
+  auto records = database->collection<Product>();
+  std::vector<ProductPullPass::KeptRow> still;
+  std::vector<PullNotice> notices;
+  database->write([&] {
+    for (ProductPullPass::KeptRow& kept : products->kept) {
+      const JsonReader row(kept.row, "products");
+      const DateTime updatedAt = row.requireDateTime("updated_at");
+      std::optional<Product> local = records.filter().syncIdEqualTo(kept.syncId).findFirst();
+      if (local && updatedAt.isBefore(local->updatedAt)) continue;  // changed here since: the row is stale
+      Product record = local ? *local : Product{};
+      record.syncId = kept.syncId;
+      row_sync::applyProductRow(record, row);
+      record.updatedAt = updatedAt.toLocal();
+      record.syncStatus = 0;
+      record.isDeleted = false;
+
+      if (productPriceRefusal(record)) {
+        notices.push_back({record.name, record.sku, Kind::priceRefused});
+        still.push_back(std::move(kept));
+        continue;
+      }
+      std::optional<Product> holder = records.getByIndex("sku_orgId", {record.sku, record.orgId});
+      if (holder && (!local || holder->id != local->id)) {
+        if (local) {
+          notices.push_back({local->name, record.sku, Kind::notUpdated});
+          still.push_back(std::move(kept));
+          continue;
+        }
+        // Whether the holder is another product that only keeps this SKU here because its own
+        // row, which carries another SKU, was not taken (its local change being newer).
+        bool another = false;
+        if (holder->syncId) {
+          const auto seen = products->rowSkus.find(*holder->syncId);
+          another = seen != products->rowSkus.end() ? seen->second != record.sku : kept.blockedBy == holder->syncId;
+        }
+        if (another) {
+          kept.blockedBy = holder->syncId;
+          notices.push_back({record.name, record.sku, Kind::keptAside});
+          still.push_back(std::move(kept));
+          continue;
+        }
+        // The same product entered on two devices: the local one, with its stock history, takes
+        // the pulled row's sync id.
+        notices.push_back({holder->name, record.sku, Kind::merged});
+        Product twin = std::move(*holder);
+        twin.syncId = kept.syncId;
+        if (updatedAt.isBefore(twin.updatedAt)) {
+          // The local values are newer: they go up under the key the two now share.
+          twin.syncStatus = 1;
+          records.put(twin);
+          continue;
+        }
+        row_sync::applyProductRow(twin, row);
+        twin.updatedAt = updatedAt.toLocal();
+        twin.syncStatus = 0;
+        twin.isDeleted = false;
+        record = std::move(twin);
+      }
+      records.put(record);
+    }
+  });
+  products->kept = std::move(still);
+  products->save(*preferences_);
+  for (PullNotice& notice : notices) {
+    static const char* const what[] = {" merged with the local product of that SKU",
+                                       " kept aside: another local product has its SKU",
+                                       " kept aside: another local product has its SKU",
+                                       " kept aside: its price or cost cannot be stored"};
+    Logger::warning("Pulled product " + notice.sku + what[static_cast<int>(notice.kind)]);
+    lastPullNotices_.push_back(std::move(notice));
+  }
 }
 
 void CatalogRemoteSyncService::serialised(std::function<void(Done)> pass, Done done) {
@@ -350,7 +496,7 @@ void CatalogRemoteSyncService::serialisedSteps(bool push, std::optional<bool> pu
         std::vector<sync_tasks::Step> steps;
         if (push) steps = self->pushSteps(*userId);
         if (pullForceAll) {
-          self->lastPullConflicts_.clear();
+          self->lastPullNotices_.clear();
           for (auto& step : self->pullSteps(*userId, *pullForceAll)) steps.push_back(std::move(step));
         }
         sync_tasks::runInSequence(std::move(steps), finish);

@@ -68,18 +68,33 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
 
   static std::string watermarkKey(const char* key, const std::string& userId) { return std::string(key) + "_" + userId; }
 
-  // A pulled product whose SKU a local product of the same organisation holds under another sync
-  // id. SKUs are unique within an organisation, so the two are one product: the local one takes
-  // the pulled row's sync id, and the newer side's values, as for a row changed on both sides
-  // (`merged`). When the pulled row's own local product exists too, two products here would have
-  // to become one; the row is left out and both stay as they are (`merged` false).
-  struct SkuConflict {
-    std::string name;  // the local product's name: the one merged, or the one left as it was
-    std::string sku;   // the SKU both hold
-    bool merged = true;
+  // Preference key (kept per signed-in user, as the watermarks) of the pulled product rows that
+  // could not be stored yet: they wait there and are tried again at the end of every pull.
+  static constexpr const char* kKeptAsideProducts = "product_rows_kept_aside";
+
+  // What the last pull did with a product row it could not simply store.
+  //
+  // Within one pull, rows of products this device already has are stored first; a row new to
+  // it whose SKU a local product holds waits until the pull's last page is stored, so that a
+  // rename on the other device that frees the SKU lands first. A SKU still held then is the same
+  // product entered on two devices (one SKU, two sync ids): the local one takes the pulled row's
+  // sync id, and the newer side's values (`merged`). It is not merged when the holder's own row
+  // in the pull, or in the pull that first kept the row aside, carries another SKU: that is
+  // another product, which only keeps the SKU here because its change was not taken.
+  //
+  // A row that still cannot be stored is kept aside, durably, tried again at every later pull
+  // until it is stored or a newer row of its product replaces it, and never stops a pull:
+  // `notUpdated` (a product here whose row would take a SKU another product here holds),
+  // `keptAside` (a product new here whose SKU another product here holds), `priceRefused`
+  // (a price or cost that is not a finite number of zero or more).
+  struct PullNotice {
+    enum class Kind { merged, notUpdated, keptAside, priceRefused };
+    std::string name;  // the local product's name (merged, notUpdated), else the pulled row's
+    std::string sku;   // the SKU of the pulled row
+    Kind kind = Kind::merged;
   };
-  // The SKU conflicts of the last pull pass, in the order met.
-  const std::vector<SkuConflict>& lastPullConflicts() const { return lastPullConflicts_; }
+  // The notices of the last pull pass, in the order met.
+  const std::vector<PullNotice>& lastPullNotices() const { return lastPullNotices_; }
 
  private:
   struct PendingRow {
@@ -107,10 +122,19 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
     std::optional<std::string> syncId;
   };
 
+  struct ProductPullPass;
+
   template <class Kind>
   void pull(const std::string& userId, bool forceAll, Done done);
   template <class Kind>
-  void pullPage(const std::string& key, std::optional<PullPosition> from, Done done);
+  void pullPage(const std::string& key, std::optional<PullPosition> from, std::shared_ptr<ProductPullPass> products,
+                Done done);
+  // Stores one page of pulled rows in one write transaction, then moves the watermark past it.
+  template <class Kind>
+  void storePage(const Json& rows, db::Database* database, const std::string& key,
+                 const std::shared_ptr<ProductPullPass>& products, PullPosition& last);
+  // Tries the product rows kept aside once more, after the pull's last page is stored.
+  void settleKeptProducts(const std::shared_ptr<ProductPullPass>& products, db::Database* database);
   static Json fetchPage(BackendClient& client, const char* table, const std::optional<PullPosition>& from,
                         int64_t pageSize);
   std::optional<std::string> signedInUserId() const;
@@ -121,7 +145,7 @@ class CatalogRemoteSyncService : public std::enable_shared_from_this<CatalogRemo
   int64_t pageSize_;
   size_t pushBatchSize_ = kPushBatchSize;
 
-  std::vector<SkuConflict> lastPullConflicts_;
+  std::vector<PullNotice> lastPullNotices_;
   std::deque<std::pair<std::function<void(Done)>, Done>> passes_;
   bool passRunning_ = false;
 

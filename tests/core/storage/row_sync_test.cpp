@@ -474,8 +474,8 @@ TEST_F(RowSyncTest, APullGoesPastAProductWhoseSkuIsHeldHereUnderAnotherSyncId) {
   EXPECT_EQ(dalNow->syncStatus, 1) << "and goes up under the shared key";
   EXPECT_EQ(b.db().collection<Product>().count(), 3);
   std::set<std::string> named;  // rows of one time come in the order of their sync ids
-  for (const auto& conflict : service->lastPullConflicts()) {
-    EXPECT_TRUE(conflict.merged);
+  for (const auto& conflict : service->lastPullNotices()) {
+    EXPECT_EQ(conflict.kind, CatalogRemoteSyncService::PullNotice::Kind::merged);
     named.insert(conflict.name + " " + conflict.sku);
   }
   EXPECT_EQ(named, (std::set<std::string>{"Rice (here) RICE-1", "Dal (here) DAL-1"}));
@@ -494,10 +494,10 @@ TEST_F(RowSyncTest, APullGoesPastAProductWhoseSkuIsHeldHereUnderAnotherSyncId) {
   ASSERT_EQ(messageOf(b.await([&](auto done) { service->pullCatalogs(false, done); })), "");
   EXPECT_EQ(bySyncId<Product>(b, *rice.syncId)->sku, "RICE-1");
   EXPECT_EQ(b.db().collection<Product>().get(saltHere.id)->name, "Salt");
-  ASSERT_EQ(service->lastPullConflicts().size(), 1u);
-  EXPECT_EQ(service->lastPullConflicts()[0].name, "Rice 1 kg");
-  EXPECT_EQ(service->lastPullConflicts()[0].sku, "SALT-1");
-  EXPECT_FALSE(service->lastPullConflicts()[0].merged);
+  ASSERT_EQ(service->lastPullNotices().size(), 1u);
+  EXPECT_EQ(service->lastPullNotices()[0].name, "Rice 1 kg");
+  EXPECT_EQ(service->lastPullNotices()[0].sku, "SALT-1");
+  EXPECT_EQ(service->lastPullNotices()[0].kind, CatalogRemoteSyncService::PullNotice::Kind::notUpdated);
   ASSERT_EQ(pull(b), nullptr);
 }
 
