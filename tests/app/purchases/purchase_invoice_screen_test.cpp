@@ -28,6 +28,7 @@
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/storage_providers.h"
+#include "core/util/money.h"
 #include "core/util/scheduler.h"
 #include "kit/kit_screenshot.h"
 #include "screen_test_environment.h"
@@ -244,6 +245,75 @@ class PurchaseInvoiceScreenTest : public QObject {
     QVERIFY(qAbs(posted["Tax Receivable"].first - 11.70) < 1e-9);
     QVERIFY(qAbs(posted["Everest Wholesale (Vendor)"].second - 101.70) < 1e-9);
     QVERIFY(!env.container().read(purchaseInvoiceDraftProvider).activeDraft);
+  }
+
+  // Typed as the screen allows, the figures fall between cents (1.25 × 10.05 is 12.5625 and its
+  // tax 1.633125): the screen shows the cents the purchase posts, a cash purchase is saved with
+  // nothing left payable, and on credit the vendor is owed exactly the total shown.
+  void figuresBetweenCentsArePostedAsShown() {
+    ScreenTestEnvironment env;
+    db::Database& db = env.storage().database();
+    auto fill = [&](PurchaseInvoiceScreen* screen, const QString& quantity) {
+      PurchaseLineCard* line = screen->lineCards().at(0);
+      choose(line->productPicker(), QStringLiteral("Masoor"));
+      type(line->quantityField(), quantity);
+      type(line->unitCostField(), QStringLiteral("10.05"));
+      type(line->taxField(), QStringLiteral("13"));
+      env.settle();
+    };
+    auto postedFor = [&](const std::string& number) {
+      std::map<std::string, std::pair<double, double>> posted;
+      for (const JournalEntry& entry : db.collection<JournalEntry>().filter().findAll()) {
+        if (entry.voucherNumber != "PUR-" + number) continue;
+        for (const JournalLine& l : entry.lines) {
+          auto& [debit, credit] = posted[db.collection<Ledger>().get(*l.ledgerId)->name];
+          debit += l.debit;
+          credit += l.credit;
+        }
+      }
+      return posted;
+    };
+    auto save = [&](PurchaseInvoiceScreen* screen) {
+      const int64_t count = env.container().read(invoiceServiceProvider)->getPurchaseInvoiceCount(env.orgId());
+      screen->createButton()->click();
+      env.settle();
+      const std::string number = InvoiceService::purchaseInvoiceNumber(count + 1);
+      return std::make_pair(takeToast(env, screen), number);
+    };
+
+    PurchaseInvoiceScreen* screen = openScreen(env);
+    fill(screen, QStringLiteral("1.25"));
+    QCOMPARE(screen->lineCards()[0]->totalLabel()->fullText(), money(env, 14.19));
+    QCOMPARE(screen->subtotalLabel()->text(), money(env, 12.56));
+    QCOMPARE(screen->taxLabel()->text(), money(env, 1.63));
+    QCOMPARE(screen->grandTotalLabel()->text(), money(env, 14.19));
+    env.forEachLook(*screen, QStringLiteral("purchase_invoice_cents"), [&]() -> QWidget* {
+      screen = openScreen(env);
+      fill(screen, QStringLiteral("1.25"));
+      return screen;
+    });
+    const auto [cashToast, cashNumber] = save(screen);
+    QCOMPARE(cashToast, QString::fromStdString("Purchase Invoice " + cashNumber + " created successfully!"));
+    const auto cash = postedFor(cashNumber);
+    QCOMPARE(cash.size(), size_t(3));
+    QCOMPARE(cash.at("Inventory").first, 12.56);
+    QCOMPARE(cash.at("Tax Receivable").first, 1.63);
+    QCOMPARE(cash.at("Cash").second, 14.19);
+
+    // 15.075 of goods and 1.95975 of tax, on credit: 17.04 shown, 17.04 owed.
+    screen = openScreen(env);
+    const int64_t vendorId = env.books().vendorIds[0];
+    const double owedBefore = db.collection<Vendor>().get(vendorId)->currentBalance;
+    choose(screen->vendorPicker(), QStringLiteral("Everest"));
+    fill(screen, QStringLiteral("1.5"));
+    QCOMPARE(screen->grandTotalLabel()->text(), money(env, 17.04));
+    const auto [creditToast, creditNumber] = save(screen);
+    QVERIFY(creditToast.endsWith(QStringLiteral("created successfully!")));
+    const auto credit = postedFor(creditNumber);
+    QCOMPARE(credit.at("Everest Wholesale (Vendor)").second, 17.04);
+    QVERIFY(!credit.count("Accounts Payable"));
+    QCOMPARE(money::toCents(db.collection<Vendor>().get(vendorId)->currentBalance) - money::toCents(owedBefore),
+             int64_t(1704));
   }
 
   void heldDraftsAreParkedAndBroughtBack() {

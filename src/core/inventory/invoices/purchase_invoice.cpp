@@ -12,6 +12,7 @@
 #include "core/accounting/creator_attribution.h"
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/invoices/invoice_service.h"
+#include "core/inventory/invoices/purchase_totals.h"
 #include "core/inventory/posting_checks.h"
 #include "core/inventory/unit_conversion.h"
 #include "core/model/journal_entry.h"
@@ -116,9 +117,11 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
     entry.updatedAt = now;
     CreatorAttribution::current(auth_.get()).stamp(entry);
 
-    // In whole cents: what is left unpaid is exactly what the debits exceed the payments by.
-    const int64_t inventoryCents = money::toCents(purchase.taxableAmount);
-    const int64_t taxCents = purchase.taxAmount > 0 ? money::toCents(purchase.taxAmount) : 0;
+    // In whole cents, by the same rule the purchase form totals with: what is left unpaid is
+    // exactly what the debits exceed the payments by.
+    const PurchasePostedCents posted = PurchasePostedCents::of(purchase.taxableAmount, purchase.taxAmount);
+    const int64_t inventoryCents = posted.inventory;
+    const int64_t taxCents = posted.tax;
     entry.lines.push_back(posting::debit(inventoryLedger.id, money::fromCents(inventoryCents), "Purchase - Inventory"));
     if (taxCents > 0) {
       entry.lines.push_back(posting::debit(accounting_->getOrCreateTaxReceivableLedger(orgId).id,
@@ -141,7 +144,7 @@ Invoice InvoiceService::createPurchaseInvoice(Invoice& invoice, std::vector<Invo
         paidCents += cents;
       }
     }
-    const double remainder = money::fromCents(inventoryCents + taxCents - paidCents);
+    const double remainder = money::fromCents(posted.total() - paidCents);
     const bool toVendor = purchase.partyType == "vendor" && purchase.partyId > 0;
     // A vendor with a ledger of its own follows that ledger; one without keeps its own balance.
     bool remainderOnOwnLedger = false;

@@ -1,11 +1,13 @@
 #include "core/screens/inventory/stock_entry_form.h"
 
 #include "core/inventory/inventory_service.h"
+#include "core/inventory/unit_conversion.h"
 #include "core/inventory/vendor_service_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/state/provider_container.h"
 #include "core/storage/formatting_providers.h"
 #include "core/util/case_fold.h"
+#include "core/util/money.h"
 
 namespace quellix {
 
@@ -166,7 +168,11 @@ std::optional<StockFormSummary> StockEntryForm::summary() const {
     summary.rows.push_back({std::string(l10n_->baseQty()), stockform::twoDecimals(base) + " " + product_->unit});
   }
   summary.rows.push_back({std::string(l10n_->unitCostLabel()), money(cost) + "/" + unit});
-  summary.rows.push_back({std::string(l10n_->totalValue()), money(quantity * cost)});
+  // The value the entry posts: the batch's value in base units, in whole cents. Typed quantity ×
+  // typed cost can land on the other side of a half cent (0.1 box at 1.15 is 0.11499... while
+  // 1.2 pcs at 0.0958333... is 0.115).
+  const double posted = money::roundToCents(convertToBaseUnit(*product_, unit_, quantity, cost).total);
+  summary.rows.push_back({std::string(l10n_->totalValue()), money(posted)});
   if (vendor_) summary.rows.push_back({std::string(l10n_->vendorName()), vendor_->name});
   summary.closing = {std::string(l10n_->newStock()),
                      stockform::twoDecimals(product_->currentStock + base) + " " + product_->unit};

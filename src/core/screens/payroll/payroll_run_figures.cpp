@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "core/util/money.h"
+
 namespace quellix {
 
 namespace {
@@ -40,20 +42,21 @@ std::optional<double> readPayrollDecimal(std::string_view text) {
 PayrollRunFigures PayrollRunFigures::of(std::string_view grossText, std::string_view rateText,
                                         std::string_view otherText) {
   PayrollRunFigures figures;
-  figures.gross = readPayrollDecimal(grossText).value_or(0);
+  // In whole cents, as the payroll posts each of them: the payment is the gross less the posted
+  // deductions, so the net shown is the net paid and the three add up on screen.
+  figures.gross = money::roundToCents(readPayrollDecimal(grossText).value_or(0));
   figures.tdsRate = readPayrollDecimal(rateText).value_or(0);
-  figures.otherDeductions = readPayrollDecimal(otherText).value_or(0);
-  figures.tdsWithheld = figures.gross * figures.tdsRate / 100;
-  figures.netAmount = figures.gross - figures.tdsWithheld - figures.otherDeductions;
+  figures.otherDeductions = money::roundToCents(readPayrollDecimal(otherText).value_or(0));
+  figures.tdsWithheld = money::roundToCents(figures.gross * figures.tdsRate / 100);
+  figures.netAmount = money::roundToCents(figures.gross - figures.tdsWithheld - figures.otherDeductions);
   return figures;
 }
 
 std::string payrollPlainAmount(double amount) {
-  // Rounded half away from zero on the cent, and never "-0.00".
-  double cents = std::round(amount * 100);
-  if (cents == 0) cents = 0;
+  // Rounded half away from zero on the amount as it reads, as the books round it (0.285 is 0.29,
+  // though 0.285 × 100 falls just short of 28.5), and never "-0.00".
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", cents / 100);
+  std::snprintf(buffer, sizeof buffer, "%.2f", money::roundToCents(amount));
   return buffer;
 }
 

@@ -14,8 +14,8 @@ std::string_view trimmedPayrollText(std::string_view text);
 std::optional<double> readPayrollDecimal(std::string_view text);
 
 // The figures of one payroll run as the form shows them while the user types: every unreadable
-// input counts as 0, and the net is gross less the tax less the other deductions, subtracted in
-// that order so that the service's own check of the same sum agrees.
+// input counts as 0, every amount is in whole cents as the payroll posts it, and the net is gross
+// less the tax less the other deductions, which is what the payroll pays.
 struct PayrollRunFigures {
   double gross = 0;
   double tdsRate = 0;

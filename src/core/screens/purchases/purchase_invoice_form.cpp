@@ -115,39 +115,25 @@ void PurchaseInvoiceForm::changeUnit(size_t index, const std::string& unit) {
   }
 }
 
-double PurchaseInvoiceForm::subtotal() const {
-  double sum = 0;
+PurchaseTotals PurchaseInvoiceForm::totals() const {
+  std::vector<PurchaseLineAmounts> amounts;
   for (const PurchaseLineEntry& entry : lines_) {
-    if (entry.product) sum += entry.quantity() * entry.unitCost();
+    if (entry.product) amounts.push_back({entry.quantity(), entry.unitCost(), entry.taxRate()});
   }
-  return sum;
-}
-
-double PurchaseInvoiceForm::taxAmount() const {
-  const double gross = subtotal();
-  if (gross <= 0) return 0;
-  const double ratio = (gross - discount()) / gross;
-  double sum = 0;
-  for (const PurchaseLineEntry& entry : lines_) {
-    const std::optional<double> rate = entry.taxRate();
-    if (entry.product && rate && *rate > 0) sum += entry.quantity() * entry.unitCost() * ratio * *rate / 100;
-  }
-  return sum;
+  return PurchaseTotals::of(amounts, discount());
 }
 
 std::optional<PurchaseSubmitRefusal::Kind> PurchaseInvoiceForm::splitAmountIssue() const {
   if (paymentMode_ != kSplit) return std::nullopt;
-  // In whole cents, as the purchase posts them: the goods and the tax each in cents, and the cash
-  // paid in cents. Less than a cent paid pays nothing; less than a cent left owes nothing.
+  // In whole cents, as the purchase posts them. Less than a cent paid pays nothing; less than a
+  // cent left owes nothing.
   const double paid = amountPaid();
   if (paid <= 0 || (money::countable(paid) && money::toCents(paid) <= 0)) {
     return PurchaseSubmitRefusal::Kind::enterAmountPaid;
   }
-  const double taxable = taxableAmount();
-  const double tax = taxAmount();
-  if (!money::countable(taxable) || !money::countable(tax)) return std::nullopt;
-  if (!money::countable(paid) ||
-      money::toCents(paid) >= money::toCents(taxable) + (tax > 0 ? money::toCents(tax) : 0)) {
+  const double total = grandTotal();
+  if (!money::countable(total)) return std::nullopt;
+  if (!money::countable(paid) || money::toCents(paid) >= money::toCents(total)) {
     return PurchaseSubmitRefusal::Kind::useCashForFullPayment;
   }
   return std::nullopt;
@@ -258,14 +244,13 @@ std::optional<PurchaseSubmitRefusal> PurchaseInvoiceForm::checkSubmit() const {
 PurchaseInvoiceSubmission PurchaseInvoiceForm::buildSubmission(const std::string& orgId, const std::string& invoiceNumber,
                                                                const std::string& cashPurchaseName) const {
   PurchaseInvoiceSubmission submission;
-  const double gross = subtotal();
-  const double ratio = gross > 0 ? (gross - discount()) / gross : 1;
+  const PurchaseTotals figures = totals();
+  size_t place = 0;  // the line's place among those with a product, as in the figures
   for (const PurchaseLineEntry& entry : lines_) {
     if (!entry.product) continue;
     const Product& product = *entry.product;
     const double quantity = entry.quantity();
     const double cost = entry.unitCost();
-    const std::optional<double> rate = entry.taxRate();
     InvoiceLine line;
     line.productId = product.id;
     line.productName = product.name;
@@ -277,13 +262,14 @@ PurchaseInvoiceSubmission PurchaseInvoiceForm::buildSubmission(const std::string
     line.transactionUnitPrice = cost;
     line.rate = cost;
     line.discountAmount = 0;
-    line.taxRate = rate;
-    line.taxAmount = rate && *rate > 0 ? quantity * cost * ratio * *rate / 100 : 0;
-    line.lineTotal = quantity * cost + line.taxAmount;
+    line.taxRate = entry.taxRate();
+    line.taxAmount = figures.lineTaxes[place];
+    line.lineTotal = money::roundToCents(figures.lineValues[place] + line.taxAmount);
     line.batchNumber = trimmedOrNone(entry.batchText);
     line.manufacturingDate = entry.manufacturingDate;
     line.expiryDate = entry.expiryDate;
     submission.lines.push_back(std::move(line));
+    ++place;
   }
 
   Invoice& invoice = submission.invoice;
@@ -295,22 +281,23 @@ PurchaseInvoiceSubmission PurchaseInvoiceForm::buildSubmission(const std::string
   invoice.partyType = selectedVendor_ ? "vendor" : "none";
   invoice.partyName = selectedVendor_ ? selectedVendor_->name : cashPurchaseName;
   invoice.date = invoiceDate_;
-  invoice.subtotal = gross;
-  invoice.discountAmount = discount();
-  invoice.taxableAmount = taxableAmount();
-  invoice.taxAmount = taxAmount();
-  invoice.grandTotal = grandTotal();
+  invoice.subtotal = figures.subtotal;
+  invoice.discountAmount = figures.discount;
+  invoice.taxableAmount = figures.taxableAmount;
+  invoice.taxAmount = figures.taxAmount;
+  invoice.grandTotal = figures.grandTotal;
   invoice.notes = trimmedOrNone(notesText);
 
+  // What is paid now is in cents too, so the payment and what stays owed add up to the total.
   const double total = invoice.grandTotal;
   if (paymentMode_ == kCredit) {
     invoice.paidAmount = 0;
     invoice.balanceDue = total;
     invoice.paymentMethod = PaymentMethod::credit;
   } else if (paymentMode_ == kSplit) {
-    const double paid = amountPaid();
+    const double paid = money::roundToCents(amountPaid());
     invoice.paidAmount = paid;
-    invoice.balanceDue = total - paid;
+    invoice.balanceDue = money::roundToCents(total - paid);
     invoice.paymentMethod = PaymentMethod::split;
     if (paid > 0) submission.allocations = std::vector<PaymentAllocation>{{PaymentMethod::cash, paid, std::nullopt}};
   } else {

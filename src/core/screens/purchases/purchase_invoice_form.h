@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/inventory/invoices/purchase_totals.h"
 #include "core/model/invoice.h"
 #include "core/model/invoice_line.h"
 #include "core/model/payment_allocation.h"
@@ -101,12 +102,14 @@ class PurchaseInvoiceForm {
   void changeUnit(size_t index, const std::string& unit);
 
   // --- Figures ---
-  double subtotal() const;
+  // In whole cents, exactly as the purchase will store and post them (PurchaseTotals): the lines
+  // with a product, the discount spread over them, each taxed at its own rate.
+  PurchaseTotals totals() const;
+  double subtotal() const { return totals().subtotal; }
   double discount() const { return PurchaseFormNumbers::readOrZero(discountText); }
-  double taxableAmount() const { return subtotal() - discount(); }
-  // Each line taxed at its own rate on its share of the discounted subtotal.
-  double taxAmount() const;
-  double grandTotal() const { return subtotal() - discount() + taxAmount(); }
+  double taxableAmount() const { return totals().taxableAmount; }
+  double taxAmount() const { return totals().taxAmount; }
+  double grandTotal() const { return totals().grandTotal; }
   double amountPaid() const { return PurchaseFormNumbers::readOrZero(amountPaidText); }
   // The split amount's own check; none outside split mode.
   std::optional<PurchaseSubmitRefusal::Kind> splitAmountIssue() const;

@@ -10,15 +10,13 @@ double PurchaseLineEntry::unitCost() const { return PurchaseFormNumbers::readOrZ
 
 std::optional<double> PurchaseLineEntry::taxRate() const { return PurchaseFormNumbers::read(taxRateText); }
 
-double PurchaseLineEntry::lineTaxAmount() const {
-  const std::optional<double> rate = taxRate();
-  if (!rate || *rate <= 0) return 0;
-  return quantity() * unitCost() * *rate / 100;
-}
+double PurchaseLineEntry::lineTaxAmount() const { return alone().taxAmount; }
 
-bool PurchaseLineEntry::holdsAmountWithoutProduct() const {
-  return !product && (quantity() != 0 || unitCost() != 0);
-}
+double PurchaseLineEntry::lineTotal() const { return alone().grandTotal; }
+
+PurchaseTotals PurchaseLineEntry::alone() const { return PurchaseTotals::of({{quantity(), unitCost(), taxRate()}}, 0); }
+
+bool PurchaseLineEntry::holdsAmountWithoutProduct() const { return !product && (quantity() != 0 || unitCost() != 0); }
 
 std::optional<std::string> PurchaseLineEntry::effectiveUnit() const {
   if (unit) return unit;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/inventory/invoices/purchase_totals.h"
 #include "core/model/product.h"
 #include "core/util/date_time.h"
 
@@ -25,13 +26,18 @@ struct PurchaseLineEntry {
   double unitCost() const;
   // None when the text is no number.
   std::optional<double> taxRate() const;
-  // The tax on the line before the invoice discount: 0 without a rate above 0.
+  // The tax on the line before the invoice discount, in cents: 0 without a rate above 0.
   double lineTaxAmount() const;
-  double lineTotal() const { return quantity() * unitCost() + lineTaxAmount(); }
+  // The line's value and that tax, in cents.
+  double lineTotal() const;
   // A line without a product that still carries a quantity or a cost the user typed.
   bool holdsAmountWithoutProduct() const;
   // The unit the line counts in: the chosen one, else the product's base unit.
   std::optional<std::string> effectiveUnit() const;
+
+ private:
+  // The line's figures as an invoice of its own, without the invoice discount.
+  PurchaseTotals alone() const;
 };
 
 }  // namespace quellix

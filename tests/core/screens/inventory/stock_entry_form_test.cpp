@@ -7,6 +7,7 @@
 #include "core/inventory/vendor_service_providers.h"
 #include "core/screens/inventory/stock_entry_form.h"
 #include "core/storage/formatting_providers.h"
+#include "core/util/money.h"
 #include "stock_forms_fixture.h"
 
 namespace quellix {
@@ -141,6 +142,49 @@ TEST_F(StockEntryFormTest, AQuickPurchaseOnCreditRaisesTheVendorAndARestockIsAlw
   EXPECT_EQ(restock.commitSave().toast->text, "Stock entry recorded: 1.0 pcs of Tea");
   EXPECT_EQ(container_.read(vendorServiceProvider)->getVendors(orgId()).at(0).currentBalance, 100);
   EXPECT_EQ(entriesOf(tea.id, StockEntryType::purchase).at(1).referenceId, std::nullopt);
+}
+
+// The summary's total value is the value the entry posts, which the vendor is then owed: typed
+// quantity × cost can round to the other cent than the batch's value in pieces does.
+TEST_F(StockEntryFormTest, TheTotalValueShownIsTheValuePosted) {
+  const Product rice = boxedRice();
+  Vendor wholesale;
+  wholesale.orgId = orgId();
+  wholesale.name = "Everest Wholesale";
+  container_.read(vendorServiceProvider)->createVendor(wholesale);
+  struct Case {
+    const char* unit;
+    const char* quantity;
+    const char* cost;
+    double value;
+  };
+  const Case cases[] = {
+      {"box", "0.1", "1.15", 0.12},   // 1.2 pcs at 0.0958333...: 0.115, where 0.1 × 1.15 is 0.11499...
+      {"box", "0.1", "17.15", 1.72},
+      {"pcs", "0.1", "1.15", 0.11},   // in pieces the two are the same product
+      {"box", "2", "120", 240},
+  };
+  for (const Case& c : cases) {
+    StockEntryForm form(container_, l10n(), StockEntryMode::quickPurchase);
+    form.load();
+    form.selectProduct(optionOf(form, rice.id));
+    form.chooseVendorOption(1);
+    form.chooseUnit(c.unit);
+    form.quantityText = c.quantity;
+    form.unitCostText = c.cost;
+    const std::optional<StockFormSummary> summary = form.summary();
+    ASSERT_TRUE(summary) << c.cost;
+    const double owedBefore = container_.read(vendorServiceProvider)->getVendors(orgId()).at(0).currentBalance;
+    EXPECT_TRUE(form.commitSave().close) << c.cost;
+
+    const StockEntry batch = entriesOf(rice.id, StockEntryType::purchase).back();
+    EXPECT_DOUBLE_EQ(batch.totalValue, c.value) << c.unit << " " << c.cost;
+    EXPECT_EQ(summary->rows.back(), (StockFormRow{"Vendor Name", "Everest Wholesale"}));
+    EXPECT_EQ(summary->rows.at(summary->rows.size() - 2), (StockFormRow{"Total Value", money(batch.totalValue)}))
+        << c.unit << " " << c.cost;
+    const double owed = container_.read(vendorServiceProvider)->getVendors(orgId()).at(0).currentBalance;
+    EXPECT_EQ(money::toCents(owed) - money::toCents(owedBefore), money::toCents(batch.totalValue)) << c.cost;
+  }
 }
 
 TEST_F(StockEntryFormTest, AnEngineRefusalKeepsTheEntriesAndStoresNothing) {

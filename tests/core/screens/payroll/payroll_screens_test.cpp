@@ -2,6 +2,7 @@
 
 #include "core/screens/payroll/payroll_lists.h"
 #include "core/screens/payroll/payroll_run_figures.h"
+#include "core/util/money.h"
 
 namespace quellix {
 namespace {
@@ -11,6 +12,37 @@ TEST(PayrollRunFigures, WithholdsTaxAndSubtractsDeductions) {
   EXPECT_EQ(payrollPlainAmount(figures.tdsWithheld), "80.00");
   EXPECT_EQ(payrollPlainAmount(figures.netAmount), "670.00");
   EXPECT_DOUBLE_EQ(figures.netAmount, figures.gross - figures.tdsWithheld - figures.otherDeductions);
+}
+
+// The payroll pays the gross less the tax and the other deductions, each in whole cents: the net
+// the form shows is that payment, and the three shown figures add up to the gross.
+TEST(PayrollRunFigures, FiguresAreTheCentsThePayrollPosts) {
+  struct Case {
+    const char* gross;
+    const char* rate;
+    const char* other;
+    int64_t tds;
+    int64_t net;
+  };
+  const Case cases[] = {
+      // 123.455 of tax and 12,222.045 left: 123.46 is withheld and 12,222.04 paid, not 12,222.05.
+      {"12345.50", "1", "0", 12346, 1222204},
+      {"1.01", "50", "0", 51, 50},                // 0.505 each way
+      {"33333.33", "1.5", "0", 50000, 3283333},   // 499.99995 withheld
+      {"1000.005", "0", "0.005", 0, 100000},      // typed past the cent: 1,000.01 less 0.01
+      {"800", "10", "50", 8000, 67000},
+  };
+  for (const Case& c : cases) {
+    const PayrollRunFigures figures = PayrollRunFigures::of(c.gross, c.rate, c.other);
+    EXPECT_EQ(money::toCents(figures.tdsWithheld), c.tds) << c.gross;
+    EXPECT_EQ(money::toCents(figures.netAmount), c.net) << c.gross;
+    EXPECT_EQ(money::toCents(figures.netAmount), money::toCents(figures.gross) - money::toCents(figures.tdsWithheld) -
+                                                     money::toCents(figures.otherDeductions))
+        << c.gross;
+    for (double shown : {figures.gross, figures.tdsWithheld, figures.otherDeductions, figures.netAmount}) {
+      EXPECT_EQ(shown, money::roundToCents(shown)) << c.gross;
+    }
+  }
 }
 
 TEST(PayrollRunFigures, UnreadableInputsCountAsZero) {
@@ -43,6 +75,7 @@ TEST(PayrollRunFigures, PlainAmountsHaveTwoDecimalsAndNoSeparators) {
   EXPECT_EQ(payrollPlainAmount(1234567.891), "1234567.89");
   EXPECT_EQ(payrollPlainAmount(-0.001), "0.00");
   EXPECT_EQ(payrollPlainAmount(0.125), "0.13");
+  EXPECT_EQ(payrollPlainAmount(0.285), "0.29");  // as it reads, though 0.285 × 100 is 28.499...
   EXPECT_EQ(payrollMonthOf(2026, 3), "2026-03");
   EXPECT_EQ(payrollGroupedAmount(1234567.891), "1,234,567.89");
   EXPECT_EQ(payrollGroupedAmount(-1234.5), "-1,234.50");
