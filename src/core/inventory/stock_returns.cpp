@@ -145,7 +145,7 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
   entry.type = StockEntryType::returnOut;
   entry.quantity = -q;
   entry.remainingQuantity = 0;
-  entry.unitCost = posting::perUnit(drawnCost, q);
+  entry.unitCost = posting::perUnit(draw.totalCost, q);  // keeps the draw's precision
   entry.totalValue = -drawnCost;
   // A void of the invoice this return names undoes it on the very batches it drew from.
   entry.drawnBatches = drawnBatchesText(draw);

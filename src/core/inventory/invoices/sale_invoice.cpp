@@ -234,7 +234,7 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
       movement.type = StockEntryType::sale;
       movement.quantity = -draw.baseQuantity;
       movement.remainingQuantity = 0;
-      movement.unitCost = posting::perUnit(cost, draw.baseQuantity);
+      movement.unitCost = posting::perUnit(draw.consumption.totalCost, draw.baseQuantity);
       movement.totalValue = -cost;
       movement.transactionUnit = first.transactionUnit.value_or(product->unit);
       movement.transactionQuantity = first.transactionQuantity.value_or(first.quantity);

@@ -4,18 +4,12 @@
 #include <vector>
 
 #include "core/inventory/invoices/stock_already_consumed_exception.h"
-#include "invoice_fixture.h"
+#include "random_books.h"
 
 namespace quellix::testing {
 namespace {
 
 int64_t cents(double amount) { return std::llround(amount * 100); }
-
-// What a batch still holds is worth its posted value in proportion to what is left, in cents.
-int64_t heldCents(const StockEntry& batch) {
-  if (batch.remainingQuantity < 0.00001) return 0;
-  return cents(batch.totalValue * batch.remainingQuantity / batch.quantity);
-}
 
 // A product's value follows its goods: whatever moved them, stock value, open batches (FIFO) and
 // "Inventory" agree to the cent, and goods that are all gone leave no value behind.
