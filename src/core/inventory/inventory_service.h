@@ -134,6 +134,11 @@ class InventoryService {
   // Stores a draw's batch reductions inside the caller's write transaction (throws when none is
   // open). Each batch is read again and lowered by what the draw took from it.
   void writeStockConsumption(const StockConsumptionResult& draw) const;
+  // The cents a draw of `quantity` takes from the product's stock value (the product as it
+  // stands before the draw): every movement that takes goods out lowers the value by this, so
+  // the value follows the goods (see stock_value.h). A draw that reduced no batch is valued at
+  // the average under weighted average and at the cost price under FIFO.
+  double costOfDraw(const Product& product, double quantity, const StockConsumptionResult& draw) const;
 
   // --- Stock postings (each one write transaction) ---
 

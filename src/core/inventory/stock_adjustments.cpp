@@ -5,6 +5,7 @@
 #include "core/accounting/well_known_accounts.h"
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/posting_checks.h"
+#include "core/inventory/stock_value.h"
 #include "core/util/error.h"
 #include "core/util/money.h"
 
@@ -31,13 +32,18 @@ void InventoryService::recordAdjustment(const AdjustmentRequest& request) {
   double value = magnitude * averageUnitCost;
   double unitCost = averageUnitCost;
   StockConsumptionResult draw;
-  if (!increase && !request.batchPicks.empty()) {
-    PickedBatchDraw picked = drawPickedBatches(product.id, request.batchPicks, magnitude);
-    draw = std::move(picked.consumption);
-    value = draw.totalCost;
-    // What the picks did not cover is valued at the average, not drawn from any batch.
-    if (picked.remaining > kStockTolerance) value += picked.remaining * averageUnitCost;
-    unitCost = value / magnitude;
+  if (!increase) {
+    if (!request.batchPicks.empty()) {
+      PickedBatchDraw picked = drawPickedBatches(product.id, request.batchPicks, magnitude);
+      draw = std::move(picked.consumption);
+      // What the picks did not cover is valued at the average, not drawn from any batch.
+      if (picked.remaining > kStockTolerance) draw.totalCost += picked.remaining * averageUnitCost;
+    } else {
+      draw.totalCost = value;
+    }
+    // A decrease takes value as every draw does, so the last units take what is left.
+    value = drawValue(product, magnitude, draw, UnbatchedDraw::average);
+    if (!request.batchPicks.empty()) unitCost = value / magnitude;
   }
 
   // Booked, and moved on the stock's value, in whole cents; the unit cost keeps its precision.
@@ -56,6 +62,12 @@ void InventoryService::recordAdjustment(const AdjustmentRequest& request) {
     const Ledger shrinkage = ledgerByName(request.orgId, accounts::kInventoryShrinkage, "Direct Expenses");
     journal.lines = {posting::debit(shrinkage.id, value, "Shrinkage: " + request.reason),
                      posting::credit(inventory.id, value, "Stock reduction")};
+    // The last units of goods valued below zero take that value out: the sides change places.
+    if (value < 0) {
+      journal.totalAmount = -value;
+      journal.lines = {posting::credit(shrinkage.id, -value, "Shrinkage: " + request.reason),
+                       posting::debit(inventory.id, -value, "Stock reduction")};
+    }
   }
 
   StockEntry entry;

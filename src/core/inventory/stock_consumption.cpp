@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/inventory/inventory_service.h"
+#include "core/inventory/stock_value.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/error.h"
 
@@ -194,6 +195,11 @@ void InventoryService::writeStockConsumption(const StockConsumptionResult& draw)
     stored->remainingQuantity = std::max(0.0, stored->remainingQuantity - taken);
     entries.put(*stored);
   }
+}
+
+double InventoryService::costOfDraw(const Product& product, double quantity, const StockConsumptionResult& draw) const {
+  const bool fifo = valuationMethodOf(product, storage_->getOrganization()) == InventoryValuationMethod::fifo;
+  return drawValue(product, quantity, draw, fifo ? UnbatchedDraw::costPrice : UnbatchedDraw::average);
 }
 
 }  // namespace quellix

@@ -6,6 +6,7 @@
 #include "core/accounting/well_known_accounts.h"
 #include "core/inventory/inventory_service.h"
 #include "core/inventory/posting_checks.h"
+#include "core/inventory/stock_value.h"
 #include "core/model/customer.h"
 #include "core/model/vendor.h"
 #include "core/util/error.h"
@@ -135,8 +136,8 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
     }
   }
   // "Inventory" is credited, and the stock's value falls by, the drawn cost in whole cents, so the
-  // two stay equal; the movement's unit cost keeps the draw's precision.
-  const double drawnCost = money::roundToCents(draw.totalCost);
+  // two stay equal.
+  const double drawnCost = costOfDraw(product, q, draw);
 
   StockEntry entry;
   entry.orgId = request.orgId;
@@ -144,8 +145,10 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
   entry.type = StockEntryType::returnOut;
   entry.quantity = -q;
   entry.remainingQuantity = 0;
-  entry.unitCost = posting::perUnit(draw.totalCost, q);
+  entry.unitCost = posting::perUnit(draw.totalCost, q);  // keeps the draw's precision
   entry.totalValue = -drawnCost;
+  // A void of the invoice this return names undoes it on the very batches it drew from.
+  entry.drawnBatches = drawnBatchesText(draw);
   entry.transactionUnit = product.unit;
   entry.transactionQuantity = q;
   entry.transactionUnitCost = posting::perUnit(refund, q);
@@ -172,7 +175,8 @@ void InventoryService::recordPurchaseReturn(const PurchaseReturnRequest& request
                                             product.unit,
                                         std::max(refund, drawnCost), true);
   debitNote.lines = {posting::debit(settlement.id, refund, "Refund/Credit from Vendor"),
-                     posting::credit(inventory.id, drawnCost, "Inventory Return")};
+                     drawnCost < 0 ? posting::debit(inventory.id, -drawnCost, "Inventory Return")
+                                   : posting::credit(inventory.id, drawnCost, "Inventory Return")};
   // Both sides are whole cents: any difference left is a gain or a loss, and the entry balances.
   const double difference = money::roundToCents(refund - drawnCost);
   if (difference != 0) {

@@ -27,7 +27,8 @@ std::shared_ptr<const db::Schema<StockEntry>> StockEntry::schema() {
         .field("date", &StockEntry::date)
         .field("journalEntryId", &StockEntry::journalEntryId)
         .field("notes", &StockEntry::notes)
-        .field("createdAt", &StockEntry::createdAt);
+        .field("createdAt", &StockEntry::createdAt)
+        .field("drawnBatches", &StockEntry::drawnBatches);
     s->index("orgId", {{"orgId", db::IndexKind::hash}})
         .index("productId", {{"productId", db::IndexKind::value}})
         .index("date", {{"date", db::IndexKind::value}})
@@ -76,7 +77,8 @@ const db::JsonForm<StockEntry>& stockEntryForm() {
         .required("date")
         .optional("journalEntryId")
         .optional("notes")
-        .required("createdAt");
+        .required("createdAt")
+        .optional("drawnBatches");
     return f;
   }();
   return form;

@@ -39,6 +39,10 @@ struct StockEntry {
   std::optional<int64_t> journalEntryId;
   std::optional<std::string> notes;
   DateTime createdAt;
+  // An outgoing movement's draw, so that it can be undone exactly: a JSON list of
+  // {"stockEntryId", "quantity", "value"}, one per batch it reduced (empty when it reduced none).
+  // Unset on movements stored before draws were kept.
+  std::optional<std::string> drawnBatches;
 
   Json toJson() const;
   static StockEntry fromJson(const Json& json);

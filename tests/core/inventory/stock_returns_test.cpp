@@ -224,11 +224,12 @@ TEST_F(StockReturnsTest, PurchaseReturnPostsTheDrawnCostInCents) {
   EXPECT_DOUBLE_EQ(e.totalValue, -10);
   EXPECT_NEAR(e.unitCost, 30.01 / 3, 1e-12);  // the unit cost keeps its precision
 
-  // A refund a cent above that cost books the cent as a gain.
-  inventory_->recordPurchaseReturn(purchaseReturn(p, 1, 10.01));
+  // The next unit costs the value less what the last one is worth (10.005, in cents 10.00); a
+  // refund a cent above that cost books the cent as a gain.
+  inventory_->recordPurchaseReturn(purchaseReturn(p, 1, 10.02));
   EXPECT_DOUBLE_EQ(balance("Gain on Purchase Return"), -0.01);
   EXPECT_DOUBLE_EQ(balance("Inventory"), product(p.id).stockValue);
-  EXPECT_DOUBLE_EQ(product(p.id).stockValue, 10.01);
+  EXPECT_DOUBLE_EQ(product(p.id).stockValue, 10.00);
 }
 
 TEST_F(StockReturnsTest, PurchaseReturnNeedsTheStock) {

@@ -59,7 +59,7 @@ TEST(StockEntryJsonTest, DefaultsKeyOrderAndFailures) {
             "id orgId productId type quantity remainingQuantity unitCost totalValue transactionUnit=null "
             "transactionQuantity=null transactionUnitCost=null runningStock=null runningStockValue=null "
             "referenceId=null referenceType=null batchNumber=null expiryDate=null manufacturingDate=null date "
-            "journalEntryId=null notes=null createdAt ");
+            "journalEntryId=null notes=null createdAt drawnBatches=null ");
   EXPECT_EQ(json["type"], "purchase");
 
   const struct {

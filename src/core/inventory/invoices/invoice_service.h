@@ -70,13 +70,17 @@ class InvoiceService {
 
   // --- Voids ---
 
-  // Cancels the sale, posts the reversal of its sale and cost-of-goods entries dated now, puts
-  // the goods back as a new batch per product and brings the customer's balance back. Throws
+  // Cancels the sale, posts the reversal of its sale and cost-of-goods entries dated now, undoes
+  // each return against it (its restocked batch leaves whole, so one drawn since is refused),
+  // puts the goods back as a new batch per product and brings the customer's balance back. Throws
   // PriorPeriodException for an invoice of an earlier month unless `forcePriorPeriod`.
   void voidSaleInvoice(const std::string& orgId, int64_t invoiceId, bool forcePriorPeriod = false);
-  // Cancels the purchase, posts the reversal of its entry dated now, takes its batches out of
-  // stock and brings the vendor's balance back. Throws PriorPeriodException as above, and
-  // StockAlreadyConsumedException when any of its goods were drawn.
+  // Cancels the purchase, posts the reversal of its entry dated now, undoes each return against
+  // it on the batches that return drew from, takes its batches out of stock and brings the
+  // vendor's balance back. Throws PriorPeriodException as above, and StockAlreadyConsumedException
+  // when any of its goods were drawn once its returns are undone. Value a void leaves on goods
+  // that are gone (or below zero on goods still held, under weighted average) goes to Cost of
+  // Goods Sold.
   void voidPurchaseInvoice(const std::string& orgId, int64_t invoiceId, bool forcePriorPeriod = false);
 
   // --- Lists ---

@@ -17,14 +17,17 @@
 #include "core/inventory/invoices/prior_period_exception.h"
 #include "core/inventory/invoices/stock_already_consumed_exception.h"
 #include "core/inventory/posting_checks.h"
+#include "core/inventory/stock_value.h"
 #include "core/model/customer.h"
 #include "core/model/journal_entry.h"
+#include "core/model/organization.h"
 #include "core/model/product.h"
 #include "core/model/stock_entry.h"
 #include "core/model/vendor.h"
 #include "core/storage/local_storage_service.h"
 #include "core/storage/repositories.h"
 #include "core/util/error.h"
+#include "core/util/money.h"
 #include "core/util/number_text.h"
 
 namespace quellix {
@@ -125,22 +128,12 @@ std::vector<CountedReturn> countedReturns(db::Database& db, const std::string& o
   return out;
 }
 
-// What a void moves for one product: the invoice's own movements less what its returns moved.
-struct NetMovement {
-  int64_t productId = 0;
-  double quantity = 0;  // base units the void puts back (sale) or takes out (purchase)
-  double value = 0;
-  bool returned = false;        // a counted return moved this product
-  double returnedQuantity = 0;  // how much of it, in base units
-  std::vector<const StockEntry*> sources;  // the invoice's own movements of the product
-};
-
-NetMovement& netFor(std::vector<NetMovement>& net, int64_t productId) {
-  for (NetMovement& m : net) {
-    if (m.productId == productId) return m;
-  }
-  net.push_back(NetMovement{productId});
-  return net.back();
+// Per product, what the invoice and its returns moved, in base units (positive: in).
+std::map<int64_t, double> netQuantities(const std::vector<StockEntry>& own, const std::vector<CountedReturn>& returns) {
+  std::map<int64_t, double> net;
+  for (const StockEntry& entry : own) net[entry.productId] += entry.quantity;
+  for (const CountedReturn& counted : returns) net[counted.movement.productId] += counted.movement.quantity;
+  return net;
 }
 
 std::string quantityText(double quantity) { return shortestDoubleText(std::round(quantity * 1000) / 1000); }
@@ -228,21 +221,53 @@ StockEntry voidMovement(const StockEntry& source, const std::string& orgId, cons
   return movement;
 }
 
-// One movement for what is left of a product once its returns are counted: in base units, at
-// the net value.
-StockEntry netVoidMovement(const NetMovement& net, const Product& product, double signedQuantity, double signedValue,
-                           const std::string& orgId, const std::string& number, const char* referenceType,
-                           const std::string& notes, DateTime now) {
-  StockEntry source;
-  source.productId = net.productId;
-  source.unitCost = posting::perUnit(net.value, net.quantity);
-  source.transactionUnit = product.unit;
-  source.transactionQuantity = net.quantity;
-  source.transactionUnitCost = source.unitCost;
-  StockEntry movement = voidMovement(source, orgId, number, referenceType, notes, now);
-  movement.quantity = signedQuantity;
-  movement.totalValue = signedValue;
-  return movement;
+// A movement a void makes, in the order it makes them.
+struct PlannedMovement {
+  StockEntry movement;
+  // Under weighted average, units taken out of goods still in stock leave at the average when
+  // their own value would leave the goods below zero.
+  bool atAverageBelowZero = false;
+};
+
+// Applies the void's movements product by product, and returns the cents by which the products'
+// value moved beyond what the movements carried as planned (which is what the reversed entries
+// move "Inventory" by): the void's last movement of a product that leaves no stock takes the
+// value left with it, and a weighted-average take-out may leave at the average.
+int64_t applyPlanned(db::Database& db, const InventoryService& inventory,
+                     const std::optional<Organization>& organization, std::vector<PlannedMovement>& planned,
+                     DateTime now) {
+  std::map<int64_t, size_t> last;
+  for (size_t i = 0; i < planned.size(); ++i) last[planned[i].movement.productId] = i;
+  std::map<int64_t, Product> products;
+  int64_t beyond = 0;
+  for (size_t i = 0; i < planned.size(); ++i) {
+    StockEntry& movement = planned[i].movement;
+    auto it = products.find(movement.productId);
+    if (it == products.end()) {
+      std::optional<Product> stored = db.collection<Product>().get(movement.productId);
+      if (!stored) continue;
+      it = products.emplace(movement.productId, std::move(*stored)).first;
+    }
+    Product& product = it->second;
+    const double planValue = movement.totalValue;
+    const double stockAfter = product.currentStock + movement.quantity;
+    if (planned[i].atAverageBelowZero &&
+        inventory.valuationMethodOf(product, organization) != InventoryValuationMethod::fifo &&
+        stockAfter > InventoryService::kStockTolerance && product.currentStock > InventoryService::kStockTolerance &&
+        product.stockValue > 0 && product.stockValue + movement.totalValue < 0) {
+      movement.totalValue =
+          -money::roundToCents(-movement.quantity * (product.stockValue / product.currentStock));
+    }
+    if (last[movement.productId] == i && std::fabs(stockAfter) <= InventoryService::kStockTolerance) {
+      movement.totalValue = money::roundToCents(-product.stockValue);
+    }
+    beyond += money::toCents(movement.totalValue) - money::toCents(planValue);
+    if (movement.totalValue != planValue && movement.quantity != 0) {
+      movement.unitCost = movement.totalValue / movement.quantity;
+    }
+    applyMovement(db, product, movement, now);
+  }
+  return beyond;
 }
 
 std::optional<int64_t> ledgerNamed(db::Database& db, const std::string& orgId, const char* name) {
@@ -282,6 +307,33 @@ void reverseReturns(db::Database& db, const std::vector<CountedReturn>& returns,
   }
 }
 
+// A void has no cost line of its own: what its movements moved the products' value by beyond the
+// reversed entries goes between "Inventory" and Cost of Goods Sold, so the two stay equal.
+void postValueSettlement(db::Database& db, int64_t beyondCents, const Ledger& inventory, const Ledger& cogs,
+                         const std::string& orgId, const std::string& number, DateTime now,
+                         const CreatorAttribution& creator) {
+  if (beyondCents == 0) return;
+  const double amount = money::fromCents(beyondCents > 0 ? beyondCents : -beyondCents);
+  JournalEntry entry;
+  entry.orgId = orgId;
+  entry.date = now;
+  entry.voucherNumber = "VOID-STK-" + number;
+  entry.narration = "Void: stock value settled for Invoice #" + number;
+  entry.totalAmount = amount;
+  entry.createdAt = now;
+  entry.updatedAt = now;
+  creator.stamp(entry);
+  if (beyondCents > 0) {
+    entry.lines = {posting::debit(inventory.id, amount, "Stock value left with the goods"),
+                   posting::credit(cogs.id, amount, "Cost of Goods Sold")};
+  } else {
+    entry.lines = {posting::debit(cogs.id, amount, "Cost of Goods Sold"),
+                   posting::credit(inventory.id, amount, "Stock value left with the goods")};
+  }
+  db.collection<JournalEntry>().put(entry);
+  journal_posting::moveLedgers(db, entry);
+}
+
 }  // namespace
 
 void InvoiceService::voidSaleInvoice(const std::string& orgId, int64_t invoiceId, bool forcePriorPeriod) {
@@ -289,6 +341,7 @@ void InvoiceService::voidSaleInvoice(const std::string& orgId, int64_t invoiceId
   const Invoice checked = voidableInvoice(*invoices_, orgId, invoiceId, InvoiceType::sale);
   if (!forcePriorPeriod) refusePriorPeriod(checked, now, "voidSaleInvoice");
   const CreatorAttribution creator = CreatorAttribution::current(auth_.get());
+  const std::optional<Organization> organization = storage_->getOrganization();
 
   db::Database& db = database();
   db.write([&] {
@@ -298,27 +351,22 @@ void InvoiceService::voidSaleInvoice(const std::string& orgId, int64_t invoiceId
 
     // Everything is read and checked before the first write.
     const std::vector<StockEntry> sold = referencedStock(db, orgId, number, "sale");
-    const std::vector<CountedReturn> returns = countedReturns(db, orgId, number, "sales_return", true);
-    std::vector<NetMovement> net;
-    for (const StockEntry& entry : sold) {
-      NetMovement& m = netFor(net, entry.productId);
-      m.quantity -= entry.quantity;
-      m.value -= entry.totalValue;
-      m.sources.push_back(&entry);
-    }
+    std::vector<CountedReturn> returns = countedReturns(db, orgId, number, "sales_return", true);
     auto products = db.collection<Product>();
-    for (const CountedReturn& counted : returns) {
-      NetMovement& m = netFor(net, counted.movement.productId);
-      m.quantity -= counted.movement.quantity;
-      m.value -= counted.movement.totalValue;
-      m.returned = true;
-    }
-    for (const NetMovement& m : net) {
-      if (m.quantity >= -InventoryService::kStockTolerance) continue;
-      const std::optional<Product> product = products.get(m.productId);
+    for (const auto& [productId, quantity] : netQuantities(sold, returns)) {
+      if (quantity <= InventoryService::kStockTolerance) continue;
+      const std::optional<Product> product = products.get(productId);
       throw Error("Invoice #" + number + " cannot be voided: the returns against it took back " +
-                  quantityText(-m.quantity) + " more " + (product ? product->name : std::string("units")) +
+                  quantityText(quantity) + " more " + (product ? product->name : std::string("units")) +
                   " than it sold.");
+    }
+    // Each return is undone as it came in: its batch leaves whole, which it can only while it
+    // still holds all it brought.
+    for (const CountedReturn& counted : returns) {
+      const StockEntry& batch = counted.movement;
+      if (batch.remainingQuantity < batch.quantity - InventoryService::kStockTolerance) {
+        throw Error("Invoice #" + number + " cannot be voided: goods returned against it have been sold or used since.");
+      }
     }
     std::optional<Customer> customer;
     if (invoice.partyType == "customer") customer = db.collection<Customer>().get(invoice.partyId);
@@ -347,25 +395,32 @@ void InvoiceService::voidSaleInvoice(const std::string& orgId, int64_t invoiceId
     reverseReturns(db, returns, orgId, number, "Void Sale: Reversing Return", now, creator);
 
     const std::string notes = "Voiding Sale Invoice #" + number;
-    for (const NetMovement& m : net) {
-      std::optional<Product> product = products.get(m.productId);
-      if (!product) continue;
-      if (!m.returned) {
-        // The goods come back as one new batch at the sale's average cost.
-        for (const StockEntry* source : m.sources) {
-          StockEntry back = voidMovement(*source, orgId, number, "void_sale", notes, now);
-          back.quantity = -source->quantity;
-          back.remainingQuantity = -source->quantity;
-          back.totalValue = -source->totalValue;
-          applyMovement(db, *product, back, now);
-        }
-        continue;
-      }
-      // What the returns left of the sale comes back; their own batches stay where they are.
-      if (std::fabs(m.quantity) <= InventoryService::kStockTolerance && std::fabs(m.value) < 1e-9) continue;
-      StockEntry back = netVoidMovement(m, *product, m.quantity, m.value, orgId, number, "void_sale", notes, now);
-      back.remainingQuantity = m.quantity > InventoryService::kStockTolerance ? m.quantity : 0;
-      applyMovement(db, *product, back, now);
+    std::vector<PlannedMovement> planned;
+    auto stockEntries = db.collection<StockEntry>();
+    for (CountedReturn& counted : returns) {
+      StockEntry& batch = counted.movement;
+      if (!products.get(batch.productId)) continue;
+      StockEntry out = voidMovement(batch, orgId, number, "void_sale", notes, now);
+      out.quantity = -batch.quantity;
+      out.remainingQuantity = 0;
+      out.totalValue = -batch.totalValue;
+      planned.push_back({std::move(out), false});
+      batch.remainingQuantity = 0;
+      stockEntries.put(batch);
+    }
+    // The sold goods come back as one new batch at the sale's average cost.
+    for (const StockEntry& source : sold) {
+      if (!products.get(source.productId)) continue;
+      StockEntry back = voidMovement(source, orgId, number, "void_sale", notes, now);
+      back.quantity = -source.quantity;
+      back.remainingQuantity = -source.quantity;
+      back.totalValue = -source.totalValue;
+      planned.push_back({std::move(back), false});
+    }
+    const int64_t beyond = applyPlanned(db, *inventory_, organization, planned, now);
+    if (beyond != 0) {
+      postValueSettlement(db, beyond, getOrCreateInventoryLedger(orgId), getOrCreateCogsLedger(orgId), orgId, number,
+                          now, creator);
     }
 
     if (customer) {
@@ -391,6 +446,7 @@ void InvoiceService::voidPurchaseInvoice(const std::string& orgId, int64_t invoi
   const Invoice checked = voidableInvoice(*invoices_, orgId, invoiceId, InvoiceType::purchase);
   if (!forcePriorPeriod) refusePriorPeriod(checked, now, "voidPurchaseInvoice");
   const CreatorAttribution creator = CreatorAttribution::current(auth_.get());
+  const std::optional<Organization> organization = storage_->getOrganization();
 
   db::Database& db = database();
   db.write([&] {
@@ -398,43 +454,83 @@ void InvoiceService::voidPurchaseInvoice(const std::string& orgId, int64_t invoi
     Invoice invoice = voidableInvoice(*invoices_, orgId, invoiceId, InvoiceType::purchase);
     const std::string number = invoice.invoiceNumber;
 
-    std::vector<StockEntry> batches = referencedStock(db, orgId, number, "purchase");
+    const std::vector<StockEntry> own = referencedStock(db, orgId, number, "purchase");
     const std::vector<CountedReturn> returns = countedReturns(db, orgId, number, "purchase_return", false);
-    std::vector<NetMovement> net;
-    std::map<int64_t, double> drawn;  // per product, what left the purchase's own batches
-    for (const StockEntry& batch : batches) {
-      NetMovement& m = netFor(net, batch.productId);
-      m.quantity += batch.quantity;
-      m.value += batch.totalValue;
-      m.sources.push_back(&batch);
-      drawn[batch.productId] += batch.quantity - batch.remainingQuantity;
-    }
-    for (const CountedReturn& counted : returns) {
-      NetMovement& m = netFor(net, counted.movement.productId);
-      m.quantity += counted.movement.quantity;  // returns are stored as negative movements
-      m.value += counted.movement.totalValue;
-      m.returned = true;
-      m.returnedQuantity -= counted.movement.quantity;
+    auto products = db.collection<Product>();
+    auto stockEntries = db.collection<StockEntry>();
+    for (const auto& [productId, quantity] : netQuantities(own, returns)) {
+      if (quantity >= -InventoryService::kStockTolerance) continue;
+      const std::optional<Product> product = products.get(productId);
+      throw Error("Invoice #" + number + " cannot be voided: the returns against it sent back " +
+                  quantityText(-quantity) + " more " + (product ? product->name : std::string("units")) +
+                  " than it bought.");
     }
 
-    // Goods sent back against this purchase are taken to be its own, wherever the draw found
-    // them; what else is gone from its batches, or from the stock on hand (weighted average
-    // leaves batches alone), was consumed and cannot be taken out again.
-    auto products = db.collection<Product>();
+    // Each return against the purchase is undone first, as the exact inverse of its draw: the
+    // batches it drew from get back what it took. The batches are changed in memory until every
+    // check has passed.
+    const std::string cannotUndo =
+        "Invoice #" + number +
+        " cannot be voided: a return against it was recorded before returns kept the batches they drew from, so it "
+        "cannot be undone exactly.";
+    std::map<int64_t, StockEntry> batches;
+    for (const StockEntry& batch : own) batches.emplace(batch.id, batch);
+    const auto batchNamed = [&](int64_t id) -> StockEntry& {
+      auto it = batches.find(id);
+      if (it == batches.end()) {
+        std::optional<StockEntry> stored = stockEntries.get(id);
+        if (!stored) throw Error(cannotUndo);
+        it = batches.emplace(id, std::move(*stored)).first;
+      }
+      return it->second;
+    };
+    const std::string notes = "Voiding Purchase Invoice #" + number;
+    std::vector<PlannedMovement> planned;
+    std::map<int64_t, double> returnedBack;  // per product, the units the undone returns bring back
+    int64_t returnsBeyond = 0;
+    for (const CountedReturn& counted : returns) {
+      const StockEntry& movement = counted.movement;
+      const std::optional<std::vector<DrawnBatch>> drawn = readDrawnBatches(movement);
+      if (!drawn) throw Error(cannotUndo);
+      if (!products.get(movement.productId)) continue;
+      const int64_t drawnCents = money::toCents(-movement.totalValue);
+      int64_t backCents = drawnCents;
+      for (const DrawnBatch& d : *drawn) {
+        StockEntry& batch = batchNamed(d.stockEntryId);
+        const double before = batch.remainingQuantity;
+        batch.remainingQuantity = std::max(before, 0.0) + d.quantity;
+        // What the batch gains now, in place of what it lost then: a batch drawn further since
+        // may round a cent the other way.
+        backCents += money::toCents(batchValue(batch, batch.remainingQuantity)) -
+                     money::toCents(batchValue(batch, before)) - money::toCents(d.value);
+      }
+      returnsBeyond += backCents - drawnCents;
+      returnedBack[movement.productId] -= movement.quantity;
+      StockEntry in = voidMovement(movement, orgId, number, "void_purchase", notes, now);
+      in.quantity = -movement.quantity;
+      in.remainingQuantity = 0;
+      in.totalValue = money::fromCents(backCents);
+      in.unitCost = posting::perUnit(in.totalValue, in.quantity);
+      planned.push_back({std::move(in), false});
+    }
+
+    // Then the purchase itself, with what is drawn of it once its returns are undone: its goods
+    // that left its batches, or the stock on hand (weighted average leaves batches alone), were
+    // consumed and cannot be taken out again.
+    std::map<int64_t, double> bought;
+    std::map<int64_t, double> drawnOfIt;
+    for (const StockEntry& source : own) {
+      bought[source.productId] += source.quantity;
+      drawnOfIt[source.productId] += source.quantity - batches.at(source.id).remainingQuantity;
+    }
     double total = 0;
     double consumed = 0;
-    for (const NetMovement& m : net) {
-      const std::optional<Product> product = products.get(m.productId);
-      if (m.quantity < -InventoryService::kStockTolerance) {
-        throw Error("Invoice #" + number + " cannot be voided: the returns against it sent back " +
-                    quantityText(-m.quantity) + " more " + (product ? product->name : std::string("units")) +
-                    " than it bought.");
-      }
+    for (const auto& [productId, quantity] : bought) {
+      const std::optional<Product> product = products.get(productId);
       if (!product) continue;
-      const double fromBatches = drawn[m.productId] - m.returnedQuantity;
-      const double shortOnHand = m.quantity - std::max(product->currentStock, 0.0);
-      total += m.quantity;
-      consumed += std::max({fromBatches, shortOnHand, 0.0});
+      const double onHand = product->currentStock + returnedBack[productId];
+      total += quantity;
+      consumed += std::max({drawnOfIt[productId], quantity - std::max(onHand, 0.0), 0.0});
     }
     if (consumed > kConsumedTolerance) throw StockAlreadyConsumedException(number, total, consumed);
 
@@ -460,42 +556,24 @@ void InvoiceService::voidPurchaseInvoice(const std::string& orgId, int64_t invoi
     }
     reverseReturns(db, returns, orgId, number, "Void Purchase: Reversing Return", now, creator);
 
-    auto stockEntries = db.collection<StockEntry>();
-    const std::string notes = "Voiding Purchase Invoice #" + number;
-    for (const NetMovement& m : net) {
-      std::optional<Product> product = products.get(m.productId);
-      if (!product) continue;
-      if (!m.returned) {
-        for (const StockEntry* source : m.sources) {
-          StockEntry batch = *source;
-          StockEntry out = voidMovement(batch, orgId, number, "void_purchase", notes, now);
-          out.quantity = -batch.quantity;
-          out.remainingQuantity = 0;
-          out.totalValue = -batch.totalValue;
-          if (batch.remainingQuantity > 0) {
-            batch.remainingQuantity = 0;
-            stockEntries.put(batch);
-          }
-          applyMovement(db, *product, out, now);
-        }
-        continue;
-      }
-      // Only what the returns left of the purchase leaves its batches; units the returns drew
-      // from older batches stay in these instead.
-      double toTake = m.quantity;
-      for (const StockEntry* source : m.sources) {
-        StockEntry batch = *source;
-        const double take = std::min(std::max(batch.remainingQuantity, 0.0), toTake);
-        toTake -= take;
-        double left = batch.remainingQuantity - take;
-        if (left <= InventoryService::kStockTolerance) left = 0;
-        if (left == batch.remainingQuantity) continue;
-        batch.remainingQuantity = left;
-        stockEntries.put(batch);
-      }
-      if (std::fabs(m.quantity) <= InventoryService::kStockTolerance && std::fabs(m.value) < 1e-9) continue;
-      StockEntry out = netVoidMovement(m, *product, -m.quantity, -m.value, orgId, number, "void_purchase", notes, now);
-      applyMovement(db, *product, out, now);
+    for (const StockEntry& source : own) {
+      if (!products.get(source.productId)) continue;
+      StockEntry out = voidMovement(source, orgId, number, "void_purchase", notes, now);
+      out.quantity = -source.quantity;
+      out.remainingQuantity = 0;
+      out.totalValue = -source.totalValue;
+      planned.push_back({std::move(out), true});
+      batches.at(source.id).remainingQuantity = 0;
+    }
+    for (auto& [id, batch] : batches) {
+      std::optional<StockEntry> stored = stockEntries.get(id);
+      if (stored && stored->remainingQuantity == batch.remainingQuantity) continue;
+      stockEntries.put(batch);
+    }
+    const int64_t beyond = returnsBeyond + applyPlanned(db, *inventory_, organization, planned, now);
+    if (beyond != 0) {
+      postValueSettlement(db, beyond, getOrCreateInventoryLedger(orgId), getOrCreateCogsLedger(orgId), orgId, number,
+                          now, creator);
     }
 
     if (vendor) {

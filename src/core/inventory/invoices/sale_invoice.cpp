@@ -30,6 +30,8 @@ struct InvoiceService::ProductDraw {
   // The product's first line on the invoice, whose unit and figures the stock entry carries.
   size_t firstLine = 0;
   StockConsumptionResult consumption;
+  // What the draw takes from the product's stock value, in cents.
+  double cost = 0;
 };
 
 namespace {
@@ -114,7 +116,12 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
   // Each product's stock value falls by the whole cents its cost posts, so "Inventory" and the
   // stock's value move together.
   int64_t totalCostCents = 0;
-  for (const ProductDraw& draw : draws) totalCostCents += money::toCents(draw.consumption.totalCost);
+  for (ProductDraw& draw : draws) {
+    const std::optional<Product> product = inventory_->getProductById(draw.productId);
+    draw.cost = product ? inventory_->costOfDraw(*product, draw.baseQuantity, draw.consumption)
+                        : money::roundToCents(draw.consumption.totalCost);
+    totalCostCents += money::toCents(draw.cost);
+  }
   const double totalCost = money::fromCents(totalCostCents);
 
   const CreatorAttribution creator = CreatorAttribution::current(auth_.get());
@@ -215,7 +222,7 @@ Invoice InvoiceService::createSaleInvoice(Invoice& invoice, std::vector<InvoiceL
       if (!draw.consumption.batches.empty()) inventory_->writeStockConsumption(draw.consumption);
       std::optional<Product> product = products.get(draw.productId);
       if (!product) continue;
-      const double cost = money::roundToCents(draw.consumption.totalCost);
+      const double cost = draw.cost;
       product->currentStock -= draw.baseQuantity;
       product->stockValue -= cost;
       product->updatedAt = now;

@@ -74,8 +74,9 @@ class BooksAgreePropertyTest : public RandomBooksTest, public ::testing::WithPar
     double total = 0;
     for (int i = uniform(1, 2); i > 0; --i) {
       const Product p = product(any(products_));
-      // Now and then more than is held: weighted average sells short.
-      const double left = chance(0.1) ? 10 : p.currentStock - wanted[p.id];
+      // Now and then more than is held: weighted average sells short. FIFO books keep their goods
+      // in batches, so that their value is checked against the batches all along.
+      const double left = !fifo_ && chance(0.1) ? 10 : p.currentStock - wanted[p.id];
       if (left < 0.5) continue;
       const double q = std::min(left, quantity(10));
       wanted[p.id] += q;
@@ -161,6 +162,18 @@ class BooksAgreePropertyTest : public RandomBooksTest, public ::testing::WithPar
     r.adjustmentDate = now();
     r.reason = "Count";
     r.note = "by hand";
+    if (fifo_) {
+      // FIFO books count goods short from the batches they were picked from, oldest first; found
+      // goods would stand in no batch.
+      r.quantity = -std::min(std::fabs(r.quantity), product(r.productId).currentStock);
+      double left = -r.quantity;
+      for (const StockEntry& b : inventory_->getAvailableBatches(orgId(), r.productId)) {
+        if (left <= 0) break;
+        const double take = std::min(left, b.remainingQuantity);
+        r.batchPicks.push_back(pick(b.id, take, b.unitCost, b.batchNumber.value_or("")));
+        left -= take;
+      }
+    }
     inventory_->recordAdjustment(r);
   }
 

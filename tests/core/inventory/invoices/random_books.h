@@ -9,10 +9,12 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/storage/backup_document.h"
+#include "core/util/money.h"
 #include "invoice_fixture.h"
 
 namespace quellix::testing {
@@ -25,7 +27,21 @@ struct BooksUnderTest {
   std::vector<int64_t> vendors;
   // FIFO books that never sell short nor adjust: the open batches hold exactly the stock.
   bool batchesHoldTheStock = false;
+  // Under FIFO the stock value of a product is what its open batches are worth.
+  bool fifo = false;
+  // Products whose stock has been below zero at some time: goods sold short were valued at a
+  // cost price, not drawn from batches, so their value need not follow the batches.
+  std::set<int64_t> wentShort;
 };
+
+// What a batch still holds is worth the value it came in at, in proportion to what is left, in
+// cents (a whole batch is worth exactly its posted value, share of a discount included).
+// A half cent rounds away from zero, as every amount the books post does.
+inline int64_t heldCents(const StockEntry& batch) {
+  if (batch.remainingQuantity < 0.00001) return 0;
+  if (batch.remainingQuantity >= batch.quantity) return money::toCents(batch.totalValue);
+  return money::toCents(batch.totalValue * (batch.remainingQuantity / batch.quantity));
+}
 
 // What must hold of the books after any operation of the services, refused or not, read from
 // `db` alone: every entry balances exactly in cents and the books as a whole do; each ledger is
@@ -69,11 +85,25 @@ inline void expectBooksAgree(db::Database& db, const BooksUnderTest& books, cons
       }
       ASSERT_NEAR(p.currentStock, held, 0.001) << p.name << "'s batches after " << after;
     }
+    if (!books.wentShort.count(id)) {
+      // The value follows the goods to the cent: the open batches' worth under FIFO, and nothing
+      // once the goods are all gone.
+      if (books.fifo) {
+        int64_t held = 0;
+        for (const StockEntry& b : db.collection<StockEntry>().filter().availableBatches(books.orgId, id).findAll()) {
+          held += heldCents(b);
+        }
+        ASSERT_EQ(std::llround(p.stockValue * 100), held) << p.name << "'s value and batches after " << after;
+      }
+      if (std::fabs(p.currentStock) < 0.001) {
+        ASSERT_EQ(std::llround(p.stockValue * 100), 0) << p.name << " has value and no stock after " << after;
+      }
+    }
     stockValue += p.stockValue;
   }
-  // Discounted purchases included, the goods on hand are worth what "Inventory" holds.
+  // Discounted purchases included, the goods on hand are worth what "Inventory" holds, to the cent.
   const auto inventory = ledgerNamed("Inventory");
-  ASSERT_NEAR(inventory ? inventory->currentBalance : 0, stockValue, 0.01) << after;
+  ASSERT_EQ(std::llround((inventory ? inventory->currentBalance : 0) * 100), std::llround(stockValue * 100)) << after;
 
   double sharedReceivable = 0;
   for (int64_t id : books.customers) {
@@ -122,6 +152,7 @@ class RandomBooksTest : public InvoiceTest {
                   bool batchesHoldTheStock = false)
       : rng_(seed) {
     setValuation(method);
+    fifo_ = method == InventoryValuationMethod::fifo;
     for (const std::string& name : productNames) products_.push_back(addProduct(name, 5).id);
     bank_ = addPartyLedger("Bank", "Current Assets");
     customers_ = {addCustomer("Asha").id, addCustomer("Bina", false).id};
@@ -153,10 +184,15 @@ class RandomBooksTest : public InvoiceTest {
     if (refusal) {
       ASSERT_EQ(footprint(), before) << "a refused " << what << " stored something";
     }
+    for (int64_t id : products_) {
+      if (product(id).currentStock < -0.001) wentShort_.insert(id);
+    }
     expectBooksAgree(what);
   }
 
-  BooksUnderTest books() const { return {orgId(), products_, customers_, vendors_, batchesHoldTheStock_}; }
+  BooksUnderTest books() const {
+    return {orgId(), products_, customers_, vendors_, batchesHoldTheStock_, fifo_, wentShort_};
+  }
   void expectBooksAgree(const std::string& after) { testing::expectBooksAgree(db(), books(), after); }
 
   // Exports the books as a backup and imports it into fresh books of the same user: they hold the
@@ -193,6 +229,8 @@ class RandomBooksTest : public InvoiceTest {
   std::vector<int64_t> vendors_;
   int64_t bank_ = 0;
   bool batchesHoldTheStock_ = false;
+  bool fifo_ = false;
+  std::set<int64_t> wentShort_;
 };
 
 }  // namespace quellix::testing
