@@ -58,6 +58,4 @@ void PartyBalances::reconcile(db::Database& db) {
 
 bool PartyBalances::reconciled(db::Database& db) { return db.mark(kReconciledMark).value_or(0) == 1; }
 
-void PartyBalances::reconcileWhenNextOpened(db::Database& db) { db.setMark(kReconciledMark, 0); }
-
 }  // namespace quellix

@@ -18,14 +18,12 @@ class PartyBalances {
   static void followLedgers(db::Database& db, const std::vector<int64_t>& ledgerIds);
 
   // Books kept before every posting moved the parties with their ledgers can disagree: each party
-  // whose ledger exists takes that ledger's balance. Run when the books are opened, once per
-  // database. Inside the caller's write transaction when there is one.
+  // whose ledger exists takes that ledger's balance. Run once when such books are first opened, and
+  // by every restore of a backup before it commits. Inside the caller's write transaction when
+  // there is one.
   static void reconcile(db::Database& db);
   // Whether `reconcile` has run on this database.
   static bool reconciled(db::Database& db);
-  // Records brought in from elsewhere (a restored backup of older books) are reconciled the next
-  // time the books are opened; the restore itself stores them exactly as the file holds them.
-  static void reconcileWhenNextOpened(db::Database& db);
 };
 
 }  // namespace quellix

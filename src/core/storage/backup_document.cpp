@@ -1187,8 +1187,10 @@ void replaceDatabaseContents(db::Database& db, const ParsedBackup& parsed, const
     StockMovementCounts::ensure(db);
     TransactionSearchText::ensure(db);
     ProductSearchLog::ensure(db);
-    // A backup of older books may carry parties whose balance disagrees with their ledger.
-    PartyBalances::reconcileWhenNextOpened(db);
+    // A backup of older books may carry parties whose balance disagrees with their ledger: they
+    // are brought to their ledgers here, in the restore's own transaction, so that the list and
+    // the ledger agree as soon as the books are back, whichever way they were restored.
+    PartyBalances::reconcile(db);
     if (beforeCommit) beforeCommit();
   });
 }

@@ -11,6 +11,7 @@
 #include "core/crypto/base64.h"
 #include "core/model/kept_totals.h"
 #include "core/model/ledger_day_totals.h"
+#include "core/model/party_balances.h"
 #include "core/model/read_model_query.h"
 #include "core/model/stock_movement_counts.h"
 #include "core/platform/faulty_file_system.h"
@@ -22,6 +23,7 @@
 #include "core/storage/backup_document.h"
 #include "core/util/logger.h"
 #include "core/util/thread_scheduler.h"
+#include "support/parties_off_their_ledgers.h"
 
 namespace quellix {
 namespace {
@@ -153,6 +155,34 @@ TEST_F(BackupImportTest, ExportThenImportGivesTheSameRecordsWithTheSameIds) {
     f.db().collection<JournalEntry>().put(later);
   });
   expectKeptTotalsHoldTheLines();
+}
+
+// A backup of books kept before the parties followed their ledgers: once restored, each party
+// shows its ledger's balance at once, with no restart, in the restore's one transaction.
+TEST_F(BackupImportTest, PartiesComeBackShowingTheirLedgersBalance) {
+  const auto parties = testing::PartiesOffTheirLedgers::put(f.db(), f.orgId());
+  const Json doc = exportedDocument();
+  const Json before = f.contents();
+  ASSERT_NE(parties.disagreement(f.db()), "");
+  f.db().write([&] { f.db().collection<Vendor>().clear(); });
+  int customersTold = 0;
+  int vendorsTold = 0;
+  Subscription customers = f.db().collection<Customer>().watch([&] { ++customersTold; });
+  Subscription vendors = f.db().collection<Vendor>().watch([&] { ++vendorsTold; });
+
+  EXPECT_EQ(f.importNow(write("older.json", doc)), "");
+  EXPECT_EQ(parties.disagreement(f.db()), "");
+  EXPECT_TRUE(PartyBalances::reconciled(f.db()));
+  EXPECT_EQ(customersTold, 1);
+  EXPECT_EQ(vendorsTold, 1);
+  // Everything else comes back as the file holds it.
+  Json after = f.contents();
+  Json expected = before;
+  for (const char* key : {"customers", "vendors"}) {
+    after.erase(key);
+    expected.erase(key);
+  }
+  EXPECT_EQ(after, expected);
 }
 
 // A backup exported in the import's own millisecond has the emergency copy's name: the copy takes

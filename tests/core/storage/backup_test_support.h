@@ -168,6 +168,7 @@ class BackupFixture {
       customer.orgId = org;
       customer.name = "Sita";
       customer.ledgerId = cash.id;
+      customer.currentBalance = cash.currentBalance;  // a party shows its ledger's balance
       db().collection<Customer>().put(customer);
 
       StockEntry batch;

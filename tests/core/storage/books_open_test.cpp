@@ -11,6 +11,7 @@
 #include "core/model/ledger_database.h"
 #include "core/storage/books_lock.h"
 #include "core/storage/local_storage_service.h"
+#include "support/parties_off_their_ledgers.h"
 #include "support/storage_fixture.h"
 
 namespace quellix {
@@ -175,6 +176,8 @@ TEST_F(BooksOpenTest, BooksAreHeldByOneProgramAtATime) {
 TEST(BooksRestoreTest, DamagedBooksAreReplacedByABackupOnlyWhenTheRestoreSucceeds) {
   testing::BackupFixture fixture;
   const std::string orgId = fixture.orgId();
+  // Older books, whose parties disagree with their ledgers.
+  const auto parties = testing::PartiesOffTheirLedgers::put(fixture.db(), orgId);
   const std::filesystem::path backup = fixture.exportNow().file;
   ASSERT_FALSE(backup.empty());
   const std::filesystem::path file = fixture.service().booksFile(std::string("u1"));
@@ -208,6 +211,8 @@ TEST(BooksRestoreTest, DamagedBooksAreReplacedByABackupOnlyWhenTheRestoreSucceed
   EXPECT_EQ(restore(backup), "");
   ASSERT_TRUE(fixture.service().isOpen());
   EXPECT_EQ(fixture.service().getOrganization()->orgId, orgId);
+  // Brought to their ledgers by the restore itself, not left for the next start.
+  EXPECT_EQ(parties.disagreement(fixture.service().database()), "");
   // The damaged file stays beside the restored books for whoever wants to look into it.
   const std::vector<std::filesystem::path> kept = setAside();
   ASSERT_EQ(kept.size(), 1u);

@@ -11,6 +11,7 @@
 #include "core/storage/sync_service_providers.h"
 #include "core/util/logger.h"
 #include "core/util/shutdown.h"
+#include "support/parties_off_their_ledgers.h"
 #include "sync_fixture.h"
 
 namespace quellix {
@@ -285,6 +286,29 @@ TEST_F(SyncServiceTest, AnEmptyDatabaseIsRefilledFromTheCloudElseFromTheNewestLo
   nobody.scheduler().runPending();
   EXPECT_EQ(restored, false);
   EXPECT_FALSE(nobody.store().getOrganization());
+}
+
+// The restores at sign-in, from the cloud and from the newest local copy, bring the parties of
+// older books to their ledgers before anything reads them.
+TEST_F(SyncServiceTest, RestoresAtSignInLeaveEachPartyShowingItsLedgersBalance) {
+  Installation at(standIn.signedUpUser("owner@example.com"));
+  auto s = setUp(at);
+  const auto parties = testing::PartiesOffTheirLedgers::put(at.db(), at.store().getOrganization()->orgId);
+  s.network->set(ConnectivityStatus::offline);
+  EXPECT_EQ(backgroundBackup(at, *s.service), (Phases{"local", "done"}));
+  ASSERT_EQ(at.await([&](auto done) { s.service->syncToCloud(done); }), nullptr);
+  ASSERT_NE(parties.disagreement(at.db()), "");
+
+  for (const ConnectivityStatus network : {ConnectivityStatus::online, ConnectivityStatus::offline}) {
+    at.store().clearAllData();
+    s.network->set(network);
+    std::optional<bool> restored;
+    s.service->restoreFromCloudIfLocalEmpty([&](bool r) { restored = r; });
+    at.scheduler().runPending();
+    ASSERT_EQ(restored, true);
+    EXPECT_EQ(parties.disagreement(at.db()), "") << (network == ConnectivityStatus::online ? "cloud" : "local");
+  }
+  EXPECT_TRUE(logged("Auto-restore from local backup: "));
 }
 
 TEST_F(SyncServiceTest, AFailedCloudRestoreLeavesTheDatabaseAndNoDownload) {

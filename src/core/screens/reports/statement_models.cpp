@@ -68,7 +68,7 @@ TrialBalanceModel buildTrialBalanceModel(const std::vector<Ledger>& ledgers, con
   TrialBalanceModel model;
   model.asOfLine = "As on " + dates.formatDate(today, kStatementDatePattern);
   model.lines.reserve(table.rows.size());
-  for (const TrialBalanceRow& row : table.rows) {
+  for (const TrialBalanceTableRow& row : table.rows) {
     model.lines.push_back({row.ledgerName, row.debit > 0 ? money.format(row.debit) : std::string(),
                            row.credit > 0 ? money.format(row.credit) : std::string()});
   }

@@ -13,7 +13,7 @@ TrialBalanceTable buildTrialBalanceTable(const std::vector<Ledger>& ledgers) {
   TrialBalanceTable table;
   table.rows.reserve(ledgers.size());
   for (const Ledger& ledger : ledgers) {
-    TrialBalanceRow row{ledger.name};
+    TrialBalanceTableRow row{ledger.name};
     if (ledger.currentBalance > 0) {
       row.debit = ledger.currentBalance;
       table.totalDebit += row.debit;
@@ -23,8 +23,9 @@ TrialBalanceTable buildTrialBalanceTable(const std::vector<Ledger>& ledgers) {
     }
     table.rows.push_back(std::move(row));
   }
-  std::stable_sort(table.rows.begin(), table.rows.end(),
-                   [](const TrialBalanceRow& a, const TrialBalanceRow& b) { return a.ledgerName < b.ledgerName; });
+  std::stable_sort(
+      table.rows.begin(), table.rows.end(),
+      [](const TrialBalanceTableRow& a, const TrialBalanceTableRow& b) { return a.ledgerName < b.ledgerName; });
   return table;
 }
 

@@ -11,15 +11,15 @@ namespace quellix {
 
 // One line of the trial balance: a debit balance in the debit column, any other in the credit
 // column, as a positive amount.
-struct TrialBalanceRow {
+struct TrialBalanceTableRow {
   std::string ledgerName;
   double debit = 0;
   double credit = 0;
-  bool operator==(const TrialBalanceRow&) const = default;
+  bool operator==(const TrialBalanceTableRow&) const = default;
 };
 
 struct TrialBalanceTable {
-  std::vector<TrialBalanceRow> rows;  // by ledger name, plain byte order (capitals first)
+  std::vector<TrialBalanceTableRow> rows;  // by ledger name, plain byte order (capitals first)
   double totalDebit = 0;
   double totalCredit = 0;
 };

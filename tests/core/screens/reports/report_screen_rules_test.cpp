@@ -64,9 +64,9 @@ TEST(TrialBalanceTableTest, SplitsBalancesIntoColumnsAndSortsByByteOrder) {
   const TrialBalanceTable table =
       buildTrialBalanceTable({ledgerOf("bank charges", 40), ledgerOf("Sales", -250), ledgerOf("Cash", 210)});
   ASSERT_EQ(table.rows.size(), 3u);
-  EXPECT_EQ(table.rows[0], (TrialBalanceRow{"Cash", 210, 0}));
-  EXPECT_EQ(table.rows[1], (TrialBalanceRow{"Sales", 0, 250}));
-  EXPECT_EQ(table.rows[2], (TrialBalanceRow{"bank charges", 40, 0}));
+  EXPECT_EQ(table.rows[0], (TrialBalanceTableRow{"Cash", 210, 0}));
+  EXPECT_EQ(table.rows[1], (TrialBalanceTableRow{"Sales", 0, 250}));
+  EXPECT_EQ(table.rows[2], (TrialBalanceTableRow{"bank charges", 40, 0}));
   EXPECT_DOUBLE_EQ(table.totalDebit, 250);
   EXPECT_DOUBLE_EQ(table.totalCredit, 250);
 
