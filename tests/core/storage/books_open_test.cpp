@@ -13,6 +13,7 @@
 #include "core/storage/books_lock.h"
 #include "core/storage/local_storage_service.h"
 #include "core/util/shutdown.h"
+#include "support/books_fault_vfs.h"
 #include "support/storage_fixture.h"
 
 namespace quellix {
@@ -218,6 +219,30 @@ TEST_F(BooksOpenTest, AReadOnlyBooksFileNamesItsCause) {
     EXPECT_EQ(openFailure(), db::StorageFault::readOnlyFile);
   }
   EXPECT_EQ(db::writeFaultOfFiles(file.string()), db::StorageFault::readOnlyFile);
+}
+
+// What SQLite says of a file opened only for reading, or of a log it could not make, names no
+// cause; the file and the folder then do. The faults stand in for what the system refuses to all
+// but an administrator.
+TEST_F(BooksOpenTest, AFileOrFolderThatCannotBeWrittenNamesItsCauseWhenTheEngineCannot) {
+  using std::filesystem::perms;
+  const std::filesystem::path file = closedBooks();
+  const std::filesystem::path folder = file.parent_path();
+  {
+    std::filesystem::permissions(file, perms::owner_read);
+    testing::BooksFaultVfs readOnly(testing::BooksFaultVfs::Fault::readOnlyFile);
+    EXPECT_EQ(openFailure(), db::StorageFault::readOnlyFile);
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+  }
+  {
+    std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
+    testing::BooksFaultVfs noLog(testing::BooksFaultVfs::Fault::logNotMade);
+    EXPECT_EQ(openFailure(), db::StorageFault::readOnly);
+    std::filesystem::permissions(folder, perms::owner_all);
+  }
+  // Neither: SQLite's silence stays a failure without a named cause.
+  testing::BooksFaultVfs noLog(testing::BooksFaultVfs::Fault::logNotMade);
+  EXPECT_EQ(openFailure(), db::StorageFault::other);
 }
 
 // Books past the size checked at opening: what the start writes before the check (a mark, a sale)
