@@ -42,6 +42,17 @@ int faultOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
     file->pMethods = nullptr;
     return SQLITE_CANTOPEN;
   }
+  if (fault == BooksFaultVfs::Fault::logNotMade && (flags & SQLITE_OPEN_WAL) != 0) {
+    lastErrno = 0;
+    file->pMethods = nullptr;
+    return SQLITE_CANTOPEN;
+  }
+  if (fault == BooksFaultVfs::Fault::readOnlyFile && (flags & SQLITE_OPEN_MAIN_DB) != 0 &&
+      (flags & SQLITE_OPEN_READWRITE) != 0) {
+    lastErrno = EACCES;
+    file->pMethods = nullptr;
+    return SQLITE_CANTOPEN;
+  }
   const int rc = realVfs->xOpen(realVfs, name, file, flags, outFlags);
   if (rc != SQLITE_OK || file->pMethods == nullptr) return rc;
   for (Methods& kind : kinds) {

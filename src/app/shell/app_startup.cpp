@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "app/platform/dbus_notifier.h"
 #include "app/platform/desktop_browser.h"
@@ -184,7 +185,7 @@ void AppStartup::openFolder(const std::filesystem::path& folder) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
-void AppStartup::showBooksProblemFor(std::exception_ptr failure) {
+void AppStartup::showBooksProblemFor(std::exception_ptr failure, bool fileUnchanged) {
   Logger::error("The books could not be opened: " + messageOf(failure));
   const BooksProblemKind kind = classifyBooksProblem(failure);
   const std::optional<std::string> userId = sessionUserId();
@@ -223,6 +224,8 @@ void AppStartup::showBooksProblemFor(std::exception_ptr failure) {
     });
   };
   auto model = std::make_unique<BooksProblemViewModel>(kind, file, std::move(backups), look_->l10n());
+  model->setFileUnchanged(fileUnchanged);
+  model->setCalendar(calendar_);
   problem_ = std::make_unique<BooksProblemWindow>(std::move(model), look_->theme(), std::move(actions));
   showBooksProblem(*problem_);
 }
@@ -234,6 +237,8 @@ void AppStartup::closeBooksProblem() {
     QCoreApplication::exit(*exitCode);
     return;
   }
+  // The same cause again would show the same window, as if the press had done nothing.
+  if (problem_ && closing) problem_->triedAgain(closing->model().kind());
   closing.reset();
   if (!problem_) {
     look_.reset();
@@ -245,7 +250,8 @@ void AppStartup::booksDamagedWhileOpen() {
   if (problem_) return;
   const std::exception_ptr damage = std::make_exception_ptr(
       db::StorageError("The database file is damaged.", db::StorageFault::damaged));
-  showBooksProblemFor(damage);
+  // Nothing is written to the file from now on; what was written before may have reached it.
+  showBooksProblemFor(damage, services_.storage->booksFileAsFound());
   if (window_) window_->hide();
 }
 
@@ -253,13 +259,26 @@ void AppStartup::checkLargeBooksAfterFirstPaint() {
   if (!window_ || !services_.storage->intactUnchecked()) return;
   new FirstPaint(window_.get(), [this] {
     services_.storage->checkIntactInBackground([this](std::exception_ptr error) {
-      if (!error) return;
+      if (!error) {
+        if (std::exchange(resumeAfterCheck_, false)) resumeCutShortWork();
+        return;
+      }
       if (classifyBooksProblem(error) == BooksProblemKind::damaged) {
         booksDamagedWhileOpen();
       } else {
         Logger::warning("The books could not be checked for damage: " + messageOf(error));
       }
     });
+  });
+}
+
+void AppStartup::resumeCutShortWork() {
+  if (!container_) return;
+  // What leaving cut short last time goes on in the background: the backup, and the rows not
+  // sent yet (their batches were marked sent one by one, so only the rest goes up).
+  container_->read(syncServiceProvider)->resumeUnfinishedBackup();
+  container_->read(catalogRemoteSyncServiceProvider)->pushCatalogs([](std::exception_ptr error) {
+    if (error) Logger::error("Catalog push error: " + sync_tasks::messageOf(error));
   });
 }
 
@@ -354,12 +373,8 @@ std::optional<int> AppStartup::openBooks() {
       });
       if (!prepared) wait.exec();
       if (failure) std::rethrow_exception(failure);
-      // What leaving cut short last time goes on in the background: the backup, and the rows not
-      // sent yet (their batches were marked sent one by one, so only the rest goes up).
-      container_->read(syncServiceProvider)->resumeUnfinishedBackup();
-      container_->read(catalogRemoteSyncServiceProvider)->pushCatalogs([](std::exception_ptr error) {
-        if (error) Logger::error("Catalog push error: " + sync_tasks::messageOf(error));
-      });
+      resumeAfterCheck_ = services_.storage->intactUnchecked();
+      if (!resumeAfterCheck_) resumeCutShortWork();
     }
     container_->read(securityControllerProvider)->checkLockState();
   } catch (const BooksOpenElsewhereError& held) {
@@ -381,6 +396,14 @@ std::optional<int> AppStartup::openBooks() {
     return std::nullopt;
   }
 
+  try {
+    if (const std::optional<Organization> organization = services_.storage->getOrganization()) {
+      calendar_ = organization->dateType;
+    }
+  } catch (const std::exception& e) {
+    // Only the backups' dates depend on it; damage read here reaches its window by the observer.
+    Logger::warning(std::string("The organisation's calendar could not be read: ") + e.what());
+  }
   services_.notifications->setOnNotificationTap([this](const std::optional<std::string>& payload) {
     if (!container_) return;
     if (const std::optional<std::string> route = notificationTapRoute(payload)) {

@@ -13,6 +13,7 @@
 #include "app/shell/app_services.h"
 #include "app/shell/screen_registry.h"
 #include "core/shell/supabase_config.h"
+#include "core/model/enums.h"
 #include "core/util/subscription.h"
 
 class QObject;
@@ -88,7 +89,12 @@ class AppStartup {
   std::optional<int> openBooks();
   // The user whose books start-up opens: the saved session's, if any.
   std::optional<std::string> sessionUserId() const;
-  void showBooksProblemFor(std::exception_ptr failure);
+  // `fileUnchanged`: whether the window may say the file was not changed (not when the program
+  // wrote into it before the damage was met).
+  void showBooksProblemFor(std::exception_ptr failure, bool fileUnchanged = true);
+  // What leaving cut short last time (a backup, the catalogues' push), once the books are known
+  // sound: large books only after their check, since nothing is written to damaged ones.
+  void resumeCutShortWork();
   // Damage met while the books were open (or found by the check of large books after the first
   // paint): the program's window gives way to the damaged-books window.
   void booksDamagedWhileOpen();
@@ -112,6 +118,11 @@ class AppStartup {
   std::unique_ptr<AppLook> look_;
   std::unique_ptr<BooksProblemWindow> problem_;
   std::unique_ptr<AppLinkInbox> linkInbox_;
+  // Set while the check of large books has yet to find them sound before that work resumes.
+  bool resumeAfterCheck_ = false;
+  // The organisation's calendar as last read from the books, for the backups' dates when the
+  // books cannot be read.
+  DateType calendar_ = DateType::AD;
 };
 
 }  // namespace quellix::app

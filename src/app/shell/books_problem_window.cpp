@@ -4,6 +4,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStringListModel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -61,8 +64,14 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
       textLabel(model_->whereText(), QStringLiteral("booksProblemWhere"), theme.textTheme.bodyMedium, 400, dimmed);
   where->setTextInteractionFlags(Qt::TextSelectableByMouse);
   column->addWidget(where);
-  column->addWidget(textLabel(model_->fileUnchangedText(), QStringLiteral("booksProblemUnchanged"),
-                              theme.textTheme.bodyMedium, 400, dimmed));
+  if (model_->showsFileUnchanged()) {
+    column->addWidget(textLabel(model_->fileUnchangedText(), QStringLiteral("booksProblemUnchanged"),
+                                theme.textTheme.bodyMedium, 400, dimmed));
+  }
+  stillThere_ =
+      textLabel({}, QStringLiteral("booksProblemStillThere"), theme.textTheme.bodyMedium, 500, theme.colors.error);
+  stillThere_->hide();
+  column->addWidget(stillThere_);
 
   std::vector<QWidget*> actionButtons;
   auto button = [&](const std::string& label, ButtonType type, std::function<void()> pressed, const QString& name) {
@@ -95,6 +104,27 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
       backups_->setCurrentIndex(backupRows_->index(0));
       column->addWidget(backups_);
     }
+    // A restore of large books takes a minute or more: the window says it is working meanwhile.
+    busy_ = new QWidget;
+    busy_->setObjectName(QStringLiteral("booksRestoringBusy"));
+    auto* busyRow = new QHBoxLayout(busy_);
+    busyRow->setContentsMargins(0, 0, 0, 0);
+    busyRow->setSpacing(12);
+    auto* bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("booksRestoringBar"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(96, 6);
+    setWidgetStyleSheet(bar, QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                            "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                                 .arg(ThemeStyle::cssColor(withOpacity(onSurface, 0.12)),
+                                      ThemeStyle::cssColor(theme.colors.primary)));
+    busyRow->addWidget(bar, 0, Qt::AlignVCenter);
+    restoringText_ = textLabel(model_->restoringText(), QStringLiteral("booksRestoring"), theme.textTheme.bodyMedium,
+                               500, onSurface);
+    busyRow->addWidget(restoringText_, 1);
+    busy_->hide();
+    column->addWidget(busy_);
     restoreError_ =
         textLabel({}, QStringLiteral("booksRestoreError"), theme.textTheme.bodyMedium, 500, theme.colors.error);
     restoreError_->hide();
@@ -133,6 +163,7 @@ BooksProblemWindow::BooksProblemWindow(std::unique_ptr<BooksProblemViewModel> mo
   auto* frame = new BooksProblemFrame(qtText(model_->title()), content, actionButtons, theme);
   frame->setObjectName(QStringLiteral("booksProblemFrame"));
   frame->titleLabel()->setObjectName(QStringLiteral("booksProblemTitle"));
+  frame_ = frame;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(24, 24, 24, 24);
   outer->addWidget(frame, 0, Qt::AlignHCenter);
@@ -144,6 +175,12 @@ BooksProblemWindow::~BooksProblemWindow() = default;
 void BooksProblemWindow::setRestoring(bool restoring) {
   restoring_ = restoring;
   updateButtons();
+  if (busy_ == nullptr) return;
+  busy_->setVisible(restoring);
+  if (restoring) {
+    if (restoreError_ != nullptr) restoreError_->hide();
+    bringIntoView(busy_);
+  }
 }
 
 void BooksProblemWindow::showRestoreFailure(const std::string& error) {
@@ -151,7 +188,28 @@ void BooksProblemWindow::showRestoreFailure(const std::string& error) {
   if (restoreError_ != nullptr && model_->restoreError()) {
     restoreError_->setText(qtText(*model_->restoreError()));
     restoreError_->show();
+    bringIntoView(restoreError_);
   }
+}
+
+void BooksProblemWindow::triedAgain(BooksProblemKind found) {
+  model_->triedAgain(found);
+  if (!model_->triedAgainText()) return;
+  stillThere_->setText(qtText(*model_->triedAgainText()));
+  stillThere_->show();
+  bringIntoView(stillThere_);
+}
+
+void BooksProblemWindow::bringIntoView(QWidget* shown) {
+  if (QWidget* content = frame_->scrollArea()->widget()) content->adjustSize();
+  frame_->updateGeometry();
+  layout()->activate();
+  const int wanted = sizeHint().height();
+  const QScreen* screen = this->screen();
+  const int room = screen != nullptr ? screen->availableGeometry().height() : wanted;
+  if (height() < wanted) resize(width(), std::min(wanted, std::max(room, minimumHeight())));
+  layout()->activate();
+  frame_->scrollArea()->ensureWidgetVisible(shown, 0, 0);
 }
 
 void BooksProblemWindow::reject() {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "core/db/errors.h"
 #include "core/db/record_row.h"
@@ -102,6 +105,12 @@ WalCheckpointer* attachCheckpointer(sqlite3* db, const std::string& path) {
   return raw;
 }
 
+WalCheckpointer* checkpointerOf(sqlite3* db) {
+  const std::lock_guard<std::mutex> lock(checkpointersMutex);
+  const auto it = checkpointers.find(db);
+  return it == checkpointers.end() ? nullptr : it->second.get();
+}
+
 void detachCheckpointer(sqlite3* db) {
   std::unique_ptr<WalCheckpointer> checkpointer;
   {
@@ -189,6 +198,7 @@ std::unique_ptr<Database> Database::open(const std::string& path,
           return SQLITE_OK;
         },
         attachCheckpointer(db->db_, path));
+    if (options.holdCheckpoints) checkpointerOf(db->db_)->hold(true);
     if (options.maxSizeBytes > 0) {
       int64_t pageSize = 4096;
       {
@@ -224,6 +234,10 @@ void Database::close() {
   registry_->watchers.clear();
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
+  // Books not yet known sound, or found damaged, keep their log beside them: copying it back on
+  // closing would write into a file that must stay as it was found.
+  const bool keepLog = checkpointsHeld() || knownDamaged(sqlite3_db_filename(db_, "main"));
+  if (keepLog) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // The checkpointer's connection goes first, so closing this last one still checkpoints and
   // removes the log.
   detachCheckpointer(db_);
@@ -461,10 +475,21 @@ void Database::createSchema() {
 
 // ---- transactions ----
 
+void Database::requireSound() {
+  if (knownDamaged(sqlite3_db_filename(db_, "main"))) {
+    throw StorageError("The database file is damaged; nothing more is written to it.", StorageFault::damaged);
+  }
+}
+
 void Database::begin() {
   if (options_.readOnly) throw std::logic_error("write transaction on a read-only database");
   if (db_ == nullptr) throw StorageError("The database is closed.");
-  if (depth_++ > 0) return;
+  if (depth_ > 0) {
+    ++depth_;
+    return;
+  }
+  requireSound();
+  ++depth_;
   poisoned_ = false;
   touched_.clear();
   changesAtBegin_ = sqlite3_total_changes64(db_);
@@ -541,16 +566,71 @@ int64_t Database::formatVersion() {
   return lease->getInt(0);
 }
 
-void Database::checkIntact() {
-  // quick_check reads every page and checks each b-tree's structure, without comparing the
-  // indexes' entries to their rows: linear in the file's size, not in rows times indexes.
-  auto lease = statement("PRAGMA quick_check(1)");
-  const int rc = lease.step();
+void Database::checkIntact(const std::function<bool()>& stop) {
+  if (db_ == nullptr) throw StorageError("The database is closed.");
+  // The check is one long step of the engine, deaf to a progress handler: a watcher interrupts
+  // it from outside once `stop` says so. A check interrupted may end with a verdict made of
+  // what it did not get to see, which says nothing of the file.
+  struct Watcher {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::atomic<bool> interrupted{false};
+    std::thread thread;
+  } watcher;
+  if (stop) {
+    watcher.thread = std::thread([this, &stop, &watcher] {
+      std::unique_lock<std::mutex> lock(watcher.mutex);
+      while (!watcher.done) {
+        if (stop()) {
+          watcher.interrupted = true;
+          sqlite3_interrupt(db_);
+        }
+        watcher.wake.wait_for(lock, std::chrono::milliseconds(50));
+      }
+    });
+  }
+  auto endWatch = [&watcher] {
+    if (!watcher.thread.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(watcher.mutex);
+      watcher.done = true;
+    }
+    watcher.wake.notify_one();
+    watcher.thread.join();
+  };
+  int rc = SQLITE_OK;
+  std::string verdict;
+  try {
+    // quick_check reads every page and checks each b-tree's structure, without comparing the
+    // indexes' entries to their rows: linear in the file's size, not in rows times indexes.
+    auto lease = statement("PRAGMA quick_check(1)");
+    rc = lease.step();
+    if (rc == SQLITE_ROW) verdict = lease->getText(0);
+  } catch (...) {
+    endWatch();
+    throw;
+  }
+  endWatch();
+  if (watcher.interrupted || (rc & 0xFF) == SQLITE_INTERRUPT) {
+    throw StorageError("The check of the books was stopped before it ended.");
+  }
   if (rc != SQLITE_ROW) fail(rc, "check the books");
-  const std::string verdict(lease->getText(0));
   if (verdict != "ok") {
+    noteDamaged(sqlite3_db_filename(db_, "main"));
     throw StorageError("The database file is damaged: " + verdict, StorageFault::damaged);
   }
+}
+
+void Database::releaseCheckpoints() {
+  if (db_ == nullptr) return;
+  if (WalCheckpointer* checkpointer = checkpointerOf(db_)) checkpointer->hold(false);
+}
+
+bool Database::checkpointsHeld() const {
+  if (db_ == nullptr) return false;
+  const WalCheckpointer* checkpointer = checkpointerOf(db_);
+  return checkpointer != nullptr && checkpointer->held();
 }
 
 // ---- change count and marks ----
@@ -578,6 +658,7 @@ std::optional<int64_t> Database::mark(const std::string& name) {
 void Database::setMark(const std::string& name, int64_t value) {
   if (options_.readOnly) throw std::logic_error("setMark on a read-only database");
   if (db_ == nullptr) throw StorageError("The database is closed.");
+  if (depth_ == 0) requireSound();
   auto lease = statement(std::string("INSERT INTO \"") + kMarksTable + "\" (name, value) VALUES (?, ?)" +
                          " ON CONFLICT(name) DO UPDATE SET value = excluded.value");
   lease->bindText(1, name);

@@ -36,6 +36,10 @@ struct DatabaseOptions {
   int64_t formatVersion = 0;
   // Whether the open reads the whole file for damage (checkIntact) before anything writes to it.
   bool checkIntact = false;
+  // Books not checked as they open: what is written stays in the log, and the log is not copied
+  // back into the file (not even on closing) until `releaseCheckpoints`, once a check found the
+  // file sound. Damage found meanwhile thus leaves the file as it was found.
+  bool holdCheckpoints = false;
 };
 
 // A collection as the database keeps it: its schema and the SQL derived from it.
@@ -112,9 +116,14 @@ class Database {
 
   // The format version the file is marked with (0 for books made before it was kept).
   int64_t formatVersion();
-  // Throws a StorageError of StorageFault::damaged when a page of the file is malformed. Reads
-  // the whole file.
-  void checkIntact();
+  // Throws a StorageError of StorageFault::damaged when a page of the file is malformed (and
+  // notes the file as damaged: nothing more is written to it). Reads the whole file. Asked now
+  // and then, `stop` returning true ends the check early with a StorageError of another fault:
+  // the file was not found damaged, nor known sound.
+  void checkIntact(const std::function<bool()>& stop = {});
+  // Lets the log be copied back into the file again (see DatabaseOptions::holdCheckpoints).
+  void releaseCheckpoints();
+  bool checkpointsHeld() const;
 
   sqlite3* handle() const { return db_; }
   // Whether every table of a FROM list (quoted names, comma-separated) is there. Preparing reads
@@ -152,6 +161,9 @@ class Database {
   void commitOutermost();
   void rollbackOutermost();
   void notifyAfterCommit(std::map<CollectionInfo*, Touched> touched);
+
+  // Refuses a write to a file found damaged.
+  void requireSound();
 
   std::string path_;
   Scheduler* scheduler_;

@@ -2,16 +2,19 @@
 
 #include <sqlite3.h>
 
+#include "core/db/errors.h"
 #include "core/util/logger.h"
 
 namespace quellix::db {
 
 WalCheckpointer::~WalCheckpointer() { stop(); }
 
+bool WalCheckpointer::mayCopyBack() const { return !held_.load() && !knownDamaged(path_); }
+
 bool WalCheckpointer::logGrew(int pages) {
   std::lock_guard<std::mutex> lock(mutex_);
   const int before = std::exchange(pagesAtLastCommit_, pages);
-  if (pages < kPagesBeforeCheckpoint) return false;
+  if (pages < kPagesBeforeCheckpoint || !mayCopyBack()) return false;
   if (pages >= kPagesBeforeCommitCheckpoints && before >= kPagesBeforeCommitCheckpoints) return true;
   if (stopping_) return false;
   requested_ = true;
@@ -51,7 +54,7 @@ void WalCheckpointer::run() {
     requested_ = false;
     lock.unlock();
     // Busy (another checkpoint or a closing connection) is no failure: the next commit asks again.
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (mayCopyBack()) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     lock.lock();
   }
   lock.unlock();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -36,14 +37,22 @@ class WalCheckpointer {
   // Ends the thread, after the checkpoint under way if any, for a caller about to close the
   // database; later calls to `logGrew` ask for nothing more.
   void stop();
+  // While held, nothing is copied back into the database file (the books are not yet known to
+  // be sound); the log only grows. Releasing asks for a copy at the next commit as usual.
+  void hold(bool held) { held_.store(held); }
+  bool held() const { return held_.load(); }
 
  private:
+  // Whether the log may be copied back now: not while held, nor into a file found damaged.
+  bool mayCopyBack() const;
+
   void run();
 
   std::string path_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::thread thread_;
+  std::atomic<bool> held_{false};
   bool requested_ = false;
   bool stopping_ = false;
   int pagesAtLastCommit_ = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,23 +28,56 @@ std::string readHolder(int fd) {
 
 BooksLock::BooksLock(const std::filesystem::path& folder, const std::string& holder) : folder_(folder) {
   const std::filesystem::path file = folder / kFileName;
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  auto fail = [this](const std::string& what, int code) {
+    release();
+    throw SystemError(what + " (" + std::strerror(code) + ").", code);
+  };
+  folderFd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd_ < 0) {
+    const int code = errno;
+    if (code == ELOOP || code == ENOTDIR) {
+      throw BooksFolderNotSafeError("The books' folder " + folder.string() + " is a link; it is not used.");
+    }
+    fail("The books' folder " + folder.string() + " could not be opened", code);
+  }
+  struct stat info {};
+  if (::fstat(folderFd_, &info) != 0) fail("The books' folder " + folder.string() + " could not be read", errno);
+  if (info.st_uid != ::geteuid()) {
+    release();
+    throw BooksFolderNotSafeError("The books' folder " + folder.string() + " belongs to another user; it is not used.");
+  }
+  if (::flock(folderFd_, LOCK_EX | LOCK_NB) != 0) {
+    const int code = errno;
+    if (code != EWOULDBLOCK) fail("The books' folder " + folder.string() + " could not be locked", code);
+    std::string held;
+    const int note = ::openat(folderFd_, kFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (note >= 0) {
+      held = readHolder(note);
+      ::close(note);
+    }
+    release();
+    throw BooksOpenElsewhereError("The books in " + folder.string() + " are open in another copy of the program.", held);
+  }
+  fd_ = ::openat(folderFd_, kFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd_ < 0) {
     const int code = errno;
-    throw SystemError("The books' lock file " + file.string() + " could not be made (" + std::strerror(code) + ").",
-                      code);
+    if (code == ELOOP) {
+      release();
+      throw BooksFolderNotSafeError("The books' lock file " + file.string() + " is a link; it is not followed.");
+    }
+    fail("The books' lock file " + file.string() + " could not be made", code);
   }
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    release();
+    throw BooksFolderNotSafeError("The books' lock file " + file.string() + " is not a plain file; it is not used.");
+  }
+  // A copy of an earlier version knows only the lock file.
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int code = errno;
-    const std::string held = code == EWOULDBLOCK ? readHolder(fd_) : std::string();
-    ::close(fd_);
-    fd_ = -1;
-    if (code == EWOULDBLOCK) {
-      throw BooksOpenElsewhereError("The books in " + folder.string() + " are open in another copy of the program.",
-                                    held);
-    }
-    throw SystemError("The books' lock file " + file.string() + " could not be locked (" + std::strerror(code) + ").",
-                      code);
+    if (code != EWOULDBLOCK) fail("The books' lock file " + file.string() + " could not be locked", code);
+    const std::string held = readHolder(fd_);
+    release();
+    throw BooksOpenElsewhereError("The books in " + folder.string() + " are open in another copy of the program.", held);
   }
   // Best effort: without the note a later copy cannot hand over, but the books are held all the same.
   const std::string note = holder + "\n";
@@ -52,8 +86,13 @@ BooksLock::BooksLock(const std::filesystem::path& folder, const std::string& hol
   }
 }
 
-BooksLock::~BooksLock() {
+BooksLock::~BooksLock() { release(); }
+
+void BooksLock::release() {
   if (fd_ >= 0) ::close(fd_);
+  if (folderFd_ >= 0) ::close(folderFd_);
+  fd_ = -1;
+  folderFd_ = -1;
 }
 
 }  // namespace quellix

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
+#include "core/db/errors.h"
 #include "core/db/thread_reader.h"
 
 #include "core/model/ledger_database.h"
@@ -15,6 +18,8 @@
 #include "core/util/error.h"
 #include "core/util/idle_priority.h"
 #include "core/util/logger.h"
+#include "core/util/shutdown.h"
+#include "core/util/system_error.h"
 #include "core/util/uuid.h"
 
 namespace quellix {
@@ -26,7 +31,12 @@ namespace {
 // earlier version left readable by others is made private, with its companions.
 void makeDatabaseFilePrivate(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw Error("The database file could not be created: " + file.string());
+  if (fd < 0) {
+    const int code = errno;
+    throw SystemError("The database file could not be opened for writing: " + file.string() + " (" +
+                          std::strerror(code) + ").",
+                      code);
+  }
   struct stat info {};
   const bool tightened = ::fstat(fd, &info) == 0 && ((info.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0);
   ::close(fd);
@@ -71,6 +81,8 @@ using MovedFiles = std::vector<std::pair<std::filesystem::path, std::filesystem:
 void putBack(const MovedFiles& moved, const std::filesystem::path& booksFile) {
   // Only books made after the damaged file was moved aside are removed.
   if (moved.empty() || moved.front().first != booksFile) return;
+  // The file back in its place is the damaged one again: nothing is written to it.
+  db::noteDamaged(booksFile.string());
   for (const char* suffix : {"", "-wal", "-shm"}) {
     std::error_code ignored;
     std::filesystem::remove(booksFile.string() + suffix, ignored);
@@ -78,6 +90,30 @@ void putBack(const MovedFiles& moved, const std::filesystem::path& booksFile) {
   for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
     std::error_code ignored;
     std::filesystem::rename(it->second, it->first, ignored);
+  }
+}
+
+// What the file looks like on disk: a write into it (a checkpoint) changes its time or size.
+LocalStorageService::FileState fileStateOf(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return {};
+  return {static_cast<int64_t>(info.st_size), int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// Opening failed: when the file or its folder cannot be written, that is the cause to name (an
+// open of a file that may not be written says no more than "could not be opened").
+[[noreturn]] void rethrowWithCause(const std::filesystem::path& file) {
+  try {
+    throw;
+  } catch (const db::StorageError& error) {
+    if (error.fault() != db::StorageFault::other && error.fault() != db::StorageFault::readOnly) throw;
+    const db::StorageFault found = db::writeFaultOfFiles(file.string());
+    if (found == db::StorageFault::other) throw;
+    throw db::StorageError(error.what(), found);
+  } catch (const SystemError& error) {
+    const db::StorageFault found = db::writeFaultOfFiles(file.string());
+    if (found == db::StorageFault::other) throw;
+    throw db::StorageError(error.what(), found);
   }
 }
 
@@ -108,11 +144,19 @@ void LocalStorageService::init(const std::optional<std::string>& userId) {
   db::DatabaseOptions options;
   options.maxSizeBytes = kMaxDatabaseBytes;
   const std::filesystem::path file = folder / kBooksFileName;
-  makeDatabaseFilePrivate(file);
-  std::error_code sizeError;
-  const uintmax_t bytes = std::filesystem::file_size(file, sizeError);
-  options.checkIntact = !sizeError && bytes <= kCheckAtOpenBytes;
-  database_ = openLedgerDatabase(file.string(), scheduler_, options);
+  try {
+    makeDatabaseFilePrivate(file);
+    std::error_code sizeError;
+    const uintmax_t bytes = std::filesystem::file_size(file, sizeError);
+    options.checkIntact = !sizeError && bytes <= kCheckAtOpenBytes;
+    // Large books open before they are checked: until the check finds them sound, nothing is
+    // copied into the file, so damage found then leaves it as it was.
+    options.holdCheckpoints = !options.checkIntact;
+    fileAtOpen_ = fileStateOf(file);
+    database_ = openLedgerDatabase(file.string(), scheduler_, options);
+  } catch (...) {
+    rethrowWithCause(file);
+  }
   checkedAtOpen_ = options.checkIntact;
   lock_ = std::move(lock);
   // Books from an earlier version get the journal's kept totals they lack, in one transaction.
@@ -160,6 +204,8 @@ void LocalStorageService::restoreDamagedBooks(std::filesystem::path backup, cons
       std::filesystem::rename(from, to);
       moved.emplace_back(from, to);
     }
+    // New books at the damaged file's place are not damaged.
+    db::forgetDamage(file.string());
     init(userId);
   } catch (...) {
     retireOpenDatabase();
@@ -180,8 +226,18 @@ void LocalStorageService::restoreDamagedBooks(std::filesystem::path backup, cons
 
 void LocalStorageService::checkIntactInBackground(std::function<void(std::exception_ptr)> then) const {
   // A read of the whole file, seconds on large books: at idle priority, so that it does not take a
-  // core from the window while the first screens open.
-  runInBackground([this] { runAtIdlePriority([this] { database().checkIntact(); }); }, std::move(then));
+  // core from the window while the first screens open. It only reads, so leaving need not wait
+  // for it: it stops, and the next start checks again.
+  const db::Database* checked = database_.get();
+  runInBackground([this] { runAtIdlePriority([this] { database().checkIntact([] { return shutdownRequested(); }); }); },
+                  [this, checked, then = std::move(then)](std::exception_ptr error) {
+                    if (!error && database_ && database_.get() == checked) database_->releaseCheckpoints();
+                    if (then) then(error);
+                  });
+}
+
+bool LocalStorageService::booksFileAsFound() const {
+  return !isOpen() || fileStateOf(database_->path()) == fileAtOpen_;
 }
 
 db::Database& LocalStorageService::database() const {

@@ -57,8 +57,18 @@ class LocalStorageService : public ChangeNotifier {
   // Whether the open books were too large to be checked as they opened.
   bool intactUnchecked() const { return isOpen() && !checkedAtOpen_; }
   // Checks the open books for damage on a worker; `then` hears null, or the failure (a
-  // db::StorageError of StorageFault::damaged for damage), on the UI thread.
+  // db::StorageError of StorageFault::damaged for damage), on the UI thread. Books found sound
+  // may then take their log back into the file; leaving stops the check (a failure of another
+  // fault), and the next start checks again.
   void checkIntactInBackground(std::function<void(std::exception_ptr)> then) const;
+  // Whether the open books' file is still as it was when it opened (its time and size): what
+  // the program wrote since is then in the log beside it alone. True when none is open.
+  bool booksFileAsFound() const;
+  struct FileState {
+    int64_t size = -1;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileState&) const = default;
+  };
   // The database file of `userId`'s books (whether or not they could be opened).
   std::filesystem::path booksFile(const std::optional<std::string>& userId) const;
 
@@ -155,6 +165,7 @@ class LocalStorageService : public ChangeNotifier {
   // The folders this process has held, whose leftovers are gone.
   std::vector<std::filesystem::path> tidied_;
   bool checkedAtOpen_ = false;
+  FileState fileAtOpen_;
   std::unique_ptr<db::Database> database_;
   // Closed databases stay allocated so that a handle someone still holds fails cleanly
   // ("The database is closed.") instead of pointing at freed memory.

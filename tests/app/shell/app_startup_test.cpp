@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 #include <sqlite3.h>
 #include <chrono>
@@ -398,6 +399,27 @@ class AppStartupTest : public QObject {
            return std::static_pointer_cast<void>(
                std::make_shared<testing::BooksFaultVfs>(testing::BooksFaultVfs::Fault::readOnlyFolder));
          }},
+        // A file the program may not write: the system opens it for reading only (an administrator
+        // is let through by the system, so the fault stands in for it; the bits name the cause).
+        {"file read-only", &AppLocalizations::booksFileReadOnly,
+         [](const BooksHome& home) {
+           const std::filesystem::path books = home.books();
+           std::filesystem::permissions(books, std::filesystem::perms::owner_read);
+           auto vfs = std::make_shared<testing::BooksFaultVfs>(testing::BooksFaultVfs::Fault::readOnlyFile);
+           return std::shared_ptr<void>(vfs.get(), [vfs, books](void*) {
+             std::filesystem::permissions(books, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+           });
+         }},
+        // A folder that takes no new files: SQLite cannot make the log, and says no more than that.
+        {"folder takes no new files", &AppLocalizations::booksFolderReadOnly,
+         [](const BooksHome& home) {
+           const std::filesystem::path folder = home.books().parent_path();
+           std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+           auto vfs = std::make_shared<testing::BooksFaultVfs>(testing::BooksFaultVfs::Fault::logNotMade);
+           return std::shared_ptr<void>(vfs.get(), [vfs, folder](void*) {
+             std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+           });
+         }},
     };
     for (const Case& c : cases) {
       BooksHome home;
@@ -431,10 +453,15 @@ class AppStartupTest : public QObject {
     };
     press("booksOpenFolder");
     QVERIFY(startup.steps.contains(QStringLiteral("folder ") + QString::fromStdString(home.books().parent_path().string())));
-    // Still held: the same window again.
+    // Still held: the same window again, which says so.
+    const auto* stillThere = startup.booksProblemWindow()->findChild<QLabel*>(QStringLiteral("booksProblemStillThere"));
+    QVERIFY(stillThere != nullptr && stillThere->isHidden());
     press("booksTryAgain");
     QTRY_COMPARE(startup.steps.count(QStringLiteral("problem")), qsizetype(2));
     QVERIFY(!startup.steps.contains(QStringLiteral("window")));
+    stillThere = startup.booksProblemWindow()->findChild<QLabel*>(QStringLiteral("booksProblemStillThere"));
+    QVERIFY(stillThere != nullptr && !stillThere->isHidden());
+    QCOMPARE(stillThere->text(), englishText(&AppLocalizations::booksProblemStillThere));
     held.reset();
     press("booksTryAgain");
     QTRY_VERIFY(startup.steps.contains(QStringLiteral("window")));
@@ -495,6 +522,71 @@ class AppStartupTest : public QObject {
       QDir().mkpath(QString::fromLocal8Bit(folder));
       window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/books_problem_window_") +
                           QString::fromLatin1(look.name) + QStringLiteral(".png"));
+    }
+  }
+
+  // A restore says it is working while it runs; refused, its sentence stands in view, clear of the
+  // list and the buttons, in both looks.
+  void aRestoreShowsItsWorkAndItsRefusalInView() {
+    const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
+    for (const char* theme : {"light", "dark"}) {
+      BooksHome home;
+      std::fstream(home.books(), std::ios::binary | std::ios::in | std::ios::out).write(std::string(100, '\0').data(), 100);
+      const std::filesystem::path backups = home.books().parent_path().parent_path().parent_path() / "backups" /
+                                            "unauthenticated";
+      for (int i = 0; i < 5; ++i) {
+        writeFile(backups / ("auto_backup_2024-06-1" + std::to_string(i) + "T09-00-00.000.json"), "{\"version\":1}");
+      }
+      RecordingStartup startup({QStringLiteral("quellix-ledger")}, home.root(), BooksHome::nextInstance());
+      startup.preferences = {{"app_theme_mode", theme}, {"app_locale", "en"}};
+      QCOMPARE(startup.run(), std::optional<int>());
+      BooksProblemWindow* window = startup.booksProblemWindow();
+      QVERIFY(window != nullptr);
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+
+      window->findChild<QPushButton*>(QStringLiteral("booksRestore"))->click();
+      const auto* busy = window->findChild<QWidget*>(QStringLiteral("booksRestoringBusy"));
+      QVERIFY(busy != nullptr && busy->isVisible());
+      QCOMPARE(window->findChild<QLabel*>(QStringLiteral("booksRestoring"))->text(),
+               englishText(&AppLocalizations::booksRestoring));
+      QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("booksQuit"))->isEnabled());
+
+      auto* scheduler = dynamic_cast<ManualScheduler*>(startup.services().scheduler.get());
+      QVERIFY(scheduler != nullptr);
+      const auto* refusal = window->findChild<QLabel*>(QStringLiteral("booksRestoreError"));
+      for (int round = 0; round < 50 && !refusal->isVisible(); ++round) {
+        scheduler->runPending();
+        QCoreApplication::processEvents();
+      }
+      QVERIFY(refusal->isVisible());
+      QVERIFY(!busy->isVisible());
+      QVERIFY(refusal->text().startsWith(QStringLiteral("The backup could not be restored: ")));
+      QCoreApplication::processEvents();
+
+      // In the window's coordinates: the whole sentence inside what the content shows, its full
+      // wrapped height, and no button over it.
+      auto rectIn = [window](const QWidget* widget) {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+      };
+      const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("quellBaseDialogScroll"));
+      const QRect shown = rectIn(scroll->viewport());
+      const QRect sentence = rectIn(refusal);
+      QVERIFY2(shown.contains(sentence), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                        .arg(sentence.x()).arg(sentence.y()).arg(sentence.width())
+                                                        .arg(sentence.height()).arg(shown.x()).arg(shown.y())
+                                                        .arg(shown.width()).arg(shown.height())));
+      QVERIFY(refusal->height() >= refusal->heightForWidth(refusal->width()));
+      QVERIFY(window->rect().contains(sentence));
+      for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+        QVERIFY2(!rectIn(button).intersects(sentence), qPrintable(button->objectName()));
+      }
+      const auto* list = window->findChild<QWidget*>(QStringLiteral("booksBackups"));
+      QVERIFY(!rectIn(list).intersects(sentence));
+      if (folder.isEmpty()) continue;
+      QDir().mkpath(QString::fromLocal8Bit(folder));
+      window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/books_problem_restore_refused_") +
+                          QString::fromLatin1(theme) + QStringLiteral(".png"));
     }
   }
 

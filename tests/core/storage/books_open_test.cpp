@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "core/model/ledger_database.h"
 #include "core/storage/books_lock.h"
 #include "core/storage/local_storage_service.h"
+#include "core/util/shutdown.h"
+#include "support/books_fault_vfs.h"
 #include "support/parties_off_their_ledgers.h"
 #include "support/storage_fixture.h"
 
@@ -171,6 +174,159 @@ TEST_F(BooksOpenTest, BooksAreHeldByOneProgramAtATime) {
   first->init(std::nullopt);
   EXPECT_NO_THROW(second->init(std::string("user-1")));
   EXPECT_TRUE(second->isOpen());
+}
+
+TEST_F(BooksOpenTest, ARemovedLockFileLetsNoSecondCopyIn) {
+  auto first = service();
+  first->init(std::string("user-1"));
+  const std::filesystem::path folder = directories.getDatabaseDir(std::string("user-1"));
+  std::filesystem::remove(folder / BooksLock::kFileName);
+  EXPECT_THROW(service()->init(std::string("user-1")), BooksOpenElsewhereError);
+  EXPECT_THROW(BooksLock(folder, ""), BooksOpenElsewhereError);
+}
+
+TEST_F(BooksOpenTest, ALockFileThatIsALinkIsRefusedAndWhatItPointsAtIsLeftAlone) {
+  const std::filesystem::path folder = directories.getDatabaseDir(std::string("user-1"));
+  const std::filesystem::path ours = dir.path() / "notes.txt";
+  std::ofstream(ours) << "what another user wanted overwritten\n";
+  std::filesystem::create_symlink(ours, folder / BooksLock::kFileName);
+  EXPECT_THROW(service()->init(std::string("user-1")), BooksFolderNotSafeError);
+  EXPECT_EQ(bytesOf(ours), "what another user wanted overwritten\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "default.sqlite"));
+}
+
+TEST_F(BooksOpenTest, ABooksFolderOfAnotherUserIsRefusedUntouched) {
+  // A folder some other user owns: made so here when we may (as an administrator), else one the
+  // system owns.
+  std::filesystem::path folder = "/";
+  if (::geteuid() == 0) {
+    folder = directories.getDatabaseDir(std::string("user-1"));
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_NE(std::filesystem::status(folder).type(), std::filesystem::file_type::not_found);
+  EXPECT_THROW(BooksLock(folder, "holder"), BooksFolderNotSafeError);
+  EXPECT_FALSE(std::filesystem::exists(folder / BooksLock::kFileName));
+  if (::geteuid() == 0) {
+    EXPECT_THROW(service()->init(std::string("user-1")), BooksFolderNotSafeError);
+  }
+}
+
+// A read-only file at the start names its cause, not "something went wrong". As an administrator
+// no bit stops the open, so the cause is asked of the file the way a failed open asks it.
+TEST_F(BooksOpenTest, AReadOnlyBooksFileNamesItsCause) {
+  const std::filesystem::path file = closedBooks();
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(openFailure(), db::StorageFault::readOnlyFile);
+  }
+  EXPECT_EQ(db::writeFaultOfFiles(file.string()), db::StorageFault::readOnlyFile);
+}
+
+// What SQLite says of a file opened only for reading, or of a log it could not make, names no
+// cause; the file and the folder then do. The faults stand in for what the system refuses to all
+// but an administrator.
+TEST_F(BooksOpenTest, AFileOrFolderThatCannotBeWrittenNamesItsCauseWhenTheEngineCannot) {
+  using std::filesystem::perms;
+  const std::filesystem::path file = closedBooks();
+  const std::filesystem::path folder = file.parent_path();
+  {
+    std::filesystem::permissions(file, perms::owner_read);
+    testing::BooksFaultVfs readOnly(testing::BooksFaultVfs::Fault::readOnlyFile);
+    EXPECT_EQ(openFailure(), db::StorageFault::readOnlyFile);
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+  }
+  {
+    std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
+    testing::BooksFaultVfs noLog(testing::BooksFaultVfs::Fault::logNotMade);
+    EXPECT_EQ(openFailure(), db::StorageFault::readOnly);
+    std::filesystem::permissions(folder, perms::owner_all);
+  }
+  // Neither: SQLite's silence stays a failure without a named cause.
+  testing::BooksFaultVfs noLog(testing::BooksFaultVfs::Fault::logNotMade);
+  EXPECT_EQ(openFailure(), db::StorageFault::other);
+}
+
+// Books past the size checked at opening: what the start writes before the check (a mark, a sale)
+// stays in the log, and damage found by the check leaves the file as it was, after leaving too.
+TEST_F(BooksOpenTest, DamageFoundInLargeBooksLeavesTheFileAsItWasFound) {
+  const std::filesystem::path file = closedBooks();
+  runOn(file, "CREATE TABLE padding (x BLOB); INSERT INTO padding VALUES (zeroblob(" +
+                  std::to_string(LocalStorageService::kCheckAtOpenBytes + 4096) + "))");
+  overwrite(file, rootPageOffset(file, "Organization"), std::string(512, '\x5a'));
+  const std::string found = bytesOf(file);
+  {
+    auto opened = service();
+    opened->init(std::string("user-1"));
+    ASSERT_TRUE(opened->intactUnchecked());
+    opened->database().setMark("unfinishedBackup", 1);
+    UserProfile profile;
+    profile.userId = "cashier-2";
+    profile.name = "Cashier";
+    opened->saveUserProfile(profile);
+
+    std::exception_ptr failure;
+    opened->checkIntactInBackground([&](std::exception_ptr error) { failure = error; });
+    try {
+      std::rethrow_exception(failure);
+    } catch (const db::StorageError& error) {
+      EXPECT_EQ(error.fault(), db::StorageFault::damaged);
+    }
+    // Nothing more is written to it.
+    EXPECT_THROW(opened->saveUserProfile(profile), db::StorageError);
+    EXPECT_TRUE(opened->booksFileAsFound());
+  }
+  EXPECT_TRUE(bytesOf(file) == found) << "the damaged file was written to";
+  EXPECT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+  db::forgetDamage(file.string());
+}
+
+// Damage met by a read while the books are open (checked sound at the start): nothing written
+// after it reaches the file, and leaving does not copy the log back into it.
+TEST_F(BooksOpenTest, DamageMetWhileOpenStopsEveryWriteToTheFile) {
+  const std::filesystem::path file = closedBooks();
+  {
+    auto opened = service();
+    opened->init(std::string("user-1"));
+    UserProfile profile;
+    profile.userId = "cashier-2";
+    profile.name = "Cashier";
+    opened->saveUserProfile(profile);  // a sale's worth in the log
+    const std::string found = bytesOf(file);
+    // What a statement meeting a malformed page does, on whichever thread.
+    db::noteDamaged(file.string());
+    EXPECT_TRUE(db::knownDamaged(file.string()));
+    EXPECT_THROW(opened->saveUserProfile(profile), db::StorageError);
+    opened.reset();
+    EXPECT_TRUE(bytesOf(file) == found) << "the damaged file was written to";
+  }
+  db::forgetDamage(file.string());
+}
+
+// Leaving stops the check of large books (it only reads); the books are neither called damaged
+// nor taken as sound, and the next start checks again.
+TEST_F(BooksOpenTest, LeavingStopsTheCheckOfLargeBooks) {
+  const std::filesystem::path file = closedBooks();
+  runOn(file, "CREATE TABLE padding (x BLOB); INSERT INTO padding VALUES (zeroblob(" +
+                  std::to_string(LocalStorageService::kCheckAtOpenBytes + 4096) + "))");
+  auto opened = service();
+  opened->init(std::string("user-1"));
+  ASSERT_TRUE(opened->intactUnchecked());
+  requestShutdown();
+  std::exception_ptr failure;
+  opened->checkIntactInBackground([&](std::exception_ptr error) { failure = error; });
+  clearShutdownForTests();
+  ASSERT_TRUE(failure);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const db::StorageError& error) {
+    EXPECT_EQ(error.fault(), db::StorageFault::other);
+  }
+  EXPECT_FALSE(db::knownDamaged(file.string()));
+  EXPECT_TRUE(opened->database().checkpointsHeld());
+  // Checked to the end, the books are sound and their log may go back into the file.
+  opened->checkIntactInBackground([&](std::exception_ptr error) { failure = error; });
+  EXPECT_FALSE(failure);
+  EXPECT_FALSE(opened->database().checkpointsHeld());
 }
 
 TEST(BooksRestoreTest, DamagedBooksAreReplacedByABackupOnlyWhenTheRestoreSucceeds) {

@@ -27,6 +27,7 @@ struct StorageTexts {
   std::string_view notRead;
   std::string_view diskFull;
   std::string_view readOnly;
+  std::string_view readOnlyFile;
   std::string_view damagedWrite;
   std::string_view damagedRead;
 };
@@ -36,19 +37,22 @@ StorageTexts englishTexts() {
           "The records could not be read. Please try again.",
           "The changes could not be stored: the disk that holds your books is full. Make room on it first.",
           "The changes could not be stored: the folder that holds your books cannot be written to.",
+          "The changes could not be stored: the file that holds your books cannot be written to.",
           "The changes could not be stored: the file that holds your books is damaged. Restore one of its backups.",
           "The records could not be read: the file that holds your books is damaged. Restore one of its backups."};
 }
 
 StorageTexts cataloguedTexts(const AppLocalizations& l10n) {
   return {l10n.changesNotStored(),         l10n.recordsNotRead(),          l10n.changesNotStoredDiskFull(),
-          l10n.changesNotStoredReadOnly(), l10n.changesNotStoredDamaged(), l10n.recordsNotReadDamaged()};
+          l10n.changesNotStoredReadOnly(), l10n.changesNotStoredFileReadOnly(), l10n.changesNotStoredDamaged(),
+          l10n.recordsNotReadDamaged()};
 }
 
 std::string storageText(const std::exception& failure, const StorageTexts& texts, bool reading) {
   switch (faultOf(failure)) {
     case db::StorageFault::full: return std::string(texts.diskFull);
     case db::StorageFault::readOnly: return std::string(texts.readOnly);
+    case db::StorageFault::readOnlyFile: return std::string(texts.readOnlyFile);
     case db::StorageFault::damaged: return std::string(reading ? texts.damagedRead : texts.damagedWrite);
     default: return std::string(reading ? texts.notRead : texts.notStored);
   }

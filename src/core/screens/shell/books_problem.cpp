@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <utility>
 
 #include "core/db/errors.h"
+#include "core/formatting/org_date_formatters.h"
 #include "core/l10n/app_localizations.h"
 #include "core/storage/books_lock.h"
 #include "core/storage/sync_service.h"
@@ -16,12 +16,15 @@ namespace quellix {
 
 BooksProblemKind classifyBooksProblem(const std::exception& failure) {
   if (dynamic_cast<const BooksOpenElsewhereError*>(&failure) != nullptr) return BooksProblemKind::openInAnotherWindow;
+  if (dynamic_cast<const BooksFolderNotSafeError*>(&failure) != nullptr) return BooksProblemKind::folderNotSafe;
   if (const auto* storage = dynamic_cast<const db::StorageError*>(&failure)) {
     switch (storage->fault()) {
       case db::StorageFault::full:
         return BooksProblemKind::diskFull;
       case db::StorageFault::readOnly:
         return BooksProblemKind::folderReadOnly;
+      case db::StorageFault::readOnlyFile:
+        return BooksProblemKind::fileReadOnly;
       case db::StorageFault::busy:
         return BooksProblemKind::inUseByAnotherProgram;
       case db::StorageFault::damaged:
@@ -84,6 +87,10 @@ std::string BooksProblemViewModel::sentence() const {
       return std::string(l10n_.booksDiskFull());
     case BooksProblemKind::folderReadOnly:
       return std::string(l10n_.booksFolderReadOnly());
+    case BooksProblemKind::fileReadOnly:
+      return std::string(l10n_.booksFileReadOnly());
+    case BooksProblemKind::folderNotSafe:
+      return std::string(l10n_.booksFolderNotSafe());
     case BooksProblemKind::inUseByAnotherProgram:
       return std::string(l10n_.booksInUseByAnotherProgram());
     case BooksProblemKind::openInAnotherWindow:
@@ -107,16 +114,19 @@ bool BooksProblemViewModel::canTryAgain() const {
 }
 
 std::vector<std::string> BooksProblemViewModel::backupRows() const {
+  const OrgDateFormatters dates(calendar_);
   std::vector<std::string> rows;
   rows.reserve(backups_.size());
   for (const BooksBackupChoice& backup : backups_) {
-    const DateTime at = backup.madeAt.toLocal();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", at.year(), at.month(), at.day(), at.hour(),
-                  at.minute());
-    rows.push_back(l10n_.booksBackupMadeAt(text));
+    rows.push_back(l10n_.booksBackupMadeAt(dates.formatDate(backup.madeAt.toLocal(), "yyyy-MM-dd HH:mm:ss")));
   }
   return rows;
+}
+
+std::string BooksProblemViewModel::restoringText() const { return std::string(l10n_.booksRestoring()); }
+
+void BooksProblemViewModel::triedAgain(BooksProblemKind found) {
+  if (found == kind_) triedAgain_ = std::string(l10n_.booksProblemStillThere());
 }
 
 std::string BooksProblemViewModel::backupsHeading() const { return std::string(l10n_.booksAutomaticBackups()); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/enums.h"
 #include "core/util/date_time.h"
 
 namespace quellix {
@@ -16,6 +17,9 @@ class AppLocalizations;
 enum class BooksProblemKind {
   diskFull,
   folderReadOnly,
+  fileReadOnly,
+  // The folder belongs to another user, or its lock file is a link.
+  folderNotSafe,
   inUseByAnotherProgram,
   openInAnotherWindow,
   damaged,
@@ -48,13 +52,20 @@ class BooksProblemViewModel {
   // Where the file is: the folder, then the file's name.
   std::string whereText() const;
   std::string fileUnchangedText() const;
+  // Whether the window may say the file has not been changed: not when the program wrote into it
+  // before the damage was met.
+  bool showsFileUnchanged() const { return fileUnchanged_; }
+  void setFileUnchanged(bool unchanged) { fileUnchanged_ = unchanged; }
+  // The organisation's calendar, when it is known, for the backups' dates.
+  void setCalendar(DateType calendar) { calendar_ = calendar; }
   const std::filesystem::path& booksFolder() const { return folder_; }
 
   // Trying again can mend what the person mends meanwhile (room made, another program closed);
   // damage and a newer format it cannot.
   bool canTryAgain() const;
   bool canRestore() const { return kind_ == BooksProblemKind::damaged; }
-  // The backups offered, newest first, each with its date as the rows show it.
+  // The backups offered, newest first, each with its date and time to the second (two of one
+  // minute must read apart), in the organisation's calendar.
   const std::vector<BooksBackupChoice>& backups() const { return backups_; }
   std::vector<std::string> backupRows() const;
   std::string backupsHeading() const;
@@ -62,6 +73,11 @@ class BooksProblemViewModel {
   // After a restore failed: its sentence, shown under the list.
   void restoreFailed(const std::string& error);
   const std::optional<std::string>& restoreError() const { return restoreError_; }
+  // While a restore runs: what the window says meanwhile.
+  std::string restoringText() const;
+  // Tried again, and the same problem stands: said so, since nothing else in the window changes.
+  void triedAgain(BooksProblemKind found);
+  const std::optional<std::string>& triedAgainText() const { return triedAgain_; }
 
   std::string tryAgainLabel() const;
   std::string openFolderLabel() const;
@@ -75,6 +91,9 @@ class BooksProblemViewModel {
   std::vector<BooksBackupChoice> backups_;
   const AppLocalizations& l10n_;
   std::optional<std::string> restoreError_;
+  std::optional<std::string> triedAgain_;
+  bool fileUnchanged_ = true;
+  DateType calendar_ = DateType::AD;
 };
 
 // The automatic backups in `folder` that a restore can offer, newest first, each dated by when it

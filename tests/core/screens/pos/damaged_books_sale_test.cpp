@@ -127,6 +127,7 @@ TEST(DamagedBooksSaleTest, AFullDiskOrAFolderThatCannotBeWrittenIsNamed) {
   const Case cases[] = {
       {db::StorageFault::full, l10n->changesNotStoredDiskFull()},
       {db::StorageFault::readOnly, l10n->changesNotStoredReadOnly()},
+      {db::StorageFault::readOnlyFile, l10n->changesNotStoredFileReadOnly()},
       {db::StorageFault::busy, l10n->changesNotStored()},
       {db::StorageFault::other, l10n->changesNotStored()},
   };

@@ -26,11 +26,13 @@ TEST(BooksProblemTest, EveryFailureToOpenTheBooksHasItsCause) {
   const Case cases[] = {
       {std::make_exception_ptr(StorageError("full", StorageFault::full)), BooksProblemKind::diskFull},
       {std::make_exception_ptr(StorageError("ro", StorageFault::readOnly)), BooksProblemKind::folderReadOnly},
+      {std::make_exception_ptr(StorageError("ro", StorageFault::readOnlyFile)), BooksProblemKind::fileReadOnly},
       {std::make_exception_ptr(StorageError("busy", StorageFault::busy)), BooksProblemKind::inUseByAnotherProgram},
       {std::make_exception_ptr(StorageError("bad", StorageFault::damaged)), BooksProblemKind::damaged},
       {std::make_exception_ptr(StorageError("new", StorageFault::newerFormat)), BooksProblemKind::newerVersion},
       {std::make_exception_ptr(StorageError("?", StorageFault::other)), BooksProblemKind::unknown},
       {std::make_exception_ptr(BooksOpenElsewhereError("held", "sock")), BooksProblemKind::openInAnotherWindow},
+      {std::make_exception_ptr(BooksFolderNotSafeError("link")), BooksProblemKind::folderNotSafe},
       // Making the folders and the lock file: the system's errno.
       {std::make_exception_ptr(SystemError("mkdir", ENOSPC)), BooksProblemKind::diskFull},
       {std::make_exception_ptr(SystemError("mkdir", EROFS)), BooksProblemKind::folderReadOnly},
@@ -53,8 +55,9 @@ TEST(BooksProblemTest, EachCauseOffersTheWaysOutThatApply) {
   const std::unique_ptr<AppLocalizations> en = lookupAppLocalizations("en");
   const std::filesystem::path file = "/home/shop/Documents/Quellix Ledger Documents/database/u1/default.sqlite";
   const std::vector<BooksBackupChoice> backups = {
-      {"/b/auto_backup_2.json", DateTime::local(2024, 6, 15, 18, 5)},
-      {"/b/auto_backup_1.json", DateTime::local(2024, 6, 14, 9, 0)},
+      {"/b/auto_backup_3.json", DateTime::local(2024, 6, 15, 18, 5, 42)},
+      {"/b/auto_backup_2.json", DateTime::local(2024, 6, 15, 18, 5, 7)},
+      {"/b/auto_backup_1.json", DateTime::local(2024, 4, 13, 9, 0)},
   };
   struct Case {
     BooksProblemKind kind;
@@ -65,6 +68,8 @@ TEST(BooksProblemTest, EachCauseOffersTheWaysOutThatApply) {
   const Case cases[] = {
       {BooksProblemKind::diskFull, en->booksDiskFull(), true, false},
       {BooksProblemKind::folderReadOnly, en->booksFolderReadOnly(), true, false},
+      {BooksProblemKind::fileReadOnly, en->booksFileReadOnly(), true, false},
+      {BooksProblemKind::folderNotSafe, en->booksFolderNotSafe(), true, false},
       {BooksProblemKind::inUseByAnotherProgram, en->booksInUseByAnotherProgram(), true, false},
       {BooksProblemKind::openInAnotherWindow, en->booksOpenInAnotherWindow(), true, false},
       {BooksProblemKind::damaged, en->booksDamaged(), false, true},
@@ -76,15 +81,27 @@ TEST(BooksProblemTest, EachCauseOffersTheWaysOutThatApply) {
     EXPECT_EQ(model.sentence(), c.sentence);
     EXPECT_EQ(model.canTryAgain(), c.tryAgain);
     EXPECT_EQ(model.canRestore(), c.restore);
-    EXPECT_EQ(model.backups().size(), c.restore ? 2u : 0u);
+    EXPECT_EQ(model.backups().size(), c.restore ? 3u : 0u);
     EXPECT_EQ(model.whereText(), "Your books are in " + file.string());
     EXPECT_EQ(model.booksFolder(), file.parent_path());
   }
 
-  const BooksProblemViewModel damaged(BooksProblemKind::damaged, file, backups, *en);
+  // Two backups of one minute read apart; in Bikram Sambat for an organisation that keeps it
+  // (2024-04-13 is the first day of 2081).
+  BooksProblemViewModel damaged(BooksProblemKind::damaged, file, backups, *en);
   EXPECT_EQ(damaged.title(), "Your books are damaged");
-  EXPECT_EQ(damaged.backupRows(),
-            (std::vector<std::string>{"Backup of 2024-06-15 18:05", "Backup of 2024-06-14 09:00"}));
+  EXPECT_EQ(damaged.backupRows(), (std::vector<std::string>{"Backup of 2024-06-15 18:05:42",
+                                                            "Backup of 2024-06-15 18:05:07",
+                                                            "Backup of 2024-04-13 09:00:00"}));
+  damaged.setCalendar(DateType::BS);
+  EXPECT_EQ(damaged.backupRows().back(), "Backup of 2081-01-01 09:00:00");
+
+  // Trying again with the cause unchanged is answered; another cause gets a window of its own.
+  BooksProblemViewModel full(BooksProblemKind::diskFull, file, {}, *en);
+  full.triedAgain(BooksProblemKind::fileReadOnly);
+  EXPECT_FALSE(full.triedAgainText().has_value());
+  full.triedAgain(BooksProblemKind::diskFull);
+  EXPECT_EQ(full.triedAgainText(), std::string(en->booksProblemStillThere()));
   BooksProblemViewModel refused(BooksProblemKind::damaged, file, backups, *en);
   refused.restoreFailed("This backup belongs to a different account.");
   EXPECT_EQ(refused.restoreError(), "The backup could not be restored: This backup belongs to a different account.");
@@ -95,6 +112,33 @@ TEST(BooksProblemTest, EachCauseOffersTheWaysOutThatApply) {
   EXPECT_EQ(nepali.sentence(), ne->booksDiskFull());
   EXPECT_NE(nepali.sentence(), en->booksDiskFull());
   EXPECT_EQ(nepali.title(), ne->booksNotOpenedTitle());
+}
+
+// The file and its folder name what stops writes. The owner's write bit is what is looked at as
+// well as what the system allows, so this holds for an administrator too, whom no bit stops.
+TEST(BooksProblemTest, AFileOrFolderThatMayNotBeWrittenIsNamed) {
+  testing::TempDir dir;
+  const std::filesystem::path folder = dir.path() / "books";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "default.sqlite";
+  std::ofstream(file) << "x";
+  using std::filesystem::perms;
+  auto set = [](const std::filesystem::path& path, perms mode) { std::filesystem::permissions(path, mode); };
+  EXPECT_EQ(db::writeFaultOfFiles(file.string()), db::StorageFault::other);
+
+  set(file, perms::owner_read);
+  EXPECT_EQ(db::writeFaultOfFiles(file.string()), db::StorageFault::readOnlyFile);
+  set(file, perms::owner_read | perms::owner_write);
+  std::ofstream(file.string() + "-wal") << "";
+  set(file.string() + "-wal", perms::owner_read);
+  EXPECT_EQ(db::writeFaultOfFiles(file.string()), db::StorageFault::readOnlyFile);
+  std::filesystem::remove(file.string() + "-wal");
+
+  // A folder that takes no new files (SQLite could not make the log).
+  set(folder, perms::owner_read | perms::owner_exec);
+  EXPECT_EQ(db::writeFaultOfFiles(file.string()), db::StorageFault::readOnly);
+  set(folder, perms::owner_all);
+  EXPECT_EQ(db::writeFaultOfFiles(file.string()), db::StorageFault::other);
 }
 
 TEST(BooksProblemTest, TheAutomaticBackupsAreOfferedNewestFirst) {
