@@ -45,6 +45,9 @@
 #include "app/auth/profile_switcher_screen.h"
 #include "app/dashboard/daily_summary.h"
 #include "app/dashboard/notification_menu.h"
+#include "app/inventory/product_catalog_screen.h"
+#include "app/inventory/product_list_model.h"
+#include "app/inventory/product_list_view.h"
 #include "app/inventory/stock_history_screen.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/quell_dialog_overlay.h"
@@ -410,6 +413,40 @@ void BM_PosFirstOpen(benchmark::State& state) {
   state.counters["products_ms"] = productsMs;
   state.counters["catalogue_ms"] = catalogueMs;
 }
+
+// The product catalogue ("see all" on the inventory home) opened before anything read the
+// catalogue: to its first paint (the page showing that it loads), and (as `list_ms`) until its
+// list holds every active product, read off the window's thread. Runs before the point of sale,
+// which would read the catalogue first otherwise.
+void BM_CatalogueFirstOpen(benchmark::State& state) {
+  Program& program = Program::get();
+  double listMs = 0;
+  const auto listed = static_cast<int>(program.container()
+                                           .read(localStorageServiceProvider)
+                                           ->database()
+                                           .collection<Product>()
+                                           .filter()
+                                           .isActiveEqualTo()
+                                           .count());
+  reportEach(state, [&] {
+    program.router().go("/inventory");
+    settle();
+    startBlocks();
+    const auto start = SteadyClock::now();
+    program.router().go("/inventory/catalog");
+    noteBlock(start);
+    const double painted = bench::millisecondsBetween(start, settle());
+    if (auto* catalogue = program.page<ProductCatalogScreen>()) {
+      listMs = bench::millisecondsBetween(start, waitUntil([catalogue, listed] {
+                                            return catalogue->list()->productModel()->rowCount() >= listed;
+                                          }));
+      settle();
+    }
+    return painted;
+  });
+  state.counters["list_ms"] = listMs;
+}
+BENCHMARK(BM_CatalogueFirstOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PosFirstOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // "Confirm" of a cash sale of one product to a walk-in customer: from the click to the end of
@@ -840,6 +877,8 @@ void BM_ThemeSwitch(benchmark::State& state) { themeSwitchOn(state, "/dashboard"
 void BM_ThemeSwitchFromSettings(benchmark::State& state) { themeSwitchOn(state, "/settings/general"); }
 
 void BM_InventoryHome(benchmark::State& state) { openRoute(state, "/inventory"); }
+// The catalogue opened again, its list already read: the whole list shown at once.
+void BM_CatalogueOpen(benchmark::State& state) { openRoute(state, "/inventory/catalog"); }
 void BM_AnalyticsOpen(benchmark::State& state) { openRoute(state, "/analytics"); }
 
 // English and Nepali in turn over the dashboard, as the language setting changes them; the
@@ -893,6 +932,7 @@ BENCHMARK(BM_CalendarSwitch)->Iterations(20)->UseManualTime()->Unit(benchmark::k
 QUELLIX_SCREEN_CASE(BM_ThemeSwitch);
 QUELLIX_SCREEN_CASE(BM_ThemeSwitchFromSettings);
 QUELLIX_SCREEN_CASE(BM_InventoryHome);
+QUELLIX_SCREEN_CASE(BM_CatalogueOpen);
 QUELLIX_SCREEN_CASE(BM_AnalyticsOpen);
 BENCHMARK(BM_LanguageSwitch)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 

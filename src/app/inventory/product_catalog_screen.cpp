@@ -76,8 +76,11 @@ ProductCatalogScreen::ProductCatalogScreen(const ScreenContext& context, QWidget
   area_ = new QStackedLayout;
   column->addLayout(area_, 1);
   loading_ = new QuellLoadingState(theme);
-  error_ = new InventoryLoadError(theme, QStringLiteral("Retry"),
-                                  [&container] { container.invalidate(productListProvider); });
+  error_ = new InventoryLoadError(theme, QStringLiteral("Retry"), [&container] {
+    // The list shown is read from the shared snapshot: reading again means reading that.
+    container.invalidate(productSearchIndexProvider);
+    container.invalidate(productListProvider);
+  });
   QuellEmptyState::Options emptyOptions;
   emptyOptions.icon = appIcon(QStringLiteral("package"), ThemeStyle::color(theme.colors.primary));
   empty_ = new QuellEmptyState(theme, {}, {}, emptyOptions);
@@ -96,8 +99,13 @@ ProductCatalogScreen::ProductCatalogScreen(const ScreenContext& context, QWidget
 
   subscriptions_.push_back(container.listen(filteredProductListProvider,
                                             [this](const AsyncValue<ProductSelection>&) { showProducts(); }));
-  subscriptions_.push_back(
-      container.listen(productListProvider, [this](const AsyncValue<std::vector<Product>>&) { showProducts(); }));
+  subscriptions_.push_back(container.listen(
+      productSearchIndexProvider,
+      [this](const AsyncValue<std::shared_ptr<const ProductSearchIndex>>& index) {
+        // A list that came in arrives through the filtered list too; only a failure, or the
+        // read after one, is news here.
+        if (index.hasError() || area_->currentWidget() == error_) showProducts();
+      }));
   subscriptions_.push_back(container.listen(organizationProvider,
                                             [this](const AsyncValue<std::optional<Organization>>&) { buildChips(); }));
   buildChips();
@@ -155,7 +163,9 @@ void ProductCatalogScreen::buildChips() {
 
 void ProductCatalogScreen::showProducts() {
   ProviderContainer& container = *context_.container;
-  const AsyncValue<std::vector<Product>>& source = container.read(productListProvider);
+  // The whole list is read on a worker: until it is there the page shows that it loads, and a
+  // failed read shows its error (the filtered list would show nothing, as the point of sale wants).
+  const AsyncValue<std::shared_ptr<const ProductSearchIndex>>& source = container.read(productSearchIndexProvider);
   if (source.hasError()) {
     list_->showProducts({});
     error_->setMessage(QString::fromStdString(shownReadFailureText(source.error(), *context_.l10n)));

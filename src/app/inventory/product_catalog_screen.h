@@ -31,6 +31,7 @@ class ProductCatalogScreen : public QWidget {
   QuellSearchField* searchField() const { return search_; }
   ProductListView* list() const { return list_; }
   QuellEmptyState* emptyState() const { return empty_; }
+  QWidget* loadingState() const { return loading_; }
   InventoryLoadError* loadError() const { return error_; }
   // The chips as shown: "All Categories" first; empty while there are none to show.
   QPushButton* newProductButton() const { return newProduct_; }

@@ -28,6 +28,7 @@
 #include "app/theme/theme_style.h"
 #include "core/formatting/currency.h"
 #include "core/inventory/inventory_providers.h"
+#include "core/inventory/product_search_providers.h"
 #include "core/inventory/party_list_providers.h"
 #include "core/inventory/product_picker.h"
 #include "core/inventory/product_category_providers.h"

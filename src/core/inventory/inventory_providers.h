@@ -160,16 +160,6 @@ inline const auto productStockEntriesProvider = AsyncProviderFamily<std::vector<
       return ref.read(inventoryServiceProvider)->getStockEntries(*orgId, productId);
     });
 
-// The active products by name; again after every change of the organisation's active products.
-inline const auto productListProvider = AsyncProvider<std::vector<Product>>(
-    "productListProvider", [](AsyncRef<std::vector<Product>>& ref) -> AsyncValue<std::vector<Product>> {
-      const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
-      const std::shared_ptr<ProductRepository> repository = ref.watch(productRepositoryProvider);
-      if (!orgId) return std::vector<Product>{};
-      ref.invalidateOn(inventory_detail::activeProductChanges(repository, *orgId));
-      return ref.read(inventoryServiceProvider)->getProducts(*orgId);
-    });
-
 // The batches a picker offers for one product, oldest first.
 inline const auto availableBatchesProvider = AsyncProviderFamily<std::vector<StockEntry>, int64_t>(
     "availableBatchesProvider",

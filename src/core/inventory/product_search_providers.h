@@ -101,6 +101,27 @@ inline const auto productSearchIndexProvider = AsyncProvider<std::shared_ptr<con
                                  [storage, snapshots, books] { return snapshots->load(storage->database(), books); });
     });
 
+// The active products by name, whole; again after every change of the organisation's active
+// products. Copied on a worker out of the shared snapshot above: on a large catalogue reading
+// the table on the window's thread froze the window for a second or more.
+inline const auto productListProvider = AsyncProvider<std::vector<Product>>(
+    "productListProvider", [](AsyncRef<std::vector<Product>>& ref) -> AsyncValue<std::vector<Product>> {
+      const std::optional<std::string> orgId = ref.watch(currentOrgIdProvider);
+      const std::shared_ptr<ProductRepository> repository = ref.watch(productRepositoryProvider);
+      const std::shared_ptr<LocalStorageService> storage = ref.watch(localStorageServiceProvider);
+      const std::shared_ptr<ProductSnapshots> snapshots = ref.watch(productSnapshotsProvider);
+      if (!orgId) return std::vector<Product>{};
+      ref.invalidateOn(inventory_detail::activeProductChanges(repository, *orgId));
+      const uint64_t books = storage->database().generation();
+      return ref.runInBackground(storage->scheduler(), [storage, snapshots, books] {
+        const std::shared_ptr<const ProductSearchIndex> index = snapshots->load(storage->database(), books);
+        std::vector<Product> products;
+        products.reserve(index->size());
+        for (size_t i = 0; i < index->size(); ++i) products.push_back(index->product(i));
+        return products;
+      });
+    });
+
 // The first products of that list, read at once: what the point of sale shows while the whole
 // list is first read. A screenful on any window.
 inline constexpr int64_t kFirstProducts = 200;

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +90,38 @@ class ProductCatalogTest : public QObject {
     chipNamed(*screen, QStringLiteral("All Categories"))->click();
     env.settle();
     QCOMPARE(rows(*screen), 13);
+  }
+
+  // The whole list is read on a worker: the page shows at once that it loads, the window's thread
+  // free meanwhile, and the list takes its place when the read is done.
+  void showsThatItLoadsUntilTheListIsRead() {
+    for (const bool dark : {false, true}) {
+      ScreenTestEnvironment::Options options;
+      options.dark = dark;
+      ScreenTestEnvironment env(options);
+      QWidget window;
+      window.resize(1280, 800);
+      auto* screen = new ProductCatalogScreen(env.context(), &window);
+      screen->setGeometry(window.rect());
+      window.show();
+      QApplication::processEvents();  // painted, the worker's read still waiting for its turn
+      QVERIFY(screen->loadingState()->isVisible());
+      QVERIFY(!screen->list()->isVisible());
+      QCOMPARE(rows(*screen), 0);
+      QVERIFY(screen->rect().contains(screen->loadingState()->geometry()));
+      const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
+      if (!folder.isEmpty()) {
+        window.grab().save(QString::fromLocal8Bit(folder) +
+                           (dark ? QStringLiteral("/product_catalog_loading_dark.png")
+                                 : QStringLiteral("/product_catalog_loading_light.png")));
+      }
+
+      env.settle();
+      QVERIFY(!screen->loadingState()->isVisible());
+      QVERIFY(screen->list()->isVisible());
+      QCOMPARE(rows(*screen), 12);
+      QCOMPARE(screen->list()->productModel()->product(0).name, std::string("Basmati Rice 5 kg"));
+    }
   }
 
   void theSharedSearchOutlivesTheScreen() {

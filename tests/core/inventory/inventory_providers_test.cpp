@@ -85,7 +85,11 @@ TEST_F(InventoryProvidersTest, ListsFollowProductChanges) {
   settle();
   std::vector<std::vector<std::string>> listed;
   Subscription list = container_.listen(
-      productListProvider, [&](const AsyncValue<std::vector<Product>>& v) { listed.push_back(names(v)); }, true);
+      productListProvider,
+      [&](const AsyncValue<std::vector<Product>>& v) {
+        if (!v.isLoading()) listed.push_back(names(v));  // read on a worker
+      },
+      true);
   std::vector<double> values;
   Subscription summary = container_.listen(
       inventorySummaryProvider,

@@ -2,6 +2,7 @@
 
 #include "core/inventory/import/excel_import_providers.h"
 #include "core/inventory/inventory_providers.h"
+#include "core/inventory/product_search_providers.h"
 #include "core/platform/platform_providers.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_storage_service.h"

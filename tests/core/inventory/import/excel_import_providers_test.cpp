@@ -6,6 +6,7 @@
 #include "core/inventory/import/excel_import_providers.h"
 #include "core/inventory/import/import_fixture.h"
 #include "core/inventory/inventory_providers.h"
+#include "core/inventory/product_search_providers.h"
 #include "core/inventory/xlsx/xlsx_reader.h"
 #include "core/state/runtime_providers.h"
 #include "support/temp_dir.h"
@@ -30,10 +31,12 @@ TEST_F(ImportProvidersTest, AnImportThroughTheProviderReachesTheProductList) {
   Subscription list = container_.listen(
       productListProvider,
       [&](const AsyncValue<std::vector<Product>>& value) {
+        if (value.isLoading()) return;  // read on a worker
         ++lists;
         lastSize = value.value().size();
       },
       true);
+  storage_.scheduler().runPending();
   ASSERT_EQ(lists, 1);
 
   std::vector<std::vector<Cell>> rows = {{"Name", "SKU", "Cost", "Qty", "Category", "Vendor"}};
