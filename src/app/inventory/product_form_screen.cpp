@@ -18,6 +18,7 @@
 #include "app/inventory/product_form_kit.h"
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_text_field.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_dropdown.h"
@@ -524,11 +525,7 @@ void AddEditProductScreen::refreshErrors() {
   }
   // The message may stand screens above the Save button that was pressed: bring the first field
   // in error into view, its message under it, and put the cursor in it.
-  if (first != nullptr && scroll_ != nullptr) {
-    scroll_->widget()->layout()->activate();
-    scroll_->ensureWidgetVisible(first, 0, 24);
-    first->input()->setFocus(Qt::OtherFocusReason);
-  }
+  if (first != nullptr) bringFieldIntoView(scroll_, first, first->input());
 }
 
 void AddEditProductScreen::redrawSaveButton() {

@@ -14,6 +14,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/eliding_label.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_loading_state.h"
@@ -144,10 +145,15 @@ void StockFormPage::redrawSaveButton() {
 
 void StockFormPage::save() {
   if (posting_ || model().saving()) return;
-  bool valid = true;
+  const Check* firstFailed = nullptr;
   // Every check runs, so that each failing field shows its message at once.
-  for (const auto& check : checks_) valid = check() && valid;
-  if (!valid) return;
+  for (const Check& check : checks_) {
+    if (!check.passes() && firstFailed == nullptr) firstFailed = &check;
+  }
+  if (firstFailed != nullptr) {
+    bringFieldIntoView(scroll_, firstFailed->field, firstFailed->focus);
+    return;
+  }
   if (const std::optional<StockFormOutcome> refusal = model().refuseBeforeSave()) {
     if (refusal->toast) showToast(*refusal->toast);
     return;
@@ -264,7 +270,7 @@ CustomTextField* StockFormPage::numberField(TextBuffer* buffer, const QString& h
   options.onChanged = std::move(onEdited);
   const bool checked = static_cast<bool>(options.validator);
   auto* field = new CustomTextField(theme_, std::move(options));
-  if (checked) addCheck([field] { return field->validate(); });
+  if (checked) addCheck(field, field->input(), [field] { return field->validate(); });
   return field;
 }
 
@@ -281,7 +287,7 @@ CustomTextField* StockFormPage::plainField(TextBuffer* buffer, const QString& hi
   auto* field = new CustomTextField(theme_, std::move(options));
   // The kit's field holds one line; a note field is drawn as tall as the lines it asks for.
   if (lines > 1) field->input()->setMinimumHeight(field->input()->sizeHint().height() * lines * 3 / 4);
-  if (checked) addCheck([field] { return field->validate(); });
+  if (checked) addCheck(field, field->input(), [field] { return field->validate(); });
   return field;
 }
 
@@ -313,7 +319,7 @@ SearchableDropdown* StockFormPage::productField(const QString& hint, std::option
   options.prefix = iconLabel(QStringLiteral("package"), theme_.colors.primary, 18);
   auto* field = new SearchableDropdown(theme_, std::move(options));
   field->setObjectName(QStringLiteral("stockFormProduct"));
-  addCheck([field] { return field->validate(); });
+  addCheck(field, field->input(), [field] { return field->validate(); });
   return field;
 }
 

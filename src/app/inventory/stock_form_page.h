@@ -54,8 +54,11 @@ class StockFormPage : public QWidget, public RestylingScreen {
   // Draws the whole column again from the view state.
   void rebuild();
   void showToast(const StockFormToast& toast);
-  // A check the save runs first; a failing one shows its message under its field.
-  void addCheck(std::function<bool()> check) { checks_.push_back(std::move(check)); }
+  // A check the save runs first; a failing one shows its message under its field. The first field
+  // that fails, in the column's order, is brought into view with the cursor in `focus`.
+  void addCheck(QWidget* field, QWidget* focus, std::function<bool()> check) {
+    checks_.push_back({field, focus, std::move(check)});
+  }
 
   // Holders: an empty slot in the column whose content is replaced as a whole.
   QWidget* holder();
@@ -109,7 +112,12 @@ class StockFormPage : public QWidget, public RestylingScreen {
   QScrollArea* scroll_ = nullptr;
   QWidget* bottomBar_ = nullptr;
   CustomButton* saveButton_ = nullptr;
-  std::vector<std::function<bool()>> checks_;
+  struct Check {
+    QWidget* field;
+    QWidget* focus;
+    std::function<bool()> passes;
+  };
+  std::vector<Check> checks_;
   bool loaded_ = false;
   bool posting_ = false;
 };

@@ -1,17 +1,20 @@
 #include "app/kit/quell_dialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
 
 #include "app/kit/app_icons.h"
 #include "app/kit/app_toast_host.h"
+#include "app/kit/content_scroll_area.h"
 #include "app/kit/quell_base_dialog.h"
 #include "app/kit/quell_dialog_metrics.h"
 #include "app/kit/quell_dialog_overlay.h"
@@ -50,35 +53,83 @@ QPushButton* textButton(const QString& label, Argb content, const QString& name)
 
 QWidget* windowOf(QWidget* context) { return context ? context->window() : nullptr; }
 
-// The alert-style box shared by the confirmation and information dialogs.
+// The alert-style box shared by the confirmation and information dialogs. Its width is the kit's
+// (the content's own, within the alert bounds); its height is what the title, the whole message
+// and the buttons take at that width, so the layer that places it gives it all the room the
+// window has. What the window cannot hold scrolls, the message alone: the title and the buttons
+// stay in view.
+class AlertBox : public QFrame {
+ public:
+  AlertBox(const ThemeData& theme, const QString& title, const QString& message,
+           const std::vector<QPushButton*>& buttons, int windowWidth) {
+    setObjectName(QStringLiteral("quellAlertDialog"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setWidgetStyleSheet(this, QStringLiteral("QFrame#quellAlertDialog { background: %1; border-radius: 12px; }")
+                                  .arg(ThemeStyle::cssColor(theme.colors.surface)));
+    setMinimumWidth(QuellDialogMetrics::alertMinWidth());
+    setMaximumWidth(QuellDialogMetrics::alertMaxWidth(windowWidth));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(24, 24, 24, 24);
+    column_->setSpacing(16);
+    title_ = new WrappingLabel(title);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setObjectName(QStringLiteral("dialogTitle"));
+    QuellBaseDialog::styleText(title_, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
+    column_->addWidget(title_);
+    message_ = new WrappingLabel(message);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setObjectName(QStringLiteral("dialogMessage"));
+    QuellBaseDialog::styleText(message_, theme.textTheme.bodyMedium, 400, theme.colors.onSurface);
+    scroll_ = new ContentScrollArea;
+    scroll_->setObjectName(QStringLiteral("dialogMessageScroll"));
+    setWidgetStyleSheet(scroll_,
+                        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setContent(message_);
+    column_->addWidget(scroll_, 1);
+    row_ = new QHBoxLayout;
+    row_->setSpacing(8);
+    row_->addStretch(1);
+    for (QPushButton* button : buttons) row_->addWidget(button);
+    column_->addLayout(row_);
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+
+  int heightForWidth(int width) const override {
+    const QMargins margins = column_->contentsMargins();
+    const int inner = std::max(1, width - margins.left() - margins.right());
+    return margins.top() + title_->heightForWidth(inner) + column_->spacing() + message_->heightForWidth(inner) +
+           column_->spacing() + row_->sizeHint().height() + margins.bottom();
+  }
+
+  QSize sizeHint() const override {
+    // As wide as the widest of its parts wants (the message's own width, not its scroll bar's),
+    // within the alert bounds.
+    const QMargins margins = column_->contentsMargins();
+    const int wanted = std::max({title_->sizeHint().width(), message_->sizeHint().width(), row_->sizeHint().width()}) +
+                       margins.left() + margins.right();
+    const int width = std::clamp(wanted, minimumWidth(), std::max(minimumWidth(), maximumWidth()));
+    return {width, heightForWidth(width)};
+  }
+
+ protected:
+  // The wheel turned over the title or beside the buttons scrolls the message too.
+  void wheelEvent(QWheelEvent* event) override {
+    QApplication::sendEvent(scroll_->verticalScrollBar(), event);
+    event->accept();
+  }
+
+ private:
+  QVBoxLayout* column_;
+  WrappingLabel* title_;
+  WrappingLabel* message_;
+  ContentScrollArea* scroll_;
+  QHBoxLayout* row_;
+};
+
 QFrame* alertBox(const ThemeData& theme, const QString& title, const QString& message,
                  const std::vector<QPushButton*>& buttons, int windowWidth) {
-  auto* box = new QFrame;
-  box->setObjectName(QStringLiteral("quellAlertDialog"));
-  box->setAttribute(Qt::WA_StyledBackground, true);
-  setWidgetStyleSheet(box, QStringLiteral("QFrame#quellAlertDialog { background: %1; border-radius: 12px; }")
-                               .arg(ThemeStyle::cssColor(theme.colors.surface)));
-  box->setMinimumWidth(QuellDialogMetrics::alertMinWidth());
-  box->setMaximumWidth(QuellDialogMetrics::alertMaxWidth(windowWidth));
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(24, 24, 24, 24);
-  column->setSpacing(16);
-  auto* titleLabel = new WrappingLabel(title);
-  titleLabel->setTextFormat(Qt::PlainText);
-  titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-  QuellBaseDialog::styleText(titleLabel, theme.textTheme.titleLarge, 700, theme.colors.onSurface);
-  column->addWidget(titleLabel);
-  auto* messageLabel = new WrappingLabel(message);
-  messageLabel->setTextFormat(Qt::PlainText);
-  messageLabel->setObjectName(QStringLiteral("dialogMessage"));
-  QuellBaseDialog::styleText(messageLabel, theme.textTheme.bodyMedium, 400, theme.colors.onSurface);
-  column->addWidget(messageLabel);
-  auto* row = new QHBoxLayout;
-  row->setSpacing(8);
-  row->addStretch(1);
-  for (QPushButton* button : buttons) row->addWidget(button);
-  column->addLayout(row);
-  return box;
+  return new AlertBox(theme, title, message, buttons, windowWidth);
 }
 
 }  // namespace

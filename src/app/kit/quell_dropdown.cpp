@@ -142,10 +142,28 @@ void QuellDropdown::open() {
     if (onChanged_) onChanged_(index);
   });
 
-  const QPoint anchor = box_->mapTo(top, QPoint(0, box_->height() + 4));
   int rowsHeight = 8;
   for (int i = 0; i < list_->count(); ++i) rowsHeight += list_->sizeHintForRow(i);
-  list_->setGeometry(anchor.x(), anchor.y(), box_->width(), std::min(250, rowsHeight + 2));
+  const int wanted = std::min(250, rowsHeight + 2);
+  // The list hangs 4 px below the box while the window has room for it there. Near the bottom of
+  // the window it opens above the box when the whole list fits there, else on the roomier side,
+  // cut to the room there is, and scrolls: a list running past the window's edge hides choices.
+  constexpr int kGap = 4;
+  constexpr int kClear = 8;
+  const QPoint boxTop = box_->mapTo(top, QPoint(0, 0));
+  const int below = top->height() - (boxTop.y() + box_->height() + kGap) - kClear;
+  const int above = boxTop.y() - kGap - kClear;
+  int height = wanted;
+  int y = boxTop.y() + box_->height() + kGap;
+  if (wanted > below) {
+    if (wanted <= above || above > below) {
+      height = std::min(wanted, std::max(0, above));
+      y = boxTop.y() - kGap - height;
+    } else {
+      height = std::max(0, below);
+    }
+  }
+  list_->setGeometry(boxTop.x(), y, box_->width(), height);
   layer->show();
   list_->show();
   layer->raise();

@@ -6,10 +6,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/date_picker_utils.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
@@ -66,9 +68,11 @@ RunPayrollScreen::RunPayrollScreen(const ScreenContext& context, QWidget* parent
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("runPayrollScroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   outer->addWidget(scroll);
+  scroll_ = scroll;
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(24, 24, 24, 24);
@@ -337,12 +341,25 @@ void RunPayrollScreen::setBusy(bool busy) {
 
 void RunPayrollScreen::process() {
   if (busy_) return;
-  bool valid = month_->validate();
-  valid = gross_->validate() && valid;
-  valid = rate_->validate() && valid;
+  const bool monthValid = month_->validate();
+  const bool grossValid = gross_->validate();
+  const bool rateValid = rate_->validate();
   employeeError_->setVisible(!employee_);
   ledgerError_->setVisible(!ledger_);
-  if (!valid || !employee_ || !ledger_) return;
+  // The first refusal in the page's order is brought into view: the button may stand a screen
+  // below it.
+  const std::pair<QWidget*, QWidget*> refusals[] = {
+      {!employee_ ? employeeError_ : nullptr, nullptr},
+      {!monthValid ? month_ : nullptr, month_->input()},
+      {!grossValid ? gross_ : nullptr, gross_->input()},
+      {!rateValid ? rate_ : nullptr, rate_->input()},
+      {!ledger_ ? ledgerError_ : nullptr, nullptr},
+  };
+  for (const auto& [refused, focus] : refusals) {
+    if (refused == nullptr) continue;
+    bringFieldIntoView(scroll_, refused, focus);
+    return;
+  }
 
   const PayrollRunFigures figures = PayrollRunFigures::of(grossText_->text().toStdString(),
                                                           rateText_->text().toStdString(),

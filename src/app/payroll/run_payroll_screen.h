@@ -13,6 +13,7 @@
 #include "core/util/date_time.h"
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quellix::app {
@@ -82,6 +83,7 @@ class RunPayrollScreen : public QWidget {
   QVBoxLayout* ledgerSlot_ = nullptr;
   QuellDropdown* employeeBox_ = nullptr;
   QuellDropdown* ledgerBox_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   QLabel* employeeError_ = nullptr;
   QLabel* ledgerError_ = nullptr;
   QLabel* dateText_ = nullptr;

@@ -50,22 +50,27 @@ CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const Mon
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(12, 12, 12, 12);
   outer->setSpacing(10);
+  // The spaces are set one by one: the row is tight at the narrowest window, where the cart pane
+  // is under 300 px wide.
   auto* row = new QHBoxLayout;
+  row->setSpacing(0);
   auto* text = new QVBoxLayout;
   text->setSpacing(2);
 
   auto* nameRow = new QHBoxLayout;
-  auto* name = PosDialogParts::plainLabel(QString::fromStdString(item.product.name), theme.textTheme.bodyMedium, 700,
-                                          theme.colors.onSurface);
-  name->setObjectName(QStringLiteral("lineName"));
-  // A long name takes a second line beside the chip instead of running under it.
-  name->setWordWrap(true);
-  name->setMinimumWidth(40);
-  nameRow->addWidget(name, 1);
+  nameRow->setSpacing(8);
+  // A long name gives way to the stepper and the total: it ends in an ellipsis, whole in the tool tip.
+  name_ = elidedLabel(QString::fromStdString(item.product.name), theme.textTheme.bodyMedium, 700,
+                      theme.colors.onSurface, QStringLiteral("lineName"));
+  nameRow->addWidget(name_, 1);
   if (manual) {
-    QLabel* chip = smallBadge(theme, QStringLiteral("✋ ") + manualText, theme.colors.primary);
-    chip->setObjectName(QStringLiteral("manualChip"));
-    nameRow->addWidget(chip, 0, Qt::AlignTop);
+    chip_ = smallBadge(theme, QStringLiteral("✋ ") + manualText, theme.colors.primary);
+    chip_->setObjectName(QStringLiteral("manualChip"));
+    chip_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    chip_->ensurePolished();
+    chipWord_ = chip_->text();
+    chipWordWidth_ = chip_->sizeHint().width();
+    nameRow->addWidget(chip_, 0, Qt::AlignTop);
   }
   text->addLayout(nameRow);
 
@@ -76,12 +81,24 @@ CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const Mon
                     1);
   if (item.unit != item.product.unit) {
     const Argb unitColour = theme.colors.tertiary != 0 ? theme.colors.tertiary : theme.colors.secondary;
-    skuRow->addWidget(smallBadge(theme, QString::fromStdString(item.unit), unitColour));
+    // A long unit name shares the line with the SKU, each ending in an ellipsis, rather than
+    // pushing the stepper and the total out of the tile; the badge never grows past its text.
+    auto* unit = new ElidingLabel(QString::fromStdString(item.unit));
+    unit->setObjectName(QStringLiteral("lineUnit"));
+    QColor fill = ThemeStyle::color(unitColour);
+    fill.setAlphaF(0.12f);
+    setWidgetStyleSheet(unit, QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 6px;"
+                                             " font-size: 10px; font-weight: 700; }")
+                                  .arg(ThemeStyle::cssColor(unitColour), fill.name(QColor::HexArgb)));
+    unit->ensurePolished();
+    unit->setMaximumWidth(unit->sizeHint().width());
+    skuRow->addWidget(unit, 1);
   }
   text->addLayout(skuRow);
   text->addWidget(elidedLabel(QString::fromStdString(money.format(item.unitPrice()) + " per " + item.unit),
                               theme.textTheme.bodySmall, 400, theme.colors.secondary, QStringLiteral("linePrice")));
   row->addLayout(text, 1);
+  row->addSpacing(8);
 
   minus_ = new QToolButton;
   minus_->setText(QStringLiteral("−"));
@@ -96,13 +113,17 @@ CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const Mon
   quantity_->setMinimumWidth(28);
   quantity_->installEventFilter(this);
   row->addWidget(minus_);
+  row->addSpacing(2);
   row->addWidget(quantity_);
+  row->addSpacing(2);
   row->addWidget(plus_);
   row->addSpacing(16);
   // A figure is read whole: a total too wide for its slot is set smaller rather than cut.
   ElidingLabel* total = elidedLabel(QString::fromStdString(money.format(item.total())), theme.textTheme.bodyMedium, 700,
                                     theme.colors.onSurface, QStringLiteral("lineTotal"));
   total->setFixedWidth(75);
+  // A fixed slot: the row's other parts share what is left, never the slot's 75 px.
+  total->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   total->setShrinkToFit(true);
   total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   row->addWidget(total);
@@ -135,6 +156,22 @@ CartLineRow::CartLineRow(const ThemeData& theme, const CartItem& item, const Mon
     pickLabel->setWordWrap(true);
     panelLayout->addWidget(pickLabel);
     outer->addWidget(panel);
+  }
+}
+
+void CartLineRow::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  if (chip_ == nullptr) return;
+  // The badge says "Manual" while the name is shown whole beside it; when the two do not fit, the
+  // name keeps the room and the badge keeps its hand, the word in its tool tip.
+  const int room = name_->width() + chip_->width();
+  const int nameWhole = name_->fontMetrics().horizontalAdvance(name_->fullText()) + name_->contentsMargins().left() +
+                        name_->contentsMargins().right();
+  const bool word = room >= nameWhole + chipWordWidth_;
+  const QString shown = word ? chipWord_ : chipWord_.left(chipWord_.indexOf(QLatin1Char(' ')));
+  if (chip_->text() != shown) {
+    chip_->setText(shown);
+    chip_->setToolTip(word ? QString() : chipWord_.mid(chipWord_.indexOf(QLatin1Char(' ')) + 1));
   }
 }
 

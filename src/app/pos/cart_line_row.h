@@ -12,6 +12,8 @@ class QToolButton;
 
 namespace quellix::app {
 
+class ElidingLabel;
+
 // One line of the cart: name, SKU, unit price, the quantity stepper, the line total and, for a
 // line with picked batches, the picks.
 class CartLineRow : public QFrame {
@@ -32,8 +34,13 @@ class CartLineRow : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  ElidingLabel* name_ = nullptr;
+  QLabel* chip_ = nullptr;  // manual lines only
+  QString chipWord_;
+  int chipWordWidth_ = 0;
   QToolButton* minus_;
   QToolButton* plus_;
   QLabel* quantity_;

@@ -26,12 +26,12 @@
 #include "app/theme/widget_style_sheet.h"
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/accounting_service.h"
-#include "core/accounting/well_known_accounts.h"
 #include "core/inventory/cart/cart_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/platform/platform_providers.h"
 #include "core/screens/pos/pos_money.h"
 #include "core/screens/pos/sale_completion.h"
+#include "core/screens/vouchers/account_dialog_rules.h"
 #include "core/storage/local_user_profile_store.h"
 #include "core/storage/storage_providers.h"
 
@@ -472,15 +472,15 @@ void PaymentDialog::addBankAccount(const QString& typed) {
   const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
   if (name.empty() || !orgId) return;
   try {
-    auto accounting = container_.read(accountingServiceProvider);
-    const std::optional<AccountGroup> group = accounting->findGroupByName(*orgId, accounts::kCurrentAssets);
-    if (!group) return;
-    Ledger ledger;
-    ledger.orgId = *orgId;
-    ledger.name = name;
-    ledger.groupId = group->id;
-    accounting->createLedger(ledger);
-    state_.addAccount(ledger);
+    // Made as the Cash & Bank screen makes a bank account, the name as the bank's, so that it is
+    // counted as a bank everywhere and not as cash.
+    AccountDialogRules::Fields fields;
+    fields.isBank = true;
+    fields.bankName = name;
+    const std::optional<Ledger> ledger =
+        AccountDialogRules::createAccount(*container_.read(accountingServiceProvider), *orgId, fields);
+    if (!ledger) return;
+    state_.addAccount(*ledger);
   } catch (const std::exception& failure) {
     QuellDialog::info(this, qsPay(l10n_.error()), QString::fromStdString(failure.what()));
     return;

@@ -198,18 +198,21 @@ void AddEditAccountDialog::save() {
   QPointer<AddEditAccountDialog> self(this);
   const std::shared_ptr<AccountingService> accounting = context_.container->read(accountingServiceProvider);
   try {
-    const std::optional<AccountGroup> group =
-        AccountDialogRules::groupForNewAccount(accounting->getAccountGroupsByType(orgId_, AccountType::asset));
-    if (!group) {
+    bool stored = true;
+    if (isEditing()) {
+      // An edit keeps the account's group, but is refused as an addition is when there is none.
+      stored = AccountDialogRules::groupForNewAccount(accounting->getAccountGroupsByType(orgId_, AccountType::asset))
+                   .has_value();
+      if (stored) {
+        Ledger edited = AccountDialogRules::editedLedger(*ledger_, fields);
+        accounting->updateLedger(edited);
+      }
+    } else {
+      stored = AccountDialogRules::createAccount(*accounting, orgId_, fields).has_value();
+    }
+    if (!stored) {
       showAppToast(this, Parts::text(context_.l10n->noAssetGroupsFound()), {.type = ToastType::error});
       return;
-    }
-    if (isEditing()) {
-      Ledger edited = AccountDialogRules::editedLedger(*ledger_, fields);
-      accounting->updateLedger(edited);
-    } else {
-      Ledger created = AccountDialogRules::newLedger(orgId_, group->id, fields);
-      accounting->createLedger(created);
     }
   } catch (const std::exception& e) {
     if (self) {

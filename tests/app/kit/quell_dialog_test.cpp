@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,57 @@ class QuellDialogTest : public QObject {
     QCOMPARE(button(overlay, "dialogConfirm")->text(), QStringLiteral("OK"));
     QTest::mouseClick(button(overlay, "dialogConfirm"), Qt::LeftButton);
     QVERIFY(closed);
+  }
+
+  // A message longer than the window is high: the box takes the window's height less its margin,
+  // the title and the buttons stay on it, the message scrolls (the wheel over the title scrolls
+  // it too), and its end can be brought into view. A short one is shown whole, without a bar.
+  void aLongMessageScrollsBetweenItsTitleAndButtons() {
+    window_.resize(640, 360);
+    QApplication::processEvents();
+    QString message;
+    for (int line = 1; line <= 30; ++line) message += QStringLiteral("Line %1 of a message that goes on.\n").arg(line);
+    message += QStringLiteral("Would you like to go on?");
+    QuellDialogOverlay* overlay = QuellDialog::confirmation(&window_, QStringLiteral("A long question"), message,
+                                                            QStringLiteral("Go on"), {}, [](std::optional<bool>) {});
+    QApplication::processEvents();
+    QWidget* box = overlay->dialog();
+    const QRect boxRect(box->mapTo(&window_, QPoint(0, 0)), box->size());
+    QVERIFY(window_.rect().contains(boxRect));
+    QCOMPARE(box->height(), window_.height() - 48);
+    QVERIFY(box->width() >= QuellDialogMetrics::alertMinWidth() &&
+            box->width() <= QuellDialogMetrics::alertMaxWidth(window_.width()));
+    for (const char* name : {"dialogTitle", "dialogCancel", "dialogConfirm"}) {
+      auto* part = box->findChild<QWidget*>(QString::fromLatin1(name));
+      QVERIFY2(boxRect.contains(QRect(part->mapTo(&window_, QPoint(0, 0)), part->size())), name);
+    }
+    auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("dialogMessageScroll"));
+    QVERIFY(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    // The title does not take the wheel: the box it passes the turn to scrolls the message.
+    QWidget* title = box->findChild<QWidget*>(QStringLiteral("dialogTitle"));
+    const QPoint at = title->mapTo(box, title->rect().center());
+    QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    QVERIFY(bar->value() > 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+    const QRect end(label->mapTo(scroll->viewport(), QPoint(0, label->height() - 1)), QSize(1, 1));
+    QVERIFY(scroll->viewport()->rect().contains(end));
+    screenshot("quell_dialog_long_message.png");
+    overlay->finish(std::nullopt);
+
+    QuellDialogOverlay* shortOne = QuellDialog::info(&window_, QStringLiteral("Saved"), QStringLiteral("All done."));
+    QApplication::processEvents();
+    auto* shortScroll = shortOne->dialog()->findChild<QScrollArea*>(QStringLiteral("dialogMessageScroll"));
+    QCOMPARE(shortScroll->verticalScrollBar()->maximum(), 0);
+    QVERIFY(shortOne->dialog()->height() < window_.height() - 48);
+    shortOne->finish(std::nullopt);
+    window_.resize(800, 600);
   }
 
   void selectionMarksOnlyAnEqualItemAndAnswersTheTappedOne() {

@@ -1,5 +1,8 @@
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/kit/custom_button.h"
@@ -68,9 +71,20 @@ class RunPayrollScreenTest : public QObject {
     auto* screen = qobject_cast<RunPayrollScreen*>(env.open("/payroll/run"));
     QVERIFY(screen);
 
-    // Nothing chosen: the drop-downs say so under them.
-    screen->process();
+    // Nothing chosen: the drop-downs say so under them, and the first of them is brought into
+    // view from the button at the foot of a window of the smallest size.
+    screen->window()->resize(1024, 720);
+    env.settle();
+    auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("runPayrollScroll"));
+    QVERIFY(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    QTest::mouseClick(screen->processButton(), Qt::LeftButton);
+    env.settle();
     QVERIFY(screen->employeeError()->isVisible());
+    const QRect view(scroll->viewport()->mapTo(screen->window(), QPoint(0, 0)), scroll->viewport()->size());
+    QVERIFY(view.contains(QRect(screen->employeeError()->mapTo(screen->window(), QPoint(0, 0)),
+                                screen->employeeError()->size())));
     QVERIFY(screen->ledgerError()->isVisible());
     QCOMPARE(screen->employeeError()->text(), QStringLiteral("Please select an employee"));
 

@@ -471,7 +471,7 @@ class PosScreenTest : public QObject {
     QCOMPARE(model->product(0).name, firstName);
   }
 
-  void aLongNameWrapsBesideTheManualChip() {
+  void aLongNameGivesWayBesideTheManualChip() {
     CartItem item;
     item.id = "long";
     item.product.name = "Himalayan Organic Cold Pressed Mustard Oil Family Pack 5 L";
@@ -491,17 +491,16 @@ class PosScreenTest : public QObject {
     line.resize(420, line.heightForWidth(420) > 0 ? line.heightForWidth(420) : line.sizeHint().height());
     settle();
     saveKitScreenshot(line, QStringLiteral("pos_cart_line_long_name"));
-    auto* name = line.findChild<QLabel*>(QStringLiteral("lineName"));
+    auto* name = line.findChild<ElidingLabel*>(QStringLiteral("lineName"));
     auto* chip = line.findChild<QLabel*>(QStringLiteral("manualChip"));
     QVERIFY(name && chip);
     const QRect nameBox(name->mapTo(&line, QPoint(0, 0)), name->size());
     const QRect chipBox(chip->mapTo(&line, QPoint(0, 0)), chip->size());
     QVERIFY(!nameBox.intersects(chipBox));
-    // Every word of the name is shown: on as many lines as it needs.
-    const bool wraps = name->wordWrap();
-    const int needed = wraps ? name->heightForWidth(name->width()) : name->fontMetrics().horizontalAdvance(name->text());
-    const int room = wraps ? name->height() : name->width();
-    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 px of text in %2 px").arg(needed).arg(room)));
+    // The name gives way on its one line: an ellipsis, and the whole name in the tool tip.
+    QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
+    QCOMPARE(name->toolTip(), name->fullText());
+    QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width());
   }
 
   // A long SKU, a long unit name and a large price in a narrow cart pane: what does not fit ends

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/accounting/accounting_service.h"
 #include "core/screens/vouchers/blank_trim.h"
 #include "core/screens/vouchers/voucher_amount.h"
 #include "core/util/money.h"
@@ -48,6 +49,16 @@ Ledger AccountDialogRules::newLedger(const std::string& orgId, int64_t groupId, 
     ledger.accountNumber = std::string(trimBlanks(fields.accountNumber));
   }
   ledger.isSystemLedger = false;
+  return ledger;
+}
+
+std::optional<Ledger> AccountDialogRules::createAccount(AccountingService& accounting, const std::string& orgId,
+                                                        const Fields& fields) {
+  const std::optional<AccountGroup> group =
+      groupForNewAccount(accounting.getAccountGroupsByType(orgId, AccountType::asset));
+  if (!group) return std::nullopt;
+  Ledger ledger = newLedger(orgId, group->id, fields);
+  accounting.createLedger(ledger);
   return ledger;
 }
 

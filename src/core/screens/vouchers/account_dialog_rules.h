@@ -9,6 +9,8 @@
 
 namespace quellix {
 
+class AccountingService;
+
 // The cash or bank account dialog's rules: the fields it starts with, their checks, and the
 // ledger a save stores.
 class AccountDialogRules {
@@ -43,6 +45,11 @@ class AccountDialogRules {
 
   // The ledger to create: named by its bank for a bank account, the bank details only then.
   static Ledger newLedger(const std::string& orgId, int64_t groupId, const Fields& fields);
+  // Stores a new account as the account dialog does: in the group above, named and, for a bank
+  // account, carrying its bank details, so that it is told apart from cash the same way wherever
+  // it was made. None (and nothing stored) when the organisation has no asset group.
+  static std::optional<Ledger> createAccount(AccountingService& accounting, const std::string& orgId,
+                                             const Fields& fields);
   // The edited ledger: the (bank) name and, for a bank account, the bank details; its group,
   // balances, system flag and notes stay.
   static Ledger editedLedger(const Ledger& ledger, const Fields& fields);

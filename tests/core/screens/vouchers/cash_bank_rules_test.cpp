@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/accounting/accounting_service.h"
+#include "core/platform/fake_auth_service.h"
 #include "core/screens/vouchers/account_dialog_rules.h"
 #include "core/screens/vouchers/cash_bank_rules.h"
+#include "support/storage_fixture.h"
 
 namespace quellix {
 namespace {
@@ -132,6 +135,37 @@ TEST(AccountDialogRulesTest, GroupAndFailureText) {
   EXPECT_EQ(AccountDialogRules::groupForNewAccount({fixed})->name, "Fixed Assets");
   EXPECT_FALSE(AccountDialogRules::groupForNewAccount({}));
   EXPECT_EQ(AccountDialogRules::withoutExceptionPrefix("Exception: Exception: disk full"), "disk full");
+}
+
+// Every door that makes an account stores it the one way: a bank named only by its bank (as the
+// payment dialog's) is a bank, in "Current Assets"; books without an asset group get nothing.
+TEST(AccountDialogRulesTest, CreatesTheAccountTheOneWay) {
+  testing::StorageFixture storage;
+  AccountingService accounting(storage.servicePtr(), std::make_shared<FakeAuthService>(), storage.clock());
+  const std::string orgId = storage.orgId();
+  accounting.seedDefaultAccounts(orgId);
+  AccountDialogRules::Fields bankOnly;
+  bankOnly.isBank = true;
+  bankOnly.bankName = " Everest Bank ";
+  AccountDialogRules::Fields cash;
+  cash.name = "Petty Cash";
+  cash.openingBalance = "150";
+  for (const auto& [fields, isBank] : {std::pair{bankOnly, true}, std::pair{cash, false}}) {
+    const std::optional<Ledger> made = AccountDialogRules::createAccount(accounting, orgId, fields);
+    ASSERT_TRUE(made.has_value());
+    const std::optional<Ledger> stored = accounting.findLedgerByName(orgId, made->name);
+    ASSERT_TRUE(stored.has_value()) << made->name;
+    EXPECT_EQ(CashBankRules::isBank(*stored), isBank) << made->name;
+    EXPECT_EQ(stored->groupId, accounting.findGroupByName(orgId, "Current Assets")->id);
+  }
+  EXPECT_EQ(accounting.findLedgerByName(orgId, "Everest Bank")->bankName, std::optional<std::string>("Everest Bank"));
+  EXPECT_DOUBLE_EQ(accounting.findLedgerByName(orgId, "Petty Cash")->currentBalance, 150);
+
+  testing::StorageFixture bare;
+  AccountingService empty(bare.servicePtr(), std::make_shared<FakeAuthService>(), bare.clock());
+  ASSERT_TRUE(empty.getAccountGroupsByType(bare.orgId(), AccountType::asset).empty());
+  EXPECT_FALSE(AccountDialogRules::createAccount(empty, bare.orgId(), bankOnly).has_value());
+  EXPECT_TRUE(empty.getAllLedgers(bare.orgId()).empty());
 }
 
 }  // namespace
