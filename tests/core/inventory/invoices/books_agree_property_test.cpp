@@ -57,10 +57,12 @@ class BooksAgreePropertyTest : public RandomBooksTest, public ::testing::WithPar
       total += ls.back().quantity * ls.back().rate;
     }
     const double discount = chance(0.3) ? std::round(total * uniform(1, 15)) / 100 : 0;
-    const double tax = chance(0.3) ? std::round((total - discount) * 13) / 100 : 0;
+    // The purchase form hands over whole cents (half units at two-decimal costs fall between them).
+    const double taxable = std::round((total - discount) * 100) / 100;
+    const double tax = chance(0.3) ? std::round(taxable * 13) / 100 : 0;
     std::optional<int64_t> vendor;
     if (chance(0.7)) vendor = any(vendors_);
-    Invoice invoice = purchase(total - discount, tax, vendor);
+    Invoice invoice = purchase(taxable, tax, vendor);
     invoice.subtotal = total;
     invoice.discountAmount = discount;
     std::optional<std::vector<PaymentAllocation>> allocations;
