@@ -13,14 +13,9 @@
 #include "core/navigation/app_router.h"
 #include "core/state/provider_container.h"
 #include "core/storage/security_controller_providers.h"
+#include "window_edge_cases.h"
 
 namespace quellix::app {
-
-namespace {
-
-QRect rectIn(const QWidget* widget, const QWidget* window) { return {widget->mapTo(window, QPoint(0, 0)), widget->size()}; }
-
-}  // namespace
 
 // The question before a reset, "Export your data first?", in the whole window from the smallest
 // size the window allows up: its title, every line of its message and both buttons are on the
@@ -30,21 +25,7 @@ class ResetExportQuestionWindowTest : public QObject {
 
  private slots:
   void theExportQuestionIsWhollyShown_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<bool>("dark");
-    for (const QSize size : {QSize(1366, 768), QSize(1024, 720)}) {
-      for (const char* language : {"en", "ne"}) {
-        for (const bool dark : {false, true}) {
-          QTest::newRow(qPrintable(QStringLiteral("%1x%2_%3_%4")
-                                       .arg(size.width())
-                                       .arg(size.height())
-                                       .arg(QString::fromLatin1(language),
-                                            dark ? QStringLiteral("dark") : QStringLiteral("light"))))
-              << size << QString::fromLatin1(language) << dark;
-        }
-      }
-    }
+    addWindowEdgeCases();
   }
   void theExportQuestionIsWhollyShown() {
     QFETCH(QSize, size);
@@ -88,7 +69,7 @@ class ResetExportQuestionWindowTest : public QObject {
     }
 
     const QRect windowRect = window.rect();
-    const QRect boxRect = rectIn(box, &window);
+    const QRect boxRect = rectInWindow(box, &window);
     QVERIFY(windowRect.contains(boxRect));
     // The kit's alert widths hold: between 280 and 560, 40 px clear of each side.
     QVERIFY(boxRect.width() >= 280 && boxRect.width() <= std::min(560, size.width() - 80));
@@ -99,7 +80,7 @@ class ResetExportQuestionWindowTest : public QObject {
         faults << QStringLiteral("%1 is not shown").arg(QString::fromLatin1(name));
         continue;
       }
-      if (!boxRect.contains(rectIn(part, &window))) faults << QStringLiteral("%1 is cut by the box").arg(QString::fromLatin1(name));
+      if (!boxRect.contains(rectInWindow(part, &window))) faults << QStringLiteral("%1 is cut by the box").arg(QString::fromLatin1(name));
     }
     // Every line of the message is drawn: the label is as tall as its text at its width, and the
     // part of the box it is seen through shows all of it.
@@ -108,7 +89,7 @@ class ResetExportQuestionWindowTest : public QObject {
     }
     auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("dialogMessageScroll"));
     const QWidget* seenThrough = scroll != nullptr ? scroll->viewport() : box;
-    if (!rectIn(seenThrough, &window).contains(rectIn(message, &window))) faults << QStringLiteral("part of the message is out of view");
+    if (!rectInWindow(seenThrough, &window).contains(rectInWindow(message, &window))) faults << QStringLiteral("part of the message is out of view");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 
     QVERIFY(answerTopDialog(&window, QVariant(false)));

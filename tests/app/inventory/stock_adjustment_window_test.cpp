@@ -12,6 +12,7 @@
 #include "core/storage/local_storage_service.h"
 #include "screen_test_environment.h"
 #include "stock_entry_test_driver.h"
+#include "window_edge_cases.h"
 
 namespace quellix::app {
 
@@ -25,21 +26,7 @@ class StockAdjustmentWindowTest : public QObject {
 
  private slots:
   void saveWithoutANoteShowsWhyInView_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<bool>("dark");
-    for (const QSize size : {QSize(1366, 768), QSize(1024, 720)}) {
-      for (const char* language : {"en", "ne"}) {
-        for (const bool dark : {false, true}) {
-          QTest::newRow(qPrintable(QStringLiteral("%1x%2_%3_%4")
-                                       .arg(size.width())
-                                       .arg(size.height())
-                                       .arg(QString::fromLatin1(language),
-                                            dark ? QStringLiteral("dark") : QStringLiteral("light"))))
-              << size << QString::fromLatin1(language) << dark;
-        }
-      }
-    }
+    addWindowEdgeCases();
   }
   void saveWithoutANoteShowsWhyInView() {
     QFETCH(QSize, size);

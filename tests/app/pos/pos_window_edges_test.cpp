@@ -21,13 +21,11 @@
 #include "core/navigation/app_router.h"
 #include "core/state/provider_container.h"
 #include "screen_test_environment.h"
+#include "window_edge_cases.h"
 
 namespace quellix::app {
 
 namespace {
-
-// Where `widget` is, in its window's coordinates.
-QRect rectInWindow(const QWidget* widget) { return {widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()}; }
 
 QString rectText(const QRect& r) {
   return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -91,30 +89,13 @@ class PosWindowEdgesTest : public QObject {
     QCOMPARE(window_->size(), size);
   }
 
-  static void addWindowCases() {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<bool>("dark");
-    for (const QSize size : {QSize(1366, 768), QSize(1024, 720)}) {
-      for (const char* language : {"en", "ne"}) {
-        for (const bool dark : {false, true}) {
-          const QString name = QStringLiteral("%1x%2_%3_%4")
-                                   .arg(size.width())
-                                   .arg(size.height())
-                                   .arg(QString::fromLatin1(language), dark ? QStringLiteral("dark") : QStringLiteral("light"));
-          QTest::newRow(qPrintable(name)) << size << QString::fromLatin1(language) << dark;
-        }
-      }
-    }
-  }
-
  private slots:
   void cleanup() {
     window_.reset();
     env_.reset();
   }
 
-  void everyLineTotalStandsWholeInsideItsTile_data() { addWindowCases(); }
+  void everyLineTotalStandsWholeInsideItsTile_data() { addWindowEdgeCases(); }
   // Short figures, a nine-digit one and a name longer than the pane: each line's total is in its
   // tile, in its 75 px slot, every figure of it drawn; the tile itself is inside the cart's view;
   // the long name gives way with an ellipsis and its whole text in the tool tip.
@@ -185,7 +166,7 @@ class PosWindowEdgesTest : public QObject {
     QVERIFY(rows[3]->findChild<ElidingLabel*>(QStringLiteral("lineName"))->text().endsWith(QChar(0x2026)));
   }
 
-  void theMethodListShowsAllFiveInsideTheWindow_data() { addWindowCases(); }
+  void theMethodListShowsAllFiveInsideTheWindow_data() { addWindowEdgeCases(); }
   // The payment dialog's Method list, opened on each row of a three-way split, lies inside the
   // window with all five methods on it.
   void theMethodListShowsAllFiveInsideTheWindow() {

@@ -37,6 +37,7 @@
 #include "core/util/scheduler.h"
 #include "support/books_fault_vfs.h"
 #include "support/temp_dir.h"
+#include "window_edge_cases.h"
 
 namespace quellix::app {
 
@@ -566,9 +567,7 @@ class AppStartupTest : public QObject {
 
       // In the window's coordinates: the whole sentence inside what the content shows, its full
       // wrapped height, and no button over it.
-      auto rectIn = [window](const QWidget* widget) {
-        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-      };
+      auto rectIn = [window](const QWidget* widget) { return rectInWindow(widget, window); };
       const auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("quellBaseDialogScroll"));
       const QRect shown = rectIn(scroll->viewport());
       const QRect sentence = rectIn(refusal);
