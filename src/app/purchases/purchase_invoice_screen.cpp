@@ -15,6 +15,7 @@
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/date_picker_utils.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/searchable_dropdown.h"
@@ -109,10 +110,11 @@ void PurchaseInvoiceScreen::buildPage() {
   loading_ = new QuellLoadingState(theme_);
   stack_->addWidget(loading_);
 
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("purchaseInvoiceScroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   page_ = new QWidget;
   page_->setObjectName(QStringLiteral("purchaseInvoicePage"));
   setWidgetStyleSheet(
@@ -128,8 +130,8 @@ void PurchaseInvoiceScreen::buildPage() {
   cards->addWidget(buildPaymentCard());
   cards->addWidget(buildNotesCard());
   cards->addStretch(1);
-  scroll->setWidget(page_);
-  stack_->addWidget(scroll);
+  scroll_->setWidget(page_);
+  stack_->addWidget(scroll_);
 
   // The submit button stays below the scrolling column, also while loading.
   auto* bar = new QWidget;
@@ -718,7 +720,13 @@ QuellDialogOverlay* PurchaseInvoiceScreen::showHeldDraftsDialog() {
 
 void PurchaseInvoiceScreen::submit() {
   if (form_.isLoading() || saving_) return;
-  if (!amountPaid_->validate()) return;
+  // The amount field carries its own message, below the lines and totals: the person pressed
+  // the button with the lines in view, so the message is brought up to them.
+  const auto showAmountPaidMessage = [this] { bringFieldIntoView(scroll_, split_, amountPaid_->input()); };
+  if (!amountPaid_->validate()) {
+    showAmountPaidMessage();
+    return;
+  }
   if (const std::optional<PurchaseSubmitRefusal> refusal = form_.checkSubmit()) {
     QString message;
     switch (refusal->kind) {
@@ -732,7 +740,10 @@ void PurchaseInvoiceScreen::submit() {
         break;
       case PurchaseSubmitRefusal::Kind::enterAmountPaid:
       case PurchaseSubmitRefusal::Kind::useCashForFullPayment:
-        return;  // the amount field shows it
+        // The amount field shows it.
+        amountPaid_->validate();
+        showAmountPaidMessage();
+        return;
     }
     showAppToast(this, message, ToastOptions{ToastType::error});
     return;

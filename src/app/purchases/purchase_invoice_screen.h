@@ -14,6 +14,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QStackedLayout;
 class QToolButton;
 class QPushButton;
@@ -111,6 +112,7 @@ class PurchaseInvoiceScreen : public QWidget {
 
   QStackedLayout* stack_ = nullptr;
   QWidget* loading_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   QWidget* page_ = nullptr;
   QToolButton* recall_ = nullptr;
   QToolButton* hold_ = nullptr;
