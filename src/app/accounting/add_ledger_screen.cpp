@@ -10,6 +10,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_dropdown.h"
@@ -39,17 +40,18 @@ AddLedgerScreen::AddLedgerScreen(const ScreenContext& context, QWidget* parent) 
   setObjectName(QStringLiteral("AddLedgerScreen"));
   const ThemeData& theme = *context.theme;
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("addLedgerScroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("addLedgerPage"));
   setWidgetStyleSheet(
       page, QStringLiteral("#addLedgerPage { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
-  scroll->setWidget(page);
+  outer->addWidget(scroll_);
+  scroll_->setWidget(page);
   auto* pageColumn = new QVBoxLayout(page);
   pageColumn->setContentsMargins(24, 24, 24, 24);
 
@@ -80,13 +82,19 @@ AddLedgerScreen::AddLedgerScreen(const ScreenContext& context, QWidget* parent) 
   // The drop-downs carry their captions ("Account Type", "Under Group") themselves.
   typeHolder_ = new QVBoxLayout;
   column->addLayout(typeHolder_);
+  // The group's picker and its message stand in one box, so that both come into view together.
+  groupBox_ = new QWidget;
+  auto* groupColumn = new QVBoxLayout(groupBox_);
+  groupColumn->setContentsMargins(0, 0, 0, 0);
+  groupColumn->setSpacing(column->spacing());
   groupHolder_ = new QVBoxLayout;
-  column->addLayout(groupHolder_);
+  groupColumn->addLayout(groupHolder_);
   groupError_ = new QLabel;
   groupError_->setObjectName(QStringLiteral("groupError"));
   applyKitText(groupError_, theme.textTheme.bodySmall, std::nullopt, theme.colors.error);
   groupError_->hide();
-  column->addWidget(groupError_);
+  groupColumn->addWidget(groupError_);
+  column->addWidget(groupBox_);
 
   column->addWidget(ledgerCaption(theme, QStringLiteral("Opening Balance")));
   auto* explanation =
@@ -191,7 +199,16 @@ void AddLedgerScreen::create() {
   const std::optional<std::string> groupProblem = form_.groupError();
   groupError_->setText(groupProblem ? LedgerUiParts::text(*groupProblem) : QString());
   groupError_->setVisible(groupProblem.has_value());
-  if (!nameValid || groupProblem) return;
+  // The button stands at the foot of the form, the fields it refused above it: the first refused
+  // one comes into view.
+  if (!nameValid) {
+    bringFieldIntoView(scroll_, name_, name_->input());
+    return;
+  }
+  if (groupProblem) {
+    bringFieldIntoView(scroll_, groupBox_);
+    return;
+  }
 
   busy_ = true;
   QPointer<AddLedgerScreen> alive(this);

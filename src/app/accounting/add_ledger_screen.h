@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quellix::app {
@@ -45,11 +46,13 @@ class AddLedgerScreen : public QWidget {
   ScreenContext context_;
   NewLedgerForm form_;
   bool busy_ = false;
+  QScrollArea* scroll_;
   CustomTextField* name_;
   CustomTextField* opening_;
   QPlainTextEdit* notes_;
   QVBoxLayout* typeHolder_;
   QVBoxLayout* groupHolder_;
+  QWidget* groupBox_;
   QuellDropdown* typeDropdown_ = nullptr;
   QuellDropdown* groupDropdown_ = nullptr;
   QLabel* groupError_;

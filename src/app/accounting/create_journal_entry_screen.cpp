@@ -15,6 +15,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/date_picker_utils.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_dropdown.h"
@@ -93,16 +94,17 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   auto* formColumn = new QVBoxLayout(form_);
   formColumn->setContentsMargins(0, 0, 0, 0);
   formColumn->setSpacing(0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("journalEditorScroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("journalEditorBody"));
   setWidgetStyleSheet(
       body,
       QStringLiteral("#journalEditorBody { background: %1; }").arg(ThemeStyle::cssColor(theme.scaffoldBackground)));
-  scroll->setWidget(body);
-  formColumn->addWidget(scroll, 1);
+  scroll_->setWidget(body);
+  formColumn->addWidget(scroll_, 1);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(24, 24, 24, 24);
   column->setSpacing(16);
@@ -160,7 +162,8 @@ CreateJournalEntryScreen::CreateJournalEntryScreen(const ScreenContext& context,
   applyKitText(narrationError_, theme.textTheme.bodySmall, std::nullopt, theme.colors.error);
   narrationError_->hide();
   headerColumn->addWidget(narrationError_);
-  column->addWidget(new QuellCard(theme, header));
+  headerCard_ = new QuellCard(theme, header);
+  column->addWidget(headerCard_);
 
   auto* lineHeading = new QLabel(LedgerUiParts::text(l10n.lineItems()));
   TextStyle headingStyle = theme.textTheme.titleLarge;
@@ -386,6 +389,8 @@ void CreateJournalEntryScreen::save() {
   switch (draft_.saveProblem()) {
     case JournalEntryDraft::SaveProblem::narrationMissing:
       narrationError_->show();
+      // The save button stays below the lines; with enough of them the narration is scrolled away.
+      bringFieldIntoView(scroll_, headerCard_, narration_);
       return;
     case JournalEntryDraft::SaveProblem::outOfBalance: {
       // The button waits for a balanced entry; a save reached otherwise still posts nothing.

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
 class QStackedLayout;
 class QToolButton;
 class QVBoxLayout;
@@ -75,6 +76,8 @@ class CreateJournalEntryScreen : public QWidget {
   QWidget* loading_;
   QLabel* error_;
   QWidget* form_;
+  QScrollArea* scroll_;
+  QWidget* headerCard_;
   QLabel* dateText_;
   QPlainTextEdit* narration_;
   QLabel* narrationError_;
