@@ -9,6 +9,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/date_picker_utils.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/show_app_toast.h"
 #include "app/kit/tap_frame.h"
 #include "app/kit/view_parts.h"
@@ -49,11 +50,12 @@ LedgerEntryForm::LedgerEntryForm(ProviderContainer& container, AppRouter* router
 LedgerEntryForm::~LedgerEntryForm() = default;
 
 void LedgerEntryForm::showForm(QWidget* form) {
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(form);
-  body_->addWidget(scroll);
+  scroll_ = new QScrollArea;
+  scroll_->setObjectName(QStringLiteral("ledgerEntryScroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidget(form);
+  body_->addWidget(scroll_);
   showDate();
   followOrganization();
 }
@@ -89,6 +91,8 @@ void LedgerEntryForm::showDate() {
   if (dateText_ == nullptr) return;
   dateText_->setText(Parts::text(container_.read(orgDateFormattersProvider)->formatDate(date_)));
 }
+
+void LedgerEntryForm::showRefusedField(QWidget* field, QWidget* focus) { bringFieldIntoView(scroll_, field, focus); }
 
 void LedgerEntryForm::pickDate() {
   const auto picked = DatePickerUtils::showQuellDatePicker(this, container_, DateTime::local(2000, 1, 1), date_,

@@ -14,6 +14,7 @@
 
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
@@ -84,6 +85,9 @@ class LedgerEntryForm : public QWidget {
   // The outlined box that shows the date and opens the date picker when tapped.
   QFrame* dateBox();
   void pickDate();
+  // A check refused the save: its field, with the message under it, comes into view (the save
+  // button stands at the foot of a form taller than the page) and `focus` takes the cursor.
+  void showRefusedField(QWidget* field, QWidget* focus);
   const DateTime& date() const { return date_; }
   // The place of the save button, which is built again whenever it starts or stops loading.
   void holdSaveButton(QVBoxLayout* holder);
@@ -111,6 +115,7 @@ class LedgerEntryForm : public QWidget {
   bool busy_ = false;
   std::vector<Subscription> watches_;
   QStackedWidget* body_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   QWidget* loading_ = nullptr;
   QLabel* stateText_ = nullptr;
   QLabel* dateText_ = nullptr;

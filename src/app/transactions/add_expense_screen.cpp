@@ -107,7 +107,8 @@ QWidget* AddExpenseScreen::buildForm() {
   amount_->input()->setFont(amountFont);
   setWidgetStyleSheet(amount_->input(), QStringLiteral("border: none; background: transparent;"));
   amountColumn->addWidget(amount_);
-  column->addWidget(new QuellCard(theme, amountBox));
+  amountCard_ = new QuellCard(theme, amountBox);
+  column->addWidget(amountCard_);
 
   column->addWidget(caption(Parts::text(l10n.tax())));
   CustomTextField::Options taxOptions;
@@ -228,7 +229,10 @@ void AddExpenseScreen::chooseExpenseFor(int64_t ledgerId) {
 }
 
 bool AddExpenseScreen::readyToSave() {
-  if (!amount_->validate()) return false;
+  if (!amount_->validate()) {
+    showRefusedField(amountCard_, amount_->input());
+    return false;
+  }
   if (!paidFrom_.chosen || !expenseFor_.chosen) {
     showAppToast(this, Parts::text(context_.l10n->pleaseSelectBothAccounts()), {.type = ToastType::warning});
     return false;

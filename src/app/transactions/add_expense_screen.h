@@ -59,6 +59,7 @@ class AddExpenseScreen : public LedgerEntryForm {
 
   QLabel* amountPrefix_ = nullptr;
   QLabel* taxSuffix_ = nullptr;
+  QWidget* amountCard_ = nullptr;
   CustomTextField* amount_ = nullptr;
   CustomTextField* tax_ = nullptr;
   CustomTextField* payee_ = nullptr;
