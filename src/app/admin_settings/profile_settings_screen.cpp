@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/date_picker_utils.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/quell_loading_state.h"
 #include "app/kit/show_app_toast.h"
 #include "app/settings/settings_container.h"
@@ -106,6 +108,8 @@ QWidget* ProfileSettingsScreen::buildForm() {
   const AppLocalizations& l10n = *context_.l10n;
   auto* page = new QWidget;
   QVBoxLayout* column = AdminSettingsParts::scrollingColumn(page);
+  scroll_ = page->findChild<QScrollArea*>();
+  scroll_->setObjectName(QStringLiteral("profileSettingsScroll"));
   const auto field = [this](const QString& hint, const QString& icon, CustomTextField::Validator validator) {
     auto* prefix = new QLabel;
     prefix->setPixmap(appIconPixmap(icon, ThemeStyle::color(theme_.colors.onSurfaceVariant), 18));
@@ -315,7 +319,12 @@ void ProfileSettingsScreen::saveChanges() {
   if (isSaving_) return;
   const bool nameValid = adminName_->validate();
   const bool businessValid = businessName_->validate();
-  if (!nameValid || !businessValid) return;
+  if (!nameValid || !businessValid) {
+    // The button stands below the business details; the names are at the top of the page.
+    CustomTextField* first = nameValid ? businessName_ : adminName_;
+    bringFieldIntoView(scroll_, first, first->input());
+    return;
+  }
   form_.adminName = adminName_->text().toStdString();
   form_.businessName = businessName_->text().toStdString();
   form_.phone = phone_->text().toStdString();

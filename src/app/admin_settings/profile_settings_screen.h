@@ -11,6 +11,7 @@
 #include "core/util/subscription.h"
 
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 
 namespace quellix::app {
@@ -61,6 +62,7 @@ class ProfileSettingsScreen : public QWidget {
   bool isSaving_ = false;
   QStackedWidget* stack_ = nullptr;
   QLabel* stateLabel_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   CustomTextField* adminName_ = nullptr;
   CustomTextField* businessName_ = nullptr;
   CustomTextField* phone_ = nullptr;
