@@ -15,6 +15,7 @@
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/date_picker_utils.h"
+#include "app/kit/field_in_view.h"
 #include "app/kit/quell_base_dialog.h"
 #include "app/kit/quell_dialog.h"
 #include "app/kit/show_app_toast.h"
@@ -228,25 +229,34 @@ void AddTrackingOrderDialog::showDate() {
   date_->setText(orderDialogText(dates->formatDate(draft_.date(), TrackingOrderCardText::kDatePattern)));
 }
 
+QScrollArea* AddTrackingOrderDialog::frameArea() const {
+  for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(up);
+    if (area != nullptr && area->widget() == this) return area;
+  }
+  return nullptr;
+}
+
 void AddTrackingOrderDialog::refit() {
   // The frame sizes itself from its scroll area, which keeps the size its content had when it
   // was set: a row more or less sets the content again.
-  for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
-    auto* area = qobject_cast<QScrollArea*>(up);
-    if (area == nullptr || area->widget() != this) continue;
-    area->takeWidget();
-    area->setWidget(this);
-    show();
-    // A scroll area asks for little height of its own; the dialog shows as much as fits.
-    layout()->activate();
-    area->setMinimumHeight(std::min(sizeHint().height(), kTrackingDialogContentHeight));
-    area->updateGeometry();
-    break;
-  }
+  QScrollArea* area = frameArea();
+  if (area == nullptr) return;
+  area->takeWidget();
+  area->setWidget(this);
+  show();
+  // A scroll area asks for little height of its own; the dialog shows as much as fits.
+  layout()->activate();
+  area->setMinimumHeight(std::min(sizeHint().height(), kTrackingDialogContentHeight));
+  area->updateGeometry();
 }
 
 void AddTrackingOrderDialog::save() {
-  if (!party_->validate()) return;
+  if (!party_->validate()) {
+    // With many items the party, at the top, is scrolled away while the buttons stay in view.
+    bringFieldIntoView(frameArea(), party_, party_->input());
+    return;
+  }
   draft_.setPartyName(party_->text().toStdString());
   draft_.setNote(notes_->toPlainText().toStdString());
   const DateTime now = context_.container->read(clockProvider)->now();

@@ -11,6 +11,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -63,6 +64,8 @@ class AddTrackingOrderDialog : public QWidget {
   void addRowFor(const TrackingOrderDraft::Row& row);
   void showDate();
   void refit();
+  // The dialog frame's scroll area that holds this form (none before the frame takes it).
+  QScrollArea* frameArea() const;
 
   ScreenContext context_;
   TrackingOrderDraft draft_;
