@@ -225,6 +225,12 @@ class Program {
   MainWindow& window() { return *startup_->window(); }
   AppRouter& router() { return *container().read(appRouterProvider); }
 
+  // How many products the catalogue lists (the active ones).
+  int activeProducts() {
+    return static_cast<int>(
+        container().read(localStorageServiceProvider)->database().collection<Product>().filter().isActiveEqualTo().count());
+  }
+
   // Goes to a neutral page first (untimed), then times going to `location`.
   double timeOpen(const std::string& location, std::any extra = {}) {
     router().go("/settings");
@@ -234,7 +240,13 @@ class Program {
     router().go(location, std::move(extra));
     finishAnimations();
     noteBlock(start);
-    return bench::millisecondsBetween(start, settle());
+    const auto end = settle();
+    // QUELLIX_SCREEN_MARKS=1 prints when each open started and ended on the monotonic clock, to
+    // tell one open's samples from the next in a profile (perf record -k CLOCK_MONOTONIC).
+    if (std::getenv("QUELLIX_SCREEN_MARKS") != nullptr)
+      std::fprintf(stderr, "mark %.6f %.6f\n", std::chrono::duration<double>(start.time_since_epoch()).count(),
+                   std::chrono::duration<double>(end.time_since_epoch()).count());
+    return bench::millisecondsBetween(start, end);
   }
   template <typename Action>
   double time(Action action) {
@@ -386,13 +398,7 @@ void BM_PosFirstOpen(benchmark::State& state) {
   Program& program = Program::get();
   double productsMs = 0;
   double catalogueMs = 0;
-  const auto listed = static_cast<int>(program.container()
-                                           .read(localStorageServiceProvider)
-                                           ->database()
-                                           .collection<Product>()
-                                           .filter()
-                                           .isActiveEqualTo()
-                                           .count());
+  const auto listed = program.activeProducts();
   reportEach(state, [&] {
     program.router().go("/settings");
     settle();
@@ -421,13 +427,7 @@ void BM_PosFirstOpen(benchmark::State& state) {
 void BM_CatalogueFirstOpen(benchmark::State& state) {
   Program& program = Program::get();
   double listMs = 0;
-  const auto listed = static_cast<int>(program.container()
-                                           .read(localStorageServiceProvider)
-                                           ->database()
-                                           .collection<Product>()
-                                           .filter()
-                                           .isActiveEqualTo()
-                                           .count());
+  const auto listed = program.activeProducts();
   reportEach(state, [&] {
     program.router().go("/inventory");
     settle();
