@@ -27,18 +27,6 @@ namespace quellix::app {
 class LedgerFormsWindowTest : public QObject {
   Q_OBJECT
 
-  static std::unique_ptr<MainWindow> openWindow(ScreenTestEnvironment& env, QSize size, const std::string& location) {
-    auto window = std::make_unique<MainWindow>(env.container(), env.registry());
-    window->start();
-    window->resize(size);
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
-    env.router().go(location);
-    env.settle();
-    return window;
-  }
-
  private slots:
   void aRefusedLedgerShowsWhyInView_data() {
     addWindowEdgeCases();
@@ -48,7 +36,7 @@ class LedgerFormsWindowTest : public QObject {
     QFETCH(QString, language);
     QFETCH(bool, dark);
     ScreenTestEnvironment env({.language = language.toStdString(), .dark = dark});
-    const auto window = openWindow(env, size, "/ledger/add");
+    const auto window = openActiveWindowAt(env, size, "/ledger/add");
     QVERIFY(window);
     auto* screen = qobject_cast<AddLedgerScreen*>(window->currentPage());
     QVERIFY(screen);
@@ -90,7 +78,7 @@ class LedgerFormsWindowTest : public QObject {
     QFETCH(QString, language);
     QFETCH(bool, dark);
     ScreenTestEnvironment env({.language = language.toStdString(), .dark = dark});
-    const auto window = openWindow(env, size, "/ledger/journal-entries/create");
+    const auto window = openActiveWindowAt(env, size, "/ledger/journal-entries/create");
     QVERIFY(window);
     auto* screen = qobject_cast<CreateJournalEntryScreen*>(window->currentPage());
     QVERIFY(screen);

@@ -35,17 +35,11 @@ class ProfileSettingsWindowTest : public QObject {
     QFETCH(QString, language);
     QFETCH(bool, dark);
     ScreenTestEnvironment env({.language = language.toStdString(), .dark = dark});
-    MainWindow window(env.container(), env.registry());
-    window.start();
-    window.resize(size);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    env.router().go("/settings/profile");
-    env.settle();
-    auto* screen = qobject_cast<ProfileSettingsScreen*>(window.currentPage());
+    const std::unique_ptr<MainWindow> window = openActiveWindowAt(env, size, "/settings/profile");
+    QVERIFY(window);
+    auto* screen = qobject_cast<ProfileSettingsScreen*>(window->currentPage());
     QVERIFY(screen);
-    QCOMPARE(window.size(), size);
+    QCOMPARE(window->size(), size);
     auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("profileSettingsScroll"));
     QVERIFY(scroll);
     const std::string storedName = env.storage().getOrganization()->name;
@@ -64,7 +58,7 @@ class ProfileSettingsWindowTest : public QObject {
       }
       QVERIFY(refused->input()->hasFocus());
       if (refused == screen->adminNameField()) {
-        saveWindowPicture(window, QStringLiteral("profile_settings_name_message"));
+        saveWindowPicture(*window, QStringLiteral("profile_settings_name_message"));
         QTest::keyClicks(refused->input(), QStringLiteral("Maya Owner"));
       }
     }

@@ -34,19 +34,13 @@ class TrackingOrderWindowTest : public QObject {
     QFETCH(QString, language);
     QFETCH(bool, dark);
     ScreenTestEnvironment env({.language = language.toStdString(), .dark = dark});
-    MainWindow window(env.container(), env.registry());
-    window.start();
-    window.resize(size);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    env.router().go("/order-tracking");
-    env.settle();
-    auto* screen = qobject_cast<OrderTrackingScreen*>(window.currentPage());
+    const std::unique_ptr<MainWindow> window = openActiveWindowAt(env, size, "/order-tracking");
+    QVERIFY(window);
+    auto* screen = qobject_cast<OrderTrackingScreen*>(window->currentPage());
     QVERIFY(screen);
     QTest::mouseClick(screen->customerView()->addButton(), Qt::LeftButton);
     env.settle();
-    AddTrackingOrderDialog* dialog = window.findChild<AddTrackingOrderDialog*>();
+    AddTrackingOrderDialog* dialog = window->findChild<AddTrackingOrderDialog*>();
     QVERIFY(dialog);
     auto* scroll = qobject_cast<QScrollArea*>(dialog->parentWidget()->parentWidget());
     QVERIFY(scroll && scroll->widget() == dialog);
@@ -68,7 +62,7 @@ class TrackingOrderWindowTest : public QObject {
     }
     QVERIFY(party->input()->hasFocus());
     QCOMPARE(env.storage().getTrackingOrders().size(), before);
-    saveWindowPicture(window, QStringLiteral("tracking_order_party_message"));
+    saveWindowPicture(*window, QStringLiteral("tracking_order_party_message"));
   }
 };
 

@@ -45,17 +45,11 @@ class PurchaseInvoiceWindowTest : public QObject {
     QFETCH(QString, language);
     QFETCH(bool, dark);
     ScreenTestEnvironment env({.language = language.toStdString(), .dark = dark});
-    MainWindow window(env.container(), env.registry());
-    window.start();
-    window.resize(size);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    env.router().go("/inventory/purchase-invoice");
-    env.settle();
-    auto* screen = qobject_cast<PurchaseInvoiceScreen*>(window.currentPage());
+    const std::unique_ptr<MainWindow> window = openActiveWindowAt(env, size, "/inventory/purchase-invoice");
+    QVERIFY(window);
+    auto* screen = qobject_cast<PurchaseInvoiceScreen*>(window->currentPage());
     QVERIFY(screen);
-    QCOMPARE(window.size(), size);
+    QCOMPARE(window->size(), size);
     const int64_t before = env.storage().database().collection<Invoice>().count();
 
     // Two products, part paid now.
@@ -95,7 +89,7 @@ class PurchaseInvoiceWindowTest : public QObject {
     }
     QCOMPARE(env.storage().database().collection<Invoice>().count(), before);
     QCOMPARE(env.router().currentLocation(), std::string("/inventory/purchase-invoice"));
-    saveWindowPicture(window, QStringLiteral("purchase_invoice_amount_paid_message"));
+    saveWindowPicture(*window, QStringLiteral("purchase_invoice_amount_paid_message"));
   }
 };
 

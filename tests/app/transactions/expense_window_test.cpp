@@ -31,17 +31,11 @@ class ExpenseWindowTest : public QObject {
     QFETCH(QString, language);
     QFETCH(bool, dark);
     ScreenTestEnvironment env({.language = language.toStdString(), .dark = dark});
-    MainWindow window(env.container(), env.registry());
-    window.start();
-    window.resize(size);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    env.router().go("/expenses/add");
-    env.settle();
-    auto* screen = qobject_cast<AddExpenseScreen*>(window.currentPage());
+    const std::unique_ptr<MainWindow> window = openActiveWindowAt(env, size, "/expenses/add");
+    QVERIFY(window);
+    auto* screen = qobject_cast<AddExpenseScreen*>(window->currentPage());
     QVERIFY(screen);
-    QCOMPARE(window.size(), size);
+    QCOMPARE(window->size(), size);
     auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("ledgerEntryScroll"));
     QVERIFY(scroll);
     const int64_t before = env.storage().database().collection<Expense>().count();
@@ -60,7 +54,7 @@ class ExpenseWindowTest : public QObject {
     QVERIFY(amount->input()->hasFocus());
     QCOMPARE(env.storage().database().collection<Expense>().count(), before);
     QCOMPARE(env.router().currentLocation(), std::string("/expenses/add"));
-    saveWindowPicture(window, QStringLiteral("expense_amount_message"));
+    saveWindowPicture(*window, QStringLiteral("expense_amount_message"));
   }
 };
 
