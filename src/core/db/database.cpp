@@ -568,6 +568,10 @@ int64_t Database::formatVersion() {
 
 void Database::checkIntact(const std::function<bool()>& stop) {
   if (db_ == nullptr) throw StorageError("The database is closed.");
+  // Asked to stop before it began (the program is leaving): not begun at all. The watcher below
+  // could otherwise start only after a short check had ended, and the check would pass for one
+  // that was never asked to stop.
+  if (stop && stop()) throw StorageError("The check of the books was stopped before it ended.");
   // The check is one long step of the engine, deaf to a progress handler: a watcher interrupts
   // it from outside once `stop` says so. A check interrupted may end with a verdict made of
   // what it did not get to see, which says nothing of the file.
