@@ -39,21 +39,16 @@ class ResetExportQuestionWindowTest : public QObject {
     QVERIFY(env.container().read(securityControllerProvider)->setPin("2468", 4, "recovery-hash"));
     env.container().invalidate(isPinEnabledProvider);
     env.settle();
-    MainWindow window(env.container(), env.registry());
-    window.start();
-    window.resize(size);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    env.router().go("/settings/data-management/reset-organization");
-    env.settle();
-    auto* screen = qobject_cast<ResetOrganizationScreen*>(window.currentPage());
+    const std::unique_ptr<MainWindow> window = openActiveWindowAt(env, size, "/settings/data-management/reset-organization");
+    QVERIFY(window);
+    auto* screen = qobject_cast<ResetOrganizationScreen*>(window->currentPage());
     QVERIFY(screen);
     QVERIFY(screen->resetButton()->isEnabled());
     QTest::mouseClick(screen->resetButton(), Qt::LeftButton);
     env.settle();
     QApplication::processEvents();
 
-    QuellDialogOverlay* overlay = topDialog(&window);
+    QuellDialogOverlay* overlay = topDialog(window.get());
     QVERIFY(overlay);
     QWidget* box = overlay->dialog();
     auto* title = box->findChild<QLabel*>(QStringLiteral("dialogTitle"));
@@ -64,12 +59,12 @@ class ResetExportQuestionWindowTest : public QObject {
     const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
       QDir().mkpath(QString::fromLocal8Bit(folder));
-      window.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/reset_export_question_") +
+      window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/reset_export_question_") +
                          QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
     }
 
-    const QRect windowRect = window.rect();
-    const QRect boxRect = rectInWindow(box, &window);
+    const QRect windowRect = window->rect();
+    const QRect boxRect = rectInWindow(box, window.get());
     QVERIFY(windowRect.contains(boxRect));
     // The kit's alert widths hold: between 280 and 560, 40 px clear of each side.
     QVERIFY(boxRect.width() >= 280 && boxRect.width() <= std::min(560, size.width() - 80));
@@ -80,7 +75,7 @@ class ResetExportQuestionWindowTest : public QObject {
         faults << QStringLiteral("%1 is not shown").arg(QString::fromLatin1(name));
         continue;
       }
-      if (!boxRect.contains(rectInWindow(part, &window))) faults << QStringLiteral("%1 is cut by the box").arg(QString::fromLatin1(name));
+      if (!boxRect.contains(rectInWindow(part, window.get()))) faults << QStringLiteral("%1 is cut by the box").arg(QString::fromLatin1(name));
     }
     // Every line of the message is drawn: the label is as tall as its text at its width, and the
     // part of the box it is seen through shows all of it.
@@ -89,12 +84,12 @@ class ResetExportQuestionWindowTest : public QObject {
     }
     auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("dialogMessageScroll"));
     const QWidget* seenThrough = scroll != nullptr ? scroll->viewport() : box;
-    if (!rectInWindow(seenThrough, &window).contains(rectInWindow(message, &window))) faults << QStringLiteral("part of the message is out of view");
+    if (!rectInWindow(seenThrough, window.get()).contains(rectInWindow(message, window.get()))) faults << QStringLiteral("part of the message is out of view");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 
-    QVERIFY(answerTopDialog(&window, QVariant(false)));
+    QVERIFY(answerTopDialog(window.get(), QVariant(false)));
     env.settle();
-    QVERIFY(answerTopDialog(&window, QVariant(false)));  // "No export created" -> Go Back
+    QVERIFY(answerTopDialog(window.get(), QVariant(false)));  // "No export created" -> Go Back
     env.settle();
   }
 };

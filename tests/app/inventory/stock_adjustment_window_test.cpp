@@ -40,16 +40,11 @@ class StockAdjustmentWindowTest : public QObject {
     jar.name = "Glass Jar";
     jar.sku = "JAR-1";
     seedStockedProduct(env, jar, 10, 30);
-    MainWindow window(env.container(), env.registry());
-    window.start();
-    window.resize(size);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    env.router().go("/inventory/adjustment");
-    env.settle();
-    auto* screen = qobject_cast<StockAdjustmentScreen*>(window.currentPage());
+    const std::unique_ptr<MainWindow> window = openActiveWindowAt(env, size, "/inventory/adjustment");
+    QVERIFY(window);
+    auto* screen = qobject_cast<StockAdjustmentScreen*>(window->currentPage());
     QVERIFY(screen);
-    QCOMPARE(window.size(), size);
+    QCOMPARE(window->size(), size);
     const size_t before = static_cast<size_t>(env.storage().database().collection<StockEntry>().count());
 
     choose(named<SearchableDropdown>(screen, "stockFormProduct"), QStringLiteral("Glass Jar"));
@@ -66,8 +61,8 @@ class StockAdjustmentWindowTest : public QObject {
     QLabel* message = notes->errorLabel();
     QCOMPARE(message->text(), QStringLiteral("Please provide a note for this adjustment"));
     QVERIFY(message->isVisible());
-    const QRect view(scroll->viewport()->mapTo(&window, QPoint(0, 0)), scroll->viewport()->size());
-    const QRect shown(message->mapTo(&window, QPoint(0, 0)), message->size());
+    const QRect view = rectInWindow(scroll->viewport(), window.get());
+    const QRect shown = rectInWindow(message, window.get());
     QVERIFY2(view.contains(shown), qPrintable(QStringLiteral("message at y %1..%2, the form's view %3..%4")
                                                   .arg(shown.top())
                                                   .arg(shown.bottom())
@@ -80,7 +75,7 @@ class StockAdjustmentWindowTest : public QObject {
     const QByteArray folder = qgetenv("QUELLIX_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
       QDir().mkpath(QString::fromLocal8Bit(folder));
-      window.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/stock_adjustment_note_message_") +
+      window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/stock_adjustment_note_message_") +
                          QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
     }
   }

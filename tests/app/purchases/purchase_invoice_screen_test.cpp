@@ -41,6 +41,20 @@ namespace quellix::app {
 class PurchaseInvoiceScreenTest : public QObject {
   Q_OBJECT
 
+  // What the purchase numbered `number` posted, by ledger name: (debits, credits).
+  static std::map<std::string, std::pair<double, double>> postedFor(db::Database& db, const std::string& number) {
+    std::map<std::string, std::pair<double, double>> posted;
+    for (const JournalEntry& entry : db.collection<JournalEntry>().filter().findAll()) {
+      if (entry.voucherNumber != "PUR-" + number) continue;
+      for (const JournalLine& l : entry.lines) {
+        auto& [debit, credit] = posted[db.collection<Ledger>().get(*l.ledgerId)->name];
+        debit += l.debit;
+        credit += l.credit;
+      }
+    }
+    return posted;
+  }
+
   static PurchaseInvoiceScreen* openScreen(ScreenTestEnvironment& env) {
     auto* screen = qobject_cast<PurchaseInvoiceScreen*>(env.open("/inventory/purchase-invoice"));
     env.settle();
@@ -231,15 +245,7 @@ class PurchaseInvoiceScreenTest : public QObject {
     }
     QVERIFY(batchFound);
     QVERIFY(qAbs(db.collection<Vendor>().get(vendorId)->currentBalance - (balanceBefore + 101.70)) < 1e-9);
-    std::map<std::string, std::pair<double, double>> posted;
-    for (const JournalEntry& entry : db.collection<JournalEntry>().filter().findAll()) {
-      if (entry.voucherNumber != "PUR-" + number) continue;
-      for (const JournalLine& l : entry.lines) {
-        auto& [debit, credit] = posted[db.collection<Ledger>().get(*l.ledgerId)->name];
-        debit += l.debit;
-        credit += l.credit;
-      }
-    }
+    std::map<std::string, std::pair<double, double>> posted = postedFor(db, number);
     QCOMPARE(posted.size(), size_t(3));
     QVERIFY(qAbs(posted["Inventory"].first - 90) < 1e-9);
     QVERIFY(qAbs(posted["Tax Receivable"].first - 11.70) < 1e-9);
@@ -260,18 +266,6 @@ class PurchaseInvoiceScreenTest : public QObject {
       type(line->unitCostField(), QStringLiteral("10.05"));
       type(line->taxField(), QStringLiteral("13"));
       env.settle();
-    };
-    auto postedFor = [&](const std::string& number) {
-      std::map<std::string, std::pair<double, double>> posted;
-      for (const JournalEntry& entry : db.collection<JournalEntry>().filter().findAll()) {
-        if (entry.voucherNumber != "PUR-" + number) continue;
-        for (const JournalLine& l : entry.lines) {
-          auto& [debit, credit] = posted[db.collection<Ledger>().get(*l.ledgerId)->name];
-          debit += l.debit;
-          credit += l.credit;
-        }
-      }
-      return posted;
     };
     auto save = [&](PurchaseInvoiceScreen* screen) {
       const int64_t count = env.container().read(invoiceServiceProvider)->getPurchaseInvoiceCount(env.orgId());
@@ -294,7 +288,7 @@ class PurchaseInvoiceScreenTest : public QObject {
     });
     const auto [cashToast, cashNumber] = save(screen);
     QCOMPARE(cashToast, QString::fromStdString("Purchase Invoice " + cashNumber + " created successfully!"));
-    const auto cash = postedFor(cashNumber);
+    const auto cash = postedFor(db, cashNumber);
     QCOMPARE(cash.size(), size_t(3));
     QCOMPARE(cash.at("Inventory").first, 12.56);
     QCOMPARE(cash.at("Tax Receivable").first, 1.63);
@@ -309,7 +303,7 @@ class PurchaseInvoiceScreenTest : public QObject {
     QCOMPARE(screen->grandTotalLabel()->text(), money(env, 17.04));
     const auto [creditToast, creditNumber] = save(screen);
     QVERIFY(creditToast.endsWith(QStringLiteral("created successfully!")));
-    const auto credit = postedFor(creditNumber);
+    const auto credit = postedFor(db, creditNumber);
     QCOMPARE(credit.at("Everest Wholesale (Vendor)").second, 17.04);
     QVERIFY(!credit.count("Accounts Payable"));
     QCOMPARE(money::toCents(db.collection<Vendor>().get(vendorId)->currentBalance) - money::toCents(owedBefore),

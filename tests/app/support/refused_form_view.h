@@ -7,29 +7,9 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
-#include <memory>
-#include <string>
-
-#include "app/shell/main_window.h"
-#include "core/navigation/app_router.h"
-#include "screen_test_environment.h"
 #include "window_edge_cases.h"
 
 namespace quellix::app {
-
-// The program's window at `size`, shown and active (the cursor goes only into an active window), on
-// the page at `location`; null when the window did not become active.
-inline std::unique_ptr<MainWindow> openActiveWindowAt(ScreenTestEnvironment& env, QSize size, const std::string& location) {
-  auto window = std::make_unique<MainWindow>(env.container(), env.registry());
-  window->start();
-  window->resize(size);
-  window->show();
-  window->activateWindow();
-  if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
-  env.router().go(location);
-  env.settle();
-  return window;
-}
 
 // A form scrolled to its top (or its foot) before Save is pressed, as a person who just filled the
 // other end of it would have it.

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/shell/main_window.h"
+#include "core/navigation/app_router.h"
+#include "screen_test_environment.h"
 
 namespace quellix::app {
 
@@ -27,6 +33,20 @@ inline void addWindowEdgeCases() {
       }
     }
   }
+}
+
+// The program's window at `size`, shown and active (the cursor goes only into an active window), on
+// the page at `location`; null when the window did not become active.
+inline std::unique_ptr<MainWindow> openActiveWindowAt(ScreenTestEnvironment& env, QSize size, const std::string& location) {
+  auto window = std::make_unique<MainWindow>(env.container(), env.registry());
+  window->start();
+  window->resize(size);
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
+  env.router().go(location);
+  env.settle();
+  return window;
 }
 
 // Where `widget` stands in `window`'s coordinates (by default, those of its own window).
