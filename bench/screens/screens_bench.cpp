@@ -240,13 +240,7 @@ class Program {
     router().go(location, std::move(extra));
     finishAnimations();
     noteBlock(start);
-    const auto end = settle();
-    // QUELLIX_SCREEN_MARKS=1 prints when each open started and ended on the monotonic clock, to
-    // tell one open's samples from the next in a profile (perf record -k CLOCK_MONOTONIC).
-    if (std::getenv("QUELLIX_SCREEN_MARKS") != nullptr)
-      std::fprintf(stderr, "mark %.6f %.6f\n", std::chrono::duration<double>(start.time_since_epoch()).count(),
-                   std::chrono::duration<double>(end.time_since_epoch()).count());
-    return bench::millisecondsBetween(start, end);
+    return mark(start, settle());
   }
   template <typename Action>
   double time(Action action) {
@@ -263,7 +257,15 @@ class Program {
     finishAnimations();
     noteBlock(start);
     waitUntil(arrived);
-    return bench::millisecondsBetween(start, settle());
+    return mark(start, settle());
+  }
+  // QUELLIX_SCREEN_MARKS=1 prints when each timed step started and ended on the monotonic clock,
+  // to tell one step's samples from the next in a profile (perf record -k CLOCK_MONOTONIC).
+  static double mark(SteadyClock::time_point start, SteadyClock::time_point end) {
+    if (std::getenv("QUELLIX_SCREEN_MARKS") != nullptr)
+      std::fprintf(stderr, "mark %.6f %.6f\n", std::chrono::duration<double>(start.time_since_epoch()).count(),
+                   std::chrono::duration<double>(end.time_since_epoch()).count());
+    return bench::millisecondsBetween(start, end);
   }
   // What a screen hands the dialogs it opens.
   ScreenContext context() {

@@ -95,18 +95,29 @@ std::optional<int64_t> TransactionSearchMemory::count(db::Database& db, const st
                                                       std::string_view folded, std::optional<int64_t> category) {
   std::unique_lock<std::mutex> lock;
   if (!ready(db, orgId, folded, lock)) return std::nullopt;
-  int64_t matches = 0;
-  scan(folded, category, [&](int64_t) {
-    ++matches;
+  if (const Found* known = recent(folded, category)) return known->count;
+  Found found{std::string(folded), category, 0, {}, true};
+  scan(folded, category, [&](int64_t key) {
+    if (++found.count <= static_cast<int64_t>(kKeptKeys)) found.keys.push_back(key);
     return true;
   });
-  return matches;
+  if (found.count > static_cast<int64_t>(kKeptKeys)) {
+    found.allKeys = false;
+    found.keys = {};
+  }
+  const int64_t matched = found.count;
+  remember(std::move(found));
+  return matched;
 }
 
 std::optional<TransactionSearchMemory::Matches> TransactionSearchMemory::matches(
     db::Database& db, const std::string& orgId, std::string_view folded, std::optional<int64_t> category, size_t most) {
   std::unique_lock<std::mutex> lock;
   if (!ready(db, orgId, folded, lock)) return std::nullopt;
+  if (const Found* known = recent(folded, category)) {
+    if (known->count > static_cast<int64_t>(most)) return Matches{true, {}};
+    if (known->allKeys) return Matches{false, known->keys};
+  }
   Matches out;
   scan(folded, category, [&](int64_t key) {
     if (out.keys.size() == most) {
@@ -117,7 +128,24 @@ std::optional<TransactionSearchMemory::Matches> TransactionSearchMemory::matches
     out.keys.push_back(key);
     return true;
   });
+  // A scan that ran to the end knows the count too (one that stopped early does not).
+  if (!out.more && out.keys.size() <= kKeptKeys) {
+    remember(Found{std::string(folded), category, static_cast<int64_t>(out.keys.size()), out.keys, true});
+  }
   return out;
+}
+
+const TransactionSearchMemory::Found* TransactionSearchMemory::recent(std::string_view folded,
+                                                                      std::optional<int64_t> category) const {
+  for (const Found& found : recent_) {
+    if (found.folded == folded && found.category == category) return &found;
+  }
+  return nullptr;
+}
+
+void TransactionSearchMemory::remember(Found found) {
+  recent_.push_front(std::move(found));
+  if (recent_.size() > kRecentSearches) recent_.pop_back();
 }
 
 size_t TransactionSearchMemory::memoryBytes() const {
@@ -155,6 +183,7 @@ void TransactionSearchMemory::refresh(db::Database& db, const std::string& orgId
 void TransactionSearchMemory::readAll(db::Database& db, const std::string& orgId) {
   const auto began = std::chrono::steady_clock::now();
   read_ = false;
+  recent_.clear();
   Texts fresh;
   fresh.path = db.path();
   fresh.orgId = orgId;
@@ -173,6 +202,7 @@ void TransactionSearchMemory::readAll(db::Database& db, const std::string& orgId
 }
 
 void TransactionSearchMemory::putRight(db::Database& db, const std::vector<int64_t>& written) {
+  recent_.clear();
   Texts& t = texts_;
   // The written documents' texts as they were are written over with '\0', which nothing matches.
   for (size_t i = 0; i < t.keys.size(); ++i) {

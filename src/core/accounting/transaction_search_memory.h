@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,9 +79,25 @@ class TransactionSearchMemory {
   void append(int64_t key, std::string_view text);
   void compact();
 
+  // What a recent search found, kept while the texts stay as they are: a page and its count ask
+  // for the same search from two threads, and typing on and back over a text asks again for
+  // what it asked a moment before.
+  struct Found {
+    std::string folded;
+    std::optional<int64_t> category;
+    int64_t count = 0;
+    std::vector<int64_t> keys;  // every match, when there are at most kKeptKeys
+    bool allKeys = false;
+  };
+  static constexpr size_t kKeptKeys = 2'000;
+  static constexpr size_t kRecentSearches = 32;
+  const Found* recent(std::string_view folded, std::optional<int64_t> category) const;
+  void remember(Found found);
+
   mutable std::mutex mutex_;
   Texts texts_;
   bool read_ = false;
+  std::deque<Found> recent_;  // newest first; emptied whenever the texts change
 };
 
 }  // namespace quellix

@@ -463,6 +463,42 @@ TEST_F(TransactionListTest, HeldSearchTextsFindWhatFoldingFindsAfterEveryWrite) 
   EXPECT_EQ(count(std::string("ramesh")), 2);
 }
 
+// A search asked again at once (its page and its count, a key typed and taken back) is answered
+// from what it found, but never across a write: one document written, one renamed away, a burst.
+TEST_F(TransactionListTest, ASearchAskedAgainSeesEveryWriteSince) {
+  const DateTime day = DateTime::local(2024, 6, 10, 9);
+  Invoice first = putInvoice(InvoiceType::sale, "INV-1", day, 100, 0, InvoiceStatus::paid, "Ram Traders");
+  auto found = [&](const std::string& text, std::optional<TransactionCategory> category = std::nullopt) {
+    return std::make_pair(numbers(page(1, text, category)), count(text, category));
+  };
+  using Found = std::pair<std::vector<std::string>, int64_t>;
+  EXPECT_EQ(found("ram"), Found({"INV-1"}, 1));
+  EXPECT_EQ(found("ram"), Found({"INV-1"}, 1));
+
+  putInvoice(InvoiceType::purchase, "PUR-1", day.addSeconds(1), 100, 0, InvoiceStatus::confirmed, "Ram & Co");
+  EXPECT_EQ(found("ram"), Found({"PUR-1", "INV-1"}, 2));
+  EXPECT_EQ(found("ram", TransactionCategory::sale), Found({"INV-1"}, 1));
+
+  first.partyName = "Hari Stores";
+  update(first);
+  EXPECT_EQ(found("ram"), Found({"PUR-1"}, 1));
+  EXPECT_EQ(found("ram", TransactionCategory::sale), Found({}, 0));
+
+  db().write([&] {
+    for (int i = 0; i < 600; ++i) {  // enough that the texts are read again in full
+      Invoice bulk;
+      bulk.orgId = orgId();
+      bulk.type = InvoiceType::sale;
+      bulk.invoiceNumber = "BULK-" + std::to_string(i);
+      bulk.partyName = "Ram";
+      bulk.date = day.addDays(-1).addSeconds(i);
+      db().collection<Invoice>().put(bulk);
+    }
+  });
+  EXPECT_EQ(count("ram"), 601);
+  EXPECT_EQ(found("ram", TransactionCategory::sale).second, 600);
+}
+
 // The list reads the texts as it opens, so the first key typed finds them held; what is written
 // after that is still found. Inside a write transaction nothing is read.
 TEST_F(TransactionListTest, SearchTextsPreparedAheadServeTheFirstSearch) {
