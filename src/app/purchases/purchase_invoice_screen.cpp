@@ -111,6 +111,9 @@ void PurchaseInvoiceScreen::buildPage() {
   stack_->addWidget(loading_);
 
   scroll_ = new QScrollArea;
+  // In its place before the page goes in: setting the page measures it, which styles every widget
+  // in it, and a styled tree moved into another parent is styled again, widget by widget.
+  stack_->addWidget(scroll_);
   scroll_->setObjectName(QStringLiteral("purchaseInvoiceScroll"));
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -131,7 +134,6 @@ void PurchaseInvoiceScreen::buildPage() {
   cards->addWidget(buildNotesCard());
   cards->addStretch(1);
   scroll_->setWidget(page_);
-  stack_->addWidget(scroll_);
 
   // The submit button stays below the scrolling column, also while loading.
   auto* bar = new QWidget;

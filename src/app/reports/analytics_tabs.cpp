@@ -115,12 +115,23 @@ void AnalyticsTabs::showTab(int index) {
     delete page_;
     page_ = nullptr;
   }
+  // The page stands in its place before its cards are made in it: setting a page into a scroll
+  // area measures it, which styles every widget in it, and a styled tree moved into another
+  // parent is styled again, widget by widget.
+  auto* page = new QScrollArea;
+  page->setFrameShape(QFrame::NoFrame);
+  page->setWidgetResizable(true);
+  page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setWidgetStyleSheet(page, QStringLiteral("QScrollArea { background: transparent; }"));
+  page_ = page;
+  holder_->addWidget(page_);
   auto* cards = new QWidget;
   cards->setObjectName(QStringLiteral("analyticsCards"));
   setWidgetStyleSheet(cards, QStringLiteral("QWidget#analyticsCards { background: transparent; }"));
   auto* list = new QVBoxLayout(cards);
   list->setContentsMargins(16, 16, 16, 16);
   list->setSpacing(16);
+  page->setWidget(cards);
   const bool insights = variant_ == Variant::insights;
   // Each card stands in the page from its creation: a card that shows itself while it has no
   // parent would open as a window of its own.
@@ -148,14 +159,6 @@ void AnalyticsTabs::showTab(int index) {
       break;
   }
   list->addStretch(1);
-  auto* page = new QScrollArea;
-  page->setFrameShape(QFrame::NoFrame);
-  page->setWidgetResizable(true);
-  page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setWidgetStyleSheet(page, QStringLiteral("QScrollArea { background: transparent; }"));
-  page->setWidget(cards);
-  page_ = page;
-  holder_->addWidget(page_);
   holder_->setCurrentWidget(page_);
 }
 
