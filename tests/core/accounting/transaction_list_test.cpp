@@ -65,6 +65,20 @@ class TransactionListTest : public ReadModelTest {
     return message;
   }
 
+  // `n` sales to `party`, BULK-0 and on, a second apart from the day before `day`: for writing
+  // inside a transaction.
+  void putBulkSales(int n, const std::string& party, DateTime day) {
+    for (int i = 0; i < n; ++i) {
+      Invoice bulk;
+      bulk.orgId = orgId();
+      bulk.type = InvoiceType::sale;
+      bulk.invoiceNumber = "BULK-" + std::to_string(i);
+      bulk.partyName = party;
+      bulk.date = day.addDays(-1).addSeconds(i);
+      db().collection<Invoice>().put(bulk);
+    }
+  }
+
   GlobalTransactionsService service_{storage_.servicePtr()};
 };
 
@@ -273,15 +287,7 @@ TEST_F(TransactionListTest, KeptSearchTextsFindWhatFoldingFinds) {
   putExpense("EXP-A", day.addSeconds(4), 50, 0, std::string("Straße Café"));
   putVoucher(VoucherType::payment, "PAY-A", day.addSeconds(5), 80);
   db().write([&] {
-    for (int i = 0; i < 2'100; ++i) {  // more than a sorted page takes: a broad search walks the list
-      Invoice bulk;
-      bulk.orgId = orgId();
-      bulk.type = InvoiceType::sale;
-      bulk.invoiceNumber = "BULK-" + std::to_string(i);
-      bulk.partyName = "Walk-in";
-      bulk.date = day.addDays(-1).addSeconds(i);
-      db().collection<Invoice>().put(bulk);
-    }
+    putBulkSales(2'100, "Walk-in", day);  // more than a sorted page takes: a broad search walks the list
     Invoice foreign;
     foreign.orgId = "another-org";
     foreign.type = InvoiceType::sale;
@@ -484,17 +490,7 @@ TEST_F(TransactionListTest, ASearchAskedAgainSeesEveryWriteSince) {
   EXPECT_EQ(found("ram"), Found({"PUR-1"}, 1));
   EXPECT_EQ(found("ram", TransactionCategory::sale), Found({}, 0));
 
-  db().write([&] {
-    for (int i = 0; i < 600; ++i) {  // enough that the texts are read again in full
-      Invoice bulk;
-      bulk.orgId = orgId();
-      bulk.type = InvoiceType::sale;
-      bulk.invoiceNumber = "BULK-" + std::to_string(i);
-      bulk.partyName = "Ram";
-      bulk.date = day.addDays(-1).addSeconds(i);
-      db().collection<Invoice>().put(bulk);
-    }
-  });
+  db().write([&] { putBulkSales(600, "Ram", day); });  // enough that the texts are read again in full
   EXPECT_EQ(count("ram"), 601);
   EXPECT_EQ(found("ram", TransactionCategory::sale).second, 600);
 }
