@@ -83,13 +83,20 @@ DashboardScreen::DashboardScreen(ProviderContainer& container, AppRouter& router
   cards_->setVerticalSpacing(0);
   column_->addLayout(cards_);
   column_->addStretch(1);
-  expenseSlot_ = emptyCardSlot("expenseBreakdownSlot", content);
-  cashFlowSlot_ = emptyCardSlot("cashFlowSlot", content);
+  // The cards are made in the columns they stand in at this window's width: moved there later,
+  // each card's widgets would be styled again.
+  const int windowWidth = window() != nullptr && window() != this ? window()->width() : 1280;
+  arranged_ = true;
+  twoColumns_ = windowWidth >= kTwoColumnWindowWidth;
+  QWidget* left = newCardColumn();
+  QWidget* right = twoColumns_ ? newCardColumn() : nullptr;
+  expenseSlot_ = emptyCardSlot("expenseBreakdownSlot", left);
+  cashFlowSlot_ = emptyCardSlot("cashFlowSlot", left);
   expenseSlot_->layout()->addWidget(new ExpenseBreakdownCard(container, theme_, l10n, expenseSlot_));
   cashFlowSlot_->layout()->addWidget(new CashFlowAnalysisCard(container, theme_, l10n, cashFlowSlot_));
-  notes_ = new NotesCard(container, theme, l10n, content);
-  activity_ = new ActivityLogCard(container, router, theme, l10n, content);
-  arrangeCards(window() != nullptr && window() != this ? window()->width() : 1280);
+  notes_ = new NotesCard(container, theme, l10n, right != nullptr ? right : left);
+  activity_ = new ActivityLogCard(container, router, theme, l10n, right != nullptr ? right : left);
+  placeCards(left, right);
 
   // After the first frame, once per page.
   std::weak_ptr<bool> alive = alive_;
@@ -110,29 +117,41 @@ void DashboardScreen::arrangeCards(int windowWidth) {
   // of the old ones, which then go.
   const QList<QWidget*> oldHolders = findChildren<QWidget*>(QStringLiteral("dashboardCardColumn"));
   for (int c = 0; c < cards_->columnCount(); ++c) cards_->setColumnStretch(c, 0);
-  // A holder is made in the page, where it stays: the cards are styled once more as they move
-  // into it, not a second time with it.
-  auto columnOf = [host = cards_->parentWidget()](std::initializer_list<QWidget*> cards) {
-    auto* holder = new QWidget(host);
-    holder->setObjectName(QStringLiteral("dashboardCardColumn"));
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kCardGap);
+  for (QWidget* holder : oldHolders) cards_->removeWidget(holder);
+  QWidget* left = newCardColumn();
+  placeCards(left, two ? newCardColumn() : nullptr);
+  for (QWidget* holder : oldHolders) holder->deleteLater();
+}
+
+QWidget* DashboardScreen::newCardColumn() {
+  // Made in the page, where it stays: the cards are styled once more as they move into it, not
+  // a second time with it.
+  auto* holder = new QWidget(cards_->parentWidget());
+  holder->setObjectName(QStringLiteral("dashboardCardColumn"));
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kCardGap);
+  return holder;
+}
+
+void DashboardScreen::placeCards(QWidget* left, QWidget* right) {
+  const auto fill = [](QWidget* holder, std::initializer_list<QWidget*> cards) {
+    auto* layout = static_cast<QVBoxLayout*>(holder->layout());
     for (QWidget* card : cards) layout->addWidget(card);
     layout->addStretch(1);
-    return holder;
   };
-  for (QWidget* holder : oldHolders) cards_->removeWidget(holder);
-  if (two) {
-    cards_->addWidget(columnOf({expenseSlot_, cashFlowSlot_}), 0, 0, Qt::AlignTop);
-    cards_->addWidget(columnOf({notes_, activity_}), 0, 1, Qt::AlignTop);
+  if (right != nullptr) {
+    fill(left, {expenseSlot_, cashFlowSlot_});
+    fill(right, {notes_, activity_});
+    cards_->addWidget(left, 0, 0, Qt::AlignTop);
+    cards_->addWidget(right, 0, 1, Qt::AlignTop);
     cards_->setColumnStretch(0, 1);
     cards_->setColumnStretch(1, 1);
   } else {
-    cards_->addWidget(columnOf({expenseSlot_, notes_, cashFlowSlot_, activity_}), 0, 0, Qt::AlignTop);
+    fill(left, {expenseSlot_, notes_, cashFlowSlot_, activity_});
+    cards_->addWidget(left, 0, 0, Qt::AlignTop);
     cards_->setColumnStretch(0, 1);
   }
-  for (QWidget* holder : oldHolders) holder->deleteLater();
 }
 
 void DashboardScreen::resizeEvent(QResizeEvent* event) {

@@ -61,6 +61,11 @@ class DashboardScreen : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A column of cards, made in the page where it stays.
+  QWidget* newCardColumn();
+  // Puts the cards into their columns (one column when `right` is null) and the columns into the
+  // grid.
+  void placeCards(QWidget* left, QWidget* right);
   void checkForUpdates();
 
   ProviderContainer& container_;

@@ -49,7 +49,7 @@ StockAdjustmentScreen::StockAdjustmentScreen(const ScreenContext& context, QWidg
       quantity_(new TextBuffer(this)),
       notes_(new TextBuffer(this)) {
   setObjectName(QStringLiteral("StockAdjustmentScreen"));
-  rebuild();
+  load();
 }
 
 QString StockAdjustmentScreen::saveLabel() const { return text(form_.l10n().saveAdjustment()); }

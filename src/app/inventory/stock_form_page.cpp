@@ -108,19 +108,22 @@ void StockFormPage::rebuild() {
   auto* column = new QVBoxLayout(columnHolder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(16);
+  centring->addStretch(0);
+  centring->addWidget(columnHolder, 1);
+  centring->addStretch(0);
+
+  // The page stands in the scroll area before the column is filled: setting a page into a scroll
+  // area measures it, which styles every widget in it, and a styled tree moved into another
+  // parent is styled again, widget by widget.
+  const int scrolled = scroll_->verticalScrollBar()->value();
+  if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
+  scroll_->setWidget(page);
   if (waitsForLists() && model().loading()) {
     column->addWidget(new QuellLoadingState(theme_), 1);
   } else {
     buildBody(column);
     column->addStretch(1);
   }
-  centring->addStretch(0);
-  centring->addWidget(columnHolder, 1);
-  centring->addStretch(0);
-
-  const int scrolled = scroll_->verticalScrollBar()->value();
-  if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
-  scroll_->setWidget(page);
   QTimer::singleShot(0, scroll_, [bar = scroll_->verticalScrollBar(), scrolled] { bar->setValue(scrolled); });
   redrawSaveButton();
 }

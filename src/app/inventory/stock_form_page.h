@@ -53,6 +53,9 @@ class StockFormPage : public QWidget, public RestylingScreen {
 
   // Draws the whole column again from the view state.
   void rebuild();
+  // Loads the lists and draws the column, once; a form that shows no loading state calls it as
+  // it is made, so that its column is drawn once, with its lists.
+  void load();
   void showToast(const StockFormToast& toast);
   // A check the save runs first; a failing one shows its message under its field. The first field
   // that fails, in the column's order, is brought into view with the cursor in `focus`.
@@ -106,7 +109,6 @@ class StockFormPage : public QWidget, public RestylingScreen {
   ProviderContainer& container_;
 
  private:
-  void load();
   void redrawSaveButton();
 
   QScrollArea* scroll_ = nullptr;
