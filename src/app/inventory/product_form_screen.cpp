@@ -105,8 +105,7 @@ void AddEditProductScreen::showOrganization() {
                          });
   }
   if (!built_) {
-    QWidget* page = buildPage();
-    stack_->addWidget(page);
+    buildPage();
     built_ = true;
     rebuildCategory();
     refreshVendors();
@@ -197,7 +196,14 @@ QWidget* AddEditProductScreen::unitMenu(const std::string& key, bool secondary) 
   return holder;
 }
 
-QWidget* AddEditProductScreen::buildPage() {
+void AddEditProductScreen::buildPage() {
+  // The scroll area stands in its place before the page goes in: setting a page into a scroll
+  // area measures it, which styles every widget in it, and a styled tree moved into another
+  // parent is styled again, widget by widget.
+  scroll_ = new QScrollArea;
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  stack_->addWidget(scroll_);
   const AppLocalizations& l10n = *context_.l10n;
   const ThemeData& theme = *context_.theme;
   const QString symbol = qtText(getCurrencySymbol(context_.container->read(currencyProvider)));
@@ -374,11 +380,7 @@ QWidget* AddEditProductScreen::buildPage() {
   column->addStretch(1);
   redrawSaveButton();
 
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidget(page);
-  return scroll_;
 }
 
 void AddEditProductScreen::rebuildCategory() {

@@ -53,7 +53,7 @@ class AddEditProductScreen : public QWidget {
   void chooseCategory(std::optional<int64_t> categoryId);
 
  private:
-  QWidget* buildPage();
+  void buildPage();
   QWidget* card(const QString& title, QWidget* body, const QIcon& icon = {});
   CustomTextField* addField(const std::string& key, const QString& label, const QString& hint,
                             std::string ProductForm::*member, bool required = false, const QString& prefix = {});

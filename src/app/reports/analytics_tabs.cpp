@@ -132,6 +132,9 @@ void AnalyticsTabs::showTab(int index) {
   list->setContentsMargins(16, 16, 16, 16);
   list->setSpacing(16);
   page->setWidget(cards);
+  // Hidden while its cards are made, so that they show with it, not one turn of the event loop
+  // after a paint without them.
+  cards->hide();
   const bool insights = variant_ == Variant::insights;
   // Each card stands in the page from its creation: a card that shows itself while it has no
   // parent would open as a window of its own.
@@ -159,6 +162,7 @@ void AnalyticsTabs::showTab(int index) {
       break;
   }
   list->addStretch(1);
+  cards->show();
   holder_->setCurrentWidget(page_);
 }
 

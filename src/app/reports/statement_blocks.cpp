@@ -7,13 +7,12 @@
 
 namespace quellix::app {
 
-QScrollArea* statementPage(QWidget* card) {
+QScrollArea* statementPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("statementPage"));
   setWidgetStyleSheet(page, QStringLiteral("QWidget#statementPage { background: transparent; }"));
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(16, 16, 16, 16);
-  layout->addWidget(card);
   layout->addStretch(1);
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
@@ -23,6 +22,13 @@ QScrollArea* statementPage(QWidget* card) {
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(page);
   return scroll;
+}
+
+void setStatementCard(QScrollArea* page, QWidget* card) {
+  static_cast<QVBoxLayout*>(page->widget()->layout())->insertWidget(0, card);
+  // On a page already shown the layout would show the card only at the next turn of the event
+  // loop, after a paint without it.
+  card->show();
 }
 
 std::vector<StatementRow> sectionLineRows(const StatementSection& section, std::optional<Argb> emptyColour) {

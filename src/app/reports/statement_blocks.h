@@ -12,8 +12,11 @@ namespace quellix::app {
 
 // The building blocks of the three statement views.
 
-// A vertically scrolling page holding `card` with a 16-pixel margin.
-QScrollArea* statementPage(QWidget* card);
+// A vertically scrolling page for a statement's card, with a 16-pixel margin; the card goes in
+// with setStatementCard once the page stands in its place (a tree moved into a new parent after
+// it was styled is styled again, widget by widget).
+QScrollArea* statementPage();
+void setStatementCard(QScrollArea* page, QWidget* card);
 // The rows of a section's lines, or its italic empty text.
 std::vector<StatementRow> sectionLineRows(const StatementSection& section, std::optional<Argb> emptyColour = std::nullopt);
 // The bold total row of a section.

@@ -128,12 +128,15 @@ class StatementViewFrame : public QWidget {
   void showCard() {
     cardPending_ = false;
     clearShown();
+    // The page stands in its place before the card is made: see setStatementCard.
+    QScrollArea* page = statementPage();
+    face_->showContent(page);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     fillCard(column, *model_);
-    face_->showContent(statementPage(new QuellCard(theme_, body)));
+    setStatementCard(page, new QuellCard(theme_, body));
   }
 
   const AsyncProvider<Data>& statement_;
