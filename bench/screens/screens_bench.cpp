@@ -485,7 +485,7 @@ void BM_PosConfirm(benchmark::State& state) {
     const auto start = SteadyClock::now();
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     noteBlock(start);
-    const double ms = bench::millisecondsBetween(start, settle());
+    const double ms = Program::mark(start, settle());
     gridMs.push_back(bench::millisecondsBetween(
         start, waitUntil([pos, before] { return pos->productModel()->products().index() != before; })));
     const double longest = longestBlockMs;
