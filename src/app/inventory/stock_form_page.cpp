@@ -118,12 +118,16 @@ void StockFormPage::rebuild() {
   const int scrolled = scroll_->verticalScrollBar()->value();
   if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
   scroll_->setWidget(page);
+  // Hidden while its column fills, so that on a page already shown the new widgets show with it,
+  // not one turn of the event loop later, after a paint without them.
+  page->hide();
   if (waitsForLists() && model().loading()) {
     column->addWidget(new QuellLoadingState(theme_), 1);
   } else {
     buildBody(column);
     column->addStretch(1);
   }
+  page->show();
   QTimer::singleShot(0, scroll_, [bar = scroll_->verticalScrollBar(), scrolled] { bar->setValue(scrolled); });
   redrawSaveButton();
 }
