@@ -56,8 +56,7 @@ DailySummary::DailySummary(ProviderContainer& container, const ThemeData& theme,
                               [this] { openExpenseDaybook(); });
   cards_[2] = new SummaryCard(theme, catalogueText(l10n.todaysNetProfit()), QStringLiteral("trending-up"),
                               theme.customColors.info, {});
-  // In their places before the row goes into its scroll area, which measures it and so styles
-  // every widget in it: a styled tree moved into another parent is styled again.
+  // In their places before the row goes into its scroll area (see fillScrolledPage).
   for (QWidget* page : {loading_, static_cast<QWidget*>(error_), figures_}) stack_->addWidget(page);
   for (SummaryCard* card : cards_) rowLayout_->addWidget(card);
   scroll_->setWidget(row_);

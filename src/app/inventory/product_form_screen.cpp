@@ -197,9 +197,7 @@ QWidget* AddEditProductScreen::unitMenu(const std::string& key, bool secondary) 
 }
 
 void AddEditProductScreen::buildPage() {
-  // The scroll area stands in its place before the page goes in: setting a page into a scroll
-  // area measures it, which styles every widget in it, and a styled tree moved into another
-  // parent is styled again, widget by widget.
+  // The scroll area stands in its place before the page goes in (see fillScrolledPage).
   scroll_ = new QScrollArea;
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);

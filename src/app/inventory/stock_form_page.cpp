@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
+#include "app/kit/content_scroll_area.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/eliding_label.h"
 #include "app/kit/field_in_view.h"
@@ -112,22 +113,16 @@ void StockFormPage::rebuild() {
   centring->addWidget(columnHolder, 1);
   centring->addStretch(0);
 
-  // The page stands in the scroll area before the column is filled: setting a page into a scroll
-  // area measures it, which styles every widget in it, and a styled tree moved into another
-  // parent is styled again, widget by widget.
   const int scrolled = scroll_->verticalScrollBar()->value();
   if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
-  scroll_->setWidget(page);
-  // Hidden while its column fills, so that on a page already shown the new widgets show with it,
-  // not one turn of the event loop later, after a paint without them.
-  page->hide();
-  if (waitsForLists() && model().loading()) {
-    column->addWidget(new QuellLoadingState(theme_), 1);
-  } else {
-    buildBody(column);
-    column->addStretch(1);
-  }
-  page->show();
+  fillScrolledPage(scroll_, page, [&] {
+    if (waitsForLists() && model().loading()) {
+      column->addWidget(new QuellLoadingState(theme_), 1);
+    } else {
+      buildBody(column);
+      column->addStretch(1);
+    }
+  });
   QTimer::singleShot(0, scroll_, [bar = scroll_->verticalScrollBar(), scrolled] { bar->setValue(scrolled); });
   redrawSaveButton();
 }

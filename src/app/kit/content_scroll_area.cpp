@@ -35,4 +35,11 @@ bool ContentScrollArea::eventFilter(QObject* watched, QEvent* event) {
   return QScrollArea::eventFilter(watched, event);
 }
 
+void fillScrolledPage(QScrollArea* scroll, QWidget* page, const std::function<void()>& fill) {
+  scroll->setWidget(page);
+  page->hide();
+  fill();
+  page->show();
+}
+
 }  // namespace quellix::app

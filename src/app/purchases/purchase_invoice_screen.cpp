@@ -111,8 +111,7 @@ void PurchaseInvoiceScreen::buildPage() {
   stack_->addWidget(loading_);
 
   scroll_ = new QScrollArea;
-  // In its place before the page goes in: setting the page measures it, which styles every widget
-  // in it, and a styled tree moved into another parent is styled again, widget by widget.
+  // In its place before the page goes in (see fillScrolledPage).
   stack_->addWidget(scroll_);
   scroll_->setObjectName(QStringLiteral("purchaseInvoiceScroll"));
   scroll_->setWidgetResizable(true);

@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/kit/content_scroll_area.h"
 #include "app/kit/date_picker_utils.h"
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_date_range_picker_button.h"
@@ -115,9 +116,7 @@ void AnalyticsTabs::showTab(int index) {
     delete page_;
     page_ = nullptr;
   }
-  // The page stands in its place before its cards are made in it: setting a page into a scroll
-  // area measures it, which styles every widget in it, and a styled tree moved into another
-  // parent is styled again, widget by widget.
+  // The page stands in its place before its cards are made in it (see fillScrolledPage).
   auto* page = new QScrollArea;
   page->setFrameShape(QFrame::NoFrame);
   page->setWidgetResizable(true);
@@ -131,38 +130,35 @@ void AnalyticsTabs::showTab(int index) {
   auto* list = new QVBoxLayout(cards);
   list->setContentsMargins(16, 16, 16, 16);
   list->setSpacing(16);
-  page->setWidget(cards);
-  // Hidden while its cards are made, so that they show with it, not one turn of the event loop
-  // after a paint without them.
-  cards->hide();
-  const bool insights = variant_ == Variant::insights;
-  // Each card stands in the page from its creation: a card that shows itself while it has no
-  // parent would open as a window of its own.
-  switch (index) {
-    case 0:
-      list->addWidget(new FinancialHealthCards(container_, theme_, cards));
-      list->addWidget(new ProfitabilityChartCard(container_, theme_, cards));
-      break;
-    case 1:
-      list->addWidget(new SalesTrendCard(container_, theme_, customRange_, cards));
-      list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::product,
-                                            insights ? std::nullopt : customRange_, cards));
-      list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::customer,
-                                            insights ? std::nullopt : customRange_, cards));
-      break;
-    case 2:
-      if (!insights) list->addWidget(new ConsolidatedBalancesCard(container_, theme_, cards));
-      list->addWidget(new AgingReportCard(container_, theme_, InvoiceType::sale, cards));
-      list->addWidget(new AgingReportCard(container_, theme_, InvoiceType::purchase, cards));
-      list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::vendor,
-                                            insights ? std::nullopt : customRange_, cards));
-      break;
-    default:
-      list->addWidget(new InventoryAnalyticsCard(container_, theme_, cards));
-      break;
-  }
-  list->addStretch(1);
-  cards->show();
+  fillScrolledPage(page, cards, [&] {
+    const bool insights = variant_ == Variant::insights;
+    // Each card stands in the page from its creation: a card that shows itself while it has no
+    // parent would open as a window of its own.
+    switch (index) {
+      case 0:
+        list->addWidget(new FinancialHealthCards(container_, theme_, cards));
+        list->addWidget(new ProfitabilityChartCard(container_, theme_, cards));
+        break;
+      case 1:
+        list->addWidget(new SalesTrendCard(container_, theme_, customRange_, cards));
+        list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::product,
+                                              insights ? std::nullopt : customRange_, cards));
+        list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::customer,
+                                              insights ? std::nullopt : customRange_, cards));
+        break;
+      case 2:
+        if (!insights) list->addWidget(new ConsolidatedBalancesCard(container_, theme_, cards));
+        list->addWidget(new AgingReportCard(container_, theme_, InvoiceType::sale, cards));
+        list->addWidget(new AgingReportCard(container_, theme_, InvoiceType::purchase, cards));
+        list->addWidget(new TopPerformersCard(container_, theme_, PerformerType::vendor,
+                                              insights ? std::nullopt : customRange_, cards));
+        break;
+      default:
+        list->addWidget(new InventoryAnalyticsCard(container_, theme_, cards));
+        break;
+    }
+    list->addStretch(1);
+  });
   holder_->setCurrentWidget(page_);
 }
 
