@@ -19,6 +19,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -113,18 +116,28 @@ void noteBlock(SteadyClock::time_point since) {
 }
 
 // The animations the design gives a fixed length (the sidebar's 200 ms colour change, a section
-// opening, the theme button's turn) are not counted: each running animation is taken to its end
+// opening, the theme button's turn, a chart's bars growing) are not counted: each running animation is taken to its end
 // as soon as it is seen, its last frame and whatever its end sets off then processed like any
 // other event. The figures are thus the work an interaction causes, not the length of its motion.
 int animationsCut = 0;
+void finishAnimationsUnder(const QObject& owner) {
+  for (QAbstractAnimation* animation : owner.findChildren<QAbstractAnimation*>()) {
+    if (animation->state() != QAbstractAnimation::Running || animation->group() != nullptr) continue;
+    const int length = animation->totalDuration();
+    if (length <= 0) continue;  // endless ones (a spinner) have no end to take them to
+    animation->setCurrentTime(length);
+    ++animationsCut;
+  }
+}
 void finishAnimations() {
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    for (QAbstractAnimation* animation : top->findChildren<QAbstractAnimation*>()) {
-      if (animation->state() != QAbstractAnimation::Running || animation->group() != nullptr) continue;
-      const int length = animation->totalDuration();
-      if (length <= 0) continue;  // endless ones (a spinner) have no end to take them to
-      animation->setCurrentTime(length);
-      ++animationsCut;
+    finishAnimationsUnder(*top);
+    // A chart's animations belong to the items of its scene, which are no widget's children.
+    for (QGraphicsView* view : top->findChildren<QGraphicsView*>()) {
+      if (view->scene() == nullptr || !view->isVisible()) continue;
+      for (QGraphicsItem* item : view->scene()->items()) {
+        if (QGraphicsObject* object = item->toGraphicsObject()) finishAnimationsUnder(*object);
+      }
     }
   }
 }
