@@ -17,6 +17,7 @@
 
 #include "app/inventory/product_form_kit.h"
 #include "app/kit/app_icons.h"
+#include "app/kit/content_scroll_area.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/field_in_view.h"
 #include "app/kit/qt_text.h"
@@ -197,22 +198,25 @@ QWidget* AddEditProductScreen::unitMenu(const std::string& key, bool secondary) 
 }
 
 void AddEditProductScreen::buildPage() {
-  // The scroll area stands in its place before the page goes in (see fillScrolledPage).
+  // The scroll area stands in its place before the page goes in and fills (see fillScrolledPage).
   scroll_ = new QScrollArea;
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   stack_->addWidget(scroll_);
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(16);
+  fillScrolledPage(scroll_, page, [this, column] { fillPage(column); });
+}
+
+void AddEditProductScreen::fillPage(QVBoxLayout* column) {
   const AppLocalizations& l10n = *context_.l10n;
   const ThemeData& theme = *context_.theme;
   const QString symbol = qtText(getCurrencySymbol(context_.container->read(currencyProvider)));
   auto money = [&](const std::string& key, const QString& label, std::string ProductForm::*member, bool required) {
     return addField(key, label, QStringLiteral("0.00"), member, required, symbol);
   };
-
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(16);
 
   // Basic information.
   auto* basic = new QWidget;
@@ -377,8 +381,6 @@ void AddEditProductScreen::buildPage() {
   column->addWidget(saveHolder_);
   column->addStretch(1);
   redrawSaveButton();
-
-  scroll_->setWidget(page);
 }
 
 void AddEditProductScreen::rebuildCategory() {

@@ -19,6 +19,7 @@ class QScrollArea;
 class QStackedLayout;
 class QStandardItemModel;
 class QStringListModel;
+class QVBoxLayout;
 
 namespace quellix::app {
 
@@ -54,6 +55,7 @@ class AddEditProductScreen : public QWidget {
 
  private:
   void buildPage();
+  void fillPage(QVBoxLayout* column);
   QWidget* card(const QString& title, QWidget* body, const QIcon& icon = {});
   CustomTextField* addField(const std::string& key, const QString& label, const QString& hint,
                             std::string ProductForm::*member, bool required = false, const QString& prefix = {});

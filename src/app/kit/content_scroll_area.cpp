@@ -37,9 +37,12 @@ bool ContentScrollArea::eventFilter(QObject* watched, QEvent* event) {
 
 void fillScrolledPage(QScrollArea* scroll, QWidget* page, const std::function<void()>& fill) {
   scroll->setWidget(page);
-  page->hide();
+  // Showing a page lays it out at once: off screen that would be at a size it is not going to
+  // keep, so only a page that could be painted half-filled is hidden while it fills.
+  const bool onScreen = scroll->isVisible();
+  if (onScreen) page->hide();
   fill();
-  page->show();
+  if (onScreen) page->show();
 }
 
 }  // namespace quellix::app

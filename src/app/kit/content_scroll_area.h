@@ -27,8 +27,8 @@ class ContentScrollArea : public QScrollArea {
 // Sets `page` into `scroll` and then lets `fill` make the page's widgets in it. Setting a page into
 // a scroll area measures it, which styles every widget in it, and a styled tree moved into another
 // parent is styled again, widget by widget: so `scroll` should already stand in its place, and the
-// page is filled there. The page stays hidden while it fills, so that on a scroll area already
-// shown its new widgets show with it, not one turn of the event loop later after a paint without
+// page is filled there. On a scroll area already shown the page stays hidden while it fills, so
+// that its new widgets show with it, not one turn of the event loop later after a paint without
 // them.
 void fillScrolledPage(QScrollArea* scroll, QWidget* page, const std::function<void()>& fill);
 

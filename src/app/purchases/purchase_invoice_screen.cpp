@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/app_icons.h"
+#include "app/kit/content_scroll_area.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/custom_text_field.h"
 #include "app/kit/date_picker_utils.h"
@@ -111,7 +112,7 @@ void PurchaseInvoiceScreen::buildPage() {
   stack_->addWidget(loading_);
 
   scroll_ = new QScrollArea;
-  // In its place before the page goes in (see fillScrolledPage).
+  // In its place before the page goes in and fills (see fillScrolledPage).
   stack_->addWidget(scroll_);
   scroll_->setObjectName(QStringLiteral("purchaseInvoiceScroll"));
   scroll_->setWidgetResizable(true);
@@ -125,14 +126,15 @@ void PurchaseInvoiceScreen::buildPage() {
   auto* cards = new QVBoxLayout(page_);
   cards->setContentsMargins(24, 24, 24, 24);
   cards->setSpacing(16);
-  cards->addWidget(buildHelpCard());
-  cards->addWidget(buildDateVendorCard());
-  cards->addWidget(buildLinesSection());
-  cards->addWidget(buildTotalsCard());
-  cards->addWidget(buildPaymentCard());
-  cards->addWidget(buildNotesCard());
-  cards->addStretch(1);
-  scroll_->setWidget(page_);
+  fillScrolledPage(scroll_, page_, [&] {
+    cards->addWidget(buildHelpCard());
+    cards->addWidget(buildDateVendorCard());
+    cards->addWidget(buildLinesSection());
+    cards->addWidget(buildTotalsCard());
+    cards->addWidget(buildPaymentCard());
+    cards->addWidget(buildNotesCard());
+    cards->addStretch(1);
+  });
 
   // The submit button stays below the scrolling column, also while loading.
   auto* bar = new QWidget;

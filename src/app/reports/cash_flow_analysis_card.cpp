@@ -1,5 +1,7 @@
 #include "app/reports/cash_flow_analysis_card.h"
 
+#include <QAbstractAxis>
+#include <QBarSet>
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,7 +79,18 @@ QString CashFlowAnalysisCard::periodLabel(TimePeriod period) {
 // Not an AnalyticsCardFrame: it stays shown without an organisation, its series is kept rather
 // than released, and its heading follows the chosen period.
 void CashFlowAnalysisCard::rebuild() {
+  // A posting while the chart is shown (or the fresh sums after the kept ones it opened with)
+  // changes only the bars.
+  if (const std::optional<std::string> orgId = container_.read(currentOrgIdProvider); orgId && chart_ != nullptr) {
+    const CashFlowKey key{*orgId, container_.read(cashFlowChartPeriodProvider)};
+    const AsyncValue<std::vector<CashFlowPoint>>& data = container_.read(cashFlowProvider(key));
+    if (!data.hasError() && data.hasValue() && updateBars(key, data.value())) return;
+  }
   chart_ = nullptr;
+  inflowBars_ = nullptr;
+  outflowBars_ = nullptr;
+  chartKey_.reset();
+  chartLabels_.clear();
   title_ = nullptr;
   chip_ = nullptr;
   axisTop_ = 0;
@@ -147,7 +160,10 @@ void CashFlowAnalysisCard::rebuild() {
   }
   column->addSpacing(16);
   axisTop_ = chartAxisTop(all);
-  chart_ = pairedBarChart(theme_, {labels, inflow, outflow, kInflowColour, kOutflowColour, axisTop_, false, {}});
+  chart_ = pairedBarChart(theme_, {labels, inflow, outflow, kInflowColour, kOutflowColour, axisTop_, false, {}},
+                          &inflowBars_, &outflowBars_);
+  chartKey_ = key;
+  chartLabels_ = labels;
   chart_->setFixedHeight(200);
   column->addWidget(chart_);
   column->addSpacing(16);
@@ -163,6 +179,32 @@ void CashFlowAnalysisCard::rebuild() {
   legend->addStretch(1);
   column->addLayout(legend);
   face_->showContent(content);
+}
+
+bool CashFlowAnalysisCard::updateBars(const CashFlowKey& key, const std::vector<CashFlowPoint>& points) {
+  if (!chartKey_ || *chartKey_ != key || inflowBars_ == nullptr || outflowBars_ == nullptr ||
+      points.size() != static_cast<size_t>(chartLabels_.size())) {
+    return false;
+  }
+  std::vector<double> all;
+  all.reserve(points.size() * 2);
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (qtText(points[i].label) != chartLabels_[static_cast<qsizetype>(i)]) return false;
+    all.push_back(points[i].inflow);
+    all.push_back(points[i].outflow);
+  }
+  if (chartIsEmpty(all)) return false;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const auto at = static_cast<qsizetype>(i);
+    if (inflowBars_->at(at) != points[i].inflow) inflowBars_->replace(at, points[i].inflow);
+    if (outflowBars_->at(at) != points[i].outflow) outflowBars_->replace(at, points[i].outflow);
+  }
+  const double top = chartAxisTop(all);
+  if (top != axisTop_) {
+    axisTop_ = top;
+    for (QAbstractAxis* axis : chart_->chart()->axes(Qt::Vertical)) axis->setRange(0, axisTop_);
+  }
+  return true;
 }
 
 }  // namespace quellix::app

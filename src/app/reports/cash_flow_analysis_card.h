@@ -9,6 +9,7 @@
 #include "core/accounting/dashboard_cash_flow.h"
 #include "core/state/state.h"
 
+class QBarSet;
 class QChartView;
 class QLabel;
 
@@ -41,6 +42,9 @@ class CashFlowAnalysisCard : public QWidget {
 
  private:
   void rebuild();
+  // New sums for the buckets shown: the bars and the scale move in place. False if anything
+  // else differs (the period, the buckets, an empty chart), which builds the card again.
+  bool updateBars(const CashFlowKey& key, const std::vector<CashFlowPoint>& points);
 
   ProviderContainer& container_;
   const ThemeData& theme_;
@@ -49,6 +53,10 @@ class CashFlowAnalysisCard : public QWidget {
   QLabel* title_ = nullptr;
   PeriodChip* chip_ = nullptr;
   QChartView* chart_ = nullptr;
+  QBarSet* inflowBars_ = nullptr;
+  QBarSet* outflowBars_ = nullptr;
+  std::optional<CashFlowKey> chartKey_;
+  QStringList chartLabels_;
   double axisTop_ = 0;
   bool empty_ = false;
   Subscription series_;

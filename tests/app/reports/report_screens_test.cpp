@@ -1,4 +1,8 @@
 #include <QAbstractAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QValueAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -42,6 +46,9 @@
 #include "core/accounting/accounting_providers.h"
 #include "core/accounting/chart_period_notifier.h"
 #include "core/accounting/reports_providers.h"
+#include "core/accounting/voucher_providers.h"
+#include "core/model/voucher.h"
+#include "core/storage/local_storage_service.h"
 #include "core/formatting/money_format.h"
 #include "core/model/journal_entry.h"
 #include "core/storage/formatting_providers.h"
@@ -602,6 +609,36 @@ class ReportScreensTest : public QObject {
     env.settle();
     cashFlow = only<CashFlowAnalysisCard>(*screen->cashFlowSlot());
     QCOMPARE(cashFlow->title()->text(), QStringLiteral("Cash Flow (Last 7 Days)"));
+
+    // A payment posted while the chart is shown moves today's bar and the scale; the chart stays.
+    QChartView* shown = cashFlow->chart();
+    QVERIFY(shown);
+    auto* bars = qobject_cast<QBarSeries*>(shown->chart()->series().value(0));
+    QVERIFY(bars && bars->count() == 2);
+    QBarSet* outflow = bars->barSets()[1];
+    const qsizetype today = outflow->count() - 1;
+    const double outflowBefore = outflow->at(today);
+    const double topBefore = cashFlow->axisTop();
+    constexpr double kPaid = 5'000'000;
+    env.seed([&](LocalStorageService& storage, const std::string& orgId) {
+      Voucher payment;
+      payment.orgId = orgId;
+      payment.type = VoucherType::payment;
+      payment.date = storage.clock().now();
+      payment.amount = kPaid;
+      payment.mainLedgerId = env.books().cashLedgerId;
+      payment.oppositeLedgerId = env.books().rentLedgerId;
+      env.container().read(voucherServiceProvider)->createVoucher(payment);
+    });
+    env.settle();
+    QCOMPARE(cashFlow->chart(), shown);
+    QCOMPARE(outflow->at(today), outflowBefore + kPaid);
+    QVERIFY(cashFlow->axisTop() > topBefore);
+    QVERIFY(cashFlow->axisTop() >= outflow->at(today));
+    const auto* scale = qobject_cast<QValueAxis*>(shown->chart()->axes(Qt::Vertical).value(0));
+    const auto* categories = qobject_cast<QCategoryAxis*>(shown->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(scale != nullptr || categories != nullptr);
+    QCOMPARE(scale != nullptr ? scale->max() : categories->max(), cashFlow->axisTop());
 
     env.forEachLook(*screen->expenseBreakdownSlot(), QStringLiteral("dashboard_expense_breakdown"), [&env] {
       auto* again = qobject_cast<DashboardScreen*>(env.open("/dashboard"));
