@@ -421,7 +421,7 @@ void BM_PosFirstOpen(benchmark::State& state) {
     const auto start = SteadyClock::now();
     program.router().go("/pos");
     noteBlock(start);
-    const double painted = bench::millisecondsBetween(start, settle());
+    const double painted = Program::mark(start, settle());
     auto* pos = program.page<POSScreen>();
     if (pos != nullptr) {
       productsMs = bench::millisecondsBetween(start, waitUntil([pos] { return pos->productModel()->rowCount() > 0; }));
@@ -450,7 +450,7 @@ void BM_CatalogueFirstOpen(benchmark::State& state) {
     const auto start = SteadyClock::now();
     program.router().go("/inventory/catalog");
     noteBlock(start);
-    const double painted = bench::millisecondsBetween(start, settle());
+    const double painted = Program::mark(start, settle());
     if (auto* catalogue = program.page<ProductCatalogScreen>()) {
       listMs = bench::millisecondsBetween(start, waitUntil([catalogue, listed] {
                                             return catalogue->list()->productModel()->rowCount() >= listed;
@@ -615,7 +615,7 @@ void BM_TaxActivitiesOpen(benchmark::State& state) {
     const auto start = SteadyClock::now();
     program.router().go("/ledger/tax-activities");
     noteBlock(start);
-    const double painted = bench::millisecondsBetween(start, settle());
+    const double painted = Program::mark(start, settle());
     if (auto* screen = program.page<TaxActivitiesScreen>()) {
       rowsMs.push_back(bench::millisecondsBetween(
           start, waitUntil([screen] { return screen->model()->rowCount() > 0; })));
