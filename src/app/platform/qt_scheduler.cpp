@@ -27,9 +27,9 @@ void runGuarded(const char* what, const std::function<void()>& task) {
 
 }  // namespace
 
-QtScheduler::QtScheduler(int maxBackgroundThreads) : context_(std::make_unique<QObject>()) {
-  pool_.setMaxThreadCount(maxBackgroundThreads < 1 ? 1 : maxBackgroundThreads);
-}
+QtScheduler::QtScheduler(int maxBackgroundThreads)
+    : context_(std::make_unique<QObject>()),
+      pool_(static_cast<std::size_t>(maxBackgroundThreads < 1 ? 1 : maxBackgroundThreads)) {}
 
 QtScheduler::~QtScheduler() {
   // Work still running may post its completion to the context: wait for it before the context
@@ -74,7 +74,7 @@ void QtScheduler::cancel(TaskId id) {
 
 void QtScheduler::runInBackground(Task work, Completion then) {
   QObject* context = context_.get();
-  pool_.start([context, work = std::move(work), then = std::move(then)]() mutable {
+  pool_.submit([context, work = std::move(work), then = std::move(then)]() mutable {
     std::exception_ptr failure;
     try {
       if (work) work();
@@ -91,7 +91,7 @@ void QtScheduler::runInBackground(Task work, Completion then) {
 void QtScheduler::waitForBackgroundWork() { pool_.waitForDone(); }
 
 bool QtScheduler::waitForBackgroundWork(std::chrono::milliseconds limit) {
-  return pool_.waitForDone(static_cast<int>(std::min<int64_t>(limit.count(), INT_MAX)));
+  return pool_.waitForDone(std::max(limit, std::chrono::milliseconds(0)));
 }
 
 }  // namespace quellix::app

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QThreadPool>
 #include <memory>
 #include <unordered_map>
 
 #include "core/util/scheduler.h"
+#include "core/util/worker_pool.h"
 
 class QTimer;
 
@@ -13,7 +13,8 @@ namespace quellix::app {
 
 // The program's Scheduler on the Qt event loop of the thread that makes it (the UI thread).
 // Posted and delayed tasks run on that thread in the order they fall due; background work runs
-// on the scheduler's own thread pool and its completion comes back to the UI thread.
+// on the scheduler's own workers (two jobs started together run side by side) and its completion
+// comes back to the UI thread.
 // Destroying the scheduler waits for running background work and drops everything not yet run.
 // post may be called from any thread (background work may hand results back with it); the other
 // calls belong to the UI thread.
@@ -39,7 +40,7 @@ class QtScheduler final : public Scheduler {
   std::unique_ptr<QObject> context_;
   std::unordered_map<TaskId, QTimer*> timers_;
   TaskId next_ = 1;
-  QThreadPool pool_;
+  WorkerPool pool_;
 };
 
 }  // namespace quellix::app
