@@ -25,6 +25,8 @@ void WorkerPool::submit(std::function<void()> task) {
   if (!task) return;
   {
     const std::lock_guard lock(mutex_);
+    // The pool is going and its workers are being joined: nothing may start a new one now.
+    if (ending_) return;
     queue_.push_back(std::move(task));
     // Each waiting worker takes one task: more tasks than that get a new worker while there is
     // room for one.

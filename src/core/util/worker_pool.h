@@ -25,7 +25,8 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // May be called from any thread, a worker's own task included.
+  // May be called from any thread, a worker's own task included; a task handed over once the
+  // pool has begun to end is dropped.
   void submit(std::function<void()> task);
 
   // Blocks until no task is queued or running; false when `limit` passed first.
