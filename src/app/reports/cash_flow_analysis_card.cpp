@@ -79,24 +79,20 @@ QString CashFlowAnalysisCard::periodLabel(TimePeriod period) {
 // Not an AnalyticsCardFrame: it stays shown without an organisation, its series is kept rather
 // than released, and its heading follows the chosen period.
 void CashFlowAnalysisCard::rebuild() {
-  // A posting while the chart is shown (or the fresh sums after the kept ones it opened with)
-  // changes only the bars.
-  if (const std::optional<std::string> orgId = container_.read(currentOrgIdProvider); orgId && chart_ != nullptr) {
-    const CashFlowKey key{*orgId, container_.read(cashFlowChartPeriodProvider)};
-    const AsyncValue<std::vector<CashFlowPoint>>& data = container_.read(cashFlowProvider(key));
-    if (!data.hasError() && data.hasValue() && updateBars(key, data.value())) return;
-  }
-  chart_ = nullptr;
-  inflowBars_ = nullptr;
-  outflowBars_ = nullptr;
-  chartKey_.reset();
-  chartLabels_.clear();
-  title_ = nullptr;
-  chip_ = nullptr;
-  axisTop_ = 0;
-  empty_ = false;
+  const auto forgetShown = [this] {
+    chart_ = nullptr;
+    inflowBars_ = nullptr;
+    outflowBars_ = nullptr;
+    chartKey_.reset();
+    chartLabels_.clear();
+    title_ = nullptr;
+    chip_ = nullptr;
+    axisTop_ = 0;
+    empty_ = false;
+  };
   const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
   if (!orgId) {
+    forgetShown();
     series_.cancel();
     key_.reset();
     QLabel* none = reportText(catalogueText(l10n_.noOrganizationSelected()), theme_.textTheme.bodyMedium,
@@ -112,6 +108,10 @@ void CashFlowAnalysisCard::rebuild() {
     series_ = container_.listen(cashFlowProvider(key), [this](const auto&) { rebuild(); });
   }
   const AsyncValue<std::vector<CashFlowPoint>>& data = container_.read(cashFlowProvider(key));
+  // A posting while the chart is shown (or the fresh sums after the kept ones it opened with)
+  // changes only the bars.
+  if (!data.hasError() && data.hasValue() && updateBars(key, data.value())) return;
+  forgetShown();
   if (data.hasError()) {
     face_->showError(qtText(shownReadFailureText(data.error(), l10n_)));
     return;
@@ -182,7 +182,7 @@ void CashFlowAnalysisCard::rebuild() {
 }
 
 bool CashFlowAnalysisCard::updateBars(const CashFlowKey& key, const std::vector<CashFlowPoint>& points) {
-  if (!chartKey_ || *chartKey_ != key || inflowBars_ == nullptr || outflowBars_ == nullptr ||
+  if (chart_ == nullptr || !chartKey_ || *chartKey_ != key || inflowBars_ == nullptr || outflowBars_ == nullptr ||
       points.size() != static_cast<size_t>(chartLabels_.size())) {
     return false;
   }
