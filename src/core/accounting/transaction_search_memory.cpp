@@ -1,11 +1,13 @@
 #include "core/accounting/transaction_search_memory.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/model/read_model_query.h"
 #include "core/model/transaction_search_text.h"
@@ -13,6 +15,42 @@
 namespace quellix {
 
 namespace {
+
+// Where `needle` next occurs in `all` at or after `from`; npos when nowhere. For a needle whose
+// bytes are all common: sixteen places at a time are tested for its first and its last byte
+// together, and only where both match is the rest compared. A count calls this once per
+// matching text, so it must not cost a setup per call as memmem does (a table per needle).
+size_t findCommon(std::string_view all, std::string_view needle, size_t from) {
+  const size_t size = all.size();
+  const size_t last = needle.size() - 1;
+  if (last == 0) {
+    const void* hit = std::memchr(all.data() + from, needle[0], size - from);
+    return hit == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(hit) - all.data());
+  }
+  size_t at = from;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i final = _mm_set1_epi8(needle[last]);
+  for (; at + last + 16 <= size; at += 16) {
+    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(all.data() + at));
+    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(all.data() + at + last));
+    auto both = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, final))));
+    while (both != 0) {
+      const size_t candidate = at + static_cast<size_t>(__builtin_ctz(both));
+      if (std::memcmp(all.data() + candidate + 1, needle.data() + 1, last - 1) == 0) return candidate;
+      both &= both - 1;
+    }
+  }
+#endif
+  for (; at + last < size; ++at) {
+    if (all[at] == needle[0] && all[at + last] == needle[last] &&
+        std::memcmp(all.data() + at + 1, needle.data() + 1, last - 1) == 0) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
 
 const std::string& storedTextsTable() {
   static const std::string table = std::string("\"") + TransactionSearchText::kTable + "_content\"";
@@ -58,24 +96,22 @@ void TransactionSearchMemory::scan(std::string_view folded, std::optional<int64_
 
 size_t TransactionSearchMemory::rarestByte(std::string_view folded) const {
   const Texts& t = texts_;
-  // A byte of the text that occurs rarely in the texts is looked for with memchr (many bytes a
-  // cycle), each place it occurs tested for the whole text; when even the rarest is common,
-  // memmem's own scan is quicker than testing every place.
+  // A byte of the text that occurs rarely in the texts (under one byte in 128) is looked for with
+  // memchr (many bytes a cycle), each place it occurs tested for the whole text; when even the
+  // rarest is commoner, each such test costs more than testing sixteen places at a time for the
+  // first and last bytes together.
   size_t rare = 0;
   for (size_t i = 1; i < folded.size(); ++i) {
     if (t.byteCounts[static_cast<unsigned char>(folded[i])] < t.byteCounts[static_cast<unsigned char>(folded[rare])])
       rare = i;
   }
-  return t.byteCounts[static_cast<unsigned char>(folded[rare])] * 16 > t.folded.size() ? std::string::npos : rare;
+  return t.byteCounts[static_cast<unsigned char>(folded[rare])] * 128 > t.folded.size() ? std::string::npos : rare;
 }
 
 size_t TransactionSearchMemory::find(std::string_view folded, size_t rare, size_t from) const {
   const char* const all = texts_.folded.data();
   const size_t size = texts_.folded.size();
-  if (rare == std::string::npos) {
-    const void* hit = memmem(all + from, size - from, folded.data(), folded.size());
-    return hit == nullptr ? std::string::npos : static_cast<size_t>(static_cast<const char*>(hit) - all);
-  }
+  if (rare == std::string::npos) return findCommon(std::string_view(all, size), folded, from);
   while (from + folded.size() <= size) {
     const void* hit = std::memchr(all + from + rare, folded[rare], size - from - rare);
     if (hit == nullptr) return std::string::npos;

@@ -69,7 +69,8 @@ class TransactionSearchMemory {
   // buffer's order, until it returns false.
   template <typename F>
   void scan(std::string_view folded, std::optional<int64_t> category, F&& found) const;
-  // Which byte of `folded` to look for first (its position), or npos to let memmem look.
+  // Which byte of `folded` to look for first (its position), or npos to test for its first and
+  // last bytes together.
   size_t rarestByte(std::string_view folded) const;
   // Where `folded` next occurs at or after `from`; npos when nowhere.
   size_t find(std::string_view folded, size_t rare, size_t from) const;

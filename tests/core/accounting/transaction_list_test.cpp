@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -509,6 +510,42 @@ TEST_F(TransactionListTest, SearchTextsPreparedAheadServeTheFirstSearch) {
   putInvoice(InvoiceType::sale, "INV-2", day.addSeconds(1), 100, 0, InvoiceStatus::paid, "Ram & Co");
   EXPECT_EQ(count("ram"), 2);
   EXPECT_EQ(numbers(page(1, "ram")), (std::vector<std::string>{"INV-2", "INV-1"}));
+}
+
+// Counts from the held texts over party names of a three-letter alphabet, so that searched texts
+// of every length match often, at the ends of texts and across the blocks the scan reads at once:
+// each count is the one folding every document's texts gives.
+TEST_F(TransactionListTest, HeldCountsOfDenseRandomTextsAreFoldingCounts) {
+  std::mt19937 random(20261218);
+  auto text = [&](size_t length) {
+    std::string out;
+    for (size_t i = 0; i < length; ++i) out += "abz"[random() % 3];
+    return out;
+  };
+  db().write([&] {
+    for (int i = 0; i < 300; ++i) {
+      Invoice invoice;
+      invoice.orgId = orgId();
+      invoice.type = InvoiceType::sale;
+      invoice.invoiceNumber = "N" + std::to_string(i);
+      invoice.partyName = text(1 + random() % 40);
+      invoice.date = DateTime::local(2024, 6, 10, 9).addSeconds(i);
+      db().collection<Invoice>().put(invoice);
+    }
+  });
+  std::vector<std::string> searched;
+  for (size_t length = 1; length <= 24; ++length) {
+    for (int i = 0; i < 4; ++i) searched.push_back(text(length));
+  }
+  std::vector<int64_t> held;
+  for (const std::string& s : searched) held.push_back(count(s));
+  std::vector<int64_t> folded;
+  db().write([&] {
+    TransactionSearchText::dropForBulkWrite(db());
+    for (const std::string& s : searched) folded.push_back(count(s));
+  });
+  EXPECT_EQ(held, folded);
+  EXPECT_GT(std::count_if(held.begin(), held.end(), [](int64_t n) { return n > 0 && n < 300; }), 20);
 }
 
 }  // namespace
