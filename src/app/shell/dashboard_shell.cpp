@@ -12,6 +12,7 @@
 #include "app/shell/screen_registry.h"
 #include "app/shell/top_bar.h"
 #include "app/theme/display_preference_providers.h"
+#include "core/accounting/dashboard_keeper.h"
 #include "core/identity/permission_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -72,6 +73,7 @@ DashboardShell::DashboardShell(ProviderContainer& container, AppRouter& router, 
   showUpload(uploads->problem());
   const size_t listener = uploads->addListener(showUpload);
   subscriptions_.push_back(Subscription([uploads, listener] { uploads->removeListener(listener); }));
+  dashboardKeeper_ = std::make_unique<DashboardKeeper>(container_);
   fillTopBarSlots();
   rebuildSidebar();
 }

@@ -13,6 +13,7 @@
 namespace quellix {
 class AppLocalizations;
 class AppRouter;
+class DashboardKeeper;
 class ProviderContainer;
 }  // namespace quellix
 
@@ -83,6 +84,8 @@ class DashboardShell : public QWidget {
   QWidget* pageWrapper_ = nullptr;
   DesktopLayoutWrapper* nextWrapper_ = nullptr;
   std::vector<Subscription> subscriptions_;
+  // The dashboard's figures, kept current while other pages are shown.
+  std::unique_ptr<DashboardKeeper> dashboardKeeper_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

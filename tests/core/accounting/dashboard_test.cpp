@@ -1,3 +1,5 @@
+#include "core/accounting/chart_period_notifier.h"
+#include "core/accounting/dashboard_keeper.h"
 #include "core/accounting/dashboard_providers.h"
 #include "core/accounting/dashboard_service.h"
 #include "core/calendar/bs_calendar.h"
@@ -198,6 +200,31 @@ TEST_F(DashboardTest, CashFlowFollowsCashAndBankLedgersByName) {
   post("J4", {line(cash_, 1, 0), line(sales_, 0, 1)}, today(9));
   settle();
   EXPECT_EQ(inflows, (std::vector<double>{17, 18}));  // at once, no debounce
+}
+
+// With no dashboard on screen, the keeper has the figures and the chart of the chosen period
+// summed again after a posting: a later read finds them current instead of reloading.
+TEST_F(DashboardTest, TheKeeperKeepsFiguresAndChartCurrentWithNoDashboardShown) {
+  DashboardKeeper keeper(container_);
+  settle();
+  post("J1", {line(cash_, 25, 0), line(sales_, 0, 25)}, today(9));
+  settle();
+  advance(500);
+  const CashFlowKey monthly{orgId(), container_.read(cashFlowChartPeriodProvider)};
+  const AsyncValue<std::vector<CashFlowPoint>>& chart = container_.read(cashFlowProvider(monthly));
+  ASSERT_FALSE(chart.isLoading());
+  EXPECT_EQ(chart.value().back().inflow, 25);
+  const AsyncValue<DashboardData>& figures = container_.read(dashboardProvider);
+  ASSERT_FALSE(figures.isLoading());
+  EXPECT_EQ(figures.value().todayIncome, 25);
+
+  // Another period chosen: that chart is summed too.
+  container_.notifier(cashFlowChartPeriodProvider).setPeriod(TimePeriod::weekly);
+  settle();
+  const AsyncValue<std::vector<CashFlowPoint>>& weekly =
+      container_.read(cashFlowProvider(CashFlowKey{orgId(), TimePeriod::weekly}));
+  ASSERT_FALSE(weekly.isLoading());
+  EXPECT_EQ(weekly.value().back().inflow, 25);
 }
 
 TEST_F(DashboardTest, ActivityWindowIsTheLastSevenDaysFixedWhenBuilt) {
