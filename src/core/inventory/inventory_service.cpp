@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/accounting/accounting_service.h"
 #include "core/db/errors.h"
@@ -222,9 +225,48 @@ std::vector<ExpiringStockItem> InventoryService::getExpiringProducts(const std::
 }
 
 int64_t InventoryService::getExpiringCount(const std::string& orgId) const {
-  TableReader reader(database().handle(), ("SELECT COUNT(*) " + kExpiringFrom).c_str());
-  bindExpiring(database().handle(), reader, orgId, clock_.now());
-  return reader.next() ? reader.integer(0) : 0;
+  // The same test as the list's, without reading a product's row for each batch (tens of
+  // thousands of wide rows on large books, every time a sale changes the stock): the batches'
+  // products and dates come from the batches' index, and the products' alert days from the
+  // alert days' index, or by key when the batches are few.
+  sqlite3* const handle = database().handle();
+  const DateTime now = clock_.now();
+  std::vector<std::pair<int64_t, int64_t>> batches;  // product, expiry date
+  {
+    TableReader reader(handle, ("SELECT s.\"productId\", s.\"expiryDate\" FROM \"StockEntry\" s WHERE s.\"orgId\" = ?1 AND " +
+                                std::string(kOpenExpiringBatchesSql) + " AND s.\"expiryDate\" < ?3 + (?2 + 1) * ?4")
+                                   .c_str());
+    bindExpiring(handle, reader, orgId, now);
+    while (reader.next()) batches.emplace_back(reader.integer(0), reader.integer(1));
+  }
+  if (batches.empty()) return 0;
+  constexpr size_t kFewBatches = 1'000;
+  std::unordered_map<int64_t, int64_t> alertDays;  // products with an alert of a day or more
+  if (batches.size() <= kFewBatches) {
+    std::string ids = "[";
+    for (const auto& [product, expiry] : batches) ids += (ids.size() > 1 ? "," : "") + std::to_string(product);
+    TableReader reader(handle,
+                       "SELECT id, \"expiryAlertDays\" FROM \"Product\" WHERE id IN (SELECT value FROM json_each(?1)) "
+                       "AND \"expiryAlertDays\" >= 1");
+    reader.bind(1, ids + "]");
+    while (reader.next()) alertDays.emplace(reader.integer(0), reader.integer(1));
+  } else {
+    TableReader reader(handle, "SELECT id, \"expiryAlertDays\" FROM \"Product\" WHERE \"expiryAlertDays\" >= 1");
+    while (reader.next()) alertDays.emplace(reader.integer(0), reader.integer(1));
+  }
+  // Due before now + (alert days + 1) days; in long double, as SQL turns to a real number
+  // rather than overflow.
+  const auto nowMicros = static_cast<long double>(now.microsecondsSinceEpoch());
+  int64_t due = 0;
+  for (const auto& [product, expiry] : batches) {
+    const auto alert = alertDays.find(product);
+    if (alert == alertDays.end()) continue;
+    if (static_cast<long double>(expiry) <
+        nowMicros + static_cast<long double>(alert->second + 1) * static_cast<long double>(DateTime::kMicrosPerDay)) {
+      ++due;
+    }
+  }
+  return due;
 }
 
 std::vector<StockEntry> InventoryService::getStockEntries(const std::string& orgId, int64_t productId) const {

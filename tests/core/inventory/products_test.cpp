@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "core/db/errors.h"
 #include "inventory_fixture.h"
@@ -222,6 +223,40 @@ TEST_F(ProductsTest, ExpiringBatchesWithinTheAlertDays) {
                       {edge.id, 7}}));
   EXPECT_EQ(items.front().product.name, "Milk");
   EXPECT_EQ(inventory_->getExpiringCount(orgId()), static_cast<int64_t>(items.size()));
+}
+
+// The count reads no product rows: its products' alert days come by key for a few batches and
+// from their index for many. Over random batches it must stay the list's length on both sides.
+TEST_F(ProductsTest, ExpiringCountIsTheListsLengthForFewAndManyBatches) {
+  std::mt19937 random(20261218);
+  std::vector<Product> products;
+  for (int i = 0; i < 12; ++i) {
+    Product p = addProduct("E" + std::to_string(i));
+    p.expiryAlertDays = static_cast<int>(random() % 9) - 1;  // -1 to 7: some without alerts
+    inventory_->updateProduct(p);
+    products.push_back(p);
+  }
+  const StockEntry model = expiring(products[0], now().addDays(2));
+  auto addBatches = [&](int n) {
+    db().write([&] {
+      for (int i = 0; i < n; ++i) {
+        StockEntry batch = model;
+        batch.id = db::kAutoIncrement;
+        batch.productId = products[random() % products.size()].id;
+        batch.expiryDate = now().addSeconds(static_cast<int64_t>(random() % (30 * 86'400)) - 20 * 86'400);
+        batch.remainingQuantity = random() % 4 == 0 ? 0 : 3;
+        db().collection<StockEntry>().put(batch);
+      }
+    });
+  };
+  addBatches(300);
+  const auto few = static_cast<int64_t>(inventory_->getExpiringProducts(orgId()).size());
+  EXPECT_EQ(inventory_->getExpiringCount(orgId()), few);
+  EXPECT_GT(few, 0);
+  addBatches(3'000);
+  const auto many = static_cast<int64_t>(inventory_->getExpiringProducts(orgId()).size());
+  EXPECT_EQ(inventory_->getExpiringCount(orgId()), many);
+  EXPECT_GT(many, 1'000);
 }
 
 // The list is read in one query over batches and products; each item must hold the same two
