@@ -262,7 +262,7 @@ int64_t InventoryService::getExpiringCount(const std::string& orgId) const {
     const auto alert = alertDays.find(product);
     if (alert == alertDays.end()) continue;
     if (static_cast<long double>(expiry) <
-        nowMicros + static_cast<long double>(alert->second + 1) * static_cast<long double>(DateTime::kMicrosPerDay)) {
+        nowMicros + (static_cast<long double>(alert->second) + 1) * static_cast<long double>(DateTime::kMicrosPerDay)) {
       ++due;
     }
   }

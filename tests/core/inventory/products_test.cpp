@@ -233,6 +233,7 @@ TEST_F(ProductsTest, ExpiringCountIsTheListsLengthForFewAndManyBatches) {
   for (int i = 0; i < 12; ++i) {
     Product p = addProduct("E" + std::to_string(i));
     p.expiryAlertDays = static_cast<int>(random() % 9) - 1;  // -1 to 7: some without alerts
+    if (i == 11) p.expiryAlertDays = std::numeric_limits<int64_t>::max();  // every batch is due
     inventory_->updateProduct(p);
     products.push_back(p);
   }
