@@ -79,12 +79,10 @@ const std::string kLowStockFrom =
 // The batches come from a partial index of the open batches with an expiry date, by date, and
 // only up to the longest alert period of any product (?2, read from an index), so the alerts
 // read the batches near their expiry rather than every movement.
+const std::string kNearBatchesWhere =
+    std::string("s.\"orgId\" = ?1 AND ") + kOpenExpiringBatchesSql + " AND s.\"expiryDate\" < ?3 + (?2 + 1) * ?4";
 const std::string kExpiringFrom =
-    std::string(
-        "FROM \"StockEntry\" s JOIN \"Product\" p ON p.id = s.\"productId\" "
-        "WHERE s.\"orgId\" = ?1 AND ") +
-    kOpenExpiringBatchesSql +
-    " AND s.\"expiryDate\" < ?3 + (?2 + 1) * ?4"
+    "FROM \"StockEntry\" s JOIN \"Product\" p ON p.id = s.\"productId\" WHERE " + kNearBatchesWhere +
     " AND p.\"expiryAlertDays\" >= 1 AND s.\"expiryDate\" < ?3 + (p.\"expiryAlertDays\" + 1) * ?4";
 
 void bindExpiring(sqlite3* handle, TableReader& reader, const std::string& orgId, const DateTime& now) {
@@ -233,9 +231,8 @@ int64_t InventoryService::getExpiringCount(const std::string& orgId) const {
   const DateTime now = clock_.now();
   std::vector<std::pair<int64_t, int64_t>> batches;  // product, expiry date
   {
-    TableReader reader(handle, ("SELECT s.\"productId\", s.\"expiryDate\" FROM \"StockEntry\" s WHERE s.\"orgId\" = ?1 AND " +
-                                std::string(kOpenExpiringBatchesSql) + " AND s.\"expiryDate\" < ?3 + (?2 + 1) * ?4")
-                                   .c_str());
+    TableReader reader(
+        handle, ("SELECT s.\"productId\", s.\"expiryDate\" FROM \"StockEntry\" s WHERE " + kNearBatchesWhere).c_str());
     bindExpiring(handle, reader, orgId, now);
     while (reader.next()) batches.emplace_back(reader.integer(0), reader.integer(1));
   }
