@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace quellix::app {
 
@@ -13,7 +14,9 @@ namespace quellix::app {
 // its height for a width many times over each time a page is laid out, restyled or moved into its
 // place, and the toolkit forgets the answer at every restyle: each asking lays the text out again
 // (for Devanagari, a full shaping). Here the answers are kept for as long as the text, the font and
-// the margins are the same, so a restyle that changes only colours measures nothing again.
+// the margins are the same, so a restyle that changes only colours measures nothing again. They
+// are kept for the whole program, too: a page opened again, or another label with the same text
+// and settings, measures nothing it has measured before.
 class WrappingLabel : public QLabel {
   Q_OBJECT
 
@@ -40,20 +43,28 @@ class WrappingLabel : public QLabel {
     Qt::Alignment alignment;
     Qt::TextFormat format = Qt::AutoText;
     bool wordWrap = true;
+    // A buddy makes an ampersand a mnemonic, which is not drawn.
+    bool buddy = false;
     bool operator==(const Measured& other) const;
   };
-  // Drops what was kept once anything measured changed; true if it was kept.
+  friend size_t qHash(const Measured& measured, size_t seed);
+  // What one text with its settings measures, shared by every label showing it.
+  struct Measures {
+    QSize sizeHint;
+    QSize minimumSizeHint;
+    struct WidthHeight {
+      int width = -1;
+      int height = -1;
+    };
+    std::array<WidthHeight, 6> heights{};
+    std::size_t nextHeight = 0;
+  };
+  static std::shared_ptr<Measures> measuresOf(const Measured& measured);
+  // Finds what is kept for the label's present settings; true if they had not changed.
   bool same() const;
 
   mutable Measured measured_;
-  mutable QSize sizeHint_;
-  mutable QSize minimumSizeHint_;
-  struct WidthHeight {
-    int width = -1;
-    int height = -1;
-  };
-  mutable std::array<WidthHeight, 4> heights_{};
-  mutable std::size_t nextHeight_ = 0;
+  mutable std::shared_ptr<Measures> measures_;
 };
 
 }  // namespace quellix::app

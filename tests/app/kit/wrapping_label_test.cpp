@@ -12,8 +12,9 @@
 
 namespace quellix::app {
 
-// A wrapped label keeps what its text measures: whatever changes its text, font, margins or
-// style, it must answer exactly as a plain wrapped label made afresh with the same settings does
+// A wrapped label keeps what its text measures, for itself and for every label made with the same
+// settings: whatever changes its text, font, margins or style, it must answer exactly as a plain
+// wrapped label made afresh with the same settings does
 // (a plain label kept alive would not do: it keeps its own hints past a change of minimum width).
 class WrappingLabelTest : public QObject {
   Q_OBJECT
@@ -67,6 +68,12 @@ class WrappingLabelTest : public QObject {
            l.setText(QStringLiteral("<b>Net</b> profit for the whole of the year"));
          }},
         {"no wrapping", [](QLabel& l) { l.setWordWrap(false); }},
+        {"ampersand", [](QLabel& l) {
+           l.setTextFormat(Qt::PlainText);
+           l.setText(QStringLiteral("Save && close the books for the whole of the year"));
+         }},
+        // With a buddy the ampersand is a mnemonic, and not drawn.
+        {"buddy", [](QLabel& l) { l.setBuddy(l.parentWidget()); }},
     };
     for (std::size_t done = 0; done < std::size(steps); ++done) {
       steps[done].change(*kept);
@@ -78,6 +85,13 @@ class WrappingLabelTest : public QObject {
       compareWithPlain(*plain, *kept, steps[done].name);
       // Asked again without a change: the kept answers.
       compareWithPlain(*plain, *kept, steps[done].name);
+      // A second label with the same settings is answered from what the first measured.
+      auto* twin = new WrappingLabel;
+      layout->addWidget(twin);
+      for (std::size_t i = 0; i <= done; ++i) steps[i].change(*twin);
+      QCoreApplication::processEvents();
+      compareWithPlain(*plain, *twin, steps[done].name);
+      delete twin;
       delete plain;
     }
   }
