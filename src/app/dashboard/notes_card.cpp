@@ -104,7 +104,9 @@ void NotesCard::follow() {
   // window of its own. Until then the page shows it with itself.
   if (!orgId_.has_value()) {
     hide();
-  } else if (parentWidget() != nullptr) {
+  } else if (parentWidget() != nullptr && isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+    // Only when hidden above: shown while its page is still being put together, it would be
+    // styled before the page is, and then once more with it.
     show();
   }
   notesSubscription_ = {};
