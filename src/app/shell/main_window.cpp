@@ -13,6 +13,7 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/show_app_toast.h"
 #include "app/shell/app_look.h"
+#include "app/theme/font_warmup.h"
 #include "app/shell/dashboard_shell.h"
 #include "app/shell/route_page_view.h"
 #include "app/shell/saving_dialog.h"
@@ -130,6 +131,16 @@ void MainWindow::start() {
   if (!router_.isMounted()) router_.start();
   showTopPage();
   reminders_->start();
+  warmFonts();
+}
+
+void MainWindow::warmFonts() {
+  // Once the first page has been shown and the start's own work is done.
+  constexpr int kAfterStartMs = 1500;
+  if (fontWarmup_ != nullptr && warmedLanguage_ == look_->languageCode()) return;
+  warmedLanguage_ = look_->languageCode();
+  if (fontWarmup_ == nullptr) fontWarmup_ = new FontWarmup(this);
+  fontWarmup_->start(look_->theme().textTheme, FontWarmup::sampleFor(look_->languageCode()), kAfterStartMs);
 }
 
 QWidget* MainWindow::currentPage() const {
@@ -304,6 +315,8 @@ void MainWindow::letGoOfPageForLook() {
 }
 
 void MainWindow::lookChanged() {
+  // A new language brings other faces.
+  warmFonts();
   if (fullPage_ && shell_ != nullptr) {
     retire(shell_);
     shell_ = nullptr;

@@ -23,6 +23,7 @@ namespace quellix::app {
 
 class AppLook;
 class DashboardShell;
+class FontWarmup;
 class QuellDialogOverlay;
 class SavingDialog;
 class ScreenRegistry;
@@ -69,6 +70,8 @@ class MainWindow : public QWidget, private AppRouterListener {
   // Before the application is restyled: lets go of the page the new look builds again.
   void letGoOfPageForLook();
   void lookChanged();
+  // Loads the look's faces while the window is idle (see FontWarmup), once per language.
+  void warmFonts();
   // Builds the page again in the current look, keeping what was typed, once no dialog of it is open.
   void rebuildPageWhenFree();
   // Hidden or minimised, and back in front: each reported once however the window went.
@@ -84,6 +87,8 @@ class MainWindow : public QWidget, private AppRouterListener {
   std::unique_ptr<AppCloseHandler> closeHandler_;
   std::unique_ptr<ReminderTimer> reminders_;
   DashboardShell* shell_ = nullptr;
+  FontWarmup* fontWarmup_ = nullptr;
+  std::string warmedLanguage_;
   QPointer<QWidget> fullPage_;
   QPointer<SavingDialog> savingDialog_;
   std::string shownLocation_;
