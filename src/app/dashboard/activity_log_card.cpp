@@ -15,6 +15,7 @@
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_empty_state.h"
 #include "app/kit/quell_loading_state.h"
+#include "app/kit/refresh_when_shown.h"
 #include "app/kit/watermark_panel.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/theme_style.h"
@@ -77,6 +78,7 @@ ActivityLogCard::ActivityLogCard(ProviderContainer& container, AppRouter& router
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(new QuellCard(theme, content));
 
+  shownRefresh_ = new RefreshWhenShown(this, [this] { refresh(); });
   subscriptions_.push_back(container_.listen(dashboardProvider, [this](const auto&) { refresh(); }));
   subscriptions_.push_back(container_.listen(orgMoneyFormattersProvider, [this](const auto&) { refresh(); }));
   subscriptions_.push_back(container_.listen(orgDateFormattersProvider, [this](const auto&) { refresh(); }));
@@ -86,6 +88,7 @@ ActivityLogCard::ActivityLogCard(ProviderContainer& container, AppRouter& router
 QWidget* ActivityLogCard::currentView() const { return stack_->currentWidget(); }
 
 void ActivityLogCard::refresh() {
+  if (shownRefresh_->holdBack()) return;
   const AsyncValue<DashboardData>& data = container_.read(dashboardProvider);
   if (data.hasError()) {
     error_->setText(QStringLiteral("Error: ") + QString::fromStdString(sync_tasks::messageOf(data.error())));

@@ -18,6 +18,8 @@ class AppRouter;
 
 namespace quellix::app {
 
+class RefreshWhenShown;
+
 class ActivityListModel;
 
 // "Today's Activity": the newest ten entries of today, with "View All" leading to the recent
@@ -39,6 +41,8 @@ class ActivityLogCard : public QWidget {
   void refresh();
 
   ProviderContainer& container_;
+  // Held back while the card is hidden behind other pages.
+  RefreshWhenShown* shownRefresh_ = nullptr;
   std::vector<Subscription> subscriptions_;
   QPushButton* viewAll_ = nullptr;
   QStackedLayout* stack_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/dashboard/summary_card.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_loading_state.h"
+#include "app/kit/refresh_when_shown.h"
 #include "app/shell/catalogue_text.h"
 #include "app/theme/widget_style_sheet.h"
 #include "core/accounting/dashboard_providers.h"
@@ -63,12 +64,14 @@ DailySummary::DailySummary(ProviderContainer& container, const ThemeData& theme,
   setFixedHeight(kWideHeight);
   arrange(false);
 
+  shownRefresh_ = new RefreshWhenShown(this, [this] { refresh(); });
   subscriptions_.push_back(container_.listen(dashboardProvider, [this](const auto&) { refresh(); }));
   subscriptions_.push_back(container_.listen(orgMoneyFormattersProvider, [this](const auto&) { refresh(); }));
   refresh();
 }
 
 void DailySummary::refresh() {
+  if (shownRefresh_->holdBack()) return;
   const AsyncValue<DashboardData>& data = container_.read(dashboardProvider);
   if (data.hasError()) {
     stack_->setCurrentWidget(error_);

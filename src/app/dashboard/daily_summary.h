@@ -17,6 +17,8 @@ class AppLocalizations;
 
 namespace quellix::app {
 
+class RefreshWhenShown;
+
 class SummaryCard;
 
 // Today's revenue, expenses and net profit of the organisation, from the dashboard's figures.
@@ -48,6 +50,8 @@ class DailySummary : public QWidget {
   ProviderContainer& container_;
   ThemeData theme_;
   const AppLocalizations& l10n_;
+  // Held back while the card is hidden behind other pages.
+  RefreshWhenShown* shownRefresh_ = nullptr;
   std::vector<Subscription> subscriptions_;
   QStackedLayout* stack_ = nullptr;
   QWidget* loading_ = nullptr;

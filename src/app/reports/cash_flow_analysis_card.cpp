@@ -10,6 +10,7 @@
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_empty_state.h"
+#include "app/kit/refresh_when_shown.h"
 #include "app/kit/watermark_panel.h"
 #include "app/reports/chart_helpers.h"
 #include "app/reports/period_chip.h"
@@ -42,6 +43,7 @@ CashFlowAnalysisCard::CashFlowAnalysisCard(ProviderContainer& container, const T
   face_->setMinimumHeight(kCashFlowBoxHeight);
   panelLayout->addWidget(face_);
   layout->addWidget(new QuellCard(theme, panel, QuellCard::Options{QMargins(0, 0, 0, 0), {}, {}, {}, {}}));
+  shownRefresh_ = new RefreshWhenShown(this, [this] { rebuild(); });
   auto refresh = [this](const auto&) { rebuild(); };
   subscriptions_.push_back(container_.listen(currentOrgIdProvider, refresh));
   subscriptions_.push_back(container_.listen(cashFlowChartPeriodProvider, refresh));
@@ -79,6 +81,7 @@ QString CashFlowAnalysisCard::periodLabel(TimePeriod period) {
 // Not an AnalyticsCardFrame: it stays shown without an organisation, its series is kept rather
 // than released, and its heading follows the chosen period.
 void CashFlowAnalysisCard::rebuild() {
+  if (shownRefresh_->holdBack()) return;
   const auto forgetShown = [this] {
     chart_ = nullptr;
     inflowBars_ = nullptr;

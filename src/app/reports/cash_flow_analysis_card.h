@@ -19,6 +19,8 @@ class AppLocalizations;
 
 namespace quellix::app {
 
+class RefreshWhenShown;
+
 class AsyncFace;
 class PeriodChip;
 
@@ -61,6 +63,8 @@ class CashFlowAnalysisCard : public QWidget {
   bool empty_ = false;
   Subscription series_;
   std::optional<CashFlowKey> key_;
+  // Held back while the card is hidden behind other pages.
+  RefreshWhenShown* shownRefresh_ = nullptr;
   std::vector<Subscription> subscriptions_;
 };
 

@@ -9,6 +9,7 @@
 #include "app/kit/qt_text.h"
 #include "app/kit/quell_card.h"
 #include "app/kit/quell_empty_state.h"
+#include "app/kit/refresh_when_shown.h"
 #include "app/kit/watermark_panel.h"
 #include "app/reports/chart_helpers.h"
 #include "app/reports/expense_ring_chart.h"
@@ -39,12 +40,14 @@ ExpenseBreakdownCard::ExpenseBreakdownCard(ProviderContainer& container, const T
   face_->setMinimumHeight(kExpenseBoxHeight);
   panelLayout->addWidget(face_);
   layout->addWidget(new QuellCard(theme, panel, QuellCard::Options{QMargins(0, 0, 0, 0), {}, {}, {}, {}}));
+  shownRefresh_ = new RefreshWhenShown(this, [this] { refresh(); });
   subscriptions_.push_back(container_.listen(dashboardProvider, [this](const auto&) { refresh(); }));
   subscriptions_.push_back(container_.listen(orgMoneyFormattersProvider, [this](const auto&) { refresh(); }));
   refresh();
 }
 
 void ExpenseBreakdownCard::refresh() {
+  if (shownRefresh_->holdBack()) return;
   const AsyncValue<DashboardData>& data = container_.read(dashboardProvider);
   legend_.clear();
   // New figures over a ring already shown grow in; a first ring, or one laid out anew for

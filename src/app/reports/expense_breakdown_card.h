@@ -17,6 +17,8 @@ class AppLocalizations;
 
 namespace quellix::app {
 
+class RefreshWhenShown;
+
 class AsyncFace;
 class ExpenseRingChart;
 
@@ -53,6 +55,8 @@ class ExpenseBreakdownCard : public QWidget {
   std::vector<QLabel*> legend_;
   QPointer<QWidget> ring_;  // the ExpenseRingChart shown
   bool growNext_ = false;
+  // Held back while the card is hidden behind other pages.
+  RefreshWhenShown* shownRefresh_ = nullptr;
   std::vector<Subscription> subscriptions_;
 };
 
