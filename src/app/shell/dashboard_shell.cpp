@@ -99,11 +99,51 @@ std::vector<std::string> DashboardShell::visibleRoutes() const {
   return routes;
 }
 
-void DashboardShell::showPage(QWidget* page, const std::string& location) {
+namespace {
+
+// The one page kept while others are shown: the home page, the one a person comes back to most.
+constexpr const char* kKeptLocation = "/dashboard";
+
+}  // namespace
+
+void DashboardShell::showPage(QWidget* page, const std::string& location, const std::string& keepKey) {
   // The place the page was built in; a page built elsewhere is moved into it.
   DesktopLayoutWrapper* wrapper = std::exchange(nextWrapper_, nullptr);
   if (wrapper == nullptr) wrapper = new DesktopLayoutWrapper(LayoutMode::fullWidth, pageArea_);
   wrapper->setContent(page);
+  replacePage(wrapper, keepKey);
+  page_ = page;
+  location_ = location;
+  pageKeepKey_ = keepKey;
+  updateForLocation();
+}
+
+bool DashboardShell::showKept(const std::string& keepKey) {
+  if (keptWrapper_ == nullptr) return false;
+  if (keptPage_.isNull() || keepKey.empty() || keptKey_ != keepKey) {
+    // Built for someone else, or for other books: never shown again.
+    dropKept();
+    return false;
+  }
+  QWidget* wrapper = std::exchange(keptWrapper_, nullptr);
+  QWidget* page = keptPage_.data();
+  keptPage_ = nullptr;
+  replacePage(wrapper, keepKey);
+  if (wrapper->isHidden()) wrapper->show();
+  page_ = page;
+  location_ = kKeptLocation;
+  pageKeepKey_ = std::exchange(keptKey_, std::string());
+  updateForLocation();
+  return true;
+}
+
+void DashboardShell::dropKept() {
+  delete std::exchange(keptWrapper_, nullptr);
+  keptPage_ = nullptr;
+  keptKey_.clear();
+}
+
+void DashboardShell::replacePage(QWidget* wrapper, const std::string& keepKey) {
   pageArea_->layout()->addWidget(wrapper);
   if (pageWrapper_) {
     // Shown now, before the old page is hidden: each widget shown asks to be painted by a posted
@@ -120,15 +160,22 @@ void DashboardShell::showPage(QWidget* page, const std::string& location) {
     QuellDialogOverlay::closeOpenedFrom(window(), pageWrapper_);
     pageWrapper_->hide();
     pageArea_->layout()->removeWidget(pageWrapper_);
-    // A child being destroyed asks its parent to repaint where it stood, hidden or not; sized to
-    // nothing, the old page asks nothing of the new one shown there.
-    pageWrapper_->resize(0, 0);
-    pageWrapper_->deleteLater();
+    if (location_ == kKeptLocation && !pageKeepKey_.empty() && pageKeepKey_ == keepKey && !page_.isNull()) {
+      // Kept as it stands, hidden: shown again, it is laid out and painted, not built. Its cards
+      // follow the books through their own listeners, and catch up as it is shown. The page of
+      // someone else, or of other books, goes.
+      dropKept();
+      keptWrapper_ = pageWrapper_;
+      keptPage_ = page_;
+      keptKey_ = pageKeepKey_;
+    } else {
+      // A child being destroyed asks its parent to repaint where it stood, hidden or not; sized
+      // to nothing, the old page asks nothing of the new one shown there.
+      pageWrapper_->resize(0, 0);
+      pageWrapper_->deleteLater();
+    }
   }
   pageWrapper_ = wrapper;
-  page_ = page;
-  location_ = location;
-  updateForLocation();
 }
 
 QWidget* DashboardShell::nextPageParent() {
@@ -154,6 +201,7 @@ void DashboardShell::dropLookParts() {
 }
 
 void DashboardShell::dropPage() {
+  dropKept();
   if (!pageWrapper_) return;
   QuellDialogOverlay::closeOpenedFrom(window(), pageWrapper_);
   pageArea_->layout()->removeWidget(pageWrapper_);

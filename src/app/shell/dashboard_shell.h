@@ -38,7 +38,15 @@ class DashboardShell : public QWidget {
   // Shows `page` (the frame takes it; best built inside `nextPageParent()`) for `location`.
   // Where the next page is built: its place in the page area, kept hidden until `showPage`.
   QWidget* nextPageParent();
-  void showPage(QWidget* page, const std::string& location);
+  // `keepKey` says whom and which books the page is for. The dashboard is kept hidden when a page
+  // for the same key takes its place, and `showKept` with that key shows it again instead of a
+  // new one; an empty key keeps nothing.
+  void showPage(QWidget* page, const std::string& location, const std::string& keepKey = {});
+  // Shows the dashboard kept for `keepKey` again; false (and nothing changes) if there is none.
+  bool showKept(const std::string& keepKey);
+  // Deletes the kept dashboard at once, say before a restyle: it is built anew next time.
+  void dropKept();
+  QWidget* keptPage() const { return keptWrapper_ != nullptr ? keptPage_.data() : nullptr; }
   void applyLook(const ThemeData& theme, const AppLocalizations& l10n);
   // Hidden behind a full-window page (the switcher, the lock), the frame starts over as a new one
   // would when it is shown again: the sidebar expanded, no sync shown; a running sync finishes
@@ -65,6 +73,8 @@ class DashboardShell : public QWidget {
   // The profile button and the bell, built again with each look.
   void fillTopBarSlots();
   void updateForLocation();
+  // Puts `wrapper`, a page for `keepKey`, in the page area in place of the page shown (see showPage).
+  void replacePage(QWidget* wrapper, const std::string& keepKey);
   void goBack(const BackAction& action);
   void startSync();
 
@@ -83,6 +93,12 @@ class DashboardShell : public QWidget {
   QPointer<QWidget> page_;
   QWidget* pageWrapper_ = nullptr;
   DesktopLayoutWrapper* nextWrapper_ = nullptr;
+  // Whom the shown page is for; empty: it goes when replaced.
+  std::string pageKeepKey_;
+  // The dashboard kept hidden while other pages are shown, and whom it was built for.
+  QWidget* keptWrapper_ = nullptr;
+  QPointer<QWidget> keptPage_;
+  std::string keptKey_;
   std::vector<Subscription> subscriptions_;
   // The dashboard's figures, kept current while other pages are shown.
   std::unique_ptr<DashboardKeeper> dashboardKeeper_;

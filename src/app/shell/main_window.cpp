@@ -13,12 +13,12 @@
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/show_app_toast.h"
 #include "app/shell/app_look.h"
-#include "app/theme/font_warmup.h"
 #include "app/shell/dashboard_shell.h"
 #include "app/shell/route_page_view.h"
 #include "app/shell/saving_dialog.h"
 #include "app/shell/screen_registry.h"
 #include "app/shell/typed_input_snapshot.h"
+#include "app/theme/font_warmup.h"
 #include "core/identity/permission_providers.h"
 #include "core/l10n/app_localizations.h"
 #include "core/navigation/app_router.h"
@@ -192,6 +192,11 @@ std::string MainWindow::memberKey() const {
          member->teamMemberId + '\n' + member->name + '\n' + member->avatarPath.value_or(std::string());
 }
 
+std::string MainWindow::pageKeepKey() const {
+  const std::optional<std::string> orgId = container_.read(currentOrgIdProvider);
+  return memberKey() + '\n' + orgId.value_or("-");
+}
+
 void MainWindow::showTopPage() {
   const std::vector<RoutePage> pages = router_.pages();
   if (pages.empty()) return;
@@ -225,6 +230,14 @@ void MainWindow::showTopPage() {
     shell_ = new DashboardShell(container_, router_, registry_, look_->theme(), look_->l10n(), this);
     layout()->addWidget(shell_);
   }
+  // The dashboard kept from before, for the same person and books, is shown again as it stands.
+  if (!page.fullWindow() && !page.extra.has_value() && page.location == kDashboardLocation &&
+      shell_->showKept(pageKeepKey())) {
+    pageMember_ = memberKey();
+    shell_->show();
+    retire(std::exchange(fullPage_, nullptr));
+    return;
+  }
   QWidget* widget = buildRoutePageWidget(registry_, context, page, page.fullWindow() ? nullptr : shell_->nextPageParent());
   keepCatalogueWith(widget, look_->sharedL10n());
   // The new page is shown before the old one is hidden, unless it is built again for a new look:
@@ -250,7 +263,9 @@ void MainWindow::showTopPage() {
     if (shell_ != nullptr && shell_->isHidden() && pathOf(page) == "/profile-switcher") prepareDashboardBehind(widget);
     return;
   }
-  shell_->showPage(widget, page.location);
+  // A dashboard opened with something to show is not one to come back to as it stands.
+  const bool withExtra = page.extra.has_value() && page.location == kDashboardLocation;
+  shell_->showPage(widget, page.location, withExtra ? std::string() : pageKeepKey());
   pageMember_ = memberKey();
   shell_->show();
   retire(std::exchange(fullPage_, nullptr));
@@ -272,7 +287,7 @@ void MainWindow::prepareDashboardBehind(QWidget* switcher) {
     ScreenContext context{&container_, &router_, &look_->theme(), &look_->l10n()};
     QWidget* widget = buildRoutePageWidget(registry_, context, page, shell_->nextPageParent());
     keepCatalogueWith(widget, look_->sharedL10n());
-    shell_->showPage(widget, page.location);
+    shell_->showPage(widget, page.location, pageKeepKey());
     pageMember_ = memberKey();
   });
 }
@@ -292,6 +307,8 @@ void MainWindow::letGoOfPageForLook() {
   // Restyling the application visits every widget alive: a page about to be built again in the
   // new look goes first, with what was typed into it kept for the new one. A menu or a modal
   // dialog running its own loop may belong to the page; it then goes after the restyle, as before.
+  // The kept dashboard would be restyled only to be built again in the new look.
+  if (shell_ != nullptr) shell_->dropKept();
   if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr) return;
   if (fullPage_ && shell_ != nullptr) {
     // The frame kept behind the switcher or the lock is built anew, in the new look, on the way back.
@@ -315,6 +332,7 @@ void MainWindow::letGoOfPageForLook() {
 }
 
 void MainWindow::lookChanged() {
+  if (shell_ != nullptr) shell_->dropKept();
   // A new language brings other faces.
   warmFonts();
   if (fullPage_ && shell_ != nullptr) {

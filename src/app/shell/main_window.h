@@ -64,6 +64,8 @@ class MainWindow : public QWidget, private AppRouterListener {
   // While `switcher` waits for a choice, makes the page the frame keeps behind it the dashboard.
   void prepareDashboardBehind(QWidget* switcher);
   std::string memberKey() const;
+  // Whom and which books the frame's page was built for: a kept page is shown again only to them.
+  std::string pageKeepKey() const;
   void retire(QWidget* widget);
   // The dialogs open over `page` (opened from it or from a widget inside it).
   std::vector<QuellDialogOverlay*> dialogsOver(const QWidget* page) const;

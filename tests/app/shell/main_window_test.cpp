@@ -9,6 +9,9 @@
 #include <QtTest>
 
 #include "app/auth/profile_switcher_screen.h"
+#include "app/dashboard/daily_summary.h"
+#include "app/dashboard/dashboard_screen.h"
+#include "app/dashboard/summary_card.h"
 #include "app/kit/quell_dialog_overlay.h"
 #include "app/kit/segmented_tab_bar.h"
 #include "app/shell/animated_sidebar.h"
@@ -17,10 +20,16 @@
 #include "app/shell/main_window.h"
 #include "app/shell/sidebar_entry_widget.h"
 #include "app/shell/top_bar.h"
+#include "core/accounting/dashboard_providers.h"
 #include "core/identity/new_team_member.h"
+#include "core/inventory/inventory_providers.h"
+#include "core/inventory/inventory_service.h"
+#include "core/inventory/invoices/invoice_providers.h"
 #include "core/identity/permission_providers.h"
 #include "core/navigation/app_router.h"
 #include "core/state/provider_container.h"
+#include "core/storage/formatting_providers.h"
+#include "core/storage/local_storage_service.h"
 #include "core/storage/profile_providers.h"
 #include "core/storage/security_controller_providers.h"
 #include "core/storage/team_member_service_provider.h"
@@ -49,6 +58,40 @@ void saveShot(QWidget& widget, const QString& name) {
   if (folder.isEmpty()) return;
   QDir().mkpath(QString::fromLocal8Bit(folder));
   widget.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
+// A cash sale of one of the seeded products to a walk-in customer, made today.
+void sellOne(ScreenTestEnvironment& env) {
+  env.seed([&](LocalStorageService& storage, const std::string& orgId) {
+    const Product product =
+        *env.container().read(inventoryServiceProvider)->getProductById(env.books().productIds.at(0));
+    Invoice invoice;
+    invoice.orgId = orgId;
+    invoice.type = InvoiceType::sale;
+    invoice.date = storage.clock().now();
+    invoice.invoiceNumber = "KEPT-" + std::to_string(invoice.date.millisecondsSinceEpoch());
+    invoice.subtotal = product.sellingPrice;
+    invoice.taxableAmount = invoice.subtotal;
+    invoice.grandTotal = invoice.subtotal;
+    invoice.paidAmount = invoice.grandTotal;
+    invoice.status = InvoiceStatus::paid;
+    invoice.paymentMethod = PaymentMethod::cash;
+    invoice.partyType = "walkin";
+    invoice.partyName = "Walk-in Customer";
+    InvoiceLine line;
+    line.productId = product.id;
+    line.productName = product.name;
+    line.quantity = 1;
+    line.unit = product.unit;
+    line.transactionUnit = product.unit;
+    line.transactionQuantity = 1;
+    line.transactionUnitPrice = product.sellingPrice;
+    line.rate = product.sellingPrice;
+    line.lineTotal = product.sellingPrice;
+    env.container().read(invoiceServiceProvider)
+        ->createSaleInvoice(invoice, {line}, std::nullopt,
+                            {PaymentAllocation{PaymentMethod::cash, invoice.grandTotal, std::nullopt}});
+  });
 }
 
 }  // namespace
@@ -307,6 +350,56 @@ class MainWindowTest : public QObject {
   // The frame waits behind the switcher: the same person back finds the page as it was (the
   // sidebar expanded again, as a new frame would be); someone with fewer rights gets the sidebar
   // and a page of their own; the owner, back again, gets everything back.
+  // The dashboard waits hidden while other pages are shown and comes back as it stood, with what
+  // happened meanwhile; its cards do nothing while hidden. Another person, or a new look, gets a
+  // page built anew.
+  void theDashboardComesBackKeptAndCurrent() {
+    QPointer<DashboardScreen> home = qobject_cast<DashboardScreen*>(window_->currentPage());
+    QVERIFY(home);
+    const QString before = home->summary()->revenueCard()->value();
+    go("/customers");
+    QVERIFY(home && !home->isVisible());
+    sellOne(*env_);
+    // The figures are summed again in the background (the program's change feed asks for that a
+    // moment after the sale; here it is asked at once).
+    env_->container().invalidate(dashboardProvider);
+    const DashboardData engine =
+        env_->container().read(dashboardServiceProvider)->getDashboardData(*env_->container().read(currentOrgIdProvider), false);
+    const auto summed = [this, &engine] {
+      const DashboardData* figures = env_->container().read(dashboardProvider).valueOrNull();
+      return figures != nullptr && figures->todayIncome == engine.todayIncome;
+    };
+    for (int i = 0; i < 1000 && !summed(); ++i) {
+      QTest::qWait(10);
+      env_->settle();
+    }
+    QVERIFY(summed());
+    QCOMPARE(home->summary()->revenueCard()->value(), before);
+
+    go("/dashboard");
+    QCOMPARE(window_->currentPage(), static_cast<QWidget*>(home.data()));
+    QVERIFY(home->isVisible());
+    const QString now = QString::fromStdString(env_->container().read(orgMoneyFormattersProvider)->format(engine.todayIncome));
+    QVERIFY(now != before);
+    QCOMPARE(home->summary()->revenueCard()->value(), now);
+    // Shown once, where the frame's page stands.
+    QCOMPARE(window_->findChildren<DashboardScreen*>().size(), 1);
+
+    go("/customers");
+    env_->setDark(true);
+    go("/dashboard");
+    QVERIFY(!home);
+    home = qobject_cast<DashboardScreen*>(window_->currentPage());
+    QVERIFY(home);
+
+    go("/customers");
+    env_->container().notifier(currentTeamMemberProvider).setState(memberWithRole(TeamMemberRole::admin));
+    env_->settle();
+    go("/dashboard");
+    QVERIFY(!home);
+    QVERIFY(qobject_cast<DashboardScreen*>(window_->currentPage()));
+  }
+
   void theFrameWaitsBehindTheSwitcherForWhoeverComesBack() {
     const QStringList all = labelsOf(*shell().sidebar());
     const auto security = env_->container().read(securityControllerProvider);
