@@ -382,6 +382,7 @@ class MainWindowTest : public QObject {
     const QString now = QString::fromStdString(env_->container().read(orgMoneyFormattersProvider)->format(engine.todayIncome));
     QVERIFY(now != before);
     QCOMPARE(home->summary()->revenueCard()->value(), now);
+    saveShot(*window_, QStringLiteral("shell_dashboard_kept_after_return"));
     // Shown once, where the frame's page stands.
     QCOMPARE(window_->findChildren<DashboardScreen*>().size(), 1);
 
