@@ -8,6 +8,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/custom_button.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "core/screens/pos/shown_failure_text.h"
 
@@ -78,7 +79,9 @@ QPixmap LedgerUiParts::picturePixmap(const std::string& assetPath, const QColor&
 }
 
 QLabel* LedgerUiParts::plainLabel(const QString& text, const TextStyle& style, int weight, Argb colour) {
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
+  // Measured once for every label showing the same text the same way; wrapped where asked.
+  label->setWordWrap(false);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

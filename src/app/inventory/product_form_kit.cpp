@@ -8,12 +8,15 @@
 #include "app/kit/emptied_layout.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/switch_indicator.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
 QLabel* ProductFormKit::label(const QString& text, const TextStyle& style, std::optional<int> weight, Argb colour) {
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
+  // Measured once for every label showing the same text the same way; wrapped where asked.
+  label->setWordWrap(false);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

@@ -11,6 +11,7 @@
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_loading_state.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
 #include "core/screens/pos/shown_failure_text.h"
@@ -61,7 +62,9 @@ TextMeasures& textMeasures() {
 }  // namespace
 
 QLabel* ViewParts::label(const QString& text, const TextStyle& style, int weight, Argb colour, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new WrappingLabel(text, parent);
+  // Measured once for every label showing the same text the same way; wrapped where asked.
+  label->setWordWrap(false);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

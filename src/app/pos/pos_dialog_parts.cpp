@@ -2,6 +2,7 @@
 #include "core/screens/pos/shown_failure_text.h"
 
 #include "app/kit/quell_base_dialog.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
 
@@ -34,7 +35,9 @@ QPushButton* PosDialogParts::primaryButton(const ThemeData& theme, const QString
 
 QLabel* PosDialogParts::plainLabel(const QString& text, const TextStyle& style, int weight, Argb colour,
                                    QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new WrappingLabel(text, parent);
+  // Measured once for every label showing the same text the same way; wrapped where asked.
+  label->setWordWrap(false);
   label->setTextFormat(Qt::PlainText);
   QuellBaseDialog::styleText(label, style, weight, colour);
   return label;

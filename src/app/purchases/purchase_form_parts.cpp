@@ -8,6 +8,7 @@
 
 #include "app/kit/app_icons.h"
 #include "app/kit/kit_text.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
 #include "core/screens/purchases/purchase_form_numbers.h"
@@ -48,7 +49,9 @@ void PurchaseFormParts::compactNumberField(CustomTextField* field, const ThemeDa
 }
 
 QLabel* PurchaseFormParts::text(const QString& text, const TextStyle& style, int weight, Argb colour) {
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
+  // Measured once for every label showing the same text the same way; wrapped where asked.
+  label->setWordWrap(false);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

@@ -7,13 +7,16 @@
 #include "app/kit/kit_text.h"
 #include "app/kit/quell_error_state.h"
 #include "app/kit/quell_loading_state.h"
+#include "app/kit/wrapping_label.h"
 #include "app/theme/theme_style.h"
 #include "app/theme/widget_style_sheet.h"
 
 namespace quellix::app {
 
 QLabel* reportText(const QString& text, const TextStyle& style, Argb colour, std::optional<int> weight) {
-  auto* label = new QLabel(text);
+  auto* label = new WrappingLabel(text);
+  // Measured once for every label showing the same text the same way; wrapped where asked.
+  label->setWordWrap(false);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

@@ -769,14 +769,14 @@ std::vector<WindowGuard::Allowance> guardAllowances() {
       {"dialog of transactionList", "the transaction details' labels are fixed English", "is English"},
       {"dialog of customUnitsTile", "the custom units form's texts and the form dialog's buttons are fixed English",
        "is English"},
-      {"dialog of accountGrid: QLabel \"Opening Balance\"", "a posting's type, named in fixed English by its number"},
+      {"dialog of accountGrid: quellix::app::WrappingLabel \"Opening Balance\"", "a posting's type, named in fixed English by its number"},
       {"/ledger (at /ledger): ", "the ledger hub's cards and its View All are fixed English texts"},
       {"#segment", "segmented tab bars with fixed English labels (all transactions, accounts, analytics)"},
       {"/insights (at /insights): QPushButton", "the insights screen's fixed English tab labels"},
       {"/inventory/history (at /inventory/history): QPushButton#", "the movement-type chips use the fixed English table"},
       {"/inventory/adjustment (at /inventory/adjustment): ", "the adjustment form's fixed English labels and reasons"},
       {"/ledger/add (at /ledger/add): QLabel \"Opening Balance\"", "the new-ledger form's fixed English label"},
-      {"/vouchers/add (at /vouchers/add): QLabel \"Date\"", "the voucher form's fixed English label"},
+      {"/vouchers/add (at /vouchers/add): quellix::app::WrappingLabel \"Date\"", "the voucher form's fixed English label"},
       {"/alerts (at /alerts): QLabel#alertsTabText", "the alerts screen's texts are fixed English, as its Part says"},
   };
 }
