@@ -29,7 +29,9 @@ void runGuarded(const char* what, const std::function<void()>& task) {
 
 QtScheduler::QtScheduler(int maxBackgroundThreads)
     : context_(std::make_unique<QObject>()),
-      pool_(static_cast<std::size_t>(maxBackgroundThreads < 1 ? 1 : maxBackgroundThreads)) {}
+      // The workers give way to the window's thread where both want a core: on two cores, the
+      // sums worked out again after a sale otherwise took half the core that was painting it.
+      pool_(static_cast<std::size_t>(maxBackgroundThreads < 1 ? 1 : maxBackgroundThreads), kWorkerKindness) {}
 
 QtScheduler::~QtScheduler() {
   // Work still running may post its completion to the context: wait for it before the context

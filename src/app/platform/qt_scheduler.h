@@ -20,6 +20,9 @@ namespace quellix::app {
 // calls belong to the UI thread.
 class QtScheduler final : public Scheduler {
  public:
+  // How many nice levels the background workers run below the window's thread.
+  static constexpr int kWorkerKindness = 5;
+
   explicit QtScheduler(int maxBackgroundThreads = 4);
   ~QtScheduler() override;
   QtScheduler(const QtScheduler&) = delete;

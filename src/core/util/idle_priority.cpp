@@ -6,6 +6,11 @@
 #if defined(__linux__)
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace quellix {
@@ -27,6 +32,19 @@ void runAtIdlePriority(const std::function<void()>& work) {
   });
   runner.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+bool lowerCurrentThreadPriority(int steps) {
+#if defined(__linux__)
+  const auto self = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, self);
+  if (now == -1 && errno != 0) return false;
+  return setpriority(PRIO_PROCESS, self, now + steps) == 0;
+#else
+  (void)steps;
+  return false;
+#endif
 }
 
 }  // namespace quellix

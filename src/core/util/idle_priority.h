@@ -10,4 +10,9 @@ namespace quellix {
 // its core while they run. Where the priority cannot be set, the work runs at the usual one.
 void runAtIdlePriority(const std::function<void()>& work);
 
+// Lowers the calling thread's CPU priority by `steps` nice levels (on Linux each thread has its
+// own), so that where it and the window's thread both want a core, the window's thread gets most of
+// it. Best effort: false where the priority cannot be changed.
+bool lowerCurrentThreadPriority(int steps);
+
 }  // namespace quellix

@@ -5,11 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "core/util/idle_priority.h"
 #include "core/util/logger.h"
 
 namespace quellix {
 
-WorkerPool::WorkerPool(std::size_t size) : size_(std::max<std::size_t>(size, 1)) {}
+WorkerPool::WorkerPool(std::size_t size, int kindness) : size_(std::max<std::size_t>(size, 1)), kindness_(kindness) {}
 
 WorkerPool::~WorkerPool() {
   waitForDone();
@@ -46,6 +47,7 @@ bool WorkerPool::waitForDone(std::optional<std::chrono::milliseconds> limit) {
 }
 
 void WorkerPool::work() {
+  if (kindness_ > 0) (void)lowerCurrentThreadPriority(kindness_);
   std::unique_lock lock(mutex_);
   while (true) {
     if (queue_.empty()) {

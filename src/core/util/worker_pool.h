@@ -16,10 +16,11 @@ namespace quellix {
 // fewer workers wait than tasks are queued gets a worker of its own (up to the size), so tasks
 // handed over together run side by side, never one behind another on a single thread while a
 // second thread could take it. Workers are made on first need and stay until the pool goes. A
-// task's failure is logged and its worker goes on with the next.
+// task's failure is logged and its worker goes on with the next. With a `kindness`, the workers
+// run that many nice levels below the thread that made them (see lowerCurrentThreadPriority).
 class WorkerPool {
  public:
-  explicit WorkerPool(std::size_t size);
+  explicit WorkerPool(std::size_t size, int kindness = 0);
   // Waits for every task queued or running, then ends the workers.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -36,6 +37,7 @@ class WorkerPool {
   void work();
 
   const std::size_t size_;
+  const int kindness_;
   std::mutex mutex_;
   std::condition_variable wake_;  // a task queued, or the pool ending
   std::condition_variable done_;  // nothing queued and nothing running

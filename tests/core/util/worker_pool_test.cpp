@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +12,12 @@
 #include <vector>
 
 #include "core/util/worker_pool.h"
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace quellix {
 namespace {
@@ -96,6 +103,26 @@ TEST(WorkerPool, ATaskMayHandOverMore) {
   ASSERT_TRUE(pool.waitForDone(30s));
   EXPECT_EQ(ran.load(), 10);
 }
+
+#if defined(__linux__)
+// Workers made kind run below the thread that made the pool, by exactly the kindness asked; a
+// pool without it leaves them where they were.
+TEST(WorkerPoolTest, KindWorkersRunBelowTheirMaker) {
+  const auto niceOfThisThread = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); };
+  const int maker = niceOfThisThread();
+  for (const int kindness : {0, 5}) {
+    std::atomic<int> seen{-100};
+    {
+      WorkerPool pool(2, kindness);
+      pool.submit([&] { seen = niceOfThisThread(); });
+      ASSERT_TRUE(pool.waitForDone(20s));
+    }
+    // A maker already at the lowest priority cannot go lower.
+    EXPECT_EQ(seen.load(), std::min(maker + kindness, 19)) << "kindness " << kindness;
+  }
+  EXPECT_EQ(niceOfThisThread(), maker);
+}
+#endif
 
 }  // namespace
 }  // namespace quellix
