@@ -393,6 +393,23 @@ class MainWindowTest : public QObject {
     home = qobject_cast<DashboardScreen*>(window_->currentPage());
     QVERIFY(home);
 
+    // A dialog open over it at a change of look: the page is built again once the dialog closes,
+    // and the one in the old look is not kept for later.
+    home->summary()->openRevenueDaybook();
+    env_->settle();
+    QVERIFY(!QuellDialogOverlay::openOn(window_.get()).empty());
+    env_->setDark(false);
+    QVERIFY(home);
+    for (QuellDialogOverlay* overlay : QuellDialogOverlay::openOn(window_.get())) overlay->finish(std::nullopt);
+    env_->settle();
+    QPointer<DashboardScreen> rebuilt = qobject_cast<DashboardScreen*>(window_->currentPage());
+    QVERIFY(rebuilt && rebuilt != home);
+    go("/customers");
+    go("/dashboard");
+    QVERIFY(!home);
+    QCOMPARE(window_->currentPage(), static_cast<QWidget*>(rebuilt.data()));
+    home = rebuilt;
+
     go("/customers");
     env_->container().notifier(currentTeamMemberProvider).setState(memberWithRole(TeamMemberRole::admin));
     env_->settle();
