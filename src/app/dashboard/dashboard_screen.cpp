@@ -177,8 +177,17 @@ void DashboardScreen::checkForUpdates() {
   }
 }
 
+void DashboardScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (heldOffer_) offerUpdate(*std::exchange(heldOffer_, std::nullopt));
+}
+
 void DashboardScreen::offerUpdate(const AppUpdateInfo& info) {
   if (!info.isNewer) return;
+  if (!isVisible()) {
+    heldOffer_ = info;
+    return;
+  }
   updateInfo_ = info;
   if (banner_ == nullptr) {
     banner_ = new UpdateBanner(theme_, info);

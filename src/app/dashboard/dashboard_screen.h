@@ -52,13 +52,15 @@ class DashboardScreen : public QWidget {
   bool updateCheckStarted() const { return updateCheckStarted_; }
 
   // Shows an update offer as the update check would: the banner, and the offer dialog, when it
-  // names a newer version.
+  // names a newer version. An offer that comes while the page is hidden (kept behind another page)
+  // waits until it is shown again: its dialog would stand over a page it does not belong to.
   void offerUpdate(const AppUpdateInfo& info);
   // Lays the cards out for a window this wide.
   void arrangeCards(int windowWidth);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // A column of cards, made in the page where it stays.
@@ -72,6 +74,8 @@ class DashboardScreen : public QWidget {
   ThemeData theme_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::optional<AppUpdateInfo> updateInfo_;
+  // An offer that came while the page was hidden.
+  std::optional<AppUpdateInfo> heldOffer_;
   bool updateCheckStarted_ = false;
   bool twoColumns_ = false;
   bool arranged_ = false;

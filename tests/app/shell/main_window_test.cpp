@@ -27,6 +27,7 @@
 #include "core/inventory/invoices/invoice_providers.h"
 #include "core/identity/permission_providers.h"
 #include "core/navigation/app_router.h"
+#include "core/shell/app_update_info.h"
 #include "core/state/provider_container.h"
 #include "core/storage/formatting_providers.h"
 #include "core/storage/local_storage_service.h"
@@ -385,6 +386,24 @@ class MainWindowTest : public QObject {
     saveShot(*window_, QStringLiteral("shell_dashboard_kept_after_return"));
     // Shown once, where the frame's page stands.
     QCOMPARE(window_->findChildren<DashboardScreen*>().size(), 1);
+
+    // The update check's answer coming while it is hidden waits for it to be shown again: its
+    // offer does not stand over the page the person went to.
+    go("/customers");
+    AppUpdateInfo newer;
+    newer.isNewer = true;
+    newer.version = "0.2.0";
+    newer.downloadUrl = "https://example.com/quellix.exe";
+    home->offerUpdate(newer);
+    env_->settle();
+    QVERIFY(QuellDialogOverlay::openOn(window_.get()).empty());
+    QVERIFY(!home->updateBanner());
+    go("/dashboard");
+    QCOMPARE(window_->currentPage(), static_cast<QWidget*>(home.data()));
+    QVERIFY(home->updateBanner());
+    QCOMPARE(QuellDialogOverlay::openOn(window_.get()).size(), std::size_t{1});
+    for (QuellDialogOverlay* overlay : QuellDialogOverlay::openOn(window_.get())) overlay->finish(std::nullopt);
+    env_->settle();
 
     go("/customers");
     env_->setDark(true);
