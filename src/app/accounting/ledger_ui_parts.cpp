@@ -79,9 +79,7 @@ QPixmap LedgerUiParts::picturePixmap(const std::string& assetPath, const QColor&
 }
 
 QLabel* LedgerUiParts::plainLabel(const QString& text, const TextStyle& style, int weight, Argb colour) {
-  auto* label = new WrappingLabel(text);
-  // Measured once for every label showing the same text the same way; wrapped where asked.
-  label->setWordWrap(false);
+  auto* label = WrappingLabel::unwrapped(text);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

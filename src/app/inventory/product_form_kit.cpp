@@ -14,9 +14,7 @@
 namespace quellix::app {
 
 QLabel* ProductFormKit::label(const QString& text, const TextStyle& style, std::optional<int> weight, Argb colour) {
-  auto* label = new WrappingLabel(text);
-  // Measured once for every label showing the same text the same way; wrapped where asked.
-  label->setWordWrap(false);
+  auto* label = WrappingLabel::unwrapped(text);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

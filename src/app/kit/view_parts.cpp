@@ -62,9 +62,7 @@ TextMeasures& textMeasures() {
 }  // namespace
 
 QLabel* ViewParts::label(const QString& text, const TextStyle& style, int weight, Argb colour, QWidget* parent) {
-  auto* label = new WrappingLabel(text, parent);
-  // Measured once for every label showing the same text the same way; wrapped where asked.
-  label->setWordWrap(false);
+  auto* label = WrappingLabel::unwrapped(text, parent);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

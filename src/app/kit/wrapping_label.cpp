@@ -33,6 +33,12 @@ std::shared_ptr<WrappingLabel::Measures> WrappingLabel::measuresOf(const Measure
 
 WrappingLabel::WrappingLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
 
+WrappingLabel* WrappingLabel::unwrapped(const QString& text, QWidget* parent) {
+  auto* label = new WrappingLabel(text, parent);
+  label->setWordWrap(false);
+  return label;
+}
+
 bool WrappingLabel::Measured::operator==(const Measured& other) const {
   return margin == other.margin && indent == other.indent && alignment == other.alignment && format == other.format &&
          wordWrap == other.wordWrap && direction == other.direction && frameWidth == other.frameWidth &&

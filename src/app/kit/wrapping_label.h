@@ -24,6 +24,10 @@ class WrappingLabel : public QLabel {
   explicit WrappingLabel(const QString& text = {}, QWidget* parent = nullptr);
   explicit WrappingLabel(QWidget* parent) : WrappingLabel(QString(), parent) {}
 
+  // A label on one line (until told to wrap) that keeps its measures the same way: what the label
+  // makers of the forms, dialogs and reports hand out.
+  static WrappingLabel* unwrapped(const QString& text, QWidget* parent = nullptr);
+
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

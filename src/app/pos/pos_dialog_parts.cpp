@@ -35,9 +35,7 @@ QPushButton* PosDialogParts::primaryButton(const ThemeData& theme, const QString
 
 QLabel* PosDialogParts::plainLabel(const QString& text, const TextStyle& style, int weight, Argb colour,
                                    QWidget* parent) {
-  auto* label = new WrappingLabel(text, parent);
-  // Measured once for every label showing the same text the same way; wrapped where asked.
-  label->setWordWrap(false);
+  auto* label = WrappingLabel::unwrapped(text, parent);
   label->setTextFormat(Qt::PlainText);
   QuellBaseDialog::styleText(label, style, weight, colour);
   return label;

@@ -49,9 +49,7 @@ void PurchaseFormParts::compactNumberField(CustomTextField* field, const ThemeDa
 }
 
 QLabel* PurchaseFormParts::text(const QString& text, const TextStyle& style, int weight, Argb colour) {
-  auto* label = new WrappingLabel(text);
-  // Measured once for every label showing the same text the same way; wrapped where asked.
-  label->setWordWrap(false);
+  auto* label = WrappingLabel::unwrapped(text);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

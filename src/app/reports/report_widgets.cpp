@@ -14,9 +14,7 @@
 namespace quellix::app {
 
 QLabel* reportText(const QString& text, const TextStyle& style, Argb colour, std::optional<int> weight) {
-  auto* label = new WrappingLabel(text);
-  // Measured once for every label showing the same text the same way; wrapped where asked.
-  label->setWordWrap(false);
+  auto* label = WrappingLabel::unwrapped(text);
   label->setTextFormat(Qt::PlainText);
   applyKitText(label, style, weight, colour);
   return label;

@@ -44,8 +44,12 @@ void FontWarmup::start(const TextTheme& textTheme, const QString& sample, int de
     }
   }
   sample_ = sample;
-  const int generation = ++generation_;
-  QTimer::singleShot(delayMs, this, [this, generation] {
+  ++generation_;
+  stepAfter(delayMs);
+}
+
+void FontWarmup::stepAfter(int delayMs) {
+  QTimer::singleShot(delayMs, this, [this, generation = generation_] {
     if (generation == generation_) step();
   });
 }
@@ -63,11 +67,7 @@ void FontWarmup::step() {
     painter.setFont(font);
     painter.drawText(QPointF(0, 2), sample_);
   }
-  if (pending_.empty()) return;
-  const int generation = generation_;
-  QTimer::singleShot(0, this, [this, generation] {
-    if (generation == generation_) step();
-  });
+  if (!pending_.empty()) stepAfter(0);
 }
 
 }  // namespace quellix::app

@@ -21,13 +21,14 @@ class FontWarmup : public QObject {
 
   // Starts over with `textTheme`'s faces, after `delayMs`; `sample` holds the letters to draw.
   void start(const TextTheme& textTheme, const QString& sample, int delayMs);
-  bool done() const { return pending_.empty(); }
 
   // Latin letters, figures and signs, and the letters of the script `languageCode` is written in.
   static QString sampleFor(const std::string& languageCode);
 
  private:
   void step();
+  // Runs the next step after `delayMs`, unless `start` began anew meanwhile.
+  void stepAfter(int delayMs);
 
   std::vector<QFont> pending_;
   QString sample_;
